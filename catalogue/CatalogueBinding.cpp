@@ -1,0 +1,48 @@
+#include "CatalogueBinding.h"
+
+#include "CatalogueSchema.h"
+#include "platform/application/Guard.h"
+#include "platform/data/TADOConnection.h"
+#include "platform/data/TADOTable.h"
+#include "platform/data/TDataSource.h"
+
+CatalogueFields SetUpCatalogue(TADOConnection &connection, TADOTable &table, TDataSource &source)
+{
+    connection.setObjectName(QStringLiteral("ADOConnection1"));
+    connection.ConnectionString = QString::fromLatin1(kCatalogueConnectionString);
+    connection.Provider = QStringLiteral("Microsoft.Jet.OLEDB.4.0");
+    connection.LoginPrompt = false;
+    connection.Mode = cmShareDenyNone;
+    connection.KeepConnection = true;
+
+    table.setObjectName(QStringLiteral("ADOTable1"));
+    table.Name = QStringLiteral("ADOTable1");
+    table.Connection = &connection;
+    table.TableName = kCatalogueTable;
+    table.CursorLocation = clUseClient;
+    table.CursorType = ctStatic;
+    table.LockType = ltOptimistic;
+    table.MaxRecords = 0;
+
+    CatalogueFields fields;
+    auto key = std::make_unique<TAutoIncField>(QStringLiteral("ADOTable1Key"), kKeyColumn);
+    key->ReadOnly = true;
+    key->Visible = false;
+    fields.key = static_cast<TAutoIncField *>(table.AddField(std::move(key)));
+    for (size_t i = 0; i < kBookColumns.size(); ++i) {
+        const BookColumn &c = kBookColumns[i];
+        fields.books[i] = static_cast<TWideStringField *>(table.AddField(std::make_unique<TWideStringField>(
+            QString::fromUtf16(c.component), QString::fromUtf16(c.name), c.size, c.displayWidth)));
+    }
+
+    source.setObjectName(QStringLiteral("DataSource1"));
+    source.DataSet = &table;
+    source.AutoEdit = true;
+    return fields;
+}
+
+void OpenCatalogue(TADOConnection &connection, TADOTable &table)
+{
+    RunGuarded([&] { connection.Open(); });
+    RunGuarded([&] { table.Open(); });
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The main window's data components for the catalogue: the connection to db.mdb, the table
+// component over Main with its nine persistent fields, and the data source for the grid, set up
+// as the window definition has them and opened in the designed order.
+
+class TADOConnection;
+class TADOTable;
+class TDataSource;
+class TAutoIncField;
+class TWideStringField;
+
+struct CatalogueFields {
+    TAutoIncField *key = nullptr;
+    TWideStringField *books[8] = {};
+};
+
+inline const char kCatalogueConnectionString[] =
+    "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=db.mdb;Persist Security Info=False";
+
+// Applies the settings and creates the fields (the table stays closed).
+CatalogueFields SetUpCatalogue(TADOConnection &connection, TADOTable &table, TDataSource &source);
+
+// Opens the connection, then the table. Each failure is shown in the application error box and
+// opening goes on, so a missing file gives two reports (the connection's, then the table's own
+// second try) and the window opens with the table closed.
+void OpenCatalogue(TADOConnection &connection, TADOTable &table);

@@ -1,0 +1,34 @@
+#pragma once
+// Failures must not cross Qt's own frames (Debian's Qt is built without exception tables), so
+// every event handler runs inside Guarded(): a failure ends the handler and is shown in the
+// application error box, and the program goes on with the next event.
+
+#include <exception>
+#include <utility>
+
+// Shows the application error box for a failure (see TApplication::HandleException).
+void ReportFailure(const std::exception &failure);
+
+// Runs `handler`, reporting any failure it throws. Returns whether it finished without one.
+template <class Handler>
+bool RunGuarded(Handler &&handler)
+{
+    try {
+        std::forward<Handler>(handler)();
+        return true;
+    } catch (const std::exception &failure) {
+        ReportFailure(failure);
+    } catch (...) {
+        ReportFailure(std::exception());
+    }
+    return false;
+}
+
+// Wraps a handler for connecting to a Qt signal: the slot never lets a failure escape.
+template <class Handler>
+auto Guarded(Handler handler)
+{
+    return [handler = std::move(handler)](auto &&...args) {
+        RunGuarded([&] { handler(std::forward<decltype(args)>(args)...); });
+    };
+}

@@ -1,0 +1,163 @@
+#include "TApplication.h"
+
+#include "ErrorText.h"
+#include "Exception.h"
+#include "Guard.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <cstdio>
+
+TApplication *Application = nullptr;
+
+// The last net under the handler wrapper: a failure that still reaches the event dispatch is
+// shown in the application error box, and the event counts as handled.
+class TApplication::Qt : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception &failure) {
+            ReportFailure(failure);
+        } catch (...) {
+            ReportFailure(std::exception());
+        }
+        return true;
+    }
+};
+
+TApplication::TApplication(int &argc, char **argv) : qt_(std::make_unique<Qt>(argc, argv))
+{
+    Application = this;
+    qt_->setQuitOnLastWindowClosed(false);
+}
+
+TApplication::~TApplication()
+{
+    DestroyForms();
+    if (Application == this)
+        Application = nullptr;
+}
+
+QString TApplication::ExeName() const
+{
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+}
+
+QString TApplication::ProgramDir() const
+{
+    return programDir_.isEmpty() ? ProgramDirectory(ExeName()) : programDir_;
+}
+
+void TApplication::adoptForm(QWidget *form, std::function<void()> clearReference)
+{
+    if (!mainForm_) {
+        mainForm_ = form;
+        form->installEventFilter(this);
+    }
+    forms_.push_back({form, std::move(clearReference)});
+}
+
+int TApplication::Run()
+{
+    if (mainForm_) {
+        mainForm_->show();
+        qt_->exec();
+    }
+    DestroyForms();
+    return 0;
+}
+
+void TApplication::Terminate()
+{
+    QMetaObject::invokeMethod(qt_.get(), &QCoreApplication::quit, ::Qt::QueuedConnection);
+}
+
+void TApplication::DestroyForms()
+{
+    for (auto it = forms_.rbegin(); it != forms_.rend(); ++it) {
+        if (it->form)
+            it->form->hide();
+    }
+    while (!forms_.empty()) {
+        OwnedForm owned = std::move(forms_.back());
+        forms_.pop_back();
+        delete owned.form.data();
+        owned.clearReference();
+    }
+}
+
+// Closing the main window ends the program once the window has agreed to close.
+bool TApplication::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == mainForm_ && event->type() == QEvent::Close) {
+        watched->removeEventFilter(this);
+        const bool handled = RunGuarded([&] { static_cast<QObject *>(watched)->event(event); });
+        watched->installEventFilter(this);
+        if (handled && event->isAccepted())
+            Terminate();
+        else
+            event->ignore();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TApplication::HandleException(const std::exception &failure)
+{
+    if (QWidget *grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
+    if (dynamic_cast<const EAbort *>(&failure))
+        return;
+    ShowException(failure);
+}
+
+void TApplication::ShowException(const std::exception &failure)
+{
+    MessageBox(ApplicationErrorText(FailureMessage(failure)), title_, MB_OK | MB_ICONERROR);
+}
+
+int TApplication::MessageBox(const QString &text, const QString &caption, unsigned style)
+{
+    QWidget *owner = QApplication::activeModalWidget();
+    if (!owner)
+        owner = QApplication::activeWindow();
+    return ShowMessageBox({text, caption, style, owner});
+}
+
+void ReportFailure(const std::exception &failure)
+{
+    if (Application) {
+        Application->HandleException(failure);
+        return;
+    }
+    std::fprintf(stderr, "%s\n", qPrintable(FailureMessage(failure)));
+}
+
+void ShowFatalError(const std::exception &failure)
+{
+    const auto *ours = dynamic_cast<const Exception *>(&failure);
+    QString module = ours ? ours->ModuleName() : QString();
+    if (module.isEmpty() && Application)
+        module = QFileInfo(Application->ExeName()).fileName();
+    const QString text = FatalErrorText(FailureTypeName(failure), module, ours ? ours->Location() : 0,
+                                        FailureMessage(failure));
+    if (!QApplication::instance()) {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+        return;
+    }
+    ShowMessageBox({text, QStringLiteral("Application Error"), MB_OK | MB_ICONERROR | MB_TASKMODAL, nullptr});
+}
+
+QString ProgramDirectory(const QString &exeName)
+{
+    const qsizetype slash = exeName.lastIndexOf(u'/');
+    if (slash < 0)
+        return QString();
+    if (slash == 0)
+        return QStringLiteral("/");
+    return exeName.left(slash);
+}

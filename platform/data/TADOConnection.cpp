@@ -1,0 +1,99 @@
+#include "TADOConnection.h"
+
+#include "ConnectionString.h"
+#include "platform/application/Exception.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace {
+
+// The first bytes of a file tell what it is before SQLite is let near it.
+QString foreignFileText(const QString &fileName)
+{
+    QFileInfo info(fileName);
+    if (!info.exists())
+        return {};
+    if (info.isDir())
+        return QStringLiteral("%1 is a directory, not a database file").arg(fileName);
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("unable to open database file %1: %2").arg(fileName, file.errorString());
+    const QByteArray head = file.read(100);
+    if (head.isEmpty())
+        return QStringLiteral("%1 is empty: it holds no database").arg(fileName);
+    if (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB")
+        return QStringLiteral("%1 is a Microsoft Access (Jet) database; this program reads "
+                              "SQLite databases only").arg(fileName);
+    if (!head.startsWith(QByteArray("SQLite format 3\0", 16)))
+        return QStringLiteral("%1 is not a database (file is not a database)").arg(fileName);
+    return {};
+}
+
+} // namespace
+
+TADOConnection::TADOConnection(QObject *owner) : QObject(owner) {}
+
+TADOConnection::~TADOConnection()
+{
+    SetConnected(false);
+}
+
+void TADOConnection::SetConnected(bool connected)
+{
+    if (connected == Connected())
+        return;
+    if (!connected) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        return;
+    }
+    open();
+}
+
+void TADOConnection::open()
+{
+    fileName_ = ConnectionString::Parse(ConnectionString).DataSource();
+    if (fileName_.isEmpty())
+        throw EDatabaseError(QStringLiteral("The connection string names no data source"));
+    if (const QString foreign = foreignFileText(fileName_); !foreign.isEmpty())
+        throw EDatabaseError(foreign);
+
+    // Read-write without create: the program must never make an empty catalogue where the
+    // user's file is missing. SQLite falls back to read-only by itself when it must.
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(fileName_).constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close_v2(db);
+        throw EDatabaseError(text);
+    }
+    db_ = db;
+    sqlite3_busy_timeout(db_, BusyTimeoutMs);
+    sqlite3_extended_result_codes(db_, 1);
+
+    // Reading the schema makes SQLite look at the whole header: a damaged or truncated file
+    // fails here instead of at the first store.
+    sqlite3_stmt *probe = nullptr;
+    int probeRc = sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master", -1, &probe, nullptr);
+    if (probeRc == SQLITE_OK)
+        probeRc = sqlite3_step(probe);
+    sqlite3_finalize(probe);
+    if (probeRc != SQLITE_ROW) {
+        const QString text = QString::fromUtf8(sqlite3_errmsg(db_));
+        SetConnected(false);
+        throw EDatabaseError(text);
+    }
+}
+
+bool TADOConnection::ReadOnly() const
+{
+    return db_ && sqlite3_db_readonly(db_, "main") == 1;
+}
+
+void TADOConnection::RaiseEngineError() const
+{
+    throw EDatabaseError(db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("not connected"));
+}

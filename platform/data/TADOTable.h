@@ -1,0 +1,148 @@
+#pragma once
+// The table component: one table of the connection's database read whole into memory (a static
+// client-side snapshot), with a current record, a pending edit, an order and a filter. Every
+// store or delete is written to the file at once as its own transaction, optimistically: the
+// record is not locked while edited, and a change made by another program in between is
+// detected and refused.
+//
+// The component is the single authority on the view; data-aware controls read it through
+// RowCount()/DisplayText() and follow its change notices (the signals below).
+
+#include "Fields.h"
+#include "FilterExpression.h"
+#include "RecordStore.h"
+
+#include <QObject>
+#include <memory>
+#include <vector>
+
+class TADOConnection;
+
+enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
+enum TCursorLocation { clUseServer, clUseClient };
+enum TCursorType { ctUnspecified, ctOpenForwardOnly, ctKeyset, ctDynamic, ctStatic };
+enum TADOLockType { ltUnspecified, ltReadOnly, ltPessimistic, ltOptimistic, ltBatchOptimistic };
+
+class TADOTable : public QObject {
+    Q_OBJECT
+public:
+    explicit TADOTable(QObject *owner = nullptr);
+    ~TADOTable() override;
+
+    // The component's name, which precedes the failure texts the component raises itself.
+    QString Name;
+    TADOConnection *Connection = nullptr;
+    QString TableName;
+    TCursorLocation CursorLocation = clUseClient;
+    TCursorType CursorType = ctStatic;
+    TADOLockType LockType = ltOptimistic;
+    int MaxRecords = 0;  // 0: every record
+
+    // Persistent fields, in field-list order; added while the table is closed.
+    TField *AddField(std::unique_ptr<TField> field);
+    int FieldCount() const { return int(fields_.size()); }
+    TField *Fields(int index) const { return fields_[size_t(index)].get(); }
+    TField *FindField(const QString &fieldName) const;
+    TField *FieldByName(const QString &fieldName) const;  // throws "Field '%s' not found"
+
+    bool Active() const { return state_ != dsInactive; }
+    void SetActive(bool active);
+    void Open() { SetActive(true); }
+    void Close() { SetActive(false); }
+
+    TDataSetState State() const { return state_; }
+    bool Modified() const { return modified_; }
+    bool CanModify() const;
+
+    void Edit();
+    void Insert();   // a new record above the current one
+    void Append();   // a new record after the last one
+    void Delete();
+    void Post();
+    void Cancel();
+    // Ends the pending edit: stores it when Modified, drops it otherwise.
+    void CheckBrowseMode();
+
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    void MoveBy(int distance);
+    bool Eof() const;
+    bool Bof() const;
+    int RecordCount() const;
+
+    // The current row of the view (counting a new record not yet stored), -1 when none.
+    int RecNo() const { return current_; }
+    // Makes `row` current, ending the pending edit first when it is another row.
+    void SetRecNo(int row);
+
+    QString IndexFieldNames() const { return indexFieldNames_; }
+    void SetIndexFieldNames(const QString &fieldName);
+    QString Filter() const { return filter_; }
+    void SetFilter(const QString &expression);
+    bool Filtered() const { return filtered_; }
+    void SetFiltered(bool filtered);
+
+    // For data-aware controls: the rows shown, a new record not yet stored included.
+    int RowCount() const;
+    QString DisplayText(int row, int field) const;
+    bool IsNewRow(int row) const { return state_ == dsInsert && row == insertRow_; }
+
+    // Used by the field components.
+    QString FieldText(int field) const;
+    bool FieldIsNull(int field) const;
+    void SetFieldText(int field, const QString &text);
+
+signals:
+    void ViewAboutToReset();
+    void ViewReset();                  // open, close, order or filter changed
+    void RowInserted(int row);
+    void RowRemoved(int row);
+    void RowChanged(int row);          // values of one row
+    void CurrentChanged(int row, int previousRow);
+    void StateChanged();
+    // Sent before a pending edit is ended, so controls write what their editors hold.
+    void UpdatingRecord();
+
+private:
+    [[noreturn]] void raise(const QString &text) const;
+    void checkActive() const;
+    void checkCanModify() const;
+
+    void openTable();
+    void bindFields();
+    void readRecords();
+    void insertAt(int row);
+    void storeEdit();
+    void storeNew();
+    void setCurrent(int row);
+
+    int slotAt(int row) const;        // the record shown at a row; -1 for the new record
+    int viewIndexOf(int slot, int hint) const;
+    std::vector<int> sortedSlots(int field) const;
+    std::vector<int> filteredView(const FilterExpression &filter) const;
+    FilterExpression parseFilter(const QString &text) const;
+    void resetView(std::vector<int> ordered, std::vector<int> view, int currentSlot, bool keepRow);
+    void removeFromOrder(int slot);
+    void addToOrder(int slot, int viewRow);
+
+    std::vector<std::unique_ptr<TField>> fields_;
+    QStringList columnNames_;
+    RecordStore store_;
+    std::vector<int> ordered_;  // every live record, in the order in force
+    std::vector<int> view_;     // those of ordered_ that pass the filter
+
+    TDataSetState state_ = dsInactive;
+    int current_ = -1;
+    bool eof_ = false;
+    bool modified_ = false;
+    int insertRow_ = -1;
+    int rowBeforeInsert_ = -1;
+    std::vector<bool> written_;
+    std::vector<QString> pending_;
+
+    QString indexFieldNames_;
+    QString filter_;
+    bool filtered_ = false;
+};

@@ -1,0 +1,30 @@
+#pragma once
+// The one rule by which the catalogue compares texts, for ordering and for the filter's equality:
+// Russian alphabetical order with ё counted as е, letter case ignored, then Latin letters; blanks
+// and punctuation before digits, digits before letters. Two texts are equal when they differ
+// only in letter case or in ё/е.
+//
+// Texts are compared in their UTF-8 form, straight from the record store, because ordering a
+// million records must not first build a million QStrings.
+
+#include <QByteArrayView>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace TextOrder {
+
+// Negative, zero or positive as `a` orders before, with or after `b`.
+int Compare(QByteArrayView utf8A, QByteArrayView utf8B);
+
+// The first characters' primary weights packed so that comparing two prefixes as integers never
+// contradicts Compare: a smaller prefix means an earlier text; equal prefixes settle nothing.
+std::uint64_t Prefix(QByteArrayView utf8);
+
+// The text's characters as the rule sees them for equality (case folded, ё as е).
+std::vector<char32_t> Folded(QByteArrayView utf8);
+
+// Whether `utf8` is equal to the text whose Folded() form is `folded`.
+bool EqualsFolded(QByteArrayView utf8, const std::vector<char32_t> &folded);
+
+} // namespace TextOrder

@@ -1,0 +1,644 @@
+// The catalogue table component against real SQLite files: states, operations, the ending of
+// the pending edit, refusals that keep every typed value, order, filter and opening failures.
+
+#include "catalogue/CatalogueBinding.h"
+#include "platform/application/Exception.h"
+#include "platform/data/TADOConnection.h"
+#include "platform/data/TADOTable.h"
+#include "platform/data/TDataSource.h"
+#include "tests/support/TestCatalogue.h"
+
+#include <QDir>
+#include <QtTest>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kClosed = QStringLiteral("ADOTable1: Cannot perform this operation on a closed dataset");
+
+const std::vector<BookRow> kThreeBooks = {
+    {"821.161.1", "84(2)", "Толстой Л. Н.", "Война и мир", "Эксмо", "2003", "100", "978-5-699-12014-7"},
+    {"821.161.1", "84(2)", "Пушкин А. С.", "Евгений Онегин", "АСТ", "1998", "20", ""},
+    {"94(47)", "63.3", "Ключевский В. О.", "Курс русской истории", "Мысль", "98", "", ""},
+};
+
+// The main window's data components over the test's program directory.
+struct Catalogue {
+    TADOConnection connection;
+    TADOTable table;
+    TDataSource source;
+    CatalogueFields fields;
+
+    explicit Catalogue(const TestCatalogue &files, bool open = true)
+    {
+        QDir::setCurrent(files.Directory());
+        fields = SetUpCatalogue(connection, table, source);
+        if (open)
+            table.Open();
+    }
+    TField *field(const char *name) { return table.FieldByName(QString::fromUtf8(name)); }
+    QString author() { return field("Автор")->AsString(); }
+    QStringList authors()
+    {
+        QStringList list;
+        for (int row = 0; row < table.RowCount(); ++row)
+            list.append(table.DisplayText(row, 3));
+        return list;
+    }
+};
+
+QString failureOf(const std::function<void()> &operation)
+{
+    try {
+        operation();
+    } catch (const Exception &failure) {
+        return failure.Message();
+    }
+    return QStringLiteral("<no failure>");
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class CatalogueTableTest : public QObject {
+    Q_OBJECT
+private slots:
+    void opensAllRecordsBrowsing();
+    void nextAtTheEndSetsEof();
+    void emptyView();
+    void insertTwiceLeavesOneNewRecord();
+    void postOfNewRecordStoresWrittenFieldsOnly();
+    void postOfEditStoresChangedFields();
+    void refusedPostKeepsEveryValue();
+    void insertAfterRefusedPostMakesNoRecord();
+    void deleteWhileInsertingDiscardsNewRecord();
+    void deleteRemovesFromFileAndMovesToNext();
+    void deleteLastRecordMakesPreviousCurrent();
+    void closedTableRefuses_data();
+    void closedTableRefuses();
+    void postWhileBrowsingRefused();
+    void writingCutsToSize();
+    void storedLongValueShownWhole();
+    void keyIsReadOnly();
+    void anotherProgramsChangeIsNotOverwritten_data();
+    void anotherProgramsChangeIsNotOverwritten();
+    void lockedDatabaseRefusesAfterTimeout();
+    void openingFailures_data();
+    void openingFailures();
+    void foreignFileLeftUntouched_data();
+    void foreignFileLeftUntouched();
+    void readOnlyFileOpensButRefusesChanges();
+    void orderByColumn_data();
+    void orderByColumn();
+    void orderKeepsCurrentRecordAndEndsEdit();
+    void orderKeepsFilter();
+    void orderAndFilterWhileClosedAreOnlyStored();
+    void filterNarrowsAndShowAllWidens();
+    void filterChangesEndPendingEdit();
+    void refusedFilterKeepsView();
+};
+
+void CatalogueTableTest::opensAllRecordsBrowsing()
+{
+    TestCatalogue files;
+    files.Create(kThreeBooks);
+    Catalogue c(files);
+    QCOMPARE(c.table.State(), dsBrowse);
+    QCOMPARE(c.table.RecordCount(), 3);
+    QCOMPARE(c.table.RecNo(), 0);
+    QCOMPARE(c.author(), QStringLiteral("Толстой Л. Н."));
+    QVERIFY(!c.table.Eof());
+    QCOMPARE(c.fields.key->AsString(), QStringLiteral("1"));
+    QCOMPARE(c.field("Объем")->AsString(), QStringLiteral("100"));
+}
+
+void CatalogueTableTest::nextAtTheEndSetsEof()
+{
+    TestCatalogue files;
+    files.Create(kThreeBooks);
+    Catalogue c(files);
+    c.table.Next();
+    c.table.Next();
+    QVERIFY(!c.table.Eof());
+    c.table.Next();
+    QVERIFY(c.table.Eof());
+    QCOMPARE(c.table.RecNo(), 2);
+    c.table.First();
+    QVERIFY(!c.table.Eof());
+    QCOMPARE(c.table.RecNo(), 0);
+}
+
+void CatalogueTableTest::emptyView()
+{
+    TestCatalogue files;
+    files.Create();
+    Catalogue c(files);
+    QCOMPARE(c.table.RecordCount(), 0);
+    QVERIFY(c.table.Eof());
+    QCOMPARE(failureOf([&] { c.table.Delete(); }),
+             QStringLiteral("ADOTable1: Cannot perform this operation on an empty dataset"));
+    c.table.Edit();  // typing into an empty grid starts a new record
+    QCOMPARE(c.table.State(), dsInsert);
+    QCOMPARE(c.table.RowCount(), 1);
+    QCOMPARE(c.table.RecordCount(), 0);
+}
+
+void CatalogueTableTest::insertTwiceLeavesOneNewRecord()
+{
+    TestCatalogue files;
+    files.Create(kThreeBooks);
+    Catalogue c(files);
+    c.table.Next();
+    c.table.Insert();
+    c.table.Insert();
+    QCOMPARE(c.table.State(), dsInsert);
+    QCOMPARE(c.table.RowCount(), 4);
+    QCOMPARE(c.table.RecNo(), 1);  // just above the record that was current
+    QCOMPARE(c.authors(), (QStringList{"Толстой Л. Н.", "", "Пушкин А. С.", "Ключевский В. О."}));
+    c.table.Next();  // an unchanged new record is dropped when leaving it
+    QCOMPARE(c.table.RowCount(), 3);
+    QCOMPARE(files.Rows().size(), size_t(3));
+}
+
+void CatalogueTableTest::postOfNewRecordStoresWrittenFieldsOnly()
+{
+    TestCatalogue files;
+    files.Create(kThreeBooks);
+    Catalogue c(files);
+    c.table.Insert();
+    QVERIFY(!c.table.Modified());
+    c.field("Автор")->SetAsString(QStringLiteral("Гоголь Н. В."));
+    QVERIFY(c.table.Modified());
+    QCOMPARE(c.table.RecordCount(), 3);  // not counted before it is stored
+    c.table.Post();
+    QCOMPARE(c.table.State(), dsBrowse);
+    QVERIFY(!c.table.Modified());
+    QCOMPARE(c.table.RecordCount(), 4);
+    QCOMPARE(c.author(), QStringLiteral("Гоголь Н. В."));
+    QCOMPARE(c.fields.key->AsString(), QStringLiteral("4"));
+    QCOMPARE(files.Rows().back(),
+             (BookRow{"<null>", "<null>", "Гоголь Н. В.", "<null>", "<null>", "<null>", "<null>", "<null>"}));
+}
+
+void CatalogueTableTest::postOfEditStoresChangedFields()
+{
+    TestCatalogue files;
+    files.Create(kThreeBooks);
+    Catalogue c(files);
+    c.table.Next();
+    c.table.Edit();
+    QCOMPARE(c.table.State(), dsEdit);
+    c.field("Год")->SetAsString(QStringLiteral("1999"));
+    c.field("ISBN")->SetAsString(QString());
+    c.table.Next();  // leaving the record stores it
+    QCOMPARE(c.table.State(), dsBrowse);
+    QCOMPARE(c.table.RecNo(), 2);
+    QCOMPARE(files.Rows()[1],
+             (BookRow{"821.161.1", "84(2)", "Пушкин А. С.", "Евгений Онегин", "АСТ", "1999", "20", "<null>"}));
+}
+
+void CatalogueTableTest::refusedPostKeepsEveryValue()
+{
+    TestCatalogue files;
+    files.Create(kThreeBooks);
+    // Another program made the author column narrower than the field's size.
+    files.Execute("CREATE TABLE M2 (Key INTEGER PRIMARY KEY AUTOINCREMENT, \"УДК\" VARCHAR(20), \"ББК\" VARCHAR(20), "
+                  "\"Автор\" VARCHAR(20) CHECK(length(\"Автор\") <= 20), \"Название\" VARCHAR(50), "
+                  "\"Издательство\" VARCHAR(20), \"Год\" VARCHAR(5), \"Объем\" VARCHAR(6), \"ISBN\" VARCHAR(20));"
+                  "INSERT INTO M2 SELECT * FROM Main; DROP TABLE Main; ALTER TABLE M2 RENAME TO Main;");
+    Catalogue c(files);
+    c.table.Edit();
+    c.field("Название")->SetAsString(QStringLiteral("Анна Каренина"));
+    c.field("Автор")->SetAsString(QStringLiteral("Толстой Лев Николаевич"));
+    const QString refusal = failureOf([&] { c.table.Post(); });
+    QVERIFY2(refusal.contains("CHECK constraint failed"), qPrintable(refusal));
+    QVERIFY(!refusal.startsWith("ADOTable1"));  // the database's own text
+    QCOMPARE(c.table.State(), dsEdit);
+    QVERIFY(c.table.Modified());
+    QCOMPARE(c.author(), QStringLiteral("Толстой Лев Николаевич"));
+    QCOMPARE(c.field("Название")->AsString(), QStringLiteral("Анна Каренина"));
+    QCOMPARE(files.Rows()[0], kThreeBooks[0]);
+    // Moving away is refused the same way and stays on the record.
+    QVERIFY(failureOf([&] { c.table.Next(); }).contains("CHECK constraint failed"));
+    QCOMPARE(c.table.RecNo(), 0);
+    c.field("Автор")->SetAsString(QStringLiteral("Толстой"));
+    c.table.Post();
+    QCOMPARE(files.Rows()[0][2], QStringLiteral("Толстой"));
+    QCOMPARE(files.Rows()[0][3], QStringLiteral("Анна Каренина"));
+}
+
+void CatalogueTableTest::insertAfterRefusedPostMakesNoRecord()
+{
+    TestCatalogue files;
+    files.Create(kThreeBooks);
+    files.Execute("CREATE TRIGGER refuse BEFORE UPDATE ON Main BEGIN SELECT RAISE(ABORT, 'refused by a rule'); END;");
+    Catalogue c(files);
+    c.table.Edit();
+    c.field("Год")->SetAsString(QStringLiteral("2004"));
+    QCOMPARE(failureOf([&] { c.table.Insert(); }), QStringLiteral("refused by a rule"));
+    QCOMPARE(c.table.State(), dsEdit);
+    QCOMPARE(c.table.RowCount(), 3);
+    QCOMPARE(c.field("Год")->AsString(), QStringLiteral("2004"));
+}
+
+void CatalogueTableTest::deleteWhileInsertingDiscardsNewRecord()
+{
+    TestCatalogue files;
+    files.Create(kThreeBooks);
+    Catalogue c(files);
+    c.table.Next();
+    c.table.Insert();
+    c.field("Автор")->SetAsString(QStringLiteral("Новый"));
+    c.table.Delete();
+    QCOMPARE(c.table.State(), dsBrowse);
+    QCOMPARE(c.table.RowCount(), 3);
+    QCOMPARE(c.author(), QStringLiteral("Пушкин А. С."));
+    QCOMPARE(files.Rows().size(), size_t(3));
+}
+
+void CatalogueTableTest::deleteRemovesFromFileAndMovesToNext()
+{
+    TestCatalogue files;
+    files.Create(kThreeBooks);
+    Catalogue c(files);
+    c.table.Edit();
+    c.field("Автор")->SetAsString(QStringLiteral("не сохранится"));
+    c.table.Delete();
+    QCOMPARE(c.table.State(), dsBrowse);
+    QCOMPARE(c.table.RecordCount(), 2);
+    QCOMPARE(c.author(), QStringLiteral("Пушкин А. С."));
+    QCOMPARE(files.Rows().size(), size_t(2));
+    QCOMPARE(files.Rows()[0][2], QStringLiteral("Пушкин А. С."));
+}
+
+void CatalogueTableTest::deleteLastRecordMakesPreviousCurrent()
+{
+    TestCatalogue files;
+    files.Create(kThreeBooks);
+    Catalogue c(files);
+    c.table.Last();
+    c.table.Delete();
+    QCOMPARE(c.table.RecNo(), 1);
+    QCOMPARE(c.author(), QStringLiteral("Пушкин А. С."));
+    c.table.Delete();
+    c.table.Delete();
+    QCOMPARE(c.table.RecordCount(), 0);
+    QCOMPARE(c.table.RecNo(), -1);
+    QVERIFY(c.table.Eof());
+    QVERIFY(files.Rows().empty());
+}
+
+void CatalogueTableTest::closedTableRefuses_data()
+{
+    QTest::addColumn<int>("operation");
+    const char *names[] = {"Edit", "Insert", "Delete", "First", "Next", "RecordCount", "AsString"};
+    for (int i = 0; i < 7; ++i)
+        QTest::newRow(names[i]) << i;
+}
+
+void CatalogueTableTest::closedTableRefuses()
+{
+    QFETCH(int, operation);
+    TestCatalogue files;  // no db.mdb: the table stays closed
+    Catalogue c(files, false);
+    QVERIFY(failureOf([&] { c.table.Open(); }).contains("unable to open database file"));
+    const std::function<void()> operations[] = {
+        [&] { c.table.Edit(); },  [&] { c.table.Insert(); }, [&] { c.table.Delete(); },
+        [&] { c.table.First(); }, [&] { c.table.Next(); },   [&] { c.table.RecordCount(); },
+        [&] { c.author(); }};
+    QCOMPARE(failureOf(operations[operation]), kClosed);
+    QCOMPARE(c.table.State(), dsInactive);
+}
+
+void CatalogueTableTest::postWhileBrowsingRefused()
+{
+    TestCatalogue files;
+    files.Create(kThreeBooks);
+    Catalogue c(files);
+    QCOMPARE(failureOf([&] { c.table.Post(); }), QStringLiteral("ADOTable1: Dataset not in edit or insert mode"));
+    QCOMPARE(failureOf([&] { c.field("Автор")->SetAsString("x"); }),
+             QStringLiteral("ADOTable1: Dataset not in edit or insert mode"));
+}
+
+void CatalogueTableTest::writingCutsToSize()
+{
+    TestCatalogue files;
+    files.Create(kThreeBooks);
+    Catalogue c(files);
+    c.table.Edit();
+    c.field("Год")->SetAsString(QStringLiteral("1998 г."));
+    QCOMPARE(c.field("Год")->AsString(), QStringLiteral("1998 "));
+    c.table.Post();
+    QCOMPARE(files.Rows()[0][5], QStringLiteral("1998 "));
+}
+
+void CatalogueTableTest::storedLongValueShownWhole()
+{
+    TestCatalogue files;
+    files.Create();
+    // A wider column written by another program: the value is longer than the field's size.
+    files.Execute("CREATE TABLE M2 (Key INTEGER PRIMARY KEY AUTOINCREMENT, \"УДК\" VARCHAR(20), \"ББК\" VARCHAR(20), "
+                  "\"Автор\" VARCHAR(30), \"Название\" VARCHAR(50), \"Издательство\" VARCHAR(20), "
+                  "\"Год\" VARCHAR(255), \"Объем\" VARCHAR(6), \"ISBN\" VARCHAR(20));"
+                  "DROP TABLE Main; ALTER TABLE M2 RENAME TO Main;"
+                  "INSERT INTO Main (\"Год\") VALUES ('около 1850 года');");
+    Catalogue c(files);
+    QCOMPARE(c.field("Год")->AsString(), QStringLiteral("около 1850 года"));
+    c.table.Edit();
+    c.field("Год")->SetAsString(c.field("Год")->AsString());
+    QCOMPARE(c.field("Год")->AsString(), QStringLiteral("около"));
+}
+
+void CatalogueTableTest::keyIsReadOnly()
+{
+    TestCatalogue files;
+    files.Create(kThreeBooks);
+    Catalogue c(files);
+    c.table.Edit();
+    QCOMPARE(failureOf([&] { c.fields.key->SetAsString("99"); }), QStringLiteral("ADOTable1: Field 'Key' cannot be modified"));
+}
+
+void CatalogueTableTest::anotherProgramsChangeIsNotOverwritten_data()
+{
+    QTest::addColumn<QString>("otherProgram");
+    QTest::addColumn<bool>("deleting");
+    QTest::newRow("changed, then store") << "UPDATE Main SET \"Автор\"='Другой' WHERE Key=1" << false;
+    QTest::newRow("deleted, then store") << "DELETE FROM Main WHERE Key=1" << false;
+    QTest::newRow("changed, then delete") << "UPDATE Main SET \"Год\"='1900' WHERE Key=1" << true;
+    QTest::newRow("deleted, then delete") << "DELETE FROM Main WHERE Key=1" << true;
+}
+
+void CatalogueTableTest::anotherProgramsChangeIsNotOverwritten()
+{
+    QFETCH(QString, otherProgram);
+    QFETCH(bool, deleting);
+    TestCatalogue files;
+    files.Create(kThreeBooks);
+    Catalogue c(files);
+    c.table.Edit();
+    c.field("Автор")->SetAsString(QStringLiteral("Мой автор"));
+    files.Execute(otherProgram);
+    const std::vector<BookRow> before = files.Rows();
+    const QString refusal = failureOf([&] { deleting ? c.table.Delete() : c.table.Post(); });
+    QVERIFY2(refusal.contains("changed or deleted by another program"), qPrintable(refusal));
+    QCOMPARE(files.Rows(), before);
+    QCOMPARE(c.table.State(), dsEdit);
+    QCOMPARE(c.author(), QStringLiteral("Мой автор"));
+}
+
+void CatalogueTableTest::lockedDatabaseRefusesAfterTimeout()
+{
+    TestCatalogue files;
+    files.Create(kThreeBooks);
+    Catalogue c(files);
+    c.connection.BusyTimeoutMs = 50;
+    c.connection.Close();
+    c.connection.Open();
+    c.table.Edit();
+    c.field("Автор")->SetAsString(QStringLiteral("Мой автор"));
+
+    TADOConnection other;
+    other.ConnectionString = QString::fromLatin1(kCatalogueConnectionString);
+    other.Open();
+    sqlite3_exec(other.Handle(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+    QCOMPARE(failureOf([&] { c.table.Post(); }), QStringLiteral("database is locked"));
+    QCOMPARE(c.table.State(), dsEdit);
+    QCOMPARE(c.author(), QStringLiteral("Мой автор"));
+    sqlite3_exec(other.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    c.table.Post();
+    QCOMPARE(files.Rows()[0][2], QStringLiteral("Мой автор"));
+}
+
+void CatalogueTableTest::openingFailures_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("failure");
+    const QString rebuild = QStringLiteral(
+        "CREATE TABLE M2 (%1); INSERT INTO M2 (\"Автор\") VALUES ('x'); DROP TABLE Main; ALTER TABLE M2 RENAME TO Main;");
+    const QString books = QStringLiteral("\"УДК\" VARCHAR(20), \"ББК\" VARCHAR(20), \"Автор\" VARCHAR(30), "
+                                         "\"Название\" VARCHAR(50), \"Издательство\" VARCHAR(20), \"Год\" VARCHAR(5), "
+                                         "\"Объем\" VARCHAR(6)");
+    QTest::newRow("no table Main") << "DROP TABLE Main" << "no such table: Main";
+    QTest::newRow("no column ISBN") << rebuild.arg("Key INTEGER PRIMARY KEY, " + books)
+                                    << "ADOTable1: Field 'ISBN' not found";
+    QTest::newRow("Key as text") << rebuild.arg("Key VARCHAR(10), " + books + ", ISBN VARCHAR(20)")
+                                 << "ADOTable1: Type mismatch for field 'Key', expecting: AutoInc actual: WideString";
+    QTest::newRow("Key of 64 bits") << rebuild.arg("Key BIGINT PRIMARY KEY, " + books + ", ISBN VARCHAR(20)")
+                                    << "ADOTable1: Type mismatch for field 'Key', expecting: AutoInc actual: LargeInt";
+    QTest::newRow("book column as long text") << rebuild.arg("Key INTEGER PRIMARY KEY, " + books + ", ISBN TEXT")
+                                              << "ADOTable1: Type mismatch for field 'ISBN', expecting: WideString actual: WideMemo";
+    QTest::newRow("book column as number") << rebuild.arg("Key INTEGER PRIMARY KEY, " + books + ", ISBN REAL")
+                                           << "ADOTable1: Type mismatch for field 'ISBN', expecting: WideString actual: Float";
+    QTest::newRow("narrower book column opens") << rebuild.arg("Key INTEGER PRIMARY KEY, " + books + ", ISBN CHAR(10)")
+                                                << "";
+}
+
+void CatalogueTableTest::openingFailures()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, failure);
+    TestCatalogue files;
+    files.Create(kThreeBooks);
+    files.Execute(change);
+    Catalogue c(files, false);
+    if (failure.isEmpty()) {
+        c.table.Open();
+        QCOMPARE(c.table.State(), dsBrowse);
+        return;
+    }
+    QCOMPARE(failureOf([&] { c.table.Open(); }), failure);
+    QCOMPARE(c.table.State(), dsInactive);
+}
+
+void CatalogueTableTest::foreignFileLeftUntouched_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("failure");
+    QByteArray jet(2048, '\0');
+    jet.replace(0, 19, QByteArray("\x00\x01\x00\x00Standard Jet DB", 19));
+    QByteArray random(4096, '\0');
+    for (int i = 0; i < random.size(); ++i)
+        random[i] = char((i * 7919 + 13) % 251);
+    TestCatalogue sqlite;
+    sqlite.Create(kThreeBooks);
+    const QByteArray truncated = fileBytes(sqlite.DatabasePath()).left(1500);
+    QTest::newRow("empty") << QByteArray() << "is empty";
+    QTest::newRow("Access file") << jet << "Microsoft Access (Jet) database";
+    QTest::newRow("random bytes") << random << "file is not a database";
+    QTest::newRow("truncated") << truncated << "malformed";
+}
+
+void CatalogueTableTest::foreignFileLeftUntouched()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, failure);
+    TestCatalogue files;
+    QFile file(files.DatabasePath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    Catalogue c(files, false);
+    const QString refusal = failureOf([&] { c.table.Open(); });
+    QVERIFY2(refusal.contains(failure), qPrintable(refusal));
+    QCOMPARE(c.table.State(), dsInactive);
+    QCOMPARE(fileBytes(files.DatabasePath()), content);
+    QCOMPARE(QDir(files.Directory()).entryList(QDir::Files), QStringList{"db.mdb"});
+}
+
+// Root may write any file, so the read-only case runs in a child that has given up root.
+void CatalogueTableTest::readOnlyFileOpensButRefusesChanges()
+{
+    TestCatalogue files;
+    files.Create(kThreeBooks);
+    QFile::setPermissions(files.DatabasePath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    QFile::setPermissions(files.Directory(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther
+                                                 | QFile::ReadGroup | QFile::ExeGroup | QFile::WriteOwner);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 && setuid(65534) != 0)
+            _exit(10);
+        Catalogue c(files);
+        int code = 0;
+        if (c.table.State() != dsBrowse || c.table.RecordCount() != 3)
+            code = 11;
+        else if (failureOf([&] { c.table.Edit(); }) != "ADOTable1: Cannot modify a read-only dataset")
+            code = 12;
+        else if (failureOf([&] { c.table.Insert(); }) != "ADOTable1: Cannot modify a read-only dataset")
+            code = 13;
+        else if (c.table.State() != dsBrowse)
+            code = 14;
+        _exit(code);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QFile::setPermissions(files.DatabasePath(), QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void CatalogueTableTest::orderByColumn_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QStringList>("authors");
+    QTest::newRow("Автор") << "Автор" << QStringList{"Ключевский В. О.", "Пушкин А. С.", "Толстой Л. Н."};
+    QTest::newRow("Год as text") << "Год" << QStringList{"Пушкин А. С.", "Толстой Л. Н.", "Ключевский В. О."};
+    QTest::newRow("Объем as text, empty first") << "Объем" << QStringList{"Ключевский В. О.", "Толстой Л. Н.", "Пушкин А. С."};
+    QTest::newRow("equal values keep the file's order") << "УДК" << QStringList{"Толстой Л. Н.", "Пушкин А. С.", "Ключевский В. О."};
+}
+
+void CatalogueTableTest::orderByColumn()
+{
+    QFETCH(QString, column);
+    QFETCH(QStringList, authors);
+    TestCatalogue files;
+    files.Create(kThreeBooks);
+    Catalogue c(files);
+    c.table.SetIndexFieldNames(column);
+    QCOMPARE(c.authors(), authors);
+    QCOMPARE(c.table.IndexFieldNames(), column);
+}
+
+void CatalogueTableTest::orderKeepsCurrentRecordAndEndsEdit()
+{
+    TestCatalogue files;
+    files.Create(kThreeBooks);
+    Catalogue c(files);
+    c.table.Edit();
+    c.field("Автор")->SetAsString(QStringLiteral("Абрамов Ф. А."));
+    c.table.SetIndexFieldNames(QStringLiteral("Автор"));
+    QCOMPARE(c.table.State(), dsBrowse);
+    QCOMPARE(files.Rows()[0][2], QStringLiteral("Абрамов Ф. А."));
+    QCOMPARE(c.table.RecNo(), 0);
+    QCOMPARE(c.author(), QStringLiteral("Абрамов Ф. А."));
+
+    c.table.Last();
+    c.table.Insert();  // unchanged new record: dropped, then ordered
+    c.table.SetIndexFieldNames(QStringLiteral("Год"));
+    QCOMPARE(c.table.RowCount(), 3);
+    QCOMPARE(c.author(), QStringLiteral("Пушкин А. С."));
+    QCOMPARE(c.table.RecNo(), 0);
+}
+
+void CatalogueTableTest::orderKeepsFilter()
+{
+    TestCatalogue files;
+    files.Create(kThreeBooks);
+    Catalogue c(files);
+    c.table.SetFilter(QStringLiteral("УДК='821.161.1'"));
+    c.table.SetFiltered(true);
+    c.table.SetIndexFieldNames(QStringLiteral("Автор"));
+    QCOMPARE(c.authors(), (QStringList{"Пушкин А. С.", "Толстой Л. Н."}));
+    c.table.SetFiltered(false);
+    QCOMPARE(c.authors(), (QStringList{"Ключевский В. О.", "Пушкин А. С.", "Толстой Л. Н."}));
+}
+
+void CatalogueTableTest::orderAndFilterWhileClosedAreOnlyStored()
+{
+    TestCatalogue files;
+    Catalogue c(files, false);
+    c.table.SetIndexFieldNames(QStringLiteral("Автор"));
+    c.table.SetFilter(QStringLiteral("this is not parsed while closed"));
+    c.table.SetFiltered(true);
+    QCOMPARE(c.table.IndexFieldNames(), QStringLiteral("Автор"));
+    QVERIFY(c.table.Filtered());
+    QCOMPARE(c.table.RowCount(), 0);
+}
+
+void CatalogueTableTest::filterNarrowsAndShowAllWidens()
+{
+    TestCatalogue files;
+    files.Create(kThreeBooks);
+    Catalogue c(files);
+    c.table.Last();
+    c.table.SetFilter(QStringLiteral("Автор='пушкин а. с.'"));
+    QCOMPARE(c.table.RecordCount(), 3);  // stored only while filtering is off
+    c.table.SetFiltered(true);
+    QCOMPARE(c.table.RecordCount(), 1);
+    QCOMPARE(c.author(), QStringLiteral("Пушкин А. С."));
+    c.table.SetFilter(QStringLiteral("Автор='Нет такого'"));
+    QCOMPARE(c.table.RecordCount(), 0);
+    QVERIFY(c.table.Eof());
+    c.table.SetFiltered(false);
+    QCOMPARE(c.table.RecordCount(), 3);
+    QCOMPARE(c.table.RecNo(), 0);
+    QCOMPARE(c.table.Filter(), QStringLiteral("Автор='Нет такого'"));
+}
+
+void CatalogueTableTest::filterChangesEndPendingEdit()
+{
+    TestCatalogue files;
+    files.Create(kThreeBooks);
+    Catalogue c(files);
+    c.table.Edit();
+    c.field("Год")->SetAsString(QStringLiteral("2005"));
+    c.table.SetFilter(QStringLiteral("Год='2005'"));
+    QCOMPARE(c.table.State(), dsEdit);  // filtering is off: only stored
+    c.table.SetFiltered(true);
+    QCOMPARE(c.table.State(), dsBrowse);
+    QCOMPARE(c.table.RecordCount(), 1);
+    QCOMPARE(files.Rows()[0][5], QStringLiteral("2005"));
+}
+
+void CatalogueTableTest::refusedFilterKeepsView()
+{
+    TestCatalogue files;
+    files.Create(kThreeBooks);
+    Catalogue c(files);
+    c.table.SetFilter(QStringLiteral("УДК='821.161.1'"));
+    c.table.SetFiltered(true);
+    c.table.Next();
+    QVERIFY(failureOf([&] { c.table.SetFilter(QStringLiteral("Автор='О'Генри'")); }).contains("not valid"));
+    QCOMPARE(c.table.Filter(), QStringLiteral("УДК='821.161.1'"));
+    QCOMPARE(c.table.RecordCount(), 2);
+    QCOMPARE(c.table.RecNo(), 1);
+}
+
+QTEST_GUILESS_MAIN(CatalogueTableTest)
+#include "tst_cataloguetable.moc"

@@ -1,0 +1,120 @@
+#include "TestCatalogue.h"
+
+#include "catalogue/CatalogueFile.h"
+#include "catalogue/CatalogueSchema.h"
+
+#include <QFile>
+#include <QtTest>
+#include <sqlite3.h>
+
+namespace {
+
+struct Db {
+    sqlite3 *handle = nullptr;
+    explicit Db(const QString &path)
+    {
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            qFatal("cannot open %s", qPrintable(path));
+    }
+    ~Db() { sqlite3_close(handle); }
+};
+
+} // namespace
+
+TestCatalogue::TestCatalogue()
+{
+    if (!dir_.isValid())
+        qFatal("no temporary directory");
+}
+
+void TestCatalogue::Create(const std::vector<BookRow> &rows)
+{
+    CreateCatalogueFile(DatabasePath());
+    Db db(DatabasePath());
+    sqlite3_stmt *insert = nullptr;
+    sqlite3_prepare_v2(db.handle,
+                       "INSERT INTO Main (\"УДК\",\"ББК\",\"Автор\",\"Название\",\"Издательство\",\"Год\",\"Объем\",\"ISBN\") "
+                       "VALUES (?,?,?,?,?,?,?,?)",
+                       -1, &insert, nullptr);
+    sqlite3_exec(db.handle, "BEGIN", nullptr, nullptr, nullptr);
+    for (const BookRow &row : rows) {
+        for (int i = 0; i < 8; ++i) {
+            const QByteArray value = row.value(i).toUtf8();
+            if (value.isEmpty())
+                sqlite3_bind_null(insert, i + 1);
+            else
+                sqlite3_bind_text(insert, i + 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+        }
+        if (sqlite3_step(insert) != SQLITE_DONE)
+            qFatal("insert failed: %s", sqlite3_errmsg(db.handle));
+        sqlite3_reset(insert);
+    }
+    sqlite3_exec(db.handle, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_finalize(insert);
+}
+
+void TestCatalogue::Execute(const QString &sql) const
+{
+    Db db(DatabasePath());
+    char *error = nullptr;
+    if (sqlite3_exec(db.handle, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK)
+        qFatal("%s: %s", qPrintable(sql), error);
+}
+
+std::vector<BookRow> TestCatalogue::Rows() const
+{
+    Db db(DatabasePath());
+    sqlite3_stmt *select = nullptr;
+    sqlite3_prepare_v2(db.handle,
+                       "SELECT \"УДК\",\"ББК\",\"Автор\",\"Название\",\"Издательство\",\"Год\",\"Объем\",\"ISBN\" "
+                       "FROM Main ORDER BY rowid",
+                       -1, &select, nullptr);
+    std::vector<BookRow> rows;
+    while (sqlite3_step(select) == SQLITE_ROW) {
+        BookRow row;
+        for (int i = 0; i < 8; ++i) {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(select, i));
+            row.append(text ? QString::fromUtf8(text) : QStringLiteral("<null>"));
+        }
+        rows.push_back(row);
+    }
+    sqlite3_finalize(select);
+    return rows;
+}
+
+QString TestCatalogue::IntegrityCheck() const
+{
+    Db db(DatabasePath());
+    sqlite3_stmt *check = nullptr;
+    sqlite3_prepare_v2(db.handle, "PRAGMA integrity_check", -1, &check, nullptr);
+    QString result;
+    if (sqlite3_step(check) == SQLITE_ROW)
+        result = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(check, 0)));
+    sqlite3_finalize(check);
+    return result;
+}
+
+BoxRecorder::BoxRecorder()
+{
+    SetMessageBoxResponder([this](const MessageBoxRequest &request) {
+        boxes_.push_back(request);
+        if (answers_.empty())
+            return int(IDOK);
+        const int answer = answers_.front();
+        answers_.erase(answers_.begin());
+        return answer;
+    });
+}
+
+BoxRecorder::~BoxRecorder()
+{
+    SetMessageBoxResponder({});
+}
+
+QStringList BoxRecorder::Texts() const
+{
+    QStringList texts;
+    for (const auto &box : boxes_)
+        texts.append(box.text);
+    return texts;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// Test helpers: a temporary program directory with a catalogue file made for the test, reading
+// the file back with SQLite directly, and a responder that records and answers message boxes.
+
+#include "platform/application/MessageBoxes.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <vector>
+
+// A record of the catalogue as eight texts, in column order (УДК ... ISBN).
+using BookRow = QStringList;
+
+class TestCatalogue {
+public:
+    TestCatalogue();  // an empty program directory
+    QString Directory() const { return dir_.path(); }
+    QString DatabasePath() const { return dir_.filePath(QStringLiteral("db.mdb")); }
+
+    // Creates db.mdb with the catalogue's schema and the given records.
+    void Create(const std::vector<BookRow> &rows = {});
+    // Runs SQL on the file (schema variants, another program's changes).
+    void Execute(const QString &sql) const;
+    // The records of Main in rowid order, eight texts each; a missing value reads as "<null>".
+    std::vector<BookRow> Rows() const;
+    QString IntegrityCheck() const;
+
+private:
+    QTemporaryDir dir_;
+};
+
+// Records every box and answers it with the next queued answer (IDOK when none is queued).
+class BoxRecorder {
+public:
+    BoxRecorder();
+    ~BoxRecorder();
+    void Answer(int answer) { answers_.push_back(answer); }
+    const std::vector<MessageBoxRequest> &Boxes() const { return boxes_; }
+    QStringList Texts() const;
+    void Clear() { boxes_.clear(); }
+
+private:
+    std::vector<MessageBoxRequest> boxes_;
+    std::vector<int> answers_;
+};
