@@ -194,11 +194,6 @@ FilterExpression FilterExpression::Parse(const QString &text, const QStringList 
     return expression;
 }
 
-bool FilterExpression::Accepts(const ValueOf &valueOf) const
-{
-    return nodes_.empty() || evaluate(root_, valueOf);
-}
-
 std::vector<int> FilterExpression::Columns() const
 {
     std::vector<int> columns;
@@ -208,25 +203,15 @@ std::vector<int> FilterExpression::Columns() const
     return columns;
 }
 
-bool FilterExpression::evaluate(int index, const ValueOf &valueOf) const
+bool FilterExpression::compare(const Node &n, QByteArrayView value)
 {
-    const Node &n = nodes_[size_t(index)];
     switch (n.op) {
-    case Op::And: return evaluate(n.left, valueOf) && evaluate(n.right, valueOf);
-    case Op::Or: return evaluate(n.left, valueOf) || evaluate(n.right, valueOf);
-    case Op::Not: return !evaluate(n.left, valueOf);
-    default: break;
-    }
-    const std::optional<QByteArrayView> value = valueOf(n.column);
-    if (!value)
-        return false;
-    switch (n.op) {
-    case Op::Equal: return TextOrder::EqualsFolded(*value, n.folded);
-    case Op::NotEqual: return !TextOrder::EqualsFolded(*value, n.folded);
-    case Op::Less: return TextOrder::Compare(*value, n.literal) < 0;
-    case Op::Greater: return TextOrder::Compare(*value, n.literal) > 0;
-    case Op::LessEqual: return TextOrder::Compare(*value, n.literal) <= 0;
-    case Op::GreaterEqual: return TextOrder::Compare(*value, n.literal) >= 0;
+    case Op::Equal: return TextOrder::EqualsFolded(value, n.folded);
+    case Op::NotEqual: return !TextOrder::EqualsFolded(value, n.folded);
+    case Op::Less: return TextOrder::Compare(value, n.literal) < 0;
+    case Op::Greater: return TextOrder::Compare(value, n.literal) > 0;
+    case Op::LessEqual: return TextOrder::Compare(value, n.literal) <= 0;
+    case Op::GreaterEqual: return TextOrder::Compare(value, n.literal) >= 0;
     default: return false;
     }
 }

@@ -8,21 +8,23 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class FilterExpression {
 public:
-    // The value of a column of one record as UTF-8, or nothing for a record without a value.
-    using ValueOf = std::function<std::optional<QByteArrayView>(int column)>;
-
     // Parses `text` with the given column names (matched without regard to case). An empty or
     // blank text gives a filter that lets every record through. Throws EDatabaseError.
     static FilterExpression Parse(const QString &text, const QStringList &columns);
 
-    bool Accepts(const ValueOf &valueOf) const;
+    // `valueOf(column)` gives a column's value of the record as UTF-8, or nullopt for a record
+    // without a value. A template, so filtering a million records costs no indirect calls.
+    template <class ValueOf>
+    bool Accepts(const ValueOf &valueOf) const
+    {
+        return nodes_.empty() || evaluate(root_, valueOf);
+    }
     bool AcceptsAll() const { return nodes_.empty(); }
 
     // The columns the expression reads, for callers that fetch values up front.
@@ -38,7 +40,21 @@ public:
     };
 
 private:
-    bool evaluate(int node, const ValueOf &valueOf) const;
+    template <class ValueOf>
+    bool evaluate(int index, const ValueOf &valueOf) const
+    {
+        const Node &n = nodes_[size_t(index)];
+        switch (n.op) {
+        case Op::And: return evaluate(n.left, valueOf) && evaluate(n.right, valueOf);
+        case Op::Or: return evaluate(n.left, valueOf) || evaluate(n.right, valueOf);
+        case Op::Not: return !evaluate(n.left, valueOf);
+        default: {
+            const std::optional<QByteArrayView> value = valueOf(n.column);
+            return value && compare(n, *value);
+        }
+        }
+    }
+    static bool compare(const Node &comparison, QByteArrayView value);
 
     std::vector<Node> nodes_;
     int root_ = -1;

@@ -84,6 +84,11 @@ qint64 SqliteStatement::Int(int column) const
     return sqlite3_column_int64(stmt_, column);
 }
 
+bool SqliteStatement::IsInteger(int column) const
+{
+    return sqlite3_column_type(stmt_, column) == SQLITE_INTEGER;
+}
+
 QString SqliteStatement::DeclaredType(int column) const
 {
     return QString::fromUtf8(sqlite3_column_decltype(stmt_, column));

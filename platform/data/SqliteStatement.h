@@ -25,6 +25,7 @@ public:
     int ColumnCount() const;
     std::optional<QByteArrayView> Text(int column) const;
     qint64 Int(int column) const;
+    bool IsInteger(int column) const;
     QString DeclaredType(int column) const;
     QString ColumnName(int column) const;
 

@@ -8,6 +8,8 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <numeric>
 #include <sqlite3.h>
 
@@ -189,9 +191,19 @@ void TADOTable::readRecords()
     store_ = RecordStore(FieldCount());
     store_.Reserve(0, size_t(std::max<qint64>(0, QFileInfo(Connection->FileName()).size())));
     std::vector<std::optional<QByteArrayView>> values(fields_.size());
+    std::vector<std::array<char, 24>> numbers(fields_.size());
     while (select.Step()) {
-        for (int f = 0; f < FieldCount(); ++f)
-            values[size_t(f)] = select.Text(f + 1);
+        for (int f = 0; f < FieldCount(); ++f) {
+            // Integers are written out here rather than by SQLite, which would allocate a text
+            // for each one.
+            if (select.IsInteger(f + 1)) {
+                char *digits = numbers[size_t(f)].data();
+                const auto end = std::to_chars(digits, digits + 24, select.Int(f + 1)).ptr;
+                values[size_t(f)] = QByteArrayView(digits, end - digits);
+            } else {
+                values[size_t(f)] = select.Text(f + 1);
+            }
+        }
         store_.Append(select.Int(0), values);
     }
 }
@@ -607,27 +619,37 @@ int TADOTable::RecordCount() const
 
 std::vector<int> TADOTable::sortedSlots(int field) const
 {
-    // Sort first by an integer prefix of each text, then settle equal prefixes by the full
-    // comparison; ties keep the order in which the database delivered the records.
-    struct Entry { std::uint64_t prefix; int slot; };
+    // Sort by a packed prefix of each text, computed in one pass over the store in its own
+    // order (the arena is read front to back), then settle the runs of equal prefixes that the
+    // prefix cannot decide by the full comparison. Ties keep the order in which the database
+    // delivered the records.
+    struct Entry { TextOrder::SortPrefix prefix; int slot; };
     std::vector<Entry> entries;
     entries.reserve(size_t(store_.SlotCount()));
     for (int slot = 0; slot < store_.SlotCount(); ++slot) {
         if (store_.IsDeleted(slot))
             continue;
         const auto v = store_.Value(slot, field);
-        entries.push_back({v ? TextOrder::Prefix(*v) : 0, slot});
+        TextOrder::SortPrefix prefix;
+        if (v)
+            prefix = TextOrder::Prefix(*v);
+        else
+            prefix.settled = true;
+        entries.push_back({prefix, slot});
     }
     std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
-        return a.prefix != b.prefix ? a.prefix < b.prefix : a.slot < b.slot;
+        return a.prefix == b.prefix ? a.slot < b.slot : a.prefix < b.prefix;
     });
     auto fullLess = [&](const Entry &a, const Entry &b) {
         const auto va = store_.Value(a.slot, field), vb = store_.Value(b.slot, field);
         return TextOrder::Compare(va.value_or(QByteArrayView()), vb.value_or(QByteArrayView())) < 0;
     };
     for (auto run = entries.begin(); run != entries.end();) {
-        auto end = std::find_if(run, entries.end(), [&](const Entry &e) { return e.prefix != run->prefix; });
-        if (end - run > 1)
+        bool settled = true;
+        auto end = run;
+        for (; end != entries.end() && end->prefix == run->prefix; ++end)
+            settled = settled && end->prefix.settled;
+        if (!settled && end - run > 1)
             std::stable_sort(run, end, fullLess);
         run = end;
     }
@@ -647,14 +669,17 @@ std::vector<int> TADOTable::filteredView(const FilterExpression &filter) const
 {
     if (filter.AcceptsAll())
         return ordered_;
-    std::vector<int> result;
-    int slot = -1;
-    const FilterExpression::ValueOf valueOf = [&](int column) { return store_.Value(slot, column); };
-    for (int s : ordered_) {
-        slot = s;
-        if (filter.Accepts(valueOf))
-            result.push_back(s);
+    // Test the records in the store's own order, which reads the arena front to back, then
+    // take the passing ones in the order in force.
+    std::vector<bool> passes(size_t(store_.SlotCount()), false);
+    for (int slot = 0; slot < store_.SlotCount(); ++slot) {
+        if (!store_.IsDeleted(slot))
+            passes[size_t(slot)] = filter.Accepts([&](int column) { return store_.Value(slot, column); });
     }
+    std::vector<int> result;
+    for (int slot : ordered_)
+        if (passes[size_t(slot)])
+            result.push_back(slot);
     return result;
 }
 

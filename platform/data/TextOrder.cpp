@@ -60,6 +60,9 @@ struct Weights {
     // of the sharing characters it was.
     std::array<std::uint8_t, 0x10000> prefixByte{};
     std::array<bool, 0x10000> prefixExact{};
+    // Exact, and no other character folds differently under the same byte: a text made only of
+    // such characters is told apart from any other by its prefix alone.
+    std::array<bool, 0x10000> prefixSettles{};
 };
 
 // The character classes in the order they sort: blanks, punctuation and symbols, digits,
@@ -70,7 +73,7 @@ std::tuple<int, int> classify(char16_t foldedCp)
 {
     const QChar ch(foldedCp);
     if (ch.isSpace())
-        return {Blank, 0};
+        return {Blank, foldedCp};
     if (ch.isDigit())
         return {Digit, ch.digitValue()};
     if (!ch.isLetter())
@@ -130,6 +133,8 @@ std::unique_ptr<Weights> buildWeights()
     for (char32_t cp = 0; cp < 0x10000; ++cp) {
         w->prefixByte[cp] = rankByte[w->primary[cp]];
         w->prefixExact[cp] = common[w->primary[cp]];
+        const bool russian = (cp >= u'А' && cp <= u'я') || cp == u'Ё' || cp == u'ё';
+        w->prefixSettles[cp] = w->prefixExact[cp] && (cp < 0x80 || russian);
     }
     return w;
 }
@@ -181,18 +186,28 @@ int Compare(QByteArrayView utf8A, QByteArrayView utf8B)
     return 0;
 }
 
-std::uint64_t Prefix(QByteArrayView utf8)
+SortPrefix Prefix(QByteArrayView utf8)
 {
     const unsigned char *p = bytes(utf8), *end = p + utf8.size();
-    std::uint64_t prefix = 0;
-    for (int i = 0; i < 8; ++i) {
+    std::uint8_t packed[16] = {};
+    SortPrefix prefix;
+    prefix.settled = true;
+    int i = 0;
+    for (; i < 16; ++i) {
         const char32_t cp = nextCodePoint(p, end);
         if (cp == kNoMoreText)
-            return i == 0 ? 0 : prefix << (8 * (8 - i));
-        const bool exact = cp < 0x10000 && weights().prefixExact[cp];
-        prefix = (prefix << 8) | (cp < 0x10000 ? weights().prefixByte[cp] : 255);
-        if (!exact)
-            return prefix << (8 * (7 - i));
+            break;
+        const bool bmp = cp < 0x10000;
+        packed[i] = bmp ? weights().prefixByte[cp] : 255;
+        prefix.settled = prefix.settled && bmp && weights().prefixSettles[cp];
+        if (!bmp || !weights().prefixExact[cp])
+            break;
+    }
+    if (i == 16 && p != end)
+        prefix.settled = false;
+    for (int k = 0; k < 8; ++k) {
+        prefix.high = (prefix.high << 8) | packed[k];
+        prefix.low = (prefix.low << 8) | packed[k + 8];
     }
     return prefix;
 }

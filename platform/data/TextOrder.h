@@ -17,9 +17,17 @@ namespace TextOrder {
 // Negative, zero or positive as `a` orders before, with or after `b`.
 int Compare(QByteArrayView utf8A, QByteArrayView utf8B);
 
-// The first characters' primary weights packed so that comparing two prefixes as integers never
+// The first 16 characters' primary weights packed so that comparing two prefixes never
 // contradicts Compare: a smaller prefix means an earlier text; equal prefixes settle nothing.
-std::uint64_t Prefix(QByteArrayView utf8);
+// `settled` tells that the prefix holds the whole text in a form that also settles equality:
+// two settled texts with equal prefixes are equal.
+struct SortPrefix {
+    std::uint64_t high = 0, low = 0;
+    bool settled = false;
+    bool operator<(const SortPrefix &o) const { return high != o.high ? high < o.high : low < o.low; }
+    bool operator==(const SortPrefix &o) const { return high == o.high && low == o.low; }
+};
+SortPrefix Prefix(QByteArrayView utf8);
 
 // The text's characters as the rule sees them for equality (case folded, ё as е).
 std::vector<char32_t> Folded(QByteArrayView utf8);

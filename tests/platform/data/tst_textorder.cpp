@@ -51,11 +51,11 @@ void TextOrderTest::compare()
 // what the full comparison says.
 void TextOrderTest::prefixNeverContradictsCompare()
 {
-    const QString alphabet = QStringLiteral("аАбеЁёжиЙйяЯzZaé 0.9-,(Ґі");
+    const QString alphabet = QStringLiteral("аАбеЁёжиЙйяЯzZaé \t0.9-,(Ґі");
     auto *random = QRandomGenerator::global();
     auto randomText = [&] {
         QString s;
-        const int n = random->bounded(12);
+        const int n = random->bounded(20);
         for (int i = 0; i < n; ++i)
             s += alphabet[random->bounded(alphabet.size())];
         return s.toUtf8();
@@ -66,8 +66,10 @@ void TextOrderTest::prefixNeverContradictsCompare()
         const int c = TextOrder::Compare(a, b);
         if (pa < pb)
             QVERIFY2(c < 0, a + " / " + b);
-        else if (pa > pb)
+        else if (pb < pa)
             QVERIFY2(c > 0, a + " / " + b);
+        else if (pa.settled && pb.settled)
+            QVERIFY2(c == 0, a + " / " + b);
         QCOMPARE(TextOrder::Compare(b, a), -c);
     }
 }
