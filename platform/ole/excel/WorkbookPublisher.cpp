@@ -1,0 +1,68 @@
+// Writing a finished workbook to a new file, opening it, and telling the user what went wrong.
+
+#include "WorkbookPublisher.h"
+
+#include "NewFile.h"
+#include "XlsxWorkbookWriter.h"
+#include "platform/application/MessageBoxes.h"
+#include "platform/shell/ShellExecute.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+namespace {
+
+const QString SheetName = QStringLiteral("Лист1");
+
+QString targetFolder(const ExcelServerOptions &options)
+{
+    if (!options.folder.isEmpty())
+        return options.folder;
+    return QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+}
+
+void tell(const ExcelServerOptions &options, const QString &text, unsigned icon)
+{
+    ShowMessageBox(MessageBoxRequest{text, options.messageCaption, MB_OK | icon, nullptr});
+}
+
+// Writes the workbook to a new file; returns its path, or an empty text after telling the user.
+QString writeToNewFile(const CellStore &cells, const ExcelServerOptions &options)
+{
+    const NewFile file = CreateNewFile(targetFolder(options), options.fileBaseName,
+                                       QStringLiteral(".xlsx"), QDateTime::currentDateTime());
+    QString error = file.error;
+    if (error.isEmpty()) {
+        error = WriteXlsxWorkbook(file.path, SheetName, cells);
+        if (!error.isEmpty())
+            QFile::remove(file.path);
+    }
+    if (error.isEmpty())
+        return file.path;
+    tell(options,
+         QStringLiteral("Не удалось сохранить книгу в файл %1: %2")
+             .arg(QDir::toNativeSeparators(file.path), error),
+         MB_ICONERROR);
+    return QString();
+}
+
+} // namespace
+
+void PublishWorkbook(const CellStore &cells, const ExcelServerOptions &options) noexcept
+{
+    try {
+        const QString path = writeToNewFile(cells, options);
+        if (path.isEmpty())
+            return;
+        if (!ShellExecute(nullptr, QStringLiteral("open"), path, QString(), QString(), SW_SHOWNORMAL)) {
+            tell(options,
+                 QStringLiteral("Не удалось открыть книгу в программе для таблиц. "
+                                "Книга сохранена в файле: %1")
+                     .arg(QDir::toNativeSeparators(path)),
+                 MB_ICONINFORMATION);
+        }
+    } catch (...) {
+        // Nothing may escape a release; a box that could not be shown has nobody left to tell.
+    }
+}

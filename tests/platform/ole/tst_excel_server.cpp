@@ -1,0 +1,314 @@
+// The built-in "Excel.Application" server driven through the automation layer, as an export
+// drives it; each workbook it writes is read back with openpyxl.
+
+#include "platform/application/MessageBoxes.h"
+#include "platform/ole/AutomationServers.h"
+#include "platform/ole/OleErrors.h"
+#include "platform/ole/excel/ExcelServer.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+// Stands in for the desktop's spreadsheet program: takes every file the server asks to open.
+class FileOpener : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void openFile(const QUrl &url) { opened.append(url); }
+};
+
+// A workbook as openpyxl read it: each filled cell of the first sheet, its text and data type.
+struct ReadWorkbook {
+    int sheets = 0;
+    QMap<QString, QString> values;
+    QMap<QString, QString> dataTypes;
+};
+
+using CellTexts = QList<QPair<QString, QString>>; // reference, text
+
+class TestExcelServer : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void writesEveryCellAsText();
+    void keepsLatestTextOfEachCellInAnyOrder();
+    void eachExportMakesItsOwnFile();
+    void referenceOutsideSheetFailsAndKeepsEarlierCells_data();
+    void referenceOutsideSheetFailsAndKeepsEarlierCells();
+    void refusedCalls_data();
+    void refusedCalls();
+    void tellsWhereWorkbookIsWhenNothingOpensIt();
+    void reportsWorkbookThatCannotBeWritten();
+    void hiddenApplicationLeavesNoFile();
+
+private:
+    void registerServer(const QString &folder);
+    static void exportCells(const CellTexts &cells);
+    static ReadWorkbook readWorkbook(const QString &path);
+    QStringList workbookFiles() const;
+
+    std::unique_ptr<QTemporaryDir> folder_;
+    FileOpener opener_;
+    QList<MessageBoxRequest> boxes_;
+};
+
+static const QString Caption = QStringLiteral("Каталог");
+
+void TestExcelServer::init()
+{
+    folder_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder_->isValid());
+    registerServer(folder_->path());
+    opener_.opened.clear();
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opener_, "openFile");
+    boxes_.clear();
+    SetMessageBoxResponder([this](const MessageBoxRequest &request) {
+        boxes_.append(request);
+        return int(IDOK);
+    });
+}
+
+void TestExcelServer::cleanup()
+{
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    SetMessageBoxResponder({});
+    RegisterExcelServer(ExcelServerOptions{});
+}
+
+void TestExcelServer::registerServer(const QString &folder)
+{
+    ExcelServerOptions options;
+    options.folder = folder;
+    options.fileBaseName = QStringLiteral("Экспорт");
+    options.messageCaption = Caption;
+    RegisterExcelServer(options);
+}
+
+// The calls of an export: visible first, a new workbook, then one Range put per cell. The
+// references go when the function returns, which is when the server writes the workbook.
+void TestExcelServer::exportCells(const CellTexts &cells)
+{
+    const Variant excel = CreateOleObject(QStringLiteral("Excel.Application"));
+    excel.Put(QStringLiteral("Visible"), {true});
+    const Variant books = excel.Call(QStringLiteral("WorkBooks"));
+    books.Call(QStringLiteral("Add"));
+    for (const auto &[reference, text] : cells)
+        excel.Put(QStringLiteral("Range"), {reference, text});
+}
+
+ReadWorkbook TestExcelServer::readWorkbook(const QString &path)
+{
+    ReadWorkbook result;
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(READ_WORKBOOK_SCRIPT), path});
+    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
+        qWarning("openpyxl could not read %s: %s", qPrintable(path),
+                 python.readAllStandardError().constData());
+        return result;
+    }
+    const QJsonObject workbook = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    result.sheets = workbook.value(u"sheets").toInt();
+    const QJsonObject cells = workbook.value(u"cells").toObject();
+    for (auto cell = cells.begin(); cell != cells.end(); ++cell) {
+        result.values.insert(cell.key(), cell.value()[0].toString());
+        result.dataTypes.insert(cell.key(), cell.value()[1].toString());
+    }
+    return result;
+}
+
+QStringList TestExcelServer::workbookFiles() const
+{
+    return QDir(folder_->path()).entryList({QStringLiteral("*.xlsx")}, QDir::Files, QDir::Name);
+}
+
+void TestExcelServer::writesEveryCellAsText()
+{
+    const CellTexts cells = {
+        {"A1", "УДК"}, {"B1", "ББК"}, {"H1", "ISBN"},
+        {"A2", "821.161.1-31"}, {"B2", "84(2Рос=Рус)1"}, {"C2", "Достоевский Ф. М."},
+        {"D2", "Преступление и наказание"}, {"E2", "Художественная литература"},
+        {"F2", "1987"}, {"G2", ""}, {"H2", "0123456789"},
+        {"A3", "=1+1"}, {"B3", "TRUE"}, {"C3", "1.5E3"}, {"D3", "01.02.2003"},
+        {"E3", "<b>&amp;</b>"}, {"F3", "строка\nвторая"}, {"G3", QString(32767, u'ж')},
+    };
+    exportCells(cells);
+
+    QCOMPARE(opener_.opened.size(), 1);
+    const QString path = opener_.opened.front().toLocalFile();
+    QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(folder_->path()).absoluteFilePath());
+    QVERIFY2(QRegularExpression(QStringLiteral("^Экспорт \\d{4}-\\d\\d-\\d\\d \\d{6}\\.xlsx$"))
+                 .match(QFileInfo(path).fileName()).hasMatch(),
+             qPrintable(path));
+    QVERIFY(boxes_.isEmpty());
+
+    const ReadWorkbook workbook = readWorkbook(path);
+    QCOMPARE(workbook.sheets, 1);
+    for (const auto &[reference, text] : cells) {
+        if (text.isEmpty()) {
+            QVERIFY2(!workbook.values.contains(reference), qPrintable(reference));
+            continue;
+        }
+        QCOMPARE(workbook.values.value(reference), text);
+        QCOMPARE(workbook.dataTypes.value(reference), u"s");
+    }
+    QCOMPARE(workbook.values.size(), cells.size() - 1);
+}
+
+void TestExcelServer::keepsLatestTextOfEachCellInAnyOrder()
+{
+    exportCells({{"B2", "первый"}, {"A1", "заголовок"}, {"C3", "удалить"}, {"B2", "второй"},
+                 {"A3", "ряд 3"}, {"C3", ""}, {"b1", "строчные"}, {"A2", "ряд 2"}});
+
+    QCOMPARE(opener_.opened.size(), 1);
+    const ReadWorkbook workbook = readWorkbook(opener_.opened.front().toLocalFile());
+    const QMap<QString, QString> expected = {
+        {"A1", "заголовок"}, {"B1", "строчные"}, {"A2", "ряд 2"}, {"B2", "второй"}, {"A3", "ряд 3"},
+    };
+    QCOMPARE(workbook.values, expected);
+}
+
+void TestExcelServer::eachExportMakesItsOwnFile()
+{
+    exportCells({{"A1", "первая книга"}});
+    exportCells({{"A1", "вторая книга"}});
+
+    QCOMPARE(opener_.opened.size(), 2);
+    QCOMPARE(workbookFiles().size(), 2);
+    const QString first = opener_.opened[0].toLocalFile();
+    const QString second = opener_.opened[1].toLocalFile();
+    QVERIFY(first != second);
+    QCOMPARE(readWorkbook(first).values.value("A1"), u"первая книга");
+    QCOMPARE(readWorkbook(second).values.value("A1"), u"вторая книга");
+}
+
+void TestExcelServer::referenceOutsideSheetFailsAndKeepsEarlierCells_data()
+{
+    QTest::addColumn<QString>("reference");
+    QTest::newRow("row past the sheet") << "A1048577";
+    QTest::newRow("column past XFD") << "XFE2";
+    QTest::newRow("row zero") << "B0";
+    QTest::newRow("range of cells") << "A1:H1";
+    QTest::newRow("empty") << "";
+}
+
+void TestExcelServer::referenceOutsideSheetFailsAndKeepsEarlierCells()
+{
+    QFETCH(QString, reference);
+    try {
+        exportCells({{"A1", "УДК"}, {"A2", "821"}, {"XFD1048576", "угол"}, {reference, "лишнее"},
+                     {"A3", "после ошибки"}});
+        QFAIL("the reference was taken");
+    } catch (const EOleError &e) {
+        QVERIFY2(e.Message().contains(QStringLiteral("«%1»").arg(reference)), qPrintable(e.Message()));
+    }
+
+    QCOMPARE(opener_.opened.size(), 1);
+    const ReadWorkbook workbook = readWorkbook(opener_.opened.front().toLocalFile());
+    const QMap<QString, QString> expected = {{"A1", "УДК"}, {"A2", "821"}, {"XFD1048576", "угол"}};
+    QCOMPARE(workbook.values, expected);
+}
+
+void TestExcelServer::refusedCalls_data()
+{
+    QTest::addColumn<bool>("addWorkbook");
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<VariantList>("args");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("cell before any workbook")
+        << false << "Range" << VariantList{"A1", "текст"} << "Нет открытой книги: ячейку A1 некуда записать.";
+    QTest::newRow("cell without a text")
+        << true << "Range" << VariantList{"A1"} << "Invalid number of parameters";
+    QTest::newRow("cell with a Boolean") << true << "Range" << VariantList{"A1", true} << "Type mismatch";
+    QTest::newRow("reference not a text") << true << "Range" << VariantList{Variant(), "x"} << "Type mismatch";
+    QTest::newRow("text longer than a cell holds")
+        << true << "Range" << VariantList{"C5", QString(32768, u'ж')}
+        << "Текст для ячейки C5 длиннее 32767 знаков.";
+    QTest::newRow("Visible as a text") << true << "Visible" << VariantList{"True"} << "Type mismatch";
+}
+
+void TestExcelServer::refusedCalls()
+{
+    QFETCH(bool, addWorkbook);
+    QFETCH(QString, member);
+    QFETCH(VariantList, args);
+    QFETCH(QString, message);
+
+    const Variant excel = CreateOleObject(QStringLiteral("Excel.Application"));
+    excel.Put(QStringLiteral("Visible"), {true});
+    if (addWorkbook)
+        excel.Call(QStringLiteral("Workbooks")).Call(QStringLiteral("Add"));
+    try {
+        excel.Put(member, args);
+        QFAIL("the call was taken");
+    } catch (const EOleError &e) {
+        QCOMPARE(e.Message(), message);
+    }
+}
+
+void TestExcelServer::tellsWhereWorkbookIsWhenNothingOpensIt()
+{
+    // Offscreen, the desktop opens nothing, just as a desktop with no spreadsheet program.
+    if (QGuiApplication::platformName() != u"offscreen")
+        QSKIP("needs the offscreen platform, whose desktop services open nothing");
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+
+    exportCells({{"A1", "УДК"}});
+
+    QCOMPARE(workbookFiles().size(), 1);
+    const QString path = QDir(folder_->path()).filePath(workbookFiles().front());
+    QCOMPARE(boxes_.size(), 1);
+    QCOMPARE(boxes_[0].text, QStringLiteral("Не удалось открыть книгу в программе для таблиц. "
+                                            "Книга сохранена в файле: %1")
+                                 .arg(path));
+    QCOMPARE(boxes_[0].caption, Caption);
+    QCOMPARE(boxes_[0].style & MB_ICONMASK, unsigned(MB_ICONINFORMATION));
+    QCOMPARE(readWorkbook(path).values.value("A1"), u"УДК");
+}
+
+void TestExcelServer::reportsWorkbookThatCannotBeWritten()
+{
+    const QString missingFolder = folder_->filePath(QStringLiteral("удалённая папка"));
+    registerServer(missingFolder);
+
+    exportCells({{"A1", "УДК"}});
+
+    QVERIFY(opener_.opened.isEmpty());
+    QCOMPARE(boxes_.size(), 1);
+    const QString text = boxes_[0].text;
+    QVERIFY2(text.startsWith(QStringLiteral("Не удалось сохранить книгу в файл %1/Экспорт ")
+                                 .arg(missingFolder)),
+             qPrintable(text));
+    QVERIFY2(text.endsWith(QStringLiteral(".xlsx: No such file or directory")), qPrintable(text));
+    QCOMPARE(boxes_[0].caption, Caption);
+    QCOMPARE(boxes_[0].style & MB_ICONMASK, unsigned(MB_ICONERROR));
+    QVERIFY(!QFileInfo::exists(missingFolder));
+}
+
+void TestExcelServer::hiddenApplicationLeavesNoFile()
+{
+    {
+        const Variant excel = CreateOleObject(QStringLiteral("Excel.Application"));
+        excel.Call(QStringLiteral("Workbooks")).Call(QStringLiteral("Add"));
+        excel.Put(QStringLiteral("Range"), {"A1", "никто не увидит"});
+        QCOMPARE(excel.Get(QStringLiteral("Visible")).AsBool(), false);
+    }
+    QVERIFY(workbookFiles().isEmpty());
+    QVERIFY(opener_.opened.isEmpty());
+    QVERIFY(boxes_.isEmpty());
+}
+
+QTEST_MAIN(TestExcelServer)
+#include "tst_excel_server.moc"

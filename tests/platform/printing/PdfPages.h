@@ -1,0 +1,27 @@
+#pragma once
+// Reading printed PDF files back for the print tests, through poppler's command-line tools
+// (pdfinfo, pdftoppm): how many pages, the document title, and a page as pixels.
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <optional>
+
+// The fields of pdfinfo that the tests look at; nothing when pdfinfo cannot read the file.
+struct PdfInfo {
+    int pages = 0;
+    QString title;
+};
+std::optional<PdfInfo> ReadPdfInfo(const QString &pdfFile);
+
+// The number of pages, or 0 when the file cannot be read as a PDF document.
+int PdfPageCount(const QString &pdfFile);
+
+// The first page rendered at the given resolution; a null image when pdftoppm fails.
+QImage RenderFirstPage(const QString &pdfFile, int dotsPerInch);
+
+// The smallest rectangle holding every pixel that is clearly not white (paper).
+QRect InkBoundingBox(const QImage &page);
+
+// True when both poppler tools can be started.
+bool PopplerToolsPresent();

@@ -1,0 +1,209 @@
+// Printing a window's picture through the system's default CUPS queue, a cups-pdf queue as
+// scripts/start-cups.sh sets it up, and reading back the PDF file that the queue writes.
+// Skips itself where no such queue answers.
+#include "PdfPages.h"
+#include "platform/application/Exception.h"
+#include "platform/printing/FormPrint.h"
+#include "platform/printing/Printer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+
+namespace {
+
+const QString kRefusingQueue = QStringLiteral("PDF-Refusing");
+
+QString Run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(30000);
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+// The folder that cups-pdf writes into for jobs of this user, from its "Out" setting.
+QString CupsPdfOutputFolder()
+{
+    QFile config(QStringLiteral("/etc/cups/cups-pdf.conf"));
+    if (!config.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    QString folder;
+    while (!config.atEnd()) {
+        const QString line = QString::fromLocal8Bit(config.readLine()).trimmed();
+        if (line.startsWith(QStringLiteral("Out ")))
+            folder = line.mid(4).trimmed();
+    }
+    folder.replace(QStringLiteral("${HOME}"), QDir::homePath());
+    folder.replace(QStringLiteral("${USER}"), qEnvironmentVariable("USER"));
+    return folder;
+}
+
+// The queue's default resolution as its own options list says, the default marked with "*".
+std::optional<PrinterResolution> QueueResolution(const QString &queue)
+{
+    const QString options =
+        Run(QStringLiteral("lpoptions"), {QStringLiteral("-p"), queue, QStringLiteral("-l")});
+    const QRegularExpression resolution(
+        QStringLiteral("^Resolution/[^:]*:.*\\*(\\d+)(?:x(\\d+))?dpi"),
+        QRegularExpression::MultilineOption);
+    const auto match = resolution.match(options);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const int x = match.captured(1).toInt();
+    const int y = match.captured(2).isEmpty() ? x : match.captured(2).toInt();
+    return PrinterResolution{x, y};
+}
+
+QSet<QString> PdfFilesIn(const QString &folder)
+{
+    const QStringList names = QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    return QSet<QString>(names.begin(), names.end());
+}
+
+// Watches the queue until the job has left it and the file it wrote has stopped growing.
+class ArrivalWatch {
+public:
+    ArrivalWatch(QString queue, QString folder)
+        : queue_(std::move(queue)), folder_(std::move(folder)), before_(PdfFilesIn(folder_))
+    {
+    }
+
+    bool Arrived()
+    {
+        if (!Run(QStringLiteral("lpstat"), {QStringLiteral("-o"), queue_}).trimmed().isEmpty())
+            return false;
+        const QSet<QString> added = PdfFilesIn(folder_) - before_;
+        if (added.size() != 1)
+            return false;
+        const QString file = QDir(folder_).filePath(*added.begin());
+        const qint64 size = QFileInfo(file).size();
+        const bool settled = file == file_ && size > 0 && size == size_;
+        file_ = file;
+        size_ = size;
+        return settled;
+    }
+
+    QString File() const { return file_; }
+
+private:
+    QString queue_;
+    QString folder_;
+    QSet<QString> before_;
+    QString file_;
+    qint64 size_ = -1;
+};
+
+} // namespace
+
+class CupsPrintingTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void picturePrintedThroughDefaultQueue();
+    void jobTheQueueRefusesIsReported();
+
+private:
+    QString queue_;
+    QString outputFolder_;
+};
+
+void CupsPrintingTest::initTestCase()
+{
+    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
+    if (printer.isNull())
+        QSKIP("No CUPS default printer answers (scripts/start-cups.sh sets up a PDF queue)");
+    queue_ = printer.printerName();
+    if (!Run(QStringLiteral("lpstat"), {QStringLiteral("-v"), queue_})
+             .contains(QStringLiteral("cups-pdf:/")))
+        QSKIP("The default printer is not a cups-pdf queue, so its printout cannot be read back");
+    outputFolder_ = CupsPdfOutputFolder();
+    if (outputFolder_.isEmpty())
+        QSKIP("cups-pdf names no output folder in /etc/cups/cups-pdf.conf");
+    QVERIFY2(PopplerToolsPresent(),
+             "pdfinfo and pdftoppm are missing: run scripts/install-deps.sh --tests");
+}
+
+void CupsPrintingTest::cleanup()
+{
+    qunsetenv("PRINTER");
+    Printer().UsePrinter(nullptr);
+}
+
+void CupsPrintingTest::picturePrintedThroughDefaultQueue()
+{
+    const auto resolution = QueueResolution(queue_);
+    if (!resolution)
+        QSKIP("The default queue names no default resolution");
+    QWidget area;
+    area.resize(686, 434);
+    QPalette palette = area.palette();
+    palette.setColor(QPalette::Window, QColor(20, 40, 120));
+    area.setPalette(palette);
+    area.setAutoFillBackground(true);
+    ArrivalWatch watch(queue_, outputFolder_);
+
+    PrintForm(&area);
+
+    QTRY_VERIFY_WITH_TIMEOUT(watch.Arrived(), 30000);
+    const QString pdf = watch.File();
+    QCOMPARE(PdfPageCount(pdf), 1);
+    const int dpiX = resolution->dotsPerInchX;
+    const int dpiY = resolution->dotsPerInchY;
+    QCOMPARE(Printer().Resolution().dotsPerInchX, dpiX);
+    QCOMPARE(Printer().Resolution().dotsPerInchY, dpiY);
+    const QImage page = RenderFirstPage(pdf, dpiY);
+    QVERIFY(!page.isNull());
+    const QRect ink = InkBoundingBox(page);
+    // Rendered at the queue's vertical resolution, the picture is 434 * dpiY / 96 dots tall
+    // and, in pixels of that rendering, 686 / 96 inches wide.
+    const int expectedWidth = qRound(686.0 * dpiY / 96);
+    const int expectedHeight = qRound(434.0 * dpiY / 96);
+    QVERIFY2(
+        ink.left() <= 1 && ink.top() <= 1 && qAbs(ink.width() - expectedWidth) <= 2
+            && qAbs(ink.height() - expectedHeight) <= 2,
+        qPrintable(QStringLiteral("picture printed at %1,%2 size %3x%4, expected 0,0 size %5x%6")
+                       .arg(ink.left())
+                       .arg(ink.top())
+                       .arg(ink.width())
+                       .arg(ink.height())
+                       .arg(expectedWidth)
+                       .arg(expectedHeight)));
+    QFile::remove(pdf);
+}
+
+void CupsPrintingTest::jobTheQueueRefusesIsReported()
+{
+    if (!Run(QStringLiteral("lpstat"), {QStringLiteral("-a"), kRefusingQueue})
+             .contains(QStringLiteral("not accepting")))
+        QSKIP("No queue PDF-Refusing that turns jobs away (scripts/start-cups.sh adds one)");
+    qputenv("PRINTER", kRefusingQueue.toUtf8());
+    if (QPrinterInfo::defaultPrinterName() != kRefusingQueue)
+        QSKIP("The user's default printer cannot be changed through PRINTER here");
+    Printer().UsePrinter(nullptr);
+    QWidget area;
+    area.resize(686, 434);
+
+    QString failure;
+    try {
+        PrintForm(&area);
+    } catch (const EPrinter &e) {
+        failure = e.Message();
+    }
+
+    QVERIFY2(
+        failure.startsWith(QStringLiteral("Printing failed: the print system refused the job (")),
+        qPrintable(failure));
+    QVERIFY(!Printer().Printing());
+}
+
+QTEST_MAIN(CupsPrintingTest)
+#include "tst_cupsprinting.moc"
