@@ -551,10 +551,13 @@ void TADOTable::SetRecNo(int row)
     if (row == current_)
         return;
     const int targetSlot = slotAt(row);
+    // Where the target will stand once the pending edit is ended: one row higher when an
+    // unchanged new record above it is dropped, else where it is now.
+    const int hint = state_ == dsInsert && !modified_ && row > insertRow_ ? row - 1 : row;
     CheckBrowseMode();
     eof_ = false;
     if (targetSlot >= 0)
-        setCurrent(viewIndexOf(targetSlot, row > insertRow_ && insertRow_ >= 0 ? row - 1 : row));
+        setCurrent(viewIndexOf(targetSlot, hint));
 }
 
 void TADOTable::First()
