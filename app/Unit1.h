@@ -1,6 +1,9 @@
 #pragma once
 // The main window Form1: the catalogue in an editable grid, with the menu bar, tool bar and
-// status bar from which every command starts. It owns the catalogue's data components.
+// status bar from which every command starts. It owns the catalogue's data components; its
+// handlers are short and call the components directly.
+
+#include "ui_Unit1.h"
 
 #include <QMainWindow>
 
@@ -10,7 +13,7 @@ class TDataSource;
 class TAutoIncField;
 class TWideStringField;
 
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, public Ui::TForm1 {
     Q_OBJECT
 public:
     explicit TForm1(QWidget *parent = nullptr);
@@ -29,13 +32,52 @@ public:
     TWideStringField *ADOTable1DSDesigner7 = nullptr;
     TWideStringField *ADOTable1ISBN = nullptr;
 
+    void FormResize(QObject *Sender);
+    void N2Click(QObject *Sender);
+    void N5Click(QObject *Sender);
+    void N6Click(QObject *Sender);
+    void N7Click(QObject *Sender);
+    void N8Click(QObject *Sender);
+    void N9Click(QObject *Sender);
+    void N10Click(QObject *Sender);
+    void N11Click(QObject *Sender);
+    void ISBN1Click(QObject *Sender);
+    void N3Click(QObject *Sender);
+    void MSExcel1Click(QObject *Sender);
+    void SpeedButton1Click(QObject *Sender);
+    void SpeedButton2Click(QObject *Sender);
+    void SpeedButton3Click(QObject *Sender);
+    void N16Click(QObject *Sender);
+    void N17Click(QObject *Sender);
+    void N18Click(QObject *Sender);
+    void SpeedButton4Click(QObject *Sender);
+    void SpeedButton5Click(QObject *Sender);
+    void N19Click(QObject *Sender);
+    void SpeedButton7Click(QObject *Sender);
+    void N20Click(QObject *Sender);
+    void SpeedButton8Click(QObject *Sender);
+    void N14Click(QObject *Sender);
+    void N13Click(QObject *Sender);
+    void SpeedButton6Click(QObject *Sender);
+    void N21Click(QObject *Sender);
     void FormCreate(QObject *Sender);
+
+    // Prints a picture of the client area (tool bar, grid and status bar) on the default printer.
+    void Print();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void createDataComponents();
+    void setUpWindow();
+    void bindCommands();
+    void placeOnFirstShow();
+
+    bool shown_ = false;
 };
 
 extern TForm1 *Form1;

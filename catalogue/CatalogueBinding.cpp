@@ -1,7 +1,10 @@
 #include "CatalogueBinding.h"
 
+#include "CatalogueFile.h"
 #include "CatalogueSchema.h"
+#include "platform/application/Exception.h"
 #include "platform/application/Guard.h"
+#include "platform/data/ConnectionString.h"
 #include "platform/data/TADOConnection.h"
 #include "platform/data/TADOTable.h"
 #include "platform/data/TDataSource.h"
@@ -41,8 +44,30 @@ CatalogueFields SetUpCatalogue(TADOConnection &connection, TADOTable &table, TDa
     return fields;
 }
 
+namespace {
+
+// An old catalogue kept by the Access program is refused by the connection; the librarian is
+// told how to bring its records over.
+template <class Step>
+void withConversionHint(const TADOConnection &connection, Step step)
+{
+    try {
+        step();
+    } catch (const EDatabaseError &failure) {
+        const QString file = ConnectionString::Parse(connection.ConnectionString).DataSource();
+        if (!IsAccessDatabaseFile(file))
+            throw;
+        throw EDatabaseError(failure.Message()
+                             + QStringLiteral(". Convert it with: tomariy-catalogue import-mdb NEW.mdb %1 "
+                                              "and put NEW.mdb in its place")
+                                   .arg(file));
+    }
+}
+
+} // namespace
+
 void OpenCatalogue(TADOConnection &connection, TADOTable &table)
 {
-    RunGuarded([&] { connection.Open(); });
-    RunGuarded([&] { table.Open(); });
+    RunGuarded([&] { withConversionHint(connection, [&] { connection.Open(); }); });
+    RunGuarded([&] { withConversionHint(connection, [&] { table.Open(); }); });
 }

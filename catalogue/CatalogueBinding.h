@@ -22,5 +22,6 @@ CatalogueFields SetUpCatalogue(TADOConnection &connection, TADOTable &table, TDa
 
 // Opens the connection, then the table. Each failure is shown in the application error box and
 // opening goes on, so a missing file gives two reports (the connection's, then the table's own
-// second try) and the window opens with the table closed.
+// second try) and the window opens with the table closed. When db.mdb is an old Access file,
+// both reports name the companion tool's command that converts it.
 void OpenCatalogue(TADOConnection &connection, TADOTable &table);

@@ -4,6 +4,7 @@
 #include "platform/application/Exception.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <sqlite3.h>
 
 void CreateCatalogueFile(const QString &path)
@@ -26,4 +27,14 @@ void CreateCatalogueFile(const QString &path)
         throw Exception(QStringLiteral("cannot create %1: %2").arg(path, text));
     }
     sqlite3_close(db);
+}
+
+bool IsAccessDatabaseFile(const QString &path)
+{
+    // Every Jet and ACE file starts with a page whose bytes 4 to 18 name the engine.
+    QFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray engine = file.read(19).mid(4);
+    return engine == "Standard Jet DB" || engine == "Standard ACE DB";
 }

@@ -1,12 +1,20 @@
 #pragma once
-// The help window: shows help.rtf from the program directory, read afresh at every showing.
+// The help window OKBottomDlg: shows help.rtf from the program directory, read afresh at every
+// showing. The text may be edited while it is shown; nothing is ever saved.
 
-#include <QDialog>
+#include "DialogForm.h"
+#include "ui_Unit4.h"
 
-class TOKBottomDlg : public QDialog {
+class TOKBottomDlg : public TDialogForm, public Ui::TOKBottomDlg {
     Q_OBJECT
 public:
     explicit TOKBottomDlg(QWidget *parent = nullptr);
+
+    // Loads help.rtf into RichEdit1. A failure leaves the text of the last successful load.
+    void FormShow(QObject *Sender);
+
+protected:
+    void showEvent(QShowEvent *event) override;
 };
 
 extern TOKBottomDlg *OKBottomDlg;

@@ -81,9 +81,12 @@ void TDBGrid::connectTable()
 {
     if (!table_)
         return;
+    // A command that walks the view (the export moves through every record) must not pay for
+    // scrolling at every step: the cursor follows at once, the scrolling once the loop is idle.
     connect(table_, &TADOTable::CurrentChanged, this, [this] {
         hideEditor();
-        followCurrentRecord();
+        followCurrentRecord(false);
+        scrollToCurrentLater();
     });
     // A failure cannot travel back through the notice; it is reported here, and the table
     // ends the edit with what was written before.
@@ -204,7 +207,19 @@ void TDBGrid::changeEvent(QEvent *event)
 // ---- the cursor ----------------------------------------------------------------------------
 
 // Puts the view's current cell on the table's current record and the grid's current column.
-void TDBGrid::followCurrentRecord()
+void TDBGrid::scrollToCurrentLater()
+{
+    if (scrollPending_)
+        return;
+    scrollPending_ = true;
+    QMetaObject::invokeMethod(this, [this] {
+        scrollPending_ = false;
+        if (currentIndex().isValid())
+            scrollTo(currentIndex());
+    }, Qt::QueuedConnection);
+}
+
+void TDBGrid::followCurrentRecord(bool scroll)
 {
     const TADOTable *t = table();
     const int row = t && t->Active() ? t->RecNo() : -1;
@@ -216,8 +231,14 @@ void TDBGrid::followCurrentRecord()
     if (currentColumn_ < 0 || currentColumn_ >= model_->columnCount())
         currentColumn_ = horizontalHeader()->logicalIndex(0);
     const QModelIndex target = model_->index(row, currentColumn_);
-    if (currentIndex() != target || !selectionModel()->isSelected(target))
+    if (currentIndex() != target || !selectionModel()->isSelected(target)) {
+        const bool autoScrolling = hasAutoScroll();
+        setAutoScroll(scroll);
         selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
+        setAutoScroll(autoScrolling);
+    }
+    if (scroll)
+        scrollTo(target);
 }
 
 int TDBGrid::shownRows() const

@@ -89,7 +89,9 @@ private:
     int topShownRow() const;
     int lowestShownRow() const;
 
-    void followCurrentRecord();
+    // Puts the view's cursor on the table's current record, scrolling it into view if asked.
+    void followCurrentRecord(bool scroll = true);
+    void scrollToCurrentLater();
     void saveColumnLayout();
     void restoreColumnLayout();
     void applyDefaultWidths(bool keepSetWidths);
@@ -111,4 +113,5 @@ private:
     std::vector<int> savedOrder_;
     std::vector<int> savedWidths_;
     bool applyingLayout_ = false;
+    bool scrollPending_ = false;
 };

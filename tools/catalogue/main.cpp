@@ -1,72 +1,73 @@
 // tomariy-catalogue: the librarian's companion for catalogue files, which the program itself
-// never creates or converts. A thin command line over the catalogue library.
+// never creates, converts or checks. A thin command line over the catalogue maintenance
+// library; `tomariy-catalogue --help` lists the commands.
 //
-//   tomariy-catalogue create FILE            a new, empty catalogue (never overwrites)
-//   tomariy-catalogue import-csv FILE CSV    records from a CSV file, all or nothing
-//
-// Exit codes: 0 done, 1 refused input, 2 usage.
+// Exit codes: 0 done, 1 refused input (or problems found by check), 2 wrong usage.
 
-#include "catalogue/CatalogueFile.h"
-#include "catalogue/CsvImport.h"
-#include "platform/application/Exception.h"
+#include "Commands.h"
+
+#include "catalogue/maintenance/ImportTypes.h"
+#include "catalogue/maintenance/Messages.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QTextStream>
 
 namespace {
 
-const char kUsage[] =
-    "Usage:\n"
-    "  tomariy-catalogue create FILE\n"
-    "      Creates a new, empty catalogue database FILE; refuses to overwrite a file.\n"
-    "  tomariy-catalogue import-csv FILE CSV\n"
-    "      Adds the records of the UTF-8 CSV file CSV (header row with the column names\n"
-    "      УДК, ББК, Автор, Название, Издательство, Год, Объем, ISBN) to the catalogue FILE,\n"
-    "      in one transaction: a row that does not fit stores nothing.\n";
+using Command = int (*)(const CommandLine &, Console &);
 
-int usage(QTextStream &err)
+Command commandNamed(const QString &name)
 {
-    err << QString::fromUtf8(kUsage);
-    return 2;
+    if (name == QLatin1String("create"))
+        return RunCreate;
+    if (name == QLatin1String("import-csv"))
+        return RunImportCsv;
+    if (name == QLatin1String("import-mdb"))
+        return RunImportMdb;
+    if (name == QLatin1String("export-csv"))
+        return RunExportCsv;
+    if (name == QLatin1String("check"))
+        return RunCheck;
+    return nullptr;
 }
 
-QByteArray readFile(const QString &path)
+bool asksForHelp(const QStringList &words)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
-    return file.readAll();
+    for (const QString &word : words) {
+        if (word == QLatin1String("--"))
+            return false;
+        if (word == QLatin1String("--help") || word == QLatin1String("-h"))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QTextStream out(stdout), err(stderr);
-    const QStringList args = app.arguments().mid(1);
-    if (args.isEmpty() || args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")) {
-        if (!args.isEmpty()) {
-            out << QString::fromUtf8(kUsage);
-            return 0;
-        }
-        return usage(err);
+    QCoreApplication application(argc, argv);
+    SetLanguage(LanguageFromEnvironment());
+    Console console{QTextStream(stdout), QTextStream(stderr)};
+    const QStringList words = application.arguments().mid(1);
+    if (asksForHelp(words)) {
+        console.out << Tr(Msg::Usage);
+        return 0;
     }
     try {
-        if (args[0] == QLatin1String("create") && args.size() == 2) {
-            CreateCatalogueFile(args[1]);
-            out << "Created " << args[1] << "\n";
-            return 0;
-        }
-        if (args[0] == QLatin1String("import-csv") && args.size() == 3) {
-            const CsvImportResult result = ImportCsv(args[1], readFile(args[2]));
-            out << "Imported " << result.imported << " records into " << args[1] << "\n";
-            return 0;
-        }
-    } catch (const Exception &failure) {
-        err << "tomariy-catalogue: " << failure.Message() << "\n";
+        if (words.isEmpty())
+            throw EUsage(Tr(Msg::UsageHint));
+        const Command command = commandNamed(words[0]);
+        if (!command)
+            throw EUsage(Tr(Msg::UnknownCommand).arg(words[0]));
+        return command(ParseCommandLine(words), console);
+    } catch (const EUsage &wrong) {
+        console.err << "tomariy-catalogue: " << wrong.Message() << '\n';
+        if (wrong.Message() != Tr(Msg::UsageHint))
+            console.err << Tr(Msg::UsageHint) << '\n';
+        console.err.flush();
+        return 2;
+    } catch (const Exception &refused) {
+        console.err << "tomariy-catalogue: " << refused.Message() << Qt::endl;
         return 1;
     }
-    return usage(err);
 }

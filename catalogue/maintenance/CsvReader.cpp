@@ -1,5 +1,6 @@
 #include "CsvReader.h"
 
+#include "Messages.h"
 #include "platform/application/Exception.h"
 
 CsvReader::CsvReader(QString text, QChar separator) : text_(std::move(text)), separator_(separator)
@@ -26,7 +27,7 @@ bool CsvReader::Next(QStringList &fields)
     for (;;) {
         if (pos_ >= text_.size()) {
             if (quoted)
-                throw Exception(QStringLiteral("line %1: a quoted field is not closed").arg(recordLine_));
+                throw Exception(Tr(Msg::QuoteNotClosed).arg(recordLine_));
             fields.append(field);
             return true;
         }

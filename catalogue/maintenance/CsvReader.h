@@ -17,6 +17,9 @@ public:
     // Reads the next record; false at the end. Throws Exception for a quote left open.
     bool Next(QStringList &fields);
     int RecordLine() const { return recordLine_; }
+    // How far reading has come, in characters of the text, for a progress display.
+    qsizetype Position() const { return pos_; }
+    qsizetype Size() const { return text_.size(); }
 
 private:
     QString text_;

@@ -1,0 +1,64 @@
+#include "AccessImport.h"
+
+#include "AccessTable.h"
+#include "CatalogueWriter.h"
+#include "ColumnMapping.h"
+#include "Messages.h"
+#include "catalogue/CatalogueFile.h"
+#include "catalogue/CatalogueSchema.h"
+
+#include <QFile>
+
+namespace {
+
+ImportResult importRows(AccessTable &source, const SourceColumns &columns, const QString &cataloguePath,
+                        const ImportOptions &options)
+{
+    CatalogueWriter writer(cataloguePath);
+    ImportResult result;
+    QStringList fields;
+    qint64 record = 0;
+    while (source.Next(fields)) {
+        ++record;
+        const QString reason = writer.Add(PickValues(columns, fields));
+        if (reason.isEmpty()) {
+            ++result.imported;
+        } else {
+            const QString where = Tr(Msg::RecordRef).arg(record);
+            if (!options.skipBadRows)
+                throw Exception(QStringLiteral("%1: %2").arg(where, reason));
+            result.skipped.push_back({where, reason});
+        }
+        if (options.progress)
+            options.progress(record, source.RowCount());
+    }
+    writer.Commit();
+    return result;
+}
+
+} // namespace
+
+ImportResult ImportAccess(const QString &cataloguePath, const QString &accessPath, const ImportOptions &options)
+{
+    ColumnMapping mapping = ParseMapping(options.mapping);
+    if (mapping.IsEmpty())
+        mapping = SameNamesMapping();
+    AccessTable source(accessPath, options.table.isEmpty() ? kCatalogueTable : options.table, options.encoding);
+    const SourceColumns columns = ResolveMapping(mapping, source.ColumnNames(), [&](const QString &name) {
+        return Tr(Msg::TableColumnMissing).arg(source.Name(), name);
+    });
+    for (int column : columns)
+        if (column >= 0)
+            source.CheckTextual(column);
+
+    const bool created = !QFile::exists(cataloguePath);
+    if (created)
+        CreateCatalogueFile(cataloguePath);
+    try {
+        return importRows(source, columns, cataloguePath, options);
+    } catch (...) {
+        if (created)
+            QFile::remove(cataloguePath);
+        throw;
+    }
+}

@@ -1,0 +1,46 @@
+#include "CatalogueAccess.h"
+
+#include "Messages.h"
+#include "catalogue/CatalogueBinding.h"
+#include "catalogue/CatalogueFile.h"
+#include "platform/application/Exception.h"
+#include "platform/data/TADOConnection.h"
+#include "platform/data/TADOTable.h"
+#include "platform/data/TDataSource.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
+void CheckCatalogueFile(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        throw Exception(Tr(Msg::FileMissing).arg(path));
+    if (IsAccessDatabaseFile(path))
+        throw Exception(Tr(Msg::AccessFileAsCatalogue).arg(path));
+}
+
+QString CatalogueConnectionString(const QString &path, bool readOnly)
+{
+    QString source = QFileInfo(path).absoluteFilePath();
+    if (readOnly)
+        source = QUrl::fromLocalFile(source).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro");
+    source.replace(u'"', QStringLiteral("\"\""));
+    return QStringLiteral("Data Source=\"%1\"").arg(source);
+}
+
+QString ProgramOpeningFailure(TADOConnection &connection)
+{
+    // SetUpCatalogue names the program's relative db.mdb; the caller's data source stays.
+    const QString connectionString = connection.ConnectionString;
+    TADOTable table;
+    TDataSource source;
+    SetUpCatalogue(connection, table, source);
+    connection.ConnectionString = connectionString;
+    try {
+        table.Open();
+    } catch (const EDatabaseError &failure) {
+        return failure.Message();
+    }
+    table.Close();
+    return {};
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Looks a catalogue over without changing it: the database file's own integrity check, the
+// table as the program opens it (the same checks, the same texts), and every ISBN's check digit.
+
+#include "ImportTypes.h"
+#include "Isbn.h"
+
+struct IsbnFinding {
+    qint64 key = 0;
+    QString isbn;
+    IsbnCheck check;
+};
+
+struct CheckReport {
+    QStringList integrity;      // the integrity check's findings; empty when the file is sound
+    QString tableFailure;       // what the program would report opening Main; empty when it opens
+    std::vector<IsbnFinding> isbns;  // only values that are wrong, in Key order
+    int ProblemCount() const { return int(integrity.size()) + (tableFailure.isEmpty() ? 0 : 1) + int(isbns.size()); }
+};
+
+// Throws Exception for a file that cannot be looked at (missing, an Access file, no SQLite
+// database). The ISBNs are read only when the program could open the table.
+CheckReport CheckCatalogue(const QString &cataloguePath, const Progress &progress = {});

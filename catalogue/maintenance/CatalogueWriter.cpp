@@ -1,0 +1,65 @@
+#include "CatalogueWriter.h"
+
+#include "CatalogueAccess.h"
+#include "Messages.h"
+#include "TextDecoding.h"
+#include "catalogue/CatalogueSchema.h"
+
+#include <QStringList>
+#include <sqlite3.h>
+
+CatalogueWriter::CatalogueWriter(const QString &path)
+{
+    CheckCatalogueFile(path);
+    connection_.ConnectionString = CatalogueConnectionString(path, false);
+    connection_.Open();
+    if (const QString failure = ProgramOpeningFailure(connection_); !failure.isEmpty())
+        throw EDatabaseError(failure);
+
+    QStringList names, marks;
+    for (int c = 0; c < int(kBookColumns.size()); ++c) {
+        names.append(QuoteIdentifier(BookColumnName(c)));
+        marks.append(QStringLiteral("?"));
+    }
+    transaction_ = std::make_unique<SqliteTransaction>(connection_.Handle());
+    insert_ = std::make_unique<SqliteStatement>(
+        connection_.Handle(), QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                  .arg(QuoteIdentifier(kCatalogueTable), names.join(u','), marks.join(u',')));
+}
+
+CatalogueWriter::~CatalogueWriter()
+{
+    // The statement and the transaction end before the connection closes.
+    insert_.reset();
+    transaction_.reset();
+}
+
+QString CatalogueWriter::Add(const BookValues &values)
+{
+    std::array<QByteArray, 8> utf8;
+    for (size_t c = 0; c < values.size(); ++c) {
+        if (CharacterCount(values[c]) > kBookColumns[c].size)
+            return Tr(Msg::ValueTooLong).arg(QString::fromUtf16(kBookColumns[c].name)).arg(kBookColumns[c].size);
+        utf8[c] = values[c].toUtf8();
+    }
+    for (size_t c = 0; c < utf8.size(); ++c)
+        insert_->Bind(int(c) + 1, utf8[c].isEmpty() ? std::nullopt : std::optional<QByteArrayView>(utf8[c]));
+    // A rule of the database refused the record: the statement undoes only itself, and the
+    // transaction with the rows before it stays. Any other failure ends the import.
+    QString refusal;
+    try {
+        insert_->Step();
+    } catch (const EDatabaseError &failure) {
+        if ((sqlite3_errcode(connection_.Handle()) & 0xff) != SQLITE_CONSTRAINT)
+            throw;
+        refusal = failure.Message();
+    }
+    insert_->Reset();
+    return refusal;
+}
+
+void CatalogueWriter::Commit()
+{
+    insert_.reset();
+    transaction_->Commit();
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Adds records to a catalogue inside one transaction, so an import stores all its rows or none.
+// Each record is held to the catalogue's column sizes before the database sees it.
+
+#include "ImportTypes.h"
+#include "platform/data/SqliteStatement.h"
+#include "platform/data/TADOConnection.h"
+
+#include <memory>
+
+class CatalogueWriter {
+public:
+    // Opens the catalogue at `path` as the program does, refusing what the program would refuse
+    // (a missing or foreign file, a table Main it cannot open), and starts the transaction.
+    explicit CatalogueWriter(const QString &path);
+    ~CatalogueWriter();  // rolls back what was added unless Commit() ran
+
+    // Adds one record; returns an empty string, or why the record does not fit (a value longer
+    // than its column, or the database's refusal), in which case nothing of it is stored.
+    QString Add(const BookValues &values);
+    void Commit();
+
+private:
+    TADOConnection connection_;
+    std::unique_ptr<SqliteTransaction> transaction_;
+    std::unique_ptr<SqliteStatement> insert_;
+};

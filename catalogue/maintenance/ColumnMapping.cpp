@@ -1,0 +1,93 @@
+#include "ColumnMapping.h"
+
+#include "Messages.h"
+#include "catalogue/CatalogueSchema.h"
+
+namespace {
+
+bool sameName(const QString &a, const QString &b)
+{
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+int bookColumnNamed(const QString &name)
+{
+    for (int c = 0; c < int(kBookColumns.size()); ++c)
+        if (sameName(BookColumnName(c), name))
+            return c;
+    return -1;
+}
+
+SourceColumns noColumns()
+{
+    SourceColumns columns;
+    columns.fill(-1);
+    return columns;
+}
+
+} // namespace
+
+ColumnMapping ParseMapping(const QStringList &given)
+{
+    ColumnMapping mapping;
+    for (const QString &text : given) {
+        const qsizetype equals = text.indexOf(u'=');
+        const QString column = text.left(equals).trimmed();
+        const QString source = text.mid(equals + 1).trimmed();
+        if (equals < 0 || column.isEmpty() || source.isEmpty())
+            throw EUsage(Tr(Msg::BadMapping).arg(text));
+        const int book = bookColumnNamed(column);
+        if (book < 0)
+            throw Exception(Tr(Msg::MappingUnknownColumn).arg(text, column));
+        for (const auto &pair : mapping.pairs)
+            if (pair.first == book)
+                throw Exception(Tr(Msg::MappingTwice).arg(BookColumnName(book)));
+        mapping.pairs.emplace_back(book, source);
+    }
+    return mapping;
+}
+
+ColumnMapping SameNamesMapping()
+{
+    ColumnMapping mapping;
+    for (int c = 0; c < int(kBookColumns.size()); ++c)
+        mapping.pairs.emplace_back(c, BookColumnName(c));
+    return mapping;
+}
+
+SourceColumns ResolveMapping(const ColumnMapping &mapping, const QStringList &sourceNames,
+                             const std::function<QString(const QString &name)> &missing)
+{
+    SourceColumns columns = noColumns();
+    for (const auto &[book, source] : mapping.pairs) {
+        for (int i = 0; i < sourceNames.size() && columns[size_t(book)] < 0; ++i)
+            if (sameName(sourceNames[i], source))
+                columns[size_t(book)] = i;
+        if (columns[size_t(book)] < 0)
+            throw Exception(missing(source));
+    }
+    return columns;
+}
+
+SourceColumns MapCsvHeader(const QStringList &header)
+{
+    SourceColumns columns = noColumns();
+    for (int i = 0; i < header.size(); ++i) {
+        const int book = bookColumnNamed(header[i]);
+        if (book < 0)
+            throw Exception(Tr(Msg::HeaderUnknownColumn).arg(header[i]));
+        if (columns[size_t(book)] >= 0)
+            throw Exception(Tr(Msg::HeaderDuplicate).arg(header[i]));
+        columns[size_t(book)] = i;
+    }
+    return columns;
+}
+
+BookValues PickValues(const SourceColumns &columns, const QStringList &fields)
+{
+    BookValues values;
+    for (size_t c = 0; c < columns.size(); ++c)
+        if (columns[c] >= 0 && columns[c] < fields.size())
+            values[c] = fields[columns[c]];
+    return values;
+}

@@ -1,0 +1,120 @@
+#include "CsvExport.h"
+
+#include "CatalogueAccess.h"
+#include "Messages.h"
+#include "ReadOnlyCatalogue.h"
+#include "catalogue/CatalogueSchema.h"
+#include "platform/data/SqliteStatement.h"
+
+#include <QFile>
+
+namespace {
+
+QString quoted(const QString &field)
+{
+    if (!field.contains(u',') && !field.contains(u'"') && !field.contains(u'\n') && !field.contains(u'\r'))
+        return field;
+    QString text = field;
+    text.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + text + u'"';
+}
+
+QStringList bookColumnNames()
+{
+    QStringList names;
+    for (int c = 0; c < int(kBookColumns.size()); ++c)
+        names.append(BookColumnName(c));
+    return names;
+}
+
+qint64 recordCount(sqlite3 *db)
+{
+    SqliteStatement count(db, QStringLiteral("SELECT count(*) FROM %1").arg(QuoteIdentifier(kCatalogueTable)));
+    return count.Step() ? count.Int(0) : 0;
+}
+
+class NewFile {
+public:
+    explicit NewFile(const QString &path) : file_(path)
+    {
+        if (QFile::exists(path))
+            throw Exception(Tr(Msg::FileExists).arg(path));
+        if (!file_.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            throw Exception(Tr(Msg::CannotWrite).arg(path, file_.errorString()));
+    }
+    ~NewFile()
+    {
+        if (!done_)
+            file_.remove();
+    }
+    void Write(const QByteArray &bytes)
+    {
+        if (file_.write(bytes) != bytes.size())
+            throw Exception(Tr(Msg::CannotWrite).arg(file_.fileName(), file_.errorString()));
+    }
+    void Finish()
+    {
+        if (!file_.flush())
+            throw Exception(Tr(Msg::CannotWrite).arg(file_.fileName(), file_.errorString()));
+        file_.close();
+        done_ = true;
+    }
+
+private:
+    QFile file_;
+    bool done_ = false;
+};
+
+} // namespace
+
+QString CsvLine(const QStringList &fields)
+{
+    QStringList cells;
+    for (const QString &field : fields)
+        cells.append(quoted(field));
+    return cells.join(u',') + QStringLiteral("\r\n");
+}
+
+int ExportCsv(const QString &cataloguePath, const QString &csvPath, const CsvExportOptions &options)
+{
+    ReadOnlyCatalogue catalogue(cataloguePath);
+    // Only a table the program can open is exported: SQLite would take a quoted column name
+    // that is missing for a text literal and write that name into every record.
+    if (const QString failure = ProgramOpeningFailure(catalogue.Connection()); !failure.isEmpty())
+        throw EDatabaseError(failure);
+    QStringList columns;
+    for (const QString &name : bookColumnNames())
+        columns.append(QuoteIdentifier(name));
+    SqliteStatement select(catalogue.Handle(), QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                                                   .arg(columns.join(u','), QuoteIdentifier(kCatalogueTable),
+                                                        QuoteIdentifier(kKeyColumn)));
+    const qint64 total = options.progress ? recordCount(catalogue.Handle()) : 0;
+
+    NewFile file(csvPath);
+    QByteArray buffer;
+    if (options.byteOrderMark)
+        buffer = "\xEF\xBB\xBF";
+    buffer += CsvLine(bookColumnNames()).toUtf8();
+    int written = 0;
+    QStringList fields;
+    while (select.Step()) {
+        fields.clear();
+        for (int c = 0; c < int(kBookColumns.size()); ++c) {
+            const std::optional<QByteArrayView> text = select.Text(c);
+            fields.append(text ? QString::fromUtf8(*text) : QString());
+        }
+        buffer += CsvLine(fields).toUtf8();
+        ++written;
+        if (buffer.size() > (1 << 20)) {
+            file.Write(buffer);
+            buffer.clear();
+        }
+        if (options.progress && written % 1000 == 0)
+            options.progress(written, total);
+    }
+    file.Write(buffer);
+    file.Finish();
+    if (options.progress)
+        options.progress(written, total);
+    return written;
+}

@@ -1,0 +1,14 @@
+#pragma once
+// Brings records from a CSV file into a catalogue in one transaction: all rows or none, unless
+// the librarian asks to leave out the rows that do not fit. The header row names the columns,
+// the catalogue's own names or those a mapping takes the values from.
+
+#include "ImportTypes.h"
+
+#include <QByteArray>
+
+// `csvBytes` is the whole file. A row that does not fit (wrong number of fields, a value too
+// long for its column, a refusal by the database) throws Exception naming its line, and nothing
+// is stored; with options.skipBadRows it is listed in the result instead. A header or mapping
+// that does not fit, undecodable text and an unclosed quote always stop the import.
+ImportResult ImportCsv(const QString &cataloguePath, const QByteArray &csvBytes, const ImportOptions &options = {});

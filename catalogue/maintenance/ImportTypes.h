@@ -1,0 +1,41 @@
+#pragma once
+// What the imports take and give: the eight values of one record, the options a librarian
+// chooses, the rows left out with their reasons, and the progress callback for long work.
+
+#include "platform/application/Exception.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <vector>
+
+// The eight book fields of one record, in column order (УДК ... ISBN); empty is no value.
+using BookValues = std::array<QString, 8>;
+
+// Called now and then during long work with how much of `total` is done.
+using Progress = std::function<void(qint64 done, qint64 total)>;
+
+struct ImportOptions {
+    QStringList mapping;       // "Название=title", one catalogue column from one source column each
+    QString encoding;          // empty: detect (CSV) or take the file's own (Access)
+    QString table;             // Access only; empty: Main
+    bool skipBadRows = false;  // store the rows that fit and list the others
+    Progress progress;
+};
+
+struct SkippedRow {
+    QString where;   // "line 12" or "record 5"
+    QString reason;
+};
+
+struct ImportResult {
+    int imported = 0;
+    std::vector<SkippedRow> skipped;
+};
+
+// A command line that names things wrongly (a malformed --map): exit code 2, not 1.
+class EUsage : public Exception {
+public:
+    using Exception::Exception;
+};

@@ -1,0 +1,168 @@
+#include "Messages.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+namespace {
+
+struct MessageText {
+    Msg id;
+    const char *english;
+    const char *russian;
+};
+
+const MessageText kTexts[] = {
+    {Msg::Usage,
+     "Usage: tomariy-catalogue COMMAND CATALOGUE [ARGUMENTS] [OPTIONS]\n"
+     "CATALOGUE is always the catalogue database file (db.mdb of the program).\n"
+     "\n"
+     "  create CATALOGUE\n"
+     "      Makes a new, empty catalogue; never overwrites a file.\n"
+     "  import-csv CATALOGUE CSV [--encoding NAME] [--map COLUMN=NAME]... [--skip-bad-rows]\n"
+     "      Adds the records of a CSV file (comma or semicolon separated, a header row) to an\n"
+     "      existing catalogue, all in one transaction. The text is UTF-8 (a byte-order mark is\n"
+     "      allowed) or, when it is not valid UTF-8, Windows-1251; --encoding names it (utf-8,\n"
+     "      cp1251, or any name iconv knows). Without --map the header names the catalogue's\n"
+     "      columns (УДК, ББК, Автор, Название, Издательство, Год, Объем, ISBN); each --map\n"
+     "      fills a catalogue column from a CSV column, e.g. --map Название=title, and other\n"
+     "      CSV columns are ignored.\n"
+     "  import-mdb CATALOGUE ACCESS.mdb [--table NAME] [--encoding NAME] [--map COLUMN=NAME]...\n"
+     "             [--skip-bad-rows]\n"
+     "      Adds the records of a table of a Microsoft Access (Jet 3 or Jet 4) database, the\n"
+     "      table Main with the catalogue's column names unless --table and --map say otherwise.\n"
+     "      Makes the catalogue when it does not exist. The Access file is only read. Jet 3\n"
+     "      text is read in the code page that the file names unless --encoding gives one\n"
+     "      (e.g. cp1251).\n"
+     "  export-csv CATALOGUE CSV [--bom]\n"
+     "      Writes every record, in the order of entry, to a new UTF-8 CSV file with a header\n"
+     "      row; --bom starts it with a byte-order mark for spreadsheet programs.\n"
+     "  check CATALOGUE\n"
+     "      Reports damage to the database file, a table the program cannot open and ISBNs\n"
+     "      whose check digit is wrong. Changes nothing.\n"
+     "\n"
+     "A row that does not fit stops an import with nothing stored, unless --skip-bad-rows is\n"
+     "given: then each such row is listed and the others are stored.\n"
+     "Exit codes: 0 done, 1 input refused (or problems found by check), 2 wrong usage.\n",
+     "Использование: tomariy-catalogue КОМАНДА КАТАЛОГ [АРГУМЕНТЫ] [ПАРАМЕТРЫ]\n"
+     "КАТАЛОГ всегда означает файл базы данных каталога (db.mdb программы).\n"
+     "\n"
+     "  create КАТАЛОГ\n"
+     "      Создаёт новый пустой каталог; существующий файл не перезаписывается.\n"
+     "  import-csv КАТАЛОГ CSV [--encoding ИМЯ] [--map СТОЛБЕЦ=ИМЯ]... [--skip-bad-rows]\n"
+     "      Добавляет записи из файла CSV (разделитель — запятая или точка с запятой, первая\n"
+     "      строка — заголовок) в существующий каталог, одной транзакцией. Текст в UTF-8\n"
+     "      (допускается метка порядка байтов) или, если это не UTF-8, в Windows-1251;\n"
+     "      --encoding задаёт кодировку (utf-8, cp1251 или любое имя, известное iconv). Без\n"
+     "      --map заголовок называет столбцы каталога (УДК, ББК, Автор, Название, Издательство,\n"
+     "      Год, Объем, ISBN); каждый --map заполняет столбец каталога из столбца CSV,\n"
+     "      например --map Название=title, а прочие столбцы CSV пропускаются.\n"
+     "  import-mdb КАТАЛОГ ACCESS.mdb [--table ИМЯ] [--encoding ИМЯ] [--map СТОЛБЕЦ=ИМЯ]...\n"
+     "             [--skip-bad-rows]\n"
+     "      Добавляет записи таблицы базы данных Microsoft Access (Jet 3 или Jet 4): таблицы\n"
+     "      Main со столбцами каталога, если --table и --map не указывают другое. Создаёт\n"
+     "      каталог, если его нет. Файл Access только читается. Текст Jet 3 читается в кодовой\n"
+     "      странице, указанной в файле, если --encoding не задаёт другую (например cp1251).\n"
+     "  export-csv КАТАЛОГ CSV [--bom]\n"
+     "      Записывает все записи в порядке ввода в новый файл CSV в UTF-8 со строкой\n"
+     "      заголовка; --bom добавляет в начало метку порядка байтов для электронных таблиц.\n"
+     "  check КАТАЛОГ\n"
+     "      Сообщает о повреждениях файла базы данных, о таблице, которую программа не сможет\n"
+     "      открыть, и об ISBN с неверной контрольной цифрой. Ничего не изменяет.\n"
+     "\n"
+     "Строка, которая не подходит, останавливает импорт, и ничего не сохраняется, если не\n"
+     "указан --skip-bad-rows: тогда такие строки перечисляются, а остальные сохраняются.\n"
+     "Коды завершения: 0 — готово, 1 — входные данные отклонены (или check нашёл проблемы),\n"
+     "2 — неверный вызов.\n"},
+    {Msg::UsageHint, "Run \"tomariy-catalogue --help\" for the commands.",
+     "Список команд: tomariy-catalogue --help"},
+    {Msg::UnknownCommand, "unknown command \"%1\"", "неизвестная команда «%1»"},
+    {Msg::WrongArgumentCount, "%1: wrong number of arguments", "%1: неверное число аргументов"},
+    {Msg::UnknownOption, "%1: unknown option %2", "%1: неизвестный параметр %2"},
+    {Msg::OptionNeedsValue, "option %1 needs a value", "параметру %1 нужно значение"},
+    {Msg::BadMapping, "--map needs COLUMN=NAME, not \"%1\"", "--map требует СТОЛБЕЦ=ИМЯ, а не «%1»"},
+    {Msg::Created, "Created %1", "Создан %1"},
+    {Msg::Imported, "Imported %1 records into %2", "Импортировано записей в %2: %1"},
+    {Msg::SkippedRows, "Skipped %1 rows that do not fit:", "Пропущено неподходящих строк: %1"},
+    {Msg::Exported, "Exported %1 records to %2", "Экспортировано записей в %2: %1"},
+    {Msg::CheckClean, "%1: no problems found", "%1: проблем не найдено"},
+    {Msg::CheckProblems, "%1: %2 problems found", "%1: найдено проблем: %2"},
+    {Msg::IntegrityProblem, "database file: %1", "файл базы данных: %1"},
+    {Msg::SchemaProblem, "table: %1", "таблица: %1"},
+    {Msg::IsbnWrongCheckDigit, "Key %1: ISBN %2 has a wrong check digit (it should be %3)",
+     "Key %1: у ISBN %2 неверная контрольная цифра (должна быть %3)"},
+    {Msg::IsbnMalformed, "Key %1: ISBN %2 is not a 10- or 13-digit ISBN",
+     "Key %1: ISBN %2 не является 10- или 13-значным ISBN"},
+    {Msg::FileExists, "%1 already exists", "%1 уже существует"},
+    {Msg::FileMissing, "%1 does not exist", "%1 не существует"},
+    {Msg::CannotRead, "cannot read %1: %2", "не удаётся прочитать %1: %2"},
+    {Msg::CannotWrite, "cannot write %1: %2", "не удаётся записать %1: %2"},
+    {Msg::AccessFileAsCatalogue,
+     "%1 is a Microsoft Access (Jet) database, not a catalogue; convert it with: "
+     "tomariy-catalogue import-mdb NEW.mdb %1",
+     "%1 — база данных Microsoft Access (Jet), а не каталог; преобразуйте её командой: "
+     "tomariy-catalogue import-mdb NEW.mdb %1"},
+    {Msg::NotAnAccessFile, "%1 is not a Microsoft Access (Jet) database",
+     "%1 не является базой данных Microsoft Access (Jet)"},
+    {Msg::NotReadOnly, "cannot open %1 for reading only", "не удаётся открыть %1 только для чтения"},
+    {Msg::LineRef, "line %1", "строка %1"},
+    {Msg::RecordRef, "record %1", "запись %1"},
+    {Msg::FieldCount, "%1 fields where the header has %2", "полей: %1, а в заголовке: %2"},
+    {Msg::ValueTooLong, "the value of %1 is longer than %2 characters",
+     "значение поля %1 длиннее %2 символов"},
+    {Msg::CsvEmpty, "the CSV file is empty: a header row is needed",
+     "файл CSV пуст: нужна строка заголовка"},
+    {Msg::HeaderUnknownColumn, "line 1: \"%1\" is not a column of the catalogue (name the columns with --map)",
+     "строка 1: «%1» — не столбец каталога (укажите столбцы через --map)"},
+    {Msg::HeaderDuplicate, "line 1: the column \"%1\" appears twice", "строка 1: столбец «%1» указан дважды"},
+    {Msg::MappingUnknownColumn, "--map %1: \"%2\" is not a column of the catalogue",
+     "--map %1: «%2» — не столбец каталога"},
+    {Msg::MappingTwice, "--map: the column %1 is filled twice", "--map: столбец %1 заполняется дважды"},
+    {Msg::CsvColumnMissing, "line 1: the header has no column \"%1\"", "строка 1: в заголовке нет столбца «%1»"},
+    {Msg::TableColumnMissing, "the table %1 has no column \"%2\"", "в таблице %1 нет столбца «%2»"},
+    {Msg::QuoteNotClosed, "line %1: a quoted field is not closed", "строка %1: не закрыта кавычка поля"},
+    {Msg::NotUtf8, "the file is not valid UTF-8 text", "файл не является текстом в UTF-8"},
+    {Msg::UnknownEncoding, "unknown encoding \"%1\"", "неизвестная кодировка «%1»"},
+    {Msg::BadBytes, "line %1: the bytes are not valid %2 text", "строка %1: байты не являются текстом в %2"},
+    {Msg::TableMissing, "%1 has no table \"%2\"; its tables: %3", "в %1 нет таблицы «%2»; есть таблицы: %3"},
+    {Msg::NoTables, "%1 has no tables", "в %1 нет таблиц"},
+    {Msg::ColumnNotText, "the column \"%1\" holds %2 data, which cannot become catalogue text",
+     "столбец «%1» содержит данные типа %2, которые не могут стать текстом каталога"},
+    {Msg::CannotOpenAccess, "cannot read the Access database %1", "не удаётся прочитать базу данных Access %1"},
+};
+
+Language currentLanguage = Language::English;
+
+} // namespace
+
+Language LanguageFromEnvironment()
+{
+    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QByteArray value = qgetenv(name);
+        if (!value.isEmpty())
+            return value.startsWith("ru") ? Language::Russian : Language::English;
+    }
+    return Language::English;
+}
+
+void SetLanguage(Language language)
+{
+    currentLanguage = language;
+}
+
+Language CurrentLanguage()
+{
+    return currentLanguage;
+}
+
+QString Tr(Msg id, Language language)
+{
+    for (const MessageText &text : kTexts)
+        if (text.id == id)
+            return QString::fromUtf8(language == Language::Russian ? text.russian : text.english);
+    return {};
+}
+
+QString Tr(Msg id)
+{
+    return Tr(id, currentLanguage);
+}

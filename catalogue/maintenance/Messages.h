@@ -1,0 +1,65 @@
+#pragma once
+// The texts the catalogue maintenance tool shows, in English and Russian side by side in one
+// table (Messages.cpp). The language is chosen once, from the locale, by the tool's main.
+
+#include <QString>
+
+enum class Language { English, Russian };
+
+// Russian when the locale that decides message texts (LC_ALL, else LC_MESSAGES, else LANG, the
+// first that is set and not empty) starts with "ru"; English otherwise.
+Language LanguageFromEnvironment();
+void SetLanguage(Language language);
+Language CurrentLanguage();
+
+enum class Msg {
+    Usage,
+    UsageHint,
+    UnknownCommand,
+    WrongArgumentCount,
+    UnknownOption,
+    OptionNeedsValue,
+    BadMapping,
+    Created,
+    Imported,
+    SkippedRows,
+    Exported,
+    CheckClean,
+    CheckProblems,
+    IntegrityProblem,
+    SchemaProblem,
+    IsbnWrongCheckDigit,
+    IsbnMalformed,
+    FileExists,
+    FileMissing,
+    CannotRead,
+    CannotWrite,
+    AccessFileAsCatalogue,
+    NotAnAccessFile,
+    NotReadOnly,
+    LineRef,
+    RecordRef,
+    FieldCount,
+    ValueTooLong,
+    CsvEmpty,
+    HeaderUnknownColumn,
+    HeaderDuplicate,
+    MappingUnknownColumn,
+    MappingTwice,
+    CsvColumnMissing,
+    TableColumnMissing,
+    QuoteNotClosed,
+    NotUtf8,
+    UnknownEncoding,
+    BadBytes,
+    TableMissing,
+    NoTables,
+    ColumnNotText,
+    CannotOpenAccess,
+    Count
+};
+
+// The text of `id` in the current language; "%1"... are filled in with QString::arg.
+QString Tr(Msg id);
+// The same text in a given language (for tests that compare both).
+QString Tr(Msg id, Language language);

@@ -1,0 +1,16 @@
+#include "ReadOnlyCatalogue.h"
+
+#include "CatalogueAccess.h"
+#include "Messages.h"
+#include "platform/application/Exception.h"
+
+ReadOnlyCatalogue::ReadOnlyCatalogue(const QString &path)
+{
+    CheckCatalogueFile(path);
+    connection_.ConnectionString = CatalogueConnectionString(path, true);
+    connection_.Open();
+    // A SQLite built without URI names would take the name literally and fail to find the
+    // file; should it ever open a file writable instead, nothing is done with it.
+    if (!connection_.ReadOnly())
+        throw Exception(Tr(Msg::NotReadOnly).arg(path));
+}

@@ -1,0 +1,18 @@
+// The mailto: link to the contact address and its one way of being opened.
+
+#include "ContactLink.h"
+
+#include "ContactAddress.h"
+#include "platform/shell/ShellExecute.h"
+
+QString ContactLink()
+{
+    return QStringLiteral("mailto:") + kContactAddress;
+}
+
+// The mail program is always asked to show itself normally: a message window started hidden
+// would leave the user with nothing to write in and a program that cannot be reached.
+void WriteLetter(QWidget *owner)
+{
+    ShellExecute(owner, QStringLiteral("open"), ContactLink(), QString(), QString(), SW_SHOWNORMAL);
+}

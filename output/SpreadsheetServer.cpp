@@ -1,0 +1,16 @@
+// Registering the built-in spreadsheet server with the program's own options.
+
+#include "SpreadsheetServer.h"
+
+ExcelServerOptions SpreadsheetServerOptions()
+{
+    ExcelServerOptions options;
+    // The same caption as the application error box, so every box of the program reads alike.
+    options.messageCaption = QStringLiteral("Tomariy");
+    return options;
+}
+
+void RegisterSpreadsheetServer()
+{
+    RegisterExcelServer(SpreadsheetServerOptions());
+}

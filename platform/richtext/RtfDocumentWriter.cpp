@@ -1,0 +1,256 @@
+// Writes the content of an RTF document into a QTextDocument.
+
+#include "platform/richtext/RtfDocumentWriter.h"
+
+#include <QTextDocument>
+#include <QTextTableFormat>
+
+#include <algorithm>
+
+namespace {
+
+// Rows are added to a table in batches of at most this many cells (see StartRow).
+constexpr int kMaxSpareCells = 2048;
+
+// Qt adds a column cell by cell, in time that grows with the table's size, so only tables up
+// to this many cells gain columns; in a bigger one a row's extra cells join its last cell.
+constexpr int kMaxCellsToWiden = 4096;
+
+// A table costs Qt about as much memory as a dozen cells, so opening one counts as this many
+// against the document's cell limit.
+constexpr int kCellsPerTable = 16;
+
+} // namespace
+
+RtfDocumentWriter::RtfDocumentWriter(QTextDocument &document, const RtfTableLimits &limits)
+    : cursor_(&document), limits_(limits)
+{
+}
+
+void RtfDocumentWriter::InsertText(const QString &text, const QTextCharFormat &format,
+                                   const RtfParagraphFormat &paragraph)
+{
+    if (!PrepareContent(paragraph, format))
+        return;
+    cursor_.insertText(text, format);
+    paragraphHasContent_ = true;
+}
+
+void RtfDocumentWriter::InsertImage(const QTextImageFormat &image, const RtfParagraphFormat &paragraph)
+{
+    if (!PrepareContent(paragraph, QTextCharFormat()))
+        return;
+    cursor_.insertImage(image);
+    paragraphHasContent_ = true;
+}
+
+void RtfDocumentWriter::EndParagraph(const RtfParagraphFormat &paragraph, const QTextCharFormat &format)
+{
+    if (!PrepareContent(paragraph, format))
+        return;
+    ApplyBlockFormat(paragraph);
+    breakPending_ = true;
+}
+
+void RtfDocumentWriter::SoftBreak(const RtfParagraphFormat &paragraph, const QTextCharFormat &format)
+{
+    if (paragraphHasContent_ && !breakPending_)
+        EndParagraph(paragraph, format);
+}
+
+void RtfDocumentWriter::EndCell(int level, const RtfParagraphFormat &paragraph)
+{
+    // The cell belongs to the table at `level`, even if its paragraph did not say so.
+    RtfParagraphFormat inCell = paragraph;
+    inCell.nesting = std::clamp(level, 1, limits_.maxNesting);
+    if (!PrepareContent(inCell, QTextCharFormat()))
+        return;
+    ApplyBlockFormat(inCell);
+    tables_.back().cellEnded = true;
+}
+
+void RtfDocumentWriter::EndRow(int level)
+{
+    level = std::clamp(level, 1, limits_.maxNesting);
+    if (cellLimitReached_ || int(tables_.size()) < level)
+        return;
+    while (int(tables_.size()) > level)
+        CloseTable();
+    tables_.back().rowOpen = false;
+    tables_.back().cellEnded = false;
+    breakPending_ = false;
+}
+
+void RtfDocumentWriter::Finish(const RtfParagraphFormat &paragraph)
+{
+    if (!cellLimitReached_ && !breakPending_ && paragraphHasContent_)
+        ApplyBlockFormat(paragraph);
+    for (ActiveTable &open : tables_)
+        TrimRows(open);
+}
+
+bool RtfDocumentWriter::PrepareContent(const RtfParagraphFormat &paragraph, const QTextCharFormat &format)
+{
+    if (cellLimitReached_ || !EnterLevel(std::min(paragraph.TableLevel(), limits_.maxNesting)))
+        return false;
+    if (breakPending_) {
+        cursor_.insertBlock(QTextBlockFormat(), format);
+        breakPending_ = false;
+        paragraphHasContent_ = false;
+    }
+    return true;
+}
+
+bool RtfDocumentWriter::EnterLevel(int level)
+{
+    while (int(tables_.size()) > level)
+        CloseTable();
+    // A table nested deeper goes into the current cell of the table around it.
+    if (!tables_.empty() && !PositionInCell(tables_.back()))
+        return false;
+    while (int(tables_.size()) < level) {
+        if (!ReserveCells(kCellsPerTable + DefinedColumns()))
+            return false;
+        OpenTable();
+    }
+    return true;
+}
+
+bool RtfDocumentWriter::PositionInCell(ActiveTable &open)
+{
+    if (!open.rowOpen)
+        return StartRow(open);
+    if (open.cellEnded)
+        return NextCell(open);
+    return true;
+}
+
+void RtfDocumentWriter::OpenTable()
+{
+    QTextTableFormat format;
+    format.setBorder(1);
+    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    format.setBorderCollapse(true);
+    format.setCellSpacing(0);
+    format.setCellPadding(3);
+    // Shares of the width rather than the document's absolute widths, so that a table laid
+    // out for a page still fits a narrow window.
+    format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    format.setColumnWidthConstraints(ColumnWidths());
+    // The table follows the paragraph that the pending \par ended, with nothing between.
+    breakPending_ = false;
+    QTextTable *table = cursor_.insertTable(1, DefinedColumns(), format);
+    cursor_ = table->cellAt(0, 0).firstCursorPosition();
+    tables_.push_back({table});
+    paragraphHasContent_ = false;
+}
+
+void RtfDocumentWriter::CloseTable()
+{
+    QTextTable *table = tables_.back().table;
+    TrimRows(tables_.back());
+    // Qt keeps a paragraph after every table, inside the enclosing cell for a nested one.
+    cursor_ = table->lastCursorPosition();
+    cursor_.movePosition(QTextCursor::NextBlock);
+    tables_.pop_back();
+    breakPending_ = false;
+    paragraphHasContent_ = false;
+}
+
+bool RtfDocumentWriter::StartRow(ActiveTable &open)
+{
+    if (!ReserveCells(open.table->columns()))
+        return false;
+    // Qt works out a table's whole grid again after each change of its rows, so adding rows
+    // one at a time would take time growing with the square of their number. Rows are added
+    // in growing batches instead, and those left over are removed when the table ends; the
+    // batches stay small enough for that removal, which is slow for many cells, to be quick.
+    if (open.row + 1 >= open.table->rows()) {
+        const int mostRows = std::max(1, kMaxSpareCells / open.table->columns());
+        open.table->appendRows(std::clamp(open.table->rows(), 1, mostRows));
+    }
+    ++open.row;
+    open.column = 0;
+    open.rowOpen = true;
+    open.cellEnded = false;
+    cursor_ = open.table->cellAt(open.row, 0).firstCursorPosition();
+    breakPending_ = false;
+    paragraphHasContent_ = false;
+    return true;
+}
+
+void RtfDocumentWriter::TrimRows(ActiveTable &open)
+{
+    const int spare = open.table->rows() - (open.row + 1);
+    if (spare > 0)
+        open.table->removeRows(open.row + 1, spare);
+}
+
+bool RtfDocumentWriter::NextCell(ActiveTable &open)
+{
+    open.cellEnded = false;
+    if (open.column + 1 >= open.table->columns()) {
+        const int columns = open.table->columns();
+        if (columns >= limits_.maxColumns || open.table->rows() * columns > kMaxCellsToWiden) {
+            // Cells beyond what the table can take go on as paragraphs of the row's last cell.
+            cursor_ = open.table->cellAt(open.row, open.column).lastCursorPosition();
+            breakPending_ = true;
+            return true;
+        }
+        if (!ReserveCells(open.table->rows()))
+            return false;
+        open.table->appendColumns(1);
+        // The row definition did not foresee this column; let Qt share the width out.
+        QTextTableFormat format = open.table->format();
+        format.clearColumnWidthConstraints();
+        open.table->setFormat(format);
+    }
+    ++open.column;
+    cursor_ = open.table->cellAt(open.row, open.column).firstCursorPosition();
+    breakPending_ = false;
+    paragraphHasContent_ = false;
+    return true;
+}
+
+bool RtfDocumentWriter::ReserveCells(qint64 count)
+{
+    if (cells_ + count > limits_.maxCells) {
+        cellLimitReached_ = true;
+        return false;
+    }
+    cells_ += count;
+    return true;
+}
+
+void RtfDocumentWriter::DefineCell(int rightEdge)
+{
+    if (int(cellEdges_.size()) < limits_.maxColumns)
+        cellEdges_.push_back(rightEdge);
+}
+
+int RtfDocumentWriter::DefinedColumns() const
+{
+    return std::max(int(cellEdges_.size()), 1);
+}
+
+QList<QTextLength> RtfDocumentWriter::ColumnWidths() const
+{
+    QList<QTextLength> widths;
+    if (cellEdges_.empty())
+        return widths;
+    const qint64 total = qint64(cellEdges_.back()) - std::min(cellEdges_.front(), 0);
+    int left = std::min(cellEdges_.front(), 0);
+    for (int edge : cellEdges_) {
+        // Edges out of order come only from broken files; the columns then share equally.
+        if (edge <= left || total <= 0)
+            return {};
+        widths.append(QTextLength(QTextLength::PercentageLength, 100.0 * (edge - left) / total));
+        left = edge;
+    }
+    return widths;
+}
+
+void RtfDocumentWriter::ApplyBlockFormat(const RtfParagraphFormat &paragraph)
+{
+    cursor_.setBlockFormat(ToBlockFormat(paragraph));
+}

@@ -1,0 +1,150 @@
+// Splits RTF bytes into tokens. Every branch moves forward by at least one byte, so any
+// input ends in as many steps as it has bytes.
+
+#include "platform/richtext/RtfTokenizer.h"
+
+#include <limits>
+
+namespace {
+
+bool IsLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool EndsText(char c)
+{
+    return c == '\\' || c == '{' || c == '}' || c == '\r' || c == '\n';
+}
+
+} // namespace
+
+RtfToken RtfTokenizer::Next()
+{
+    // Line ends in RTF carry no meaning of their own; writers wrap long lines anywhere.
+    while (!AtEnd() && (Peek() == '\r' || Peek() == '\n'))
+        ++position_;
+    RtfToken token;
+    if (AtEnd())
+        return token;
+    switch (Peek()) {
+    case '{':
+        ++position_;
+        token.kind = RtfToken::Kind::GroupStart;
+        return token;
+    case '}':
+        ++position_;
+        token.kind = RtfToken::Kind::GroupEnd;
+        return token;
+    case '\\': return ReadControl();
+    default: return ReadText();
+    }
+}
+
+RtfToken RtfTokenizer::ReadControl()
+{
+    ++position_; // the backslash
+    RtfToken token;
+    if (AtEnd())
+        return token;
+    const char c = Peek();
+    if (IsLetter(c))
+        return ReadControlWord();
+    if (c == '\'')
+        return ReadHexByte();
+    ++position_;
+    token.kind = RtfToken::Kind::ControlSymbol;
+    // A backslash before a line end is the old spelling of \par.
+    token.symbol = (c == '\r') ? '\n' : c;
+    return token;
+}
+
+RtfToken RtfTokenizer::ReadControlWord()
+{
+    RtfToken token;
+    token.kind = RtfToken::Kind::ControlWord;
+    const qsizetype start = position_;
+    while (!AtEnd() && IsLetter(Peek()))
+        ++position_;
+    token.word = bytes_.sliced(start, std::min(position_ - start, kMaxWordLength));
+    token.parameter = ReadParameter(token.hasParameter);
+    if (!AtEnd() && Peek() == ' ')
+        ++position_; // the space only ends the word
+    if (token.word == "bin" && token.hasParameter && token.parameter > 0) {
+        // A count larger than what is left just means the file was cut short.
+        const qsizetype length = std::min<qsizetype>(token.parameter, bytes_.size() - position_);
+        token.kind = RtfToken::Kind::Binary;
+        token.data = bytes_.sliced(position_, length);
+        position_ += length;
+    }
+    return token;
+}
+
+int RtfTokenizer::ReadParameter(bool &present)
+{
+    present = false;
+    bool negative = false;
+    if (!AtEnd() && Peek() == '-' && position_ + 1 < bytes_.size() && IsDigit(bytes_[position_ + 1])) {
+        negative = true;
+        ++position_;
+    }
+    long long value = 0;
+    constexpr long long limit = std::numeric_limits<int>::max();
+    while (!AtEnd() && IsDigit(Peek())) {
+        present = true;
+        value = std::min(limit + 1, value * 10 + (Peek() - '0'));
+        ++position_;
+    }
+    if (negative)
+        return static_cast<int>(std::max(-value, -limit - 1));
+    return static_cast<int>(std::min(value, limit));
+}
+
+RtfToken RtfTokenizer::ReadHexByte()
+{
+    ++position_; // the apostrophe
+    int value = 0;
+    int digits = 0;
+    while (digits < 2 && !AtEnd() && HexValue(Peek()) >= 0) {
+        value = value * 16 + HexValue(Peek());
+        ++position_;
+        ++digits;
+    }
+    RtfToken token;
+    if (digits < 2) {
+        // A broken escape stands for nothing; the reader ignores this symbol.
+        token.kind = RtfToken::Kind::ControlSymbol;
+        token.symbol = '\'';
+        return token;
+    }
+    token.kind = RtfToken::Kind::HexByte;
+    token.byte = static_cast<unsigned char>(value);
+    return token;
+}
+
+RtfToken RtfTokenizer::ReadText()
+{
+    const qsizetype start = position_;
+    while (!AtEnd() && !EndsText(Peek()))
+        ++position_;
+    RtfToken token;
+    token.kind = RtfToken::Kind::Text;
+    token.data = bytes_.sliced(start, position_ - start);
+    return token;
+}

@@ -1,0 +1,32 @@
+#!/bin/sh
+# Builds the benchmarks in Release and runs each one that the tree has, one after the other, so
+# that one command prints every figure. A benchmark that fails to build or run is reported and
+# the others still run. LibreOffice (libreoffice-calc-nogui) is an optional baseline of
+# bench_export; without it that line says it was skipped.
+# Usage: scripts/bench.sh [BUILD_DIR]   (default: build-bench beside the sources)
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-"$root/build-bench"}
+
+"$root/scripts/install-deps.sh"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+
+# Benchmarks that draw widgets need no screen.
+export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+
+failed=""
+for bench in xlsx_floor bench_excel_server bench_export bench_catalogue bench_grid; do
+    [ -f "$root/bench/$bench.cpp" ] || continue
+    echo "== $bench"
+    if ! cmake --build "$build" -j"$(nproc)" --target "$bench" >"$build/$bench.build.log" 2>&1; then
+        echo "   did not build; see $build/$bench.build.log"
+        failed="$failed $bench"
+        continue
+    fi
+    "$build/bin/$bench" || { echo "   $bench ended with an error"; failed="$failed $bench"; }
+done
+
+if [ -n "$failed" ]; then
+    echo "failed:$failed"
+    exit 1
+fi

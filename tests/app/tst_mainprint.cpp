@@ -1,0 +1,168 @@
+// Printing the main window: the picture of its client area on one page at the proportional
+// size, through a PDF printer of a known resolution and through the real default CUPS queue.
+
+#include "app/Startup.h"
+#include "app/Unit1.h"
+#include "platform/application/TApplication.h"
+#include "platform/data/TADOTable.h"
+#include "platform/printing/Printer.h"
+#include "tests/platform/printing/CupsQueueWatch.h"
+#include "tests/platform/printing/PdfPages.h"
+#include "tests/support/TestCatalogue.h"
+
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QScrollBar>
+#include <QtTest>
+
+namespace {
+
+std::vector<BookRow> manyBooks()
+{
+    std::vector<BookRow> rows;
+    for (int i = 0; i < 200; ++i)
+        rows.push_back({QString::number(i), "84", QStringLiteral("Автор %1").arg(i), "Название", "", "2000", "", ""});
+    return rows;
+}
+
+std::unique_ptr<QPrinter> pdfPrinter(const QString &file, int dpi)
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(file);
+    printer->setResolution(dpi);
+    printer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    return printer;
+}
+
+// How many sampled pixels of `picture` have no close match on the page at the same place; a
+// shift of one pixel, which rendering the page back may bring, is allowed.
+int mismatches(const QImage &page, const QImage &picture)
+{
+    int differing = 0;
+    for (int y = 1; y < picture.height() - 1; y += 3) {
+        for (int x = 1; x < picture.width() - 1; x += 3) {
+            int best = 255;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    best = std::min(best, qAbs(qGray(page.pixel(x + dx, y + dy)) - qGray(picture.pixel(x, y))));
+            if (best > 40)
+                ++differing;
+        }
+    }
+    return differing;
+}
+
+// The page, rendered back at the screen's 96 dots per inch, must hold the client area's picture
+// at its top left corner at its own size (so it was scaled by the printer's resolution over the
+// screen's), and nothing else.
+void verifyPicture(const QString &pdf, const QImage &picture)
+{
+    QCOMPARE(PdfPageCount(pdf), 1);
+    const QImage page = RenderFirstPage(pdf, 96);
+    QVERIFY(!page.isNull());
+    const int allowed = picture.width() * picture.height() / 9 / 30;
+    QVERIFY2(mismatches(page, picture) <= allowed, qPrintable(QString::number(mismatches(page, picture))));
+    const QRect beyond(picture.width() + 2, picture.height() + 2, 40, 40);
+    QVERIFY(InkBoundingBox(page.copy(beyond)).isEmpty());
+}
+
+} // namespace
+
+class MainPrintTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void printsClientAreaAtProportionalSize();
+    void printsTheRowsInView();
+    void printsThroughTheDefaultQueue();
+
+private:
+    void start()
+    {
+        files_ = std::make_unique<TestCatalogue>();
+        files_->Create(manyBooks());
+        Application->SetProgramDir(files_->Directory());
+        StartProgram(*Application);
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    }
+    std::unique_ptr<TestCatalogue> files_;
+    QTemporaryDir output_;
+};
+
+void MainPrintTest::initTestCase()
+{
+    QVERIFY2(PopplerToolsPresent(), "pdfinfo and pdftoppm are missing: run scripts/install-deps.sh --tests");
+}
+
+void MainPrintTest::cleanup()
+{
+    Printer().UsePrinter(nullptr);
+    Application->DestroyForms();
+}
+
+void MainPrintTest::printsClientAreaAtProportionalSize()
+{
+    start();
+    const QString pdf = output_.filePath("menu.pdf");
+    Printer().UsePrinter(pdfPrinter(pdf, 300));
+    BoxRecorder boxes;
+    const QImage picture = Form1->ClientArea->grab().toImage();
+    QCOMPARE(picture.size(), QSize(686, 434));
+    Form1->N3->trigger();
+    QVERIFY2(boxes.Boxes().empty(), qPrintable(boxes.Texts().join('|')));
+    verifyPicture(pdf, picture);
+
+    const QString second = output_.filePath("button.pdf");
+    Printer().UsePrinter(pdfPrinter(second, 150));
+    Form1->SpeedButton4->click();
+    verifyPicture(second, picture);
+}
+
+// The picture is drawn afresh by the controls, so a grid scrolled down prints its rows in view:
+// the page is far closer to the scrolled window than to the same window scrolled to the top.
+void MainPrintTest::printsTheRowsInView()
+{
+    start();
+    const QImage top = Form1->ClientArea->grab().toImage();
+    Form1->ADOTable1->Last();
+    QCoreApplication::processEvents();
+    QVERIFY(Form1->DBGrid1->verticalScrollBar()->value() > 0);
+    const QImage scrolled = Form1->ClientArea->grab().toImage();
+    const QString pdf = output_.filePath("scrolled.pdf");
+    Printer().UsePrinter(pdfPrinter(pdf, 96));
+    Form1->N3->trigger();
+    verifyPicture(pdf, scrolled);
+    const QImage page = RenderFirstPage(pdf, 96);
+    QVERIFY(mismatches(page, scrolled) * 3 < mismatches(page, top));
+}
+
+void MainPrintTest::printsThroughTheDefaultQueue()
+{
+    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
+    if (printer.isNull())
+        QSKIP("No CUPS default printer answers (scripts/start-cups.sh sets up a PDF queue)");
+    const QString queue = printer.printerName();
+    const QString folder = CupsPdfOutputFolder();
+    const auto resolution = QueueResolution(queue);
+    if (folder.isEmpty() || !resolution || !Run("lpstat", {"-v", queue}).contains("cups-pdf:/"))
+        QSKIP("The default printer is not a cups-pdf queue, so its printout cannot be read back");
+    start();
+    ArrivalWatch watch(queue, folder);
+    BoxRecorder boxes;
+    Form1->N3->trigger();
+    QVERIFY2(boxes.Boxes().empty(), qPrintable(boxes.Texts().join('|')));
+    QTRY_VERIFY_WITH_TIMEOUT(watch.Arrived(), 30000);
+    verifyPicture(watch.File(), Form1->ClientArea->grab().toImage());
+    QFile::remove(watch.File());
+}
+
+int main(int argc, char **argv)
+{
+    TApplication application(argc, argv);
+    MainPrintTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_mainprint.moc"

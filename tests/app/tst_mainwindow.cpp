@@ -1,0 +1,340 @@
+// The main window: layout, menus and access keys, the command table with the record commands and
+// sorting, the resize rule, and closing with typing still open in a cell.
+
+#include "app/AccessKeys.h"
+#include "app/Startup.h"
+#include "app/Unit1.h"
+#include "platform/application/TApplication.h"
+#include "platform/data/Fields.h"
+#include "platform/data/TADOTable.h"
+#include "tests/support/TestCatalogue.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QtTest>
+
+namespace {
+
+const std::vector<BookRow> kBooks = {
+    {"821.161.1", "84(2)", "Толстой Л. Н.", "Война и мир", "Эксмо", "2003", "100", ""},
+    {"821.161.1", "84(2)", "Пушкин А. С.", "Евгений Онегин", "АСТ", "1998", "20", ""},
+    {"94(47)", "63.3", "Ключевский В. О.", "Курс русской истории", "Мысль", "98", "", ""},
+};
+
+// Sets the window's outer width, the frame included, as the resize rule counts it.
+void setOuterWidth(QWidget *window, int outerWidth)
+{
+    const int frame = window->frameGeometry().width() - window->width();
+    window->resize(outerWidth - frame, window->height());
+}
+
+void typeText(QWidget *widget, const QString &text)
+{
+    for (QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void accessKeys_data();
+    void accessKeys();
+    void menusAsDesigned();
+    void toolBarAsDesigned();
+    void resizeRuleGivesTheFourthColumnTheRest();
+    void resizeRuleFollowsAMovedColumn();
+    void resizeRuleWithoutColumnsOrWidth();
+    void addRecordTwiceLeavesOneNewRecord();
+    void deleteAsksFirst_data();
+    void deleteAsksFirst();
+    void deleteOnEmptyViewAsksThenFails();
+    void saveStoresOnlyWhenModified();
+    void recordCommandsOnClosedTable();
+    void sortItemsOrderByTheirColumn_data();
+    void sortItemsOrderByTheirColumn();
+    void showAllSwitchesFilterOff();
+    void exitClosesTheWindow();
+    void closingStoresTypingOpenInACell();
+
+private:
+    std::unique_ptr<TestCatalogue> files_;
+    void start(const std::vector<BookRow> &rows, bool createFile = true)
+    {
+        files_ = std::make_unique<TestCatalogue>();
+        if (createFile)
+            files_->Create(rows);
+        Application->SetProgramDir(files_->Directory());
+        StartProgram(*Application);
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    }
+    TADOTable *table() { return Form1->ADOTable1; }
+};
+
+void MainWindowTest::cleanup()
+{
+    Application->DestroyForms();
+}
+
+void MainWindowTest::accessKeys_data()
+{
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<QStringList>("marked");
+    QTest::newRow("Файл") << QStringList{"Экспорт в MS Excel", "Печать", "Выход"}
+                          << QStringList{"Экспорт в &MS Excel", "Печать", "Выход"};
+    QTest::newRow("Сортировка") << QStringList{"УДК", "ББК", "Автор", "ISBN"} << QStringList{"УДК", "ББК", "Автор", "&ISBN"};
+    QTest::newRow("a letter taken moves on") << QStringList{"Map", "Mop", "Ma"} << QStringList{"&Map", "M&op", "M&a"};
+    QTest::newRow("case counts as the same key") << QStringList{"abc", "Abd"} << QStringList{"&abc", "A&bd"};
+    QTest::newRow("digits") << QStringList{"Том 1", "Том 2"} << QStringList{"Том &1", "Том &2"};
+    QTest::newRow("no key left") << QStringList{"ab", "a", "ba"} << QStringList{"&ab", "a", "&ba"};
+    QTest::newRow("ampersand stays text") << QStringList{"R&D"} << QStringList{"&R&&D"};
+}
+
+void MainWindowTest::accessKeys()
+{
+    QFETCH(QStringList, captions);
+    QFETCH(QStringList, marked);
+    QCOMPARE(WithAccessKeys(captions), marked);
+}
+
+void MainWindowTest::menusAsDesigned()
+{
+    start(kBooks);
+    QCOMPARE(Form1->windowTitle(), QStringLiteral("TEV База данных \"Томарий\""));
+    const QList<QAction *> menus = Form1->MainMenu1->actions();
+    QStringList titles;
+    for (QAction *menu : menus)
+        titles.append(menu->text());
+    QCOMPARE(titles, (QStringList{"Файл", "Таблица", "Сортировка", "Справка"}));
+    QStringList items;
+    for (QMenu *menu : {Form1->N1, Form1->N15, Form1->N4, Form1->N12}) {
+        for (QAction *item : menu->actions()) {
+            QVERIFY(!item->isSeparator());
+            QVERIFY(item->shortcut().isEmpty());
+            QVERIFY(!item->isCheckable());
+            QVERIFY2(!item->icon().isNull(), qPrintable(item->text()));
+            QVERIFY(item->isEnabled());
+            items.append(item->objectName() + "=" + item->text());
+        }
+    }
+    QCOMPARE(items, (QStringList{"MSExcel1=Экспорт в &MS Excel", "N3=Печать", "N2=Выход", "N16=Добавить запись",
+                                 "N17=Удалить запись", "N18=Сохранить изменения", "N20=Показать все", "N19=Поиск",
+                                 "N5=УДК", "N6=ББК", "N7=Автор", "N8=Название", "N9=Издательство", "N10=Год",
+                                 "N11=Объем", "ISBN1=&ISBN", "N13=Помощь", "N21=Написать письмо", "N14=О программе"}));
+}
+
+void MainWindowTest::toolBarAsDesigned()
+{
+    start(kBooks);
+    QCOMPARE(Form1->ToolBar1->height(), 29);
+    QCOMPARE(Form1->ToolBar1->y(), 0);
+    QCOMPARE(Form1->DBGrid1->y(), 29);
+    QCOMPARE(Form1->StatusBar1->height(), 19);
+    QCOMPARE(Form1->StatusBar1->geometry().bottom(), Form1->ClientArea->height() - 1);
+    QCOMPARE(Form1->StatusBar1->currentMessage(), QString());
+    const std::pair<QToolButton *, int> buttons[] = {
+        {Form1->SpeedButton3, 0},   {Form1->SpeedButton1, 23},  {Form1->SpeedButton2, 46}, {Form1->SpeedButton8, 69},
+        {Form1->SpeedButton7, 92},  {Form1->SpeedButton4, 139}, {Form1->SpeedButton5, 162}, {Form1->SpeedButton6, 209}};
+    for (const auto &[button, left] : buttons) {
+        QCOMPARE(button->geometry(), QRect(left, 2, 23, 22));
+        QVERIFY(!button->icon().isNull());
+        QCOMPARE(button->toolTipDuration(), 2500);
+        QCOMPARE(button->focusPolicy(), Qt::NoFocus);
+    }
+    QCOMPARE(Form1->SpeedButton3->toolTip(), QStringLiteral("Сохранить изменения"));
+    QCOMPARE(Form1->SpeedButton5->toolTip(), QStringLiteral("Экспорт в MS Excel"));
+    QCOMPARE(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 500);
+    QVERIFY(Form1->DBGrid1->hasFocus());
+    QCOMPARE(Form1->ClientArea->size(), QSize(686, 434));
+}
+
+void MainWindowTest::resizeRuleGivesTheFourthColumnTheRest()
+{
+    start(kBooks);
+    TDBGrid *grid = Form1->DBGrid1;
+    const int untouched = grid->ColumnWidthAt(4);
+    setOuterWidth(Form1, 694);
+    QCOMPARE(grid->ColumnWidthAt(3), 156);
+    setOuterWidth(Form1, 1032);
+    QCOMPARE(grid->ColumnWidthAt(3), 494);
+    setOuterWidth(Form1, 694);
+    QCOMPARE(grid->ColumnWidthAt(3), 156);
+    QCOMPARE(grid->ColumnWidthAt(4), untouched);
+}
+
+void MainWindowTest::resizeRuleFollowsAMovedColumn()
+{
+    start(kBooks);
+    TDBGrid *grid = Form1->DBGrid1;
+    setOuterWidth(Form1, 694);
+    const int titleWidth = grid->ColumnWidthAt(3);
+    grid->horizontalHeader()->moveSection(grid->horizontalHeader()->visualIndex(4), 0);  // Издательство first
+    QCOMPARE(grid->ColumnField(3)->FieldName, QStringLiteral("Автор"));
+    setOuterWidth(Form1, 800);
+    QCOMPARE(grid->ColumnWidthAt(3), 800 - 538);
+    QCOMPARE(grid->ColumnField(4)->FieldName, QStringLiteral("Название"));
+    QCOMPARE(grid->ColumnWidthAt(4), titleWidth);
+}
+
+void MainWindowTest::resizeRuleWithoutColumnsOrWidth()
+{
+    BoxRecorder boxes;
+    start({}, false);  // the table stays closed: no columns
+    setOuterWidth(Form1, 700);
+    QCOMPARE(Form1->DBGrid1->ColumnCount(), 0);
+    Application->DestroyForms();
+
+    start(kBooks);
+    setOuterWidth(Form1, 500);  // the rule gives -38
+    QCOMPARE(Form1->DBGrid1->ColumnWidthAt(3), 0);
+    setOuterWidth(Form1, 694);
+    QCOMPARE(Form1->DBGrid1->ColumnWidthAt(3), 156);
+}
+
+void MainWindowTest::addRecordTwiceLeavesOneNewRecord()
+{
+    start(kBooks);
+    table()->Next();
+    Form1->N16->trigger();
+    Form1->SpeedButton1->click();
+    QCOMPARE(table()->State(), dsInsert);
+    QCOMPARE(table()->RowCount(), 4);
+    QCOMPARE(table()->RecNo(), 1);
+    QVERIFY(Form1->DBGrid1->hasFocus());
+}
+
+void MainWindowTest::deleteAsksFirst_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("recordsLeft");
+    QTest::newRow("OK deletes") << int(IDOK) << 2;
+    QTest::newRow("Cancel keeps") << int(IDCANCEL) << 3;
+}
+
+void MainWindowTest::deleteAsksFirst()
+{
+    QFETCH(int, answer);
+    QFETCH(int, recordsLeft);
+    start(kBooks);
+    BoxRecorder boxes;
+    boxes.Answer(answer);
+    Form1->N17->trigger();
+    QCOMPARE(boxes.Boxes().size(), size_t(1));
+    QCOMPARE(boxes.Boxes()[0].text, QStringLiteral("Вы действительно хотите удалить эту запись?"));
+    QCOMPARE(boxes.Boxes()[0].caption, QStringLiteral("Сообщение"));
+    QCOMPARE(boxes.Boxes()[0].style, unsigned(MB_OKCANCEL));
+    QCOMPARE(int(files_->Rows().size()), recordsLeft);
+    QCOMPARE(table()->RecordCount(), recordsLeft);
+}
+
+void MainWindowTest::deleteOnEmptyViewAsksThenFails()
+{
+    start({});
+    BoxRecorder boxes;
+    Form1->SpeedButton2->click();
+    QCOMPARE(boxes.Texts(), (QStringList{"Вы действительно хотите удалить эту запись?",
+                                         "ADOTable1: Cannot perform this operation on an empty dataset."}));
+    QCOMPARE(boxes.Boxes()[1].caption, QStringLiteral("Tomariy"));
+    QCOMPARE(boxes.Boxes()[1].style, unsigned(MB_OK | MB_ICONERROR));
+}
+
+void MainWindowTest::saveStoresOnlyWhenModified()
+{
+    start(kBooks);
+    Form1->SpeedButton3->click();  // browsing: nothing
+    QCOMPARE(table()->State(), dsBrowse);
+    table()->Edit();
+    Form1->N18->trigger();  // nothing written yet: nothing happens
+    QCOMPARE(table()->State(), dsEdit);
+    table()->FieldByName("Год")->SetAsString("2011");
+    Form1->N18->trigger();
+    QCOMPARE(table()->State(), dsBrowse);
+    QCOMPARE(files_->Rows()[0][5], QStringLiteral("2011"));
+}
+
+void MainWindowTest::recordCommandsOnClosedTable()
+{
+    BoxRecorder boxes;
+    start({}, false);
+    boxes.Clear();
+    Form1->SpeedButton1->click();
+    Form1->SpeedButton3->click();  // Modified is false: nothing happens
+    boxes.Answer(IDOK);
+    Form1->SpeedButton2->click();
+    const QString closed = QStringLiteral("ADOTable1: Cannot perform this operation on a closed dataset.");
+    QCOMPARE(boxes.Texts(), (QStringList{closed, "Вы действительно хотите удалить эту запись?", closed}));
+    Form1->N7->trigger();  // only stored while closed
+    QCOMPARE(table()->IndexFieldNames(), QStringLiteral("Автор"));
+    QCOMPARE(boxes.Boxes().size(), size_t(3));
+}
+
+void MainWindowTest::sortItemsOrderByTheirColumn_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("firstAuthor");
+    QTest::newRow("N5") << "N5" << "УДК" << "Толстой Л. Н.";
+    QTest::newRow("N6") << "N6" << "ББК" << "Ключевский В. О.";
+    QTest::newRow("N7") << "N7" << "Автор" << "Ключевский В. О.";
+    QTest::newRow("N8") << "N8" << "Название" << "Толстой Л. Н.";
+    QTest::newRow("N9") << "N9" << "Издательство" << "Пушкин А. С.";
+    QTest::newRow("N10") << "N10" << "Год" << "Пушкин А. С.";
+    QTest::newRow("N11") << "N11" << "Объем" << "Ключевский В. О.";
+    QTest::newRow("ISBN1") << "ISBN1" << "ISBN" << "Толстой Л. Н.";
+}
+
+void MainWindowTest::sortItemsOrderByTheirColumn()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, column);
+    QFETCH(QString, firstAuthor);
+    start(kBooks);
+    table()->Last();
+    Form1->findChild<QAction *>(item)->trigger();
+    QCOMPARE(table()->IndexFieldNames(), column);
+    QCOMPARE(table()->DisplayText(0, 3), firstAuthor);
+    QCOMPARE(table()->FieldByName("Автор")->AsString(), QStringLiteral("Ключевский В. О."));  // still current
+}
+
+void MainWindowTest::showAllSwitchesFilterOff()
+{
+    start(kBooks);
+    table()->SetFilter(QStringLiteral("Год='1998'"));
+    table()->SetFiltered(true);
+    QCOMPARE(table()->RecordCount(), 1);
+    Form1->SpeedButton8->click();
+    QVERIFY(!table()->Filtered());
+    QCOMPARE(table()->RecordCount(), 3);
+}
+
+void MainWindowTest::exitClosesTheWindow()
+{
+    start(kBooks);
+    Form1->N2->trigger();
+    QVERIFY(!Form1->isVisible());
+}
+
+void MainWindowTest::closingStoresTypingOpenInACell()
+{
+    start(kBooks);
+    TDBGrid *grid = Form1->DBGrid1;
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Right);
+    QTest::keyClick(grid, Qt::Key_Right);  // Автор
+    typeText(grid, QStringLiteral("Гоголь"));
+    QVERIFY(grid->EditorMode());
+    QVERIFY(!table()->Modified());  // still only in the cell editor
+    QVERIFY(Form1->close());
+    QCOMPARE(files_->Rows()[0][2], QStringLiteral("Гоголь"));
+}
+
+int main(int argc, char **argv)
+{
+    TApplication application(argc, argv);
+    MainWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_mainwindow.moc"

@@ -1,0 +1,133 @@
+// Exporting a catalogue to CSV: quoting by RFC 4180, the byte-order mark on request, records in
+// Key order, no overwriting, and the round trip back through the import.
+
+#include "catalogue/maintenance/CsvExport.h"
+#include "catalogue/maintenance/CsvImport.h"
+#include "catalogue/maintenance/Messages.h"
+#include "platform/application/Exception.h"
+#include "tests/support/TestCatalogue.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+namespace {
+
+const std::vector<BookRow> kBooks = {
+    {"821.161.1", "84(2)", "Толстой Л. Н.", "Война и мир", "Эксмо", "2003", "100", "978-5-699-12014-7"},
+    {"", "", "Пушкин, А. С.", "\"Евгений Онегин\"", "", "1998", "", ""},
+    {"94(47)", "63.3", "Ключевский В. О.", "Курс\r\nрусской истории", "Мысль", "98", "", " 5-244 "},
+};
+
+const QByteArray kHeader = QStringLiteral("УДК,ББК,Автор,Название,Издательство,Год,Объем,ISBN\r\n").toUtf8();
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class CsvExportTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { SetLanguage(Language::English); }
+    void quotesOnlyWhereNeeded_data();
+    void quotesOnlyWhereNeeded();
+    void writesHeaderAndRecordsInKeyOrder();
+    void byteOrderMarkOnRequest();
+    void roundTripGivesTheSameRows();
+    void refusesToOverwriteAndLeavesNoFileOnFailure();
+};
+
+void CsvExportTest::quotesOnlyWhereNeeded_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("plain") << "Война и мир" << "Война и мир";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("blanks around") << " 5-244 " << " 5-244 ";
+    QTest::newRow("semicolon") << "a;b" << "a;b";
+    QTest::newRow("comma") << "Пушкин, А. С." << "\"Пушкин, А. С.\"";
+    QTest::newRow("quote") << "\"Онегин\"" << "\"\"\"Онегин\"\"\"";
+    QTest::newRow("line feed") << "a\nb" << "\"a\nb\"";
+    QTest::newRow("carriage return") << "a\rb" << "\"a\rb\"";
+}
+
+void CsvExportTest::quotesOnlyWhereNeeded()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, written);
+    QCOMPARE(CsvLine({field, "x"}), written + ",x\r\n");
+}
+
+void CsvExportTest::writesHeaderAndRecordsInKeyOrder()
+{
+    TestCatalogue files;
+    files.Create(kBooks);
+    // Key order, not the order of the rows on disk: the first record gets the largest Key.
+    files.Execute("UPDATE Main SET Key = 10 WHERE Key = 1");
+    const QString csv = QDir(files.Directory()).filePath("out.csv");
+    QCOMPARE(ExportCsv(files.DatabasePath(), csv), 3);
+    const QByteArray expected = kHeader
+                                + QStringLiteral(",,\"Пушкин, А. С.\",\"\"\"Евгений Онегин\"\"\",,1998,,\r\n"
+                                                 "94(47),63.3,Ключевский В. О.,\"Курс\r\nрусской истории\",Мысль,98,, 5-244 \r\n"
+                                                 "821.161.1,84(2),Толстой Л. Н.,Война и мир,Эксмо,2003,100,978-5-699-12014-7\r\n")
+                                      .toUtf8();
+    QCOMPARE(fileBytes(csv), expected);
+}
+
+void CsvExportTest::byteOrderMarkOnRequest()
+{
+    TestCatalogue files;
+    files.Create();
+    const QString plain = QDir(files.Directory()).filePath("plain.csv");
+    const QString marked = QDir(files.Directory()).filePath("marked.csv");
+    CsvExportOptions options;
+    QCOMPARE(ExportCsv(files.DatabasePath(), plain, options), 0);
+    options.byteOrderMark = true;
+    QCOMPARE(ExportCsv(files.DatabasePath(), marked, options), 0);
+    QCOMPARE(fileBytes(plain), kHeader);
+    QCOMPARE(fileBytes(marked), "\xEF\xBB\xBF" + kHeader);
+}
+
+void CsvExportTest::roundTripGivesTheSameRows()
+{
+    TestCatalogue source, target;
+    source.Create(kBooks);
+    target.Create();
+    const QString csv = QDir(source.Directory()).filePath("out.csv");
+    CsvExportOptions options;
+    options.byteOrderMark = true;
+    ExportCsv(source.DatabasePath(), csv, options);
+    const ImportResult result = ImportCsv(target.DatabasePath(), fileBytes(csv));
+    QCOMPARE(result.imported, 3);
+    QCOMPARE(target.Rows(), source.Rows());
+}
+
+void CsvExportTest::refusesToOverwriteAndLeavesNoFileOnFailure()
+{
+    TestCatalogue files;
+    files.Create(kBooks);
+    const QString csv = QDir(files.Directory()).filePath("out.csv");
+    QFile existing(csv);
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.write("keep me");
+    existing.close();
+    try {
+        ExportCsv(files.DatabasePath(), csv);
+        QFAIL("an existing file was overwritten");
+    } catch (const Exception &failure) {
+        QCOMPARE(failure.Message(), csv + " already exists");
+    }
+    QCOMPARE(fileBytes(csv), QByteArray("keep me"));
+
+    files.Execute("ALTER TABLE Main RENAME COLUMN ISBN TO Code");
+    const QString other = QDir(files.Directory()).filePath("other.csv");
+    QVERIFY_THROWS_EXCEPTION(Exception, ExportCsv(files.DatabasePath(), other));
+    QVERIFY(!QFile::exists(other));
+}
+
+QTEST_GUILESS_MAIN(CsvExportTest)
+#include "tst_csvexport.moc"

@@ -1,0 +1,198 @@
+// The export into the program's own spreadsheet server: the workbook file it leaves is read back
+// with openpyxl, and the desktop's "open" is intercepted so no spreadsheet program starts.
+
+#include "CatalogueView.h"
+#include "catalogue/CatalogueSchema.h"
+#include "output/ExcelExport.h"
+#include "output/SpreadsheetServer.h"
+#include "platform/application/Exception.h"
+
+#include <QDesktopServices>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QtTest>
+
+// Stands in for the desktop's spreadsheet program: takes every file the server asks to open.
+class FileOpener : public QObject {
+    Q_OBJECT
+public:
+    QStringList opened;
+public slots:
+    void openFile(const QUrl &url) { opened.append(url.toLocalFile()); }
+};
+
+namespace {
+
+// A workbook as openpyxl reads it: the sheet count and each filled cell of the first sheet.
+struct Workbook {
+    int sheets = 0;
+    QMap<QString, QString> values;
+    QMap<QString, QString> dataTypes;
+};
+
+Workbook readWorkbook(const QString &path)
+{
+    Workbook result;
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(READ_WORKBOOK_SCRIPT), path});
+    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
+        qWarning("openpyxl could not read %s: %s", qPrintable(path), python.readAllStandardError().constData());
+        return result;
+    }
+    const QJsonObject workbook = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    result.sheets = workbook.value(u"sheets").toInt();
+    const QJsonObject cells = workbook.value(u"cells").toObject();
+    for (auto cell = cells.begin(); cell != cells.end(); ++cell) {
+        result.values.insert(cell.key(), cell.value()[0].toString());
+        result.dataTypes.insert(cell.key(), cell.value()[1].toString());
+    }
+    return result;
+}
+
+// The filled cells a sheet holding the header and these records has: an empty text leaves its
+// cell empty, as a spreadsheet keeps no empty strings.
+QMap<QString, QString> expectedCells(const std::vector<BookRow> &records)
+{
+    QMap<QString, QString> cells;
+    for (int column = 0; column < int(kBookColumns.size()); ++column) {
+        const QChar letter(u'A' + column);
+        cells.insert(letter + QStringLiteral("1"), BookColumnName(column));
+        for (size_t r = 0; r < records.size(); ++r)
+            if (!records[r][column].isEmpty())
+                cells.insert(letter + QString::number(r + 2), records[r][column]);
+    }
+    return cells;
+}
+
+const std::vector<BookRow> kBooks = {
+    {"821.161.1-31", "84(2Рос=Рус)1", "Достоевский Ф. М.", "Преступление и наказание", "Художественная лит.",
+     "1987", "", "0123456789"},
+    {"821.161.1", "84(2Рос=Рус)6", "Ёлкин Ё. Ё.", "Щи да каша — пища наша", "Эксмо", "2003", "320 с.", "=1+1"},
+    {"51", "22.1", "Колмогоров А. Н.", "Основные понятия", "Наука", "1974", "64 с.", "TRUE"},
+};
+
+} // namespace
+
+class ExcelWorkbookTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void writesEveryCellAsText();
+    void twoExportsMakeTwoFiles();
+    void closedTableLeavesAnEmptyWorkbook();
+    void serverBoxesCarryTheProgramTitle();
+
+private:
+    void registerServer(const QString &folder);
+    QStringList workbookFiles() const;
+
+    std::unique_ptr<QTemporaryDir> folder_;
+    FileOpener opener_;
+};
+
+void ExcelWorkbookTest::init()
+{
+    folder_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder_->isValid());
+    registerServer(folder_->path());
+    opener_.opened.clear();
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opener_, "openFile");
+}
+
+void ExcelWorkbookTest::cleanup()
+{
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    RegisterExcelServer(ExcelServerOptions{});
+}
+
+// The program's own options, with the workbooks kept in the test's folder.
+void ExcelWorkbookTest::registerServer(const QString &folder)
+{
+    ExcelServerOptions options = SpreadsheetServerOptions();
+    options.folder = folder;
+    RegisterExcelServer(options);
+}
+
+QStringList ExcelWorkbookTest::workbookFiles() const
+{
+    return QDir(folder_->path()).entryList({QStringLiteral("*.xlsx")}, QDir::Files, QDir::Name);
+}
+
+void ExcelWorkbookTest::writesEveryCellAsText()
+{
+    TestCatalogue files;
+    files.Create(kBooks);
+    CatalogueView view(files);
+    BoxRecorder boxes;
+
+    ExportToExcel(view.table);
+
+    QCOMPARE(opener_.opened.size(), 1);
+    QCOMPARE(workbookFiles().size(), 1);
+    QCOMPARE(QFileInfo(opener_.opened[0]).dir(), QDir(folder_->path()));
+    QVERIFY(boxes.Boxes().empty());
+    const Workbook workbook = readWorkbook(opener_.opened[0]);
+    QCOMPARE(workbook.sheets, 1);
+    QCOMPARE(workbook.values, expectedCells(kBooks));
+    for (auto type = workbook.dataTypes.begin(); type != workbook.dataTypes.end(); ++type)
+        QVERIFY2(type.value() == u"s", qPrintable(type.key() + QStringLiteral(" is of type ") + type.value()));
+}
+
+void ExcelWorkbookTest::twoExportsMakeTwoFiles()
+{
+    TestCatalogue files;
+    files.Create(kBooks);
+    CatalogueView view(files);
+
+    ExportToExcel(view.table);
+    view.table.SetFilter(QStringLiteral("Издательство='Эксмо'"));
+    view.table.SetFiltered(true);
+    ExportToExcel(view.table);
+
+    QCOMPARE(opener_.opened.size(), 2);
+    QCOMPARE(workbookFiles().size(), 2);
+    QVERIFY(opener_.opened[0] != opener_.opened[1]);
+    QCOMPARE(readWorkbook(opener_.opened[0]).values, expectedCells(kBooks));
+    QCOMPARE(readWorkbook(opener_.opened[1]).values, expectedCells({kBooks[1]}));
+}
+
+// The application was started and shown before the table failed, so its new workbook reaches
+// the user empty, and the export's references are released all the same.
+void ExcelWorkbookTest::closedTableLeavesAnEmptyWorkbook()
+{
+    TestCatalogue files;
+    files.Create(kBooks);
+    CatalogueView view(files);
+    view.table.Close();
+
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, ExportToExcel(view.table));
+
+    QCOMPARE(opener_.opened.size(), 1);
+    const Workbook workbook = readWorkbook(opener_.opened[0]);
+    QCOMPARE(workbook.sheets, 1);
+    QVERIFY(workbook.values.isEmpty());
+}
+
+void ExcelWorkbookTest::serverBoxesCarryTheProgramTitle()
+{
+    TestCatalogue files;
+    files.Create(kBooks);
+    CatalogueView view(files);
+    // A folder inside a file can never be made, so the workbook cannot be written.
+    registerServer(files.DatabasePath() + QStringLiteral("/workbooks"));
+    BoxRecorder boxes;
+
+    ExportToExcel(view.table);
+
+    QCOMPARE(boxes.Boxes().size(), 1u);
+    QCOMPARE(boxes.Boxes()[0].caption, QStringLiteral("Tomariy"));
+    QVERIFY2(boxes.Boxes()[0].text.startsWith(QStringLiteral("Не удалось сохранить книгу")),
+             qPrintable(boxes.Boxes()[0].text));
+    QVERIFY(opener_.opened.isEmpty());
+}
+
+QTEST_MAIN(ExcelWorkbookTest)
+#include "tst_excelworkbook.moc"

@@ -1,0 +1,264 @@
+// tomariy-catalogue end to end, as a separate process: each command's main path and its
+// refusals with their exit codes, the texts in English and Russian by the locale, and the
+// progress bar only on a terminal.
+
+#include "tests/support/TestCatalogue.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtTest>
+
+namespace {
+
+struct Run {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+using Environment = QList<QPair<QString, QString>>;
+
+const Environment kEnglish = {{"LC_ALL", "C.UTF-8"}};
+const Environment kRussian = {{"LC_ALL", "ru_RU.UTF-8"}};
+
+Run runTool(const QStringList &arguments, const Environment &locale = kEnglish, const QString &directory = {})
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        environment.remove(name);
+    for (const auto &[name, value] : locale)
+        environment.insert(name, value);
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    if (!directory.isEmpty())
+        process.setWorkingDirectory(directory);
+    process.start(QStringLiteral(TOOL_PATH), arguments);
+    if (!process.waitForFinished(60000))
+        qFatal("the tool did not finish");
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+} // namespace
+
+class CatalogueToolTest : public QObject {
+    Q_OBJECT
+private slots:
+    void helpByLocale_data();
+    void helpByLocale();
+    void exitCodesAndMessages_data();
+    void exitCodesAndMessages();
+    void buildsTheSampleCatalogue();
+    void importCsvListsSkippedRows();
+    void importMdbConvertsAnAccessTable();
+    void exportThenImportKeepsTheRecords();
+    void checkReportsProblems();
+    void progressBarOnlyOnATerminal();
+};
+
+void CatalogueToolTest::helpByLocale_data()
+{
+    QTest::addColumn<Environment>("locale");
+    QTest::addColumn<QString>("start");
+    QTest::newRow("C") << kEnglish << "Usage: tomariy-catalogue COMMAND";
+    QTest::newRow("LC_ALL Russian") << kRussian << "Использование: tomariy-catalogue КОМАНДА";
+    QTest::newRow("LANG Russian") << Environment{{"LANG", "ru_RU.UTF-8"}} << "Использование:";
+    QTest::newRow("LC_MESSAGES Russian over LANG")
+        << Environment{{"LANG", "en_US.UTF-8"}, {"LC_MESSAGES", "ru_RU.UTF-8"}} << "Использование:";
+    QTest::newRow("LC_ALL over LANG") << Environment{{"LANG", "ru_RU.UTF-8"}, {"LC_ALL", "C.UTF-8"}} << "Usage:";
+}
+
+void CatalogueToolTest::helpByLocale()
+{
+    QFETCH(Environment, locale);
+    QFETCH(QString, start);
+    const Run run = runTool({"--help"}, locale);
+    QCOMPARE(run.code, 0);
+    QVERIFY2(run.out.startsWith(start), qPrintable(run.out.left(80)));
+    QCOMPARE(run.err, QString());
+}
+
+void CatalogueToolTest::exitCodesAndMessages_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<Environment>("locale");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    const QString csv = QStringLiteral(TEST_DATA_DIR "/goodbooks-slice.csv");
+    const QString jet3 = QStringLiteral(TEST_DATA_DIR "/jet3-cp1251.mdb");
+    QTest::newRow("nothing") << QStringList() << kEnglish << 2 << "Run \"tomariy-catalogue --help\" for the commands.";
+    QTest::newRow("unknown command") << QStringList{"convert", "x"} << kEnglish << 2 << "unknown command \"convert\"";
+    QTest::newRow("unknown command, Russian") << QStringList{"convert"} << kRussian << 2 << "неизвестная команда «convert»";
+    QTest::newRow("too many files") << QStringList{"create", "a.mdb", "b.mdb"} << kEnglish << 2
+                                    << "create: wrong number of arguments";
+    QTest::newRow("an option of another command") << QStringList{"create", "a.mdb", "--bom"} << kEnglish << 2
+                                                  << "create: unknown option --bom";
+    QTest::newRow("an option without its value") << QStringList{"import-csv", "db.mdb", csv, "--map"} << kEnglish << 2
+                                                 << "option --map needs a value";
+    QTest::newRow("a mapping without =") << QStringList{"import-csv", "db.mdb", csv, "--map", "title"} << kEnglish << 2
+                                         << "--map needs COLUMN=NAME, not \"title\"";
+    QTest::newRow("create over a file") << QStringList{"create", "db.mdb"} << kEnglish << 1 << "db.mdb already exists";
+    QTest::newRow("create over a file, Russian") << QStringList{"create", "db.mdb"} << kRussian << 1
+                                                 << "db.mdb уже существует";
+    QTest::newRow("a CSV file that is missing") << QStringList{"import-csv", "db.mdb", "none.csv"} << kEnglish << 1
+                                                << "none.csv does not exist";
+    QTest::newRow("a header the catalogue lacks") << QStringList{"import-csv", "db.mdb", csv} << kEnglish << 1
+                                                  << "line 1: \"book_id\" is not a column of the catalogue";
+    QTest::newRow("a wrong mapping, Russian")
+        << QStringList{"import-csv", "db.mdb", csv, "--map=Название=name"} << kRussian << 1
+        << "строка 1: в заголовке нет столбца «name»";
+    QTest::newRow("a bad row") << QStringList{"import-csv", "db.mdb", csv, "--map", "Название=title"} << kEnglish << 1
+                               << "line 3: the value of Название is longer than 50 characters";
+    QTest::newRow("a missing table") << QStringList{"import-mdb", "new.mdb", jet3} << kEnglish << 1
+                                     << "has no table \"Main\"; its tables: Table1, Table2, Table3, Table4";
+    QTest::newRow("a missing table, Russian") << QStringList{"import-mdb", "new.mdb", jet3, "--table", "Книги"} << kRussian
+                                              << 1 << "нет таблицы «Книги»; есть таблицы: Table1";
+    QTest::newRow("export over a file") << QStringList{"export-csv", "db.mdb", "db.mdb"} << kEnglish << 1
+                                        << "db.mdb already exists";
+    QTest::newRow("check a missing file") << QStringList{"check", "none.mdb"} << kEnglish << 1 << "none.mdb does not exist";
+}
+
+void CatalogueToolTest::exitCodesAndMessages()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(Environment, locale);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    TestCatalogue files;
+    files.Create({{"821", "", "Толстой", "Война и мир", "", "", "", ""}});
+    const QByteArray before = fileBytes(files.DatabasePath());
+    const Run run = runTool(arguments, locale, files.Directory());
+    QCOMPARE(run.code, code);
+    QVERIFY2(run.err.startsWith("tomariy-catalogue: ") && run.err.contains(message), qPrintable(run.err));
+    QCOMPARE(run.out, QString());
+    QCOMPARE(fileBytes(files.DatabasePath()), before);
+    QCOMPARE(QDir(files.Directory()).entryList(QDir::Files), QStringList{"db.mdb"});
+}
+
+// The two command lines the build uses to make the sample catalogue.
+void CatalogueToolTest::buildsTheSampleCatalogue()
+{
+    TestCatalogue files;
+    const Run created = runTool({"create", files.DatabasePath()});
+    QCOMPARE(created.code, 0);
+    QCOMPARE(created.out, "Created " + files.DatabasePath() + "\n");
+    const Run imported = runTool({"import-csv", files.DatabasePath(), SAMPLE_CSV});
+    QCOMPARE(imported.code, 0);
+    const qsizetype records = files.Rows().size();
+    QVERIFY(records > 0);
+    QCOMPARE(imported.out, QStringLiteral("Imported %1 records into %2\n").arg(records).arg(files.DatabasePath()));
+    QCOMPARE(imported.err, QString());
+
+    const Run dashes = runTool({"create", "--", "--help.mdb"}, kEnglish, files.Directory());
+    QCOMPARE(dashes.code, 0);
+    QVERIFY(QFile::exists(QDir(files.Directory()).filePath("--help.mdb")));
+}
+
+void CatalogueToolTest::importCsvListsSkippedRows()
+{
+    TestCatalogue files;
+    files.Create();
+    const QString csv = QDir(files.Directory()).filePath("books.csv");
+    writeFile(csv, QStringLiteral("Автор;Год\nТолстой;1869\nПушкин;183333\nГоголь\n").toUtf8());
+    const Run run = runTool({"import-csv", "db.mdb", csv, "--skip-bad-rows"}, kRussian, files.Directory());
+    QCOMPARE(run.code, 0);
+    QCOMPARE(run.out, "Импортировано записей в db.mdb: 1\n");
+    QCOMPARE(run.err, "Пропущено неподходящих строк: 2\n"
+                      "  строка 3: значение поля Год длиннее 5 символов\n"
+                      "  строка 4: полей: 1, а в заголовке: 2\n");
+    QCOMPARE(files.Rows().size(), size_t(1));
+}
+
+void CatalogueToolTest::importMdbConvertsAnAccessTable()
+{
+    TestCatalogue files;
+    const QString access = QStringLiteral(TEST_DATA_DIR "/jet3-cp1251.mdb");
+    const QByteArray before = fileBytes(access);
+    const Run run = runTool({"import-mdb", "db.mdb", access, "--table", "Table1", "--map", "Автор=A", "--map",
+                             "Название=B", "--encoding", "cp1251"},
+                            kEnglish, files.Directory());
+    QCOMPARE(run.code, 0);
+    QCOMPARE(run.out, "Imported 2 records into db.mdb\n");
+    QCOMPARE(files.Rows()[1][2], "Толстой");
+    QCOMPARE(files.Rows()[1][3], "Пушкин А.");
+    QCOMPARE(fileBytes(access), before);
+}
+
+void CatalogueToolTest::exportThenImportKeepsTheRecords()
+{
+    TestCatalogue source, target;
+    source.Create({{"821", "84", "Толстой, Л. Н.", "Война\nи мир", "", "2003", "", "978-5-699-12014-7"},
+                   {"", "", "Пушкин", "\"Онегин\"", "АСТ", "", "20", ""}});
+    target.Create();
+    const QString csv = QDir(source.Directory()).filePath("out.csv");
+    const Run exported = runTool({"export-csv", source.DatabasePath(), csv, "--bom"});
+    QCOMPARE(exported.code, 0);
+    QCOMPARE(exported.out, "Exported 2 records to " + csv + "\n");
+    QVERIFY(fileBytes(csv).startsWith("\xEF\xBB\xBF"));
+    QCOMPARE(runTool({"import-csv", target.DatabasePath(), csv}).code, 0);
+    QCOMPARE(target.Rows(), source.Rows());
+}
+
+void CatalogueToolTest::checkReportsProblems()
+{
+    TestCatalogue files;
+    files.Create({{"821", "", "Толстой", "", "", "", "", "978-5-699-12014-7"},
+                  {"94", "", "Пушкин", "", "", "", "", "978-5-699-12014-8"}});
+    const Run clean = runTool({"check", "db.mdb"}, kEnglish, files.Directory());
+    QCOMPARE(clean.code, 1);
+    QCOMPARE(clean.out, "Key 2: ISBN 978-5-699-12014-8 has a wrong check digit (it should be 7)\n"
+                        "db.mdb: 1 problems found\n");
+    files.Execute("UPDATE Main SET ISBN = '978-5-699-12014-7'");
+    const Run fixed = runTool({"check", "db.mdb"}, kRussian, files.Directory());
+    QCOMPARE(fixed.code, 0);
+    QCOMPARE(fixed.out, "db.mdb: проблем не найдено\n");
+    files.Execute("ALTER TABLE Main DROP COLUMN ISBN");
+    const Run schema = runTool({"check", "db.mdb"}, kEnglish, files.Directory());
+    QCOMPARE(schema.code, 1);
+    QCOMPARE(schema.out, "table: ADOTable1: Field 'ISBN' not found\ndb.mdb: 1 problems found\n");
+}
+
+// `script` gives the tool a terminal for its standard streams; a pipe never gets the bar.
+void CatalogueToolTest::progressBarOnlyOnATerminal()
+{
+    TestCatalogue files;
+    files.Create();
+    const QStringList import = {"import-csv", files.DatabasePath(), TEST_DATA_DIR "/goodbooks-slice.csv", "--map",
+                                "Название=title", "--skip-bad-rows"};
+    const Run piped = runTool(import);
+    QCOMPARE(piped.code, 0);
+    QVERIFY(!piped.err.contains(u'\r') && !piped.err.contains(u'\x1b'));
+
+    const QString script = QStandardPaths::findExecutable("script");
+    if (script.isEmpty())
+        QSKIP("no script(1) to give the tool a terminal");
+    QStringList quoted;
+    for (const QString &argument : QStringList{TOOL_PATH} + import)
+        quoted.append("'" + argument + "'");
+    files.Execute("DELETE FROM Main");
+    QProcess process;
+    process.start(script, {"-qec", quoted.join(' '), "/dev/null"});
+    QVERIFY(process.waitForFinished(60000));
+    const QString terminal = QString::fromUtf8(process.readAllStandardOutput());
+    QCOMPARE(process.exitCode(), 0);
+    QVERIFY2(terminal.contains("100%") && terminal.contains("\r["), qPrintable(terminal.left(200)));
+    QVERIFY(terminal.contains("Imported 172 records"));
+}
+
+QTEST_GUILESS_MAIN(CatalogueToolTest)
+#include "tst_catalogue_tool.moc"

@@ -1,0 +1,70 @@
+#include "CommandLine.h"
+
+#include "catalogue/maintenance/ImportTypes.h"
+#include "catalogue/maintenance/Messages.h"
+
+namespace {
+
+// An option with a value takes it from "--name=value" or from the next word.
+QString valueOf(const QString &word, const QString &name, const QStringList &words, int &i)
+{
+    if (word.size() > name.size())
+        return word.mid(name.size() + 1);
+    if (i + 1 >= words.size())
+        throw EUsage(Tr(Msg::OptionNeedsValue).arg(name));
+    return words[++i];
+}
+
+bool isOption(const QString &word, const QString &name)
+{
+    return word == name || word.startsWith(name + u'=');
+}
+
+} // namespace
+
+CommandLine ParseCommandLine(const QStringList &words)
+{
+    CommandLine line;
+    line.command = words.value(0);
+    bool optionsEnded = false;
+    for (int i = 1; i < words.size(); ++i) {
+        const QString &word = words[i];
+        // After "--" every word is a file, so a file whose name starts with "--" can be named.
+        if (!optionsEnded && word == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        if (optionsEnded || !word.startsWith(QLatin1String("--"))) {
+            line.arguments.append(word);
+            continue;
+        }
+        const QString name = word.section(u'=', 0, 0);
+        line.optionsGiven.append(name);
+        if (isOption(word, QStringLiteral("--map")))
+            line.maps.append(valueOf(word, name, words, i));
+        else if (isOption(word, QStringLiteral("--encoding")))
+            line.encoding = valueOf(word, name, words, i);
+        else if (isOption(word, QStringLiteral("--table")))
+            line.table = valueOf(word, name, words, i);
+        else if (word == QLatin1String("--skip-bad-rows"))
+            line.skipBadRows = true;
+        else if (word == QLatin1String("--bom"))
+            line.byteOrderMark = true;
+        else
+            throw EUsage(Tr(Msg::UnknownOption).arg(line.command, name));
+    }
+    return line;
+}
+
+void RequireUsage(const CommandLine &line, int count, std::initializer_list<const char *> options)
+{
+    for (const QString &given : line.optionsGiven) {
+        bool allowed = false;
+        for (const char *option : options)
+            allowed = allowed || given == QLatin1String(option);
+        if (!allowed)
+            throw EUsage(Tr(Msg::UnknownOption).arg(line.command, given));
+    }
+    if (line.arguments.size() != count)
+        throw EUsage(Tr(Msg::WrongArgumentCount).arg(line.command));
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The tool's command line: a command, its file arguments and its options, in any order after
+// the command. Wrong usage throws EUsage (exit code 2).
+
+#include <QString>
+#include <QStringList>
+#include <initializer_list>
+
+struct CommandLine {
+    QString command;
+    QStringList arguments;  // the files, in order
+    QStringList maps;       // --map values, in order
+    QString encoding;
+    QString table;
+    bool skipBadRows = false;
+    bool byteOrderMark = false;
+    QStringList optionsGiven;  // every option's name as given, for RequireOptions
+};
+
+CommandLine ParseCommandLine(const QStringList &words);
+
+// Refuses options that the command does not take, and a count of files other than `count`.
+void RequireUsage(const CommandLine &line, int count, std::initializer_list<const char *> options);

@@ -1,0 +1,18 @@
+#pragma once
+// The tool's commands, one file each. Each returns the exit code: 0 done, 1 input refused or
+// problems found; a refusal may also be thrown (Exception: 1, EUsage: 2).
+
+#include "CommandLine.h"
+
+#include <QTextStream>
+
+struct Console {
+    QTextStream out;
+    QTextStream err;
+};
+
+int RunCreate(const CommandLine &line, Console &console);
+int RunImportCsv(const CommandLine &line, Console &console);
+int RunImportMdb(const CommandLine &line, Console &console);
+int RunExportCsv(const CommandLine &line, Console &console);
+int RunCheck(const CommandLine &line, Console &console);

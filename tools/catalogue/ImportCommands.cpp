@@ -1,0 +1,73 @@
+// import-csv and import-mdb: records into a catalogue, all or nothing, or with the rows that
+// do not fit left out and listed.
+
+#include "Commands.h"
+#include "TerminalProgress.h"
+
+#include "catalogue/maintenance/AccessImport.h"
+#include "catalogue/maintenance/CsvImport.h"
+#include "catalogue/maintenance/Messages.h"
+
+#include <QFile>
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        throw Exception(Tr(Msg::FileMissing).arg(path));
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception(Tr(Msg::CannotRead).arg(path, file.errorString()));
+    return file.readAll();
+}
+
+ImportOptions optionsOf(const CommandLine &line)
+{
+    ImportOptions options;
+    options.mapping = line.maps;
+    options.encoding = line.encoding;
+    options.table = line.table;
+    options.skipBadRows = line.skipBadRows;
+    return options;
+}
+
+int report(const ImportResult &result, const QString &cataloguePath, Console &console)
+{
+    if (!result.skipped.empty()) {
+        console.err << Tr(Msg::SkippedRows).arg(result.skipped.size()) << '\n';
+        for (const SkippedRow &row : result.skipped)
+            console.err << "  " << row.where << ": " << row.reason << '\n';
+        console.err.flush();
+    }
+    console.out << Tr(Msg::Imported).arg(result.imported).arg(cataloguePath) << Qt::endl;
+    return 0;
+}
+
+} // namespace
+
+int RunImportCsv(const CommandLine &line, Console &console)
+{
+    RequireUsage(line, 2, {"--map", "--encoding", "--skip-bad-rows"});
+    ImportOptions options = optionsOf(line);
+    ImportResult result;
+    {
+        TerminalProgress progress;
+        options.progress = progress.Callback();
+        result = ImportCsv(line.arguments[0], readFile(line.arguments[1]), options);
+    }
+    return report(result, line.arguments[0], console);
+}
+
+int RunImportMdb(const CommandLine &line, Console &console)
+{
+    RequireUsage(line, 2, {"--map", "--encoding", "--table", "--skip-bad-rows"});
+    ImportOptions options = optionsOf(line);
+    ImportResult result;
+    {
+        TerminalProgress progress;
+        options.progress = progress.Callback();
+        result = ImportAccess(line.arguments[0], line.arguments[1], options);
+    }
+    return report(result, line.arguments[0], console);
+}
