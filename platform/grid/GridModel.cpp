@@ -26,9 +26,18 @@ void GridModel::connectTable()
     connect(table_, &TADOTable::RowInserted, this, &GridModel::rowInserted);
     connect(table_, &TADOTable::RowRemoved, this, &GridModel::rowRemoved);
     connect(table_, &TADOTable::RowChanged, this, &GridModel::rowChanged);
-    connect(table_, &TADOTable::CurrentChanged, this, [this](int row, int previousRow) {
-        indicatorChanged(previousRow);
-        indicatorChanged(row);
+    // A walk through the view moves the current record many times before anything is painted;
+    // only the row it left first and the row it ends on need their marks redrawn.
+    connect(table_, &TADOTable::CurrentChanged, this, [this](int, int previousRow) {
+        if (indicatorLeftRow_ >= -1)
+            return;
+        indicatorLeftRow_ = previousRow;
+        QMetaObject::invokeMethod(this, [this] {
+            indicatorChanged(indicatorLeftRow_);
+            indicatorLeftRow_ = kNoIndicatorPending;
+            if (table_)
+                indicatorChanged(table_->RecNo());
+        }, Qt::QueuedConnection);
     });
     connect(table_, &TADOTable::StateChanged, this, [this] { indicatorChanged(table_->RecNo()); });
     connect(table_, &QObject::destroyed, this, [this] {

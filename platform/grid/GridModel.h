@@ -40,6 +40,8 @@ private:
     void rowRemoved(int row);
     void rowChanged(int row);
     void indicatorChanged(int row);
+    static constexpr int kNoIndicatorPending = -2;
+    int indicatorLeftRow_ = kNoIndicatorPending;  // the row whose mark waits to be cleared
     Indicator indicatorFor(int row) const;
 
     QPointer<TADOTable> table_;

@@ -81,12 +81,9 @@ void TDBGrid::connectTable()
 {
     if (!table_)
         return;
-    // A command that walks the view (the export moves through every record) must not pay for
-    // scrolling at every step: the cursor follows at once, the scrolling once the loop is idle.
     connect(table_, &TADOTable::CurrentChanged, this, [this] {
         hideEditor();
-        followCurrentRecord(false);
-        scrollToCurrentLater();
+        followCurrentRecordLater();
     });
     // A failure cannot travel back through the notice; it is reported here, and the table
     // ends the edit with what was written before.
@@ -207,20 +204,20 @@ void TDBGrid::changeEvent(QEvent *event)
 // ---- the cursor ----------------------------------------------------------------------------
 
 // Puts the view's current cell on the table's current record and the grid's current column.
-void TDBGrid::scrollToCurrentLater()
+void TDBGrid::followCurrentRecordLater()
 {
-    if (scrollPending_)
+    if (followPending_)
         return;
-    scrollPending_ = true;
+    followPending_ = true;
     QMetaObject::invokeMethod(this, [this] {
-        scrollPending_ = false;
-        if (currentIndex().isValid())
-            scrollTo(currentIndex());
+        if (followPending_)
+            followCurrentRecord();
     }, Qt::QueuedConnection);
 }
 
-void TDBGrid::followCurrentRecord(bool scroll)
+void TDBGrid::followCurrentRecord()
 {
+    followPending_ = false;
     const TADOTable *t = table();
     const int row = t && t->Active() ? t->RecNo() : -1;
     if (row < 0 || row >= model_->rowCount() || model_->columnCount() == 0) {
@@ -231,14 +228,9 @@ void TDBGrid::followCurrentRecord(bool scroll)
     if (currentColumn_ < 0 || currentColumn_ >= model_->columnCount())
         currentColumn_ = horizontalHeader()->logicalIndex(0);
     const QModelIndex target = model_->index(row, currentColumn_);
-    if (currentIndex() != target || !selectionModel()->isSelected(target)) {
-        const bool autoScrolling = hasAutoScroll();
-        setAutoScroll(scroll);
+    if (currentIndex() != target || !selectionModel()->isSelected(target))
         selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
-        setAutoScroll(autoScrolling);
-    }
-    if (scroll)
-        scrollTo(target);
+    scrollTo(target);
 }
 
 int TDBGrid::shownRows() const
@@ -301,6 +293,8 @@ bool TDBGrid::beginEditing()
 
 void TDBGrid::openEditor()
 {
+    if (followPending_)
+        followCurrentRecord();
     const QModelIndex index = currentIndex();
     if (!index.isValid() || EditorMode() || !(model_->flags(index) & Qt::ItemIsEditable))
         return;

@@ -89,9 +89,11 @@ private:
     int topShownRow() const;
     int lowestShownRow() const;
 
-    // Puts the view's cursor on the table's current record, scrolling it into view if asked.
-    void followCurrentRecord(bool scroll = true);
-    void scrollToCurrentLater();
+    // Puts the view's cursor on the table's current record and scrolls it into view. A command
+    // that walks the view (the export moves through every record) must not pay for that at
+    // every step: moves that the grid did not make itself are followed once the loop is idle.
+    void followCurrentRecord();
+    void followCurrentRecordLater();
     void saveColumnLayout();
     void restoreColumnLayout();
     void applyDefaultWidths(bool keepSetWidths);
@@ -113,5 +115,5 @@ private:
     std::vector<int> savedOrder_;
     std::vector<int> savedWidths_;
     bool applyingLayout_ = false;
-    bool scrollPending_ = false;
+    bool followPending_ = false;
 };
