@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <functional>
 #include <numeric>
 #include <sqlite3.h>
 
@@ -45,6 +46,21 @@ QString cutToSize(const QString &text, int size)
     if (text.at(n - 1).isHighSurrogate())
         --n;
     return text.left(n);
+}
+
+// Calls `settle` for every run of equal prefixes that the prefixes alone do not order.
+template <class Iterator, class Settle>
+void settleRuns(Iterator begin, Iterator end, int skip, const Settle &settle)
+{
+    for (auto run = begin; run != end;) {
+        bool settled = true;
+        auto last = run;
+        for (; last != end && last->prefix == run->prefix; ++last)
+            settled = settled && last->prefix.settled;
+        if (!settled && last - run > 1)
+            settle(run, last, skip);
+        run = last;
+    }
 }
 
 } // namespace
@@ -647,15 +663,24 @@ std::vector<int> TADOTable::sortedSlots(int field) const
         const auto va = store_.Value(a.slot, field), vb = store_.Value(b.slot, field);
         return TextOrder::Compare(va.value_or(QByteArrayView()), vb.value_or(QByteArrayView())) < 0;
     };
-    for (auto run = entries.begin(); run != entries.end();) {
-        bool settled = true;
-        auto end = run;
-        for (; end != entries.end() && end->prefix == run->prefix; ++end)
-            settled = settled && end->prefix.settled;
-        if (!settled && end - run > 1)
-            std::stable_sort(run, end, fullLess);
-        run = end;
-    }
+    // A run of texts that share their first characters (titles of one series) is ordered by the
+    // prefixes of the characters that follow, 16 at a time, before the full comparison is left
+    // to settle what remains.
+    std::function<void(std::vector<Entry>::iterator, std::vector<Entry>::iterator, int)> settleRun =
+        [&](auto run, auto end, int skip) {
+            const bool refinable = skip < 64 && std::all_of(run, end, [](const Entry &e) { return e.prefix.continues; });
+            if (!refinable) {
+                std::stable_sort(run, end, fullLess);
+                return;
+            }
+            for (auto e = run; e != end; ++e)
+                e->prefix = TextOrder::Prefix(*store_.Value(e->slot, field), skip + 16);
+            std::sort(run, end, [](const Entry &a, const Entry &b) {
+                return a.prefix == b.prefix ? a.slot < b.slot : a.prefix < b.prefix;
+            });
+            settleRuns(run, end, skip + 16, settleRun);
+        };
+    settleRuns(entries.begin(), entries.end(), 0, settleRun);
     std::vector<int> result;
     result.reserve(entries.size());
     for (const Entry &e : entries)

@@ -186,12 +186,15 @@ int Compare(QByteArrayView utf8A, QByteArrayView utf8B)
     return 0;
 }
 
-SortPrefix Prefix(QByteArrayView utf8)
+SortPrefix Prefix(QByteArrayView utf8, int skip)
 {
     const unsigned char *p = bytes(utf8), *end = p + utf8.size();
+    for (int k = 0; k < skip; ++k)
+        nextCodePoint(p, end);
     std::uint8_t packed[16] = {};
     SortPrefix prefix;
     prefix.settled = true;
+    bool allExact = true;
     int i = 0;
     for (; i < 16; ++i) {
         const char32_t cp = nextCodePoint(p, end);
@@ -200,11 +203,15 @@ SortPrefix Prefix(QByteArrayView utf8)
         const bool bmp = cp < 0x10000;
         packed[i] = bmp ? weights().prefixByte[cp] : 255;
         prefix.settled = prefix.settled && bmp && weights().prefixSettles[cp];
-        if (!bmp || !weights().prefixExact[cp])
+        if (!bmp || !weights().prefixExact[cp]) {
+            allExact = false;
             break;
+        }
     }
-    if (i == 16 && p != end)
+    if (i == 16 && p != end) {
         prefix.settled = false;
+        prefix.continues = allExact;
+    }
     for (int k = 0; k < 8; ++k) {
         prefix.high = (prefix.high << 8) | packed[k];
         prefix.low = (prefix.low << 8) | packed[k + 8];

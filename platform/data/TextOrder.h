@@ -21,13 +21,17 @@ int Compare(QByteArrayView utf8A, QByteArrayView utf8B);
 // contradicts Compare: a smaller prefix means an earlier text; equal prefixes settle nothing.
 // `settled` tells that the prefix holds the whole text in a form that also settles equality:
 // two settled texts with equal prefixes are equal.
+// `continues` tells that the prefix was made of 16 exact characters and the text goes on, so
+// the prefix of the next 16 characters orders texts with this same prefix.
 struct SortPrefix {
     std::uint64_t high = 0, low = 0;
     bool settled = false;
+    bool continues = false;
     bool operator<(const SortPrefix &o) const { return high != o.high ? high < o.high : low < o.low; }
     bool operator==(const SortPrefix &o) const { return high == o.high && low == o.low; }
 };
-SortPrefix Prefix(QByteArrayView utf8);
+// The prefix of the text after its first `skip` characters.
+SortPrefix Prefix(QByteArrayView utf8, int skip = 0);
 
 // The text's characters as the rule sees them for equality (case folded, ё as е).
 std::vector<char32_t> Folded(QByteArrayView utf8);

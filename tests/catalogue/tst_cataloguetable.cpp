@@ -97,6 +97,7 @@ private slots:
     void readOnlyFileOpensButRefusesChanges();
     void orderByColumn_data();
     void orderByColumn();
+    void orderOfTextsSharingLongBeginnings();
     void orderKeepsCurrentRecordAndEndsEdit();
     void orderKeepsFilter();
     void orderAndFilterWhileClosedAreOnlyStored();
@@ -543,6 +544,28 @@ void CatalogueTableTest::orderByColumn()
     c.table.SetIndexFieldNames(column);
     QCOMPARE(c.authors(), authors);
     QCOMPARE(c.table.IndexFieldNames(), column);
+}
+
+// Titles of a series share more than the characters a sort prefix holds.
+void CatalogueTableTest::orderOfTextsSharingLongBeginnings()
+{
+    const QString series = QStringLiteral("Искусство программирования ЭВМ. Том ");
+    const QStringList titles = {series + "2", series + "10", "искусство программирования эвм. том 1",
+                                series + "1. Алгоритмы", series + "1", QString(series).replace("ЭВМ", "ЭВМ!") + "1",
+                                series.left(20)};
+    std::vector<BookRow> rows;
+    for (const QString &title : titles)
+        rows.push_back({"", "", QStringLiteral("Кнут Д."), title, "", "", "", ""});
+    TestCatalogue files;
+    files.Create(rows);
+    Catalogue c(files);
+    c.table.SetIndexFieldNames(QStringLiteral("Название"));
+    QStringList ordered;
+    for (int row = 0; row < c.table.RowCount(); ++row)
+        ordered.append(c.table.DisplayText(row, 4));
+    QCOMPARE(ordered, (QStringList{series.left(20), QString(series).replace("ЭВМ", "ЭВМ!") + "1",
+                                   "искусство программирования эвм. том 1", series + "1", series + "1. Алгоритмы",
+                                   series + "10", series + "2"}));
 }
 
 void CatalogueTableTest::orderKeepsCurrentRecordAndEndsEdit()

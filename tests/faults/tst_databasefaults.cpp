@@ -37,6 +37,17 @@ void writeFile(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
+// Whether a user without any rights of its own can reach and run the file.
+bool reachableByEveryone(const QString &path)
+{
+    for (QFileInfo info(path); !info.isRoot(); info = QFileInfo(info.absolutePath())) {
+        const QFile::Permissions needed = info.isDir() ? QFile::ExeOther : QFile::ExeOther | QFile::ReadOther;
+        if ((info.permissions() & needed) != needed)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 class DatabaseFaultsTest : public QObject {
@@ -48,6 +59,9 @@ private slots:
     void directoryInPlaceOfTheFile();
     void fullDiskRefusesTheStoreAndKeepsTheFile();
     void killedWhileStoringKeepsEveryReportedStore();
+    void readOnlyOrUnreadableFile_data();
+    void readOnlyOrUnreadableFile();
+    void startAsUser();
 
 private:
     void start(const TestCatalogue &files)
@@ -198,6 +212,67 @@ void DatabaseFaultsTest::killedWhileStoringKeepsEveryReportedStore()
     QVERIFY(rows.size() <= size_t(2 + reported + 1));  // at most the store in flight
     for (int i = 1; i <= reported; ++i)
         QCOMPARE(rows[size_t(1 + i)][2], QStringLiteral("Автор %1").arg(i));
+}
+
+void DatabaseFaultsTest::readOnlyOrUnreadableFile_data()
+{
+    QTest::addColumn<int>("permissions");
+    QTest::newRow("read-only") << int(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    QTest::newRow("unreadable") << 0;
+}
+
+// Root may read and write any file, so the program runs in a child that has given up root.
+void DatabaseFaultsTest::readOnlyOrUnreadableFile()
+{
+    QFETCH(int, permissions);
+    if (geteuid() == 0 && !reachableByEveryone(QCoreApplication::applicationFilePath()))
+        QSKIP("The test program lies where a user without rights cannot run it");
+    TestCatalogue files;
+    files.Create(kBooks);
+    const QByteArray before = fileBytes(files.DatabasePath());
+    QVERIFY(QFile::setPermissions(files.Directory(), QFile::Permissions(0x7755)));
+    QVERIFY(QFile::setPermissions(files.DatabasePath(), QFile::Permissions(permissions)));
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TOMARIY_PROGRAM_DIR", files.Directory());
+    environment.insert("TOMARIY_EXPECT", permissions ? "read-only" : "unreadable");
+    child.setProcessEnvironment(environment);
+    child.setChildProcessModifier([] {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(10);
+    });
+    child.start(QCoreApplication::applicationFilePath(), {"startAsUser"});
+    QVERIFY(child.waitForFinished(60000));
+    const QByteArray output = child.readAllStandardOutput();
+    QVERIFY2(child.exitCode() == 0, output.constData());
+    QVERIFY2(output.contains("PASS   : DatabaseFaultsTest::startAsUser()"), output.constData());
+    QFile::setPermissions(files.DatabasePath(), QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(fileBytes(files.DatabasePath()), before);
+}
+
+// The child's side of readOnlyOrUnreadableFile: the program started over a file it may only
+// read, or not even read.
+void DatabaseFaultsTest::startAsUser()
+{
+    const QString directory = qEnvironmentVariable("TOMARIY_PROGRAM_DIR");
+    if (directory.isEmpty())
+        QSKIP("Run by readOnlyOrUnreadableFile");
+    BoxRecorder boxes;
+    Application->SetProgramDir(directory);
+    StartProgram(*Application);
+    Form1->show();
+    QVERIFY(Form1->isVisible());
+    if (qEnvironmentVariable("TOMARIY_EXPECT") == "read-only") {
+        QVERIFY2(boxes.Boxes().empty(), qPrintable(boxes.Texts().join('|')));
+        QCOMPARE(Form1->ADOTable1->State(), dsBrowse);
+        QCOMPARE(Form1->ADOTable1->RecordCount(), 2);
+        Form1->SpeedButton1->click();
+        QCOMPARE(boxes.Texts(), QStringList{"ADOTable1: Cannot modify a read-only dataset."});
+    } else {
+        QCOMPARE(boxes.Texts().size(), 2);
+        QVERIFY2(boxes.Texts()[0].contains("unable to open database file"), qPrintable(boxes.Texts()[0]));
+        QCOMPARE(Form1->ADOTable1->State(), dsInactive);
+    }
 }
 
 int main(int argc, char **argv)
