@@ -3,6 +3,7 @@
 // Usage: bench_catalogue [records...]   (default: 10000 100000 1000000)
 
 #include "GenerateCatalogue.h"
+#include "ResidentMemory.h"
 #include "catalogue/CatalogueBinding.h"
 #include "platform/data/TADOConnection.h"
 #include "platform/data/TADOTable.h"
@@ -19,16 +20,6 @@
 #include <string>
 
 namespace {
-
-long residentKb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    return 0;
-}
 
 double sqliteCommandRead(const QString &path)
 {

@@ -4,6 +4,7 @@
 // Usage: bench_load [records, default 1000000] [stores, default 10000]
 
 #include "GenerateCatalogue.h"
+#include "ResidentMemory.h"
 #include "app/Startup.h"
 #include "app/Unit1.h"
 #include "catalogue/CatalogueSchema.h"
@@ -24,16 +25,6 @@
 #include <string>
 
 namespace {
-
-long residentKb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    return 0;
-}
 
 double seconds(QElapsedTimer &timer)
 {

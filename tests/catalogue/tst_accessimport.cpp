@@ -22,21 +22,7 @@ BookRow authorTitle(const QString &author, const QString &title)
     return {kNull, kNull, author, title, kNull, kNull, kNull, kNull};
 }
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
-QString failureOf(const std::function<void()> &operation)
-{
-    try {
-        operation();
-    } catch (const Exception &failure) {
-        return failure.Message();
-    }
-    return QStringLiteral("<no failure>");
-}
 
 ImportOptions optionsFor(const QString &table, const QStringList &mapping, const QString &encoding = {})
 {
@@ -94,11 +80,11 @@ void AccessImportTest::textArrivesIntact()
     QFETCH(ImportOptions, options);
     QFETCH(std::vector<BookRow>, rows);
     TestCatalogue files;
-    const QByteArray before = fileBytes(file);
+    const QByteArray before = FileBytes(file);
     const ImportResult result = ImportAccess(files.DatabasePath(), file, options);
     QCOMPARE(result.imported, int(rows.size()));
     QCOMPARE(files.Rows(), rows);
-    QCOMPARE(fileBytes(file), before);
+    QCOMPARE(FileBytes(file), before);
 }
 
 void AccessImportTest::refusals_data()
@@ -128,19 +114,19 @@ void AccessImportTest::refusals()
     QFETCH(ImportOptions, options);
     QFETCH(QString, failure);
     TestCatalogue files;
-    QCOMPARE(failureOf([&] { ImportAccess(files.DatabasePath(), file, options); }), failure.arg(file));
+    QCOMPARE(FailureOf([&] { ImportAccess(files.DatabasePath(), file, options); }), failure.arg(file));
     QVERIFY(!QFile::exists(files.DatabasePath()));
 }
 
 void AccessImportTest::badRecordStopsAndRemovesTheNewCatalogue()
 {
     TestCatalogue files;
-    const QByteArray before = fileBytes(kAccess2000);
-    const QString failure = failureOf(
+    const QByteArray before = FileBytes(kAccess2000);
+    const QString failure = FailureOf(
         [&] { ImportAccess(files.DatabasePath(), kAccess2000, optionsFor("Table1", {"Год=ShortTextField"})); });
     QCOMPARE(failure, "record 1: the value of Год is longer than 5 characters");
     QCOMPARE(QDir(files.Directory()).entryList(QDir::Files), QStringList());
-    QCOMPARE(fileBytes(kAccess2000), before);
+    QCOMPARE(FileBytes(kAccess2000), before);
 }
 
 void AccessImportTest::skipBadRowsNamesTheRecords()

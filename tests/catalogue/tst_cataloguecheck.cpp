@@ -19,11 +19,6 @@ const std::vector<BookRow> kBooks = {
     {"94(47)", "63.3", "Ключевский В. О.", "Курс русской истории", "Мысль", "98", "", ""},
 };
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -82,13 +77,13 @@ void CatalogueCheckTest::soundCatalogueHasNoFindings()
 {
     TestCatalogue files;
     files.Create(kBooks);
-    const QByteArray before = fileBytes(files.DatabasePath());
+    const QByteArray before = FileBytes(files.DatabasePath());
     const CheckReport report = CheckCatalogue(files.DatabasePath());
     QCOMPARE(report.integrity, QStringList());
     QCOMPARE(report.tableFailure, QString());
     QVERIFY(report.isbns.empty());
     QCOMPARE(report.ProblemCount(), 0);
-    QCOMPARE(fileBytes(files.DatabasePath()), before);
+    QCOMPARE(FileBytes(files.DatabasePath()), before);
     QCOMPARE(QDir(files.Directory()).entryList(QDir::Files), QStringList{"db.mdb"});
 }
 
@@ -133,12 +128,12 @@ void CatalogueCheckTest::tableTheProgramCannotOpen()
     TestCatalogue files;
     files.Create(kBooks);
     files.Execute(change);
-    const QByteArray before = fileBytes(files.DatabasePath());
+    const QByteArray before = FileBytes(files.DatabasePath());
     const CheckReport report = CheckCatalogue(files.DatabasePath());
     QVERIFY2(report.tableFailure.contains(failure), qPrintable(report.tableFailure));
     QVERIFY(report.isbns.empty());
     QCOMPARE(report.ProblemCount(), 1);
-    QCOMPARE(fileBytes(files.DatabasePath()), before);
+    QCOMPARE(FileBytes(files.DatabasePath()), before);
 }
 
 // An index that disagrees with its table: the file opens and reads, and only the integrity

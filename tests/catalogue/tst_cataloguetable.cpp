@@ -49,21 +49,7 @@ struct Catalogue {
     }
 };
 
-QString failureOf(const std::function<void()> &operation)
-{
-    try {
-        operation();
-    } catch (const Exception &failure) {
-        return failure.Message();
-    }
-    return QStringLiteral("<no failure>");
-}
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -143,7 +129,7 @@ void CatalogueTableTest::emptyView()
     Catalogue c(files);
     QCOMPARE(c.table.RecordCount(), 0);
     QVERIFY(c.table.Eof());
-    QCOMPARE(failureOf([&] { c.table.Delete(); }),
+    QCOMPARE(FailureOf([&] { c.table.Delete(); }),
              QStringLiteral("ADOTable1: Cannot perform this operation on an empty dataset"));
     c.table.Edit();  // typing into an empty grid starts a new record
     QCOMPARE(c.table.State(), dsInsert);
@@ -218,7 +204,7 @@ void CatalogueTableTest::refusedPostKeepsEveryValue()
     c.table.Edit();
     c.field("Название")->SetAsString(QStringLiteral("Анна Каренина"));
     c.field("Автор")->SetAsString(QStringLiteral("Толстой Лев Николаевич"));
-    const QString refusal = failureOf([&] { c.table.Post(); });
+    const QString refusal = FailureOf([&] { c.table.Post(); });
     QVERIFY2(refusal.contains("CHECK constraint failed"), qPrintable(refusal));
     QVERIFY(!refusal.startsWith("ADOTable1"));  // the database's own text
     QCOMPARE(c.table.State(), dsEdit);
@@ -227,7 +213,7 @@ void CatalogueTableTest::refusedPostKeepsEveryValue()
     QCOMPARE(c.field("Название")->AsString(), QStringLiteral("Анна Каренина"));
     QCOMPARE(files.Rows()[0], kThreeBooks[0]);
     // Moving away is refused the same way and stays on the record.
-    QVERIFY(failureOf([&] { c.table.Next(); }).contains("CHECK constraint failed"));
+    QVERIFY(FailureOf([&] { c.table.Next(); }).contains("CHECK constraint failed"));
     QCOMPARE(c.table.RecNo(), 0);
     c.field("Автор")->SetAsString(QStringLiteral("Толстой"));
     c.table.Post();
@@ -243,7 +229,7 @@ void CatalogueTableTest::insertAfterRefusedPostMakesNoRecord()
     Catalogue c(files);
     c.table.Edit();
     c.field("Год")->SetAsString(QStringLiteral("2004"));
-    QCOMPARE(failureOf([&] { c.table.Insert(); }), QStringLiteral("refused by a rule"));
+    QCOMPARE(FailureOf([&] { c.table.Insert(); }), QStringLiteral("refused by a rule"));
     QCOMPARE(c.table.State(), dsEdit);
     QCOMPARE(c.table.RowCount(), 3);
     QCOMPARE(c.field("Год")->AsString(), QStringLiteral("2004"));
@@ -309,12 +295,12 @@ void CatalogueTableTest::closedTableRefuses()
     QFETCH(int, operation);
     TestCatalogue files;  // no db.mdb: the table stays closed
     Catalogue c(files, false);
-    QVERIFY(failureOf([&] { c.table.Open(); }).contains("unable to open database file"));
+    QVERIFY(FailureOf([&] { c.table.Open(); }).contains("unable to open database file"));
     const std::function<void()> operations[] = {
         [&] { c.table.Edit(); },  [&] { c.table.Insert(); }, [&] { c.table.Delete(); },
         [&] { c.table.First(); }, [&] { c.table.Next(); },   [&] { c.table.RecordCount(); },
         [&] { c.author(); }};
-    QCOMPARE(failureOf(operations[operation]), kClosed);
+    QCOMPARE(FailureOf(operations[operation]), kClosed);
     QCOMPARE(c.table.State(), dsInactive);
 }
 
@@ -323,8 +309,8 @@ void CatalogueTableTest::postWhileBrowsingRefused()
     TestCatalogue files;
     files.Create(kThreeBooks);
     Catalogue c(files);
-    QCOMPARE(failureOf([&] { c.table.Post(); }), QStringLiteral("ADOTable1: Dataset not in edit or insert mode"));
-    QCOMPARE(failureOf([&] { c.field("Автор")->SetAsString("x"); }),
+    QCOMPARE(FailureOf([&] { c.table.Post(); }), QStringLiteral("ADOTable1: Dataset not in edit or insert mode"));
+    QCOMPARE(FailureOf([&] { c.field("Автор")->SetAsString("x"); }),
              QStringLiteral("ADOTable1: Dataset not in edit or insert mode"));
 }
 
@@ -363,7 +349,7 @@ void CatalogueTableTest::keyIsReadOnly()
     files.Create(kThreeBooks);
     Catalogue c(files);
     c.table.Edit();
-    QCOMPARE(failureOf([&] { c.fields.key->SetAsString("99"); }), QStringLiteral("ADOTable1: Field 'Key' cannot be modified"));
+    QCOMPARE(FailureOf([&] { c.fields.key->SetAsString("99"); }), QStringLiteral("ADOTable1: Field 'Key' cannot be modified"));
 }
 
 void CatalogueTableTest::anotherProgramsChangeIsNotOverwritten_data()
@@ -387,7 +373,7 @@ void CatalogueTableTest::anotherProgramsChangeIsNotOverwritten()
     c.field("Автор")->SetAsString(QStringLiteral("Мой автор"));
     files.Execute(otherProgram);
     const std::vector<BookRow> before = files.Rows();
-    const QString refusal = failureOf([&] { deleting ? c.table.Delete() : c.table.Post(); });
+    const QString refusal = FailureOf([&] { deleting ? c.table.Delete() : c.table.Post(); });
     QVERIFY2(refusal.contains("changed or deleted by another program"), qPrintable(refusal));
     QCOMPARE(files.Rows(), before);
     QCOMPARE(c.table.State(), dsEdit);
@@ -409,7 +395,7 @@ void CatalogueTableTest::lockedDatabaseRefusesAfterTimeout()
     other.ConnectionString = QString::fromLatin1(kCatalogueConnectionString);
     other.Open();
     sqlite3_exec(other.Handle(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
-    QCOMPARE(failureOf([&] { c.table.Post(); }), QStringLiteral("database is locked"));
+    QCOMPARE(FailureOf([&] { c.table.Post(); }), QStringLiteral("database is locked"));
     QCOMPARE(c.table.State(), dsEdit);
     QCOMPARE(c.author(), QStringLiteral("Мой автор"));
     sqlite3_exec(other.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
@@ -454,7 +440,7 @@ void CatalogueTableTest::openingFailures()
         QCOMPARE(c.table.State(), dsBrowse);
         return;
     }
-    QCOMPARE(failureOf([&] { c.table.Open(); }), failure);
+    QCOMPARE(FailureOf([&] { c.table.Open(); }), failure);
     QCOMPARE(c.table.State(), dsInactive);
 }
 
@@ -469,7 +455,7 @@ void CatalogueTableTest::foreignFileLeftUntouched_data()
         random[i] = char((i * 7919 + 13) % 251);
     TestCatalogue sqlite;
     sqlite.Create(kThreeBooks);
-    const QByteArray truncated = fileBytes(sqlite.DatabasePath()).left(1500);
+    const QByteArray truncated = FileBytes(sqlite.DatabasePath()).left(1500);
     QTest::newRow("empty") << QByteArray() << "is empty";
     QTest::newRow("Access file") << jet << "Microsoft Access (Jet) database";
     QTest::newRow("random bytes") << random << "file is not a database";
@@ -486,10 +472,10 @@ void CatalogueTableTest::foreignFileLeftUntouched()
     file.write(content);
     file.close();
     Catalogue c(files, false);
-    const QString refusal = failureOf([&] { c.table.Open(); });
+    const QString refusal = FailureOf([&] { c.table.Open(); });
     QVERIFY2(refusal.contains(failure), qPrintable(refusal));
     QCOMPARE(c.table.State(), dsInactive);
-    QCOMPARE(fileBytes(files.DatabasePath()), content);
+    QCOMPARE(FileBytes(files.DatabasePath()), content);
     QCOMPARE(QDir(files.Directory()).entryList(QDir::Files), QStringList{"db.mdb"});
 }
 
@@ -509,9 +495,9 @@ void CatalogueTableTest::readOnlyFileOpensButRefusesChanges()
         int code = 0;
         if (c.table.State() != dsBrowse || c.table.RecordCount() != 3)
             code = 11;
-        else if (failureOf([&] { c.table.Edit(); }) != "ADOTable1: Cannot modify a read-only dataset")
+        else if (FailureOf([&] { c.table.Edit(); }) != "ADOTable1: Cannot modify a read-only dataset")
             code = 12;
-        else if (failureOf([&] { c.table.Insert(); }) != "ADOTable1: Cannot modify a read-only dataset")
+        else if (FailureOf([&] { c.table.Insert(); }) != "ADOTable1: Cannot modify a read-only dataset")
             code = 13;
         else if (c.table.State() != dsBrowse)
             code = 14;
@@ -657,7 +643,7 @@ void CatalogueTableTest::refusedFilterKeepsView()
     c.table.SetFilter(QStringLiteral("УДК='821.161.1'"));
     c.table.SetFiltered(true);
     c.table.Next();
-    QVERIFY(failureOf([&] { c.table.SetFilter(QStringLiteral("Автор='О'Генри'")); }).contains("not valid"));
+    QVERIFY(FailureOf([&] { c.table.SetFilter(QStringLiteral("Автор='О'Генри'")); }).contains("not valid"));
     QCOMPARE(c.table.Filter(), QStringLiteral("УДК='821.161.1'"));
     QCOMPARE(c.table.RecordCount(), 2);
     QCOMPARE(c.table.RecNo(), 1);

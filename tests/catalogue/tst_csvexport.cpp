@@ -21,11 +21,6 @@ const std::vector<BookRow> kBooks = {
 
 const QByteArray kHeader = QStringLiteral("УДК,ББК,Автор,Название,Издательство,Год,Объем,ISBN\r\n").toUtf8();
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -75,7 +70,7 @@ void CsvExportTest::writesHeaderAndRecordsInKeyOrder()
                                                  "94(47),63.3,Ключевский В. О.,\"Курс\r\nрусской истории\",Мысль,98,, 5-244 \r\n"
                                                  "821.161.1,84(2),Толстой Л. Н.,Война и мир,Эксмо,2003,100,978-5-699-12014-7\r\n")
                                       .toUtf8();
-    QCOMPARE(fileBytes(csv), expected);
+    QCOMPARE(FileBytes(csv), expected);
 }
 
 void CsvExportTest::byteOrderMarkOnRequest()
@@ -88,8 +83,8 @@ void CsvExportTest::byteOrderMarkOnRequest()
     QCOMPARE(ExportCsv(files.DatabasePath(), plain, options), 0);
     options.byteOrderMark = true;
     QCOMPARE(ExportCsv(files.DatabasePath(), marked, options), 0);
-    QCOMPARE(fileBytes(plain), kHeader);
-    QCOMPARE(fileBytes(marked), "\xEF\xBB\xBF" + kHeader);
+    QCOMPARE(FileBytes(plain), kHeader);
+    QCOMPARE(FileBytes(marked), "\xEF\xBB\xBF" + kHeader);
 }
 
 void CsvExportTest::roundTripGivesTheSameRows()
@@ -101,7 +96,7 @@ void CsvExportTest::roundTripGivesTheSameRows()
     CsvExportOptions options;
     options.byteOrderMark = true;
     ExportCsv(source.DatabasePath(), csv, options);
-    const ImportResult result = ImportCsv(target.DatabasePath(), fileBytes(csv));
+    const ImportResult result = ImportCsv(target.DatabasePath(), FileBytes(csv));
     QCOMPARE(result.imported, 3);
     QCOMPARE(target.Rows(), source.Rows());
 }
@@ -121,7 +116,7 @@ void CsvExportTest::refusesToOverwriteAndLeavesNoFileOnFailure()
     } catch (const Exception &failure) {
         QCOMPARE(failure.Message(), csv + " already exists");
     }
-    QCOMPARE(fileBytes(csv), QByteArray("keep me"));
+    QCOMPARE(FileBytes(csv), QByteArray("keep me"));
 
     files.Execute("ALTER TABLE Main RENAME COLUMN ISBN TO Code");
     const QString other = QDir(files.Directory()).filePath("other.csv");

@@ -37,21 +37,7 @@ QByteArray cp1251(const QString &text)
     return bytes;
 }
 
-QString failureOf(const std::function<void()> &operation)
-{
-    try {
-        operation();
-    } catch (const Exception &failure) {
-        return failure.Message();
-    }
-    return QStringLiteral("<no failure>");
-}
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -181,13 +167,13 @@ void CsvImportTest::refusesAndStoresNothing()
     QFETCH(QString, failure);
     TestCatalogue files;
     files.Create({{"1", "", "Старая запись", "", "", "", "", ""}});
-    const QByteArray before = fileBytes(files.DatabasePath());
+    const QByteArray before = FileBytes(files.DatabasePath());
     ImportOptions options;
     options.mapping = mapping;
     options.encoding = encoding;
-    QCOMPARE(failureOf([&] { ImportCsv(files.DatabasePath(), csv, options); }), failure);
+    QCOMPARE(FailureOf([&] { ImportCsv(files.DatabasePath(), csv, options); }), failure);
     QCOMPARE(files.Rows(), (std::vector<BookRow>{book("1", "Старая запись", kNull)}));
-    QCOMPARE(fileBytes(files.DatabasePath()), before);
+    QCOMPARE(FileBytes(files.DatabasePath()), before);
 }
 
 // A catalogue whose column is narrower than the program's field: the size check passes and
@@ -201,7 +187,7 @@ void CsvImportTest::refusalOfTheDatabaseNamesTheLine()
                                  "\"Автор\" VARCHAR(30), \"Название\" VARCHAR(50), \"Издательство\" VARCHAR(20), "
                                  "\"Год\" VARCHAR(5), \"Объем\" VARCHAR(6), \"ISBN\" VARCHAR(20))"));
     const QByteArray csv("УДК\n821\n94.1\n5\n");
-    const QString failure = failureOf([&] { ImportCsv(files.DatabasePath(), csv); });
+    const QString failure = FailureOf([&] { ImportCsv(files.DatabasePath(), csv); });
     QVERIFY2(failure.startsWith("line 3: CHECK constraint failed"), qPrintable(failure));
     QVERIFY(files.Rows().empty());
 
@@ -242,10 +228,10 @@ void CsvImportTest::goodbooksSliceWithMapping()
 {
     TestCatalogue files;
     files.Create();
-    const QByteArray csv = fileBytes(QStringLiteral(TEST_DATA_DIR "/goodbooks-slice.csv"));
+    const QByteArray csv = FileBytes(QStringLiteral(TEST_DATA_DIR "/goodbooks-slice.csv"));
     ImportOptions options;
     options.mapping = QStringList{"Название=title", "Автор=authors", "ISBN=isbn"};
-    const QString failure = failureOf([&] { ImportCsv(files.DatabasePath(), csv, options); });
+    const QString failure = FailureOf([&] { ImportCsv(files.DatabasePath(), csv, options); });
     QCOMPARE(failure, "line 3: the value of Название is longer than 50 characters");
     QVERIFY(files.Rows().empty());
 
@@ -309,10 +295,10 @@ void CsvImportTest::foreignCatalogueIsRefused()
         files.Create();
         files.Execute("ALTER TABLE Main DROP COLUMN ISBN");
     }
-    const QByteArray before = fileBytes(files.DatabasePath());
-    QCOMPARE(failureOf([&] { ImportCsv(files.DatabasePath(), "Автор\nТолстой\n"); }),
+    const QByteArray before = FileBytes(files.DatabasePath());
+    QCOMPARE(FailureOf([&] { ImportCsv(files.DatabasePath(), "Автор\nТолстой\n"); }),
              failure.arg(files.DatabasePath()));
-    QCOMPARE(fileBytes(files.DatabasePath()), before);
+    QCOMPARE(FileBytes(files.DatabasePath()), before);
 }
 
 QTEST_GUILESS_MAIN(CsvImportTest)

@@ -24,11 +24,6 @@ const std::vector<BookRow> kBooks = {
     {"821.161.1", "84(2)", "Пушкин А. С.", "Евгений Онегин", "АСТ", "1998", "20", ""},
 };
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -88,7 +83,7 @@ void DatabaseFaultsTest::badFileAtStartUp_data()
         random[i] = char((i * 2654435761u) >> 13);
     TestCatalogue good;
     good.Create(kBooks);
-    const QByteArray sqlite = fileBytes(good.DatabasePath());
+    const QByteArray sqlite = FileBytes(good.DatabasePath());
     QTest::newRow("empty") << QByteArray() << "is empty";
     QTest::newRow("random bytes") << random << "not a database";
     QTest::newRow("truncated") << sqlite.left(sqlite.size() / 2) << "malformed";
@@ -109,7 +104,7 @@ void DatabaseFaultsTest::badFileAtStartUp()
     QVERIFY(!boxes.Boxes().empty());
     for (const QString &text : boxes.Texts())
         QVERIFY2(text.contains(told), qPrintable(text));
-    QCOMPARE(fileBytes(files.DatabasePath()), content);
+    QCOMPARE(FileBytes(files.DatabasePath()), content);
     QCOMPARE(QDir(files.Directory()).entryList(QDir::Files), QStringList{"db.mdb"});
 }
 
@@ -148,7 +143,7 @@ void DatabaseFaultsTest::fullDiskRefusesTheStoreAndKeepsTheFile()
         while (filler.write(block) == block.size() && filler.flush()) {
         }
     }
-    const QByteArray before = fileBytes(database);
+    const QByteArray before = FileBytes(database);
 
     BoxRecorder boxes;
     Application->SetProgramDir(mountPoint.path());
@@ -181,7 +176,7 @@ void DatabaseFaultsTest::fullDiskRefusesTheStoreAndKeepsTheFile()
     QCOMPARE(check.IntegrityCheck(), QStringLiteral("ok"));
     QCOMPARE(check.Rows().size(), size_t(2 + refused - 1));
     if (refused == 1)
-        QCOMPARE(fileBytes(database), before);
+        QCOMPARE(FileBytes(database), before);
 }
 
 void DatabaseFaultsTest::killedWhileStoringKeepsEveryReportedStore()
@@ -229,7 +224,7 @@ void DatabaseFaultsTest::readOnlyOrUnreadableFile()
         QSKIP("The test program lies where a user without rights cannot run it");
     TestCatalogue files;
     files.Create(kBooks);
-    const QByteArray before = fileBytes(files.DatabasePath());
+    const QByteArray before = FileBytes(files.DatabasePath());
     QVERIFY(QFile::setPermissions(files.Directory(), QFile::Permissions(0x7755)));
     QVERIFY(QFile::setPermissions(files.DatabasePath(), QFile::Permissions(permissions)));
     QProcess child;
@@ -247,7 +242,7 @@ void DatabaseFaultsTest::readOnlyOrUnreadableFile()
     QVERIFY2(child.exitCode() == 0, output.constData());
     QVERIFY2(output.contains("PASS   : DatabaseFaultsTest::startAsUser()"), output.constData());
     QFile::setPermissions(files.DatabasePath(), QFile::ReadOwner | QFile::WriteOwner);
-    QCOMPARE(fileBytes(files.DatabasePath()), before);
+    QCOMPARE(FileBytes(files.DatabasePath()), before);
 }
 
 // The child's side of readOnlyOrUnreadableFile: the program started over a file it may only

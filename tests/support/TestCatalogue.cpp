@@ -2,6 +2,7 @@
 
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/CatalogueSchema.h"
+#include "platform/application/Exception.h"
 
 #include <QFile>
 #include <QtTest>
@@ -117,4 +118,20 @@ QStringList BoxRecorder::Texts() const
     for (const auto &box : boxes_)
         texts.append(box.text);
     return texts;
+}
+
+QString FailureOf(const std::function<void()> &operation)
+{
+    try {
+        operation();
+    } catch (const Exception &failure) {
+        return failure.Message();
+    }
+    return QStringLiteral("<no failure>");
+}
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

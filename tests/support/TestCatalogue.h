@@ -6,6 +6,7 @@
 
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <vector>
 
 // A record of the catalogue as eight texts, in column order (УДК ... ISBN).
@@ -28,6 +29,12 @@ public:
 private:
     QTemporaryDir dir_;
 };
+
+// The message of the failure the operation throws, or "<no failure>".
+QString FailureOf(const std::function<void()> &operation);
+
+// A file's bytes (empty when it cannot be read), to show that a file was left untouched.
+QByteArray FileBytes(const QString &path);
 
 // Records every box and answers it with the next queued answer (IDOK when none is queued).
 class BoxRecorder {

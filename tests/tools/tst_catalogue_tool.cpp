@@ -41,11 +41,6 @@ Run runTool(const QStringList &arguments, const Environment &locale = kEnglish, 
             QString::fromUtf8(process.readAllStandardError())};
 }
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -141,12 +136,12 @@ void CatalogueToolTest::exitCodesAndMessages()
     QFETCH(QString, message);
     TestCatalogue files;
     files.Create({{"821", "", "Толстой", "Война и мир", "", "", "", ""}});
-    const QByteArray before = fileBytes(files.DatabasePath());
+    const QByteArray before = FileBytes(files.DatabasePath());
     const Run run = runTool(arguments, locale, files.Directory());
     QCOMPARE(run.code, code);
     QVERIFY2(run.err.startsWith("tomariy-catalogue: ") && run.err.contains(message), qPrintable(run.err));
     QCOMPARE(run.out, QString());
-    QCOMPARE(fileBytes(files.DatabasePath()), before);
+    QCOMPARE(FileBytes(files.DatabasePath()), before);
     QCOMPARE(QDir(files.Directory()).entryList(QDir::Files), QStringList{"db.mdb"});
 }
 
@@ -188,7 +183,7 @@ void CatalogueToolTest::importMdbConvertsAnAccessTable()
 {
     TestCatalogue files;
     const QString access = QStringLiteral(TEST_DATA_DIR "/jet3-cp1251.mdb");
-    const QByteArray before = fileBytes(access);
+    const QByteArray before = FileBytes(access);
     const Run run = runTool({"import-mdb", "db.mdb", access, "--table", "Table1", "--map", "Автор=A", "--map",
                              "Название=B", "--encoding", "cp1251"},
                             kEnglish, files.Directory());
@@ -196,7 +191,7 @@ void CatalogueToolTest::importMdbConvertsAnAccessTable()
     QCOMPARE(run.out, "Imported 2 records into db.mdb\n");
     QCOMPARE(files.Rows()[1][2], "Толстой");
     QCOMPARE(files.Rows()[1][3], "Пушкин А.");
-    QCOMPARE(fileBytes(access), before);
+    QCOMPARE(FileBytes(access), before);
 }
 
 void CatalogueToolTest::exportThenImportKeepsTheRecords()
@@ -209,7 +204,7 @@ void CatalogueToolTest::exportThenImportKeepsTheRecords()
     const Run exported = runTool({"export-csv", source.DatabasePath(), csv, "--bom"});
     QCOMPARE(exported.code, 0);
     QCOMPARE(exported.out, "Exported 2 records to " + csv + "\n");
-    QVERIFY(fileBytes(csv).startsWith("\xEF\xBB\xBF"));
+    QVERIFY(FileBytes(csv).startsWith("\xEF\xBB\xBF"));
     QCOMPARE(runTool({"import-csv", target.DatabasePath(), csv}).code, 0);
     QCOMPARE(target.Rows(), source.Rows());
 }
