@@ -1,5 +1,7 @@
 #include "RecordStore.h"
 
+#include <cstring>
+
 // Each value is stored as a varint of (length << 1 | present) followed by its bytes.
 
 namespace {
@@ -19,25 +21,57 @@ std::uint64_t readVarint(const char *&p)
 
 } // namespace
 
-void RecordStore::appendValue(const std::optional<QByteArrayView> &value)
+namespace {
+
+int varintSize(std::uint64_t v)
 {
-    std::uint64_t header = value ? (std::uint64_t(value->size()) << 1) | 1 : 0;
-    do {
-        unsigned char byte = header & 0x7F;
-        header >>= 7;
-        if (header)
-            byte |= 0x80;
-        arena_.push_back(char(byte));
-    } while (header);
-    if (value)
-        arena_.insert(arena_.end(), value->begin(), value->end());
+    int n = 1;
+    while (v >= 0x80) {
+        v >>= 7;
+        ++n;
+    }
+    return n;
+}
+
+char *writeVarint(char *out, std::uint64_t v)
+{
+    while (v >= 0x80) {
+        *out++ = char((v & 0x7F) | 0x80);
+        v >>= 7;
+    }
+    *out++ = char(v);
+    return out;
+}
+
+std::uint64_t headerOf(const std::optional<QByteArrayView> &value)
+{
+    return value ? (std::uint64_t(value->size()) << 1) | 1 : 0;
+}
+
+} // namespace
+
+// Appends the values in one step: reading a million records calls this a million times.
+void RecordStore::appendValues(const std::vector<std::optional<QByteArrayView>> &values)
+{
+    size_t needed = 0;
+    for (const auto &v : values)
+        needed += size_t(varintSize(headerOf(v))) + size_t(v ? v->size() : 0);
+    const size_t start = arena_.size();
+    arena_.resize(start + needed);
+    char *out = arena_.data() + start;
+    for (const auto &v : values) {
+        out = writeVarint(out, headerOf(v));
+        if (v && !v->isEmpty()) {
+            std::memcpy(out, v->data(), size_t(v->size()));
+            out += v->size();
+        }
+    }
 }
 
 int RecordStore::Append(std::int64_t rowId, const std::vector<std::optional<QByteArrayView>> &values)
 {
     rows_.push_back({rowId, arena_.size(), 0});
-    for (const auto &v : values)
-        appendValue(v);
+    appendValues(values);
     return int(rows_.size()) - 1;
 }
 
@@ -48,9 +82,11 @@ void RecordStore::Replace(int slot, const std::vector<std::optional<QByteArrayVi
     copies.reserve(values.size());
     for (const auto &v : values)
         copies.push_back(v ? std::optional<QByteArray>(v->toByteArray()) : std::nullopt);
-    rows_[size_t(slot)].offset = arena_.size();
+    std::vector<std::optional<QByteArrayView>> views;
     for (const auto &v : copies)
-        appendValue(v ? std::optional<QByteArrayView>(*v) : std::nullopt);
+        views.push_back(v ? std::optional<QByteArrayView>(*v) : std::nullopt);
+    rows_[size_t(slot)].offset = arena_.size();
+    appendValues(views);
 }
 
 std::optional<QByteArrayView> RecordStore::Value(int slot, int field) const

@@ -42,7 +42,7 @@ private:
         std::uint64_t deleted : 1;
     };
 
-    void appendValue(const std::optional<QByteArrayView> &value);
+    void appendValues(const std::vector<std::optional<QByteArrayView>> &values);
 
     int fieldCount_;
     std::vector<Row> rows_;

@@ -2,6 +2,7 @@
 
 #include "platform/application/Exception.h"
 
+#include <charconv>
 #include <sqlite3.h>
 
 namespace {
@@ -79,14 +80,25 @@ std::optional<QByteArrayView> SqliteStatement::Text(int column) const
     return QByteArrayView(text, sqlite3_column_bytes(stmt_, column));
 }
 
+std::optional<QByteArrayView> SqliteStatement::TextOf(int column, std::array<char, 24> &digits) const
+{
+    switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_NULL:
+        return std::nullopt;
+    case SQLITE_INTEGER: {
+        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), sqlite3_column_int64(stmt_, column)).ptr;
+        return QByteArrayView(digits.data(), end - digits.data());
+    }
+    default: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt_, column));
+        return QByteArrayView(text, sqlite3_column_bytes(stmt_, column));
+    }
+    }
+}
+
 qint64 SqliteStatement::Int(int column) const
 {
     return sqlite3_column_int64(stmt_, column);
-}
-
-bool SqliteStatement::IsInteger(int column) const
-{
-    return sqlite3_column_type(stmt_, column) == SQLITE_INTEGER;
 }
 
 QString SqliteStatement::DeclaredType(int column) const

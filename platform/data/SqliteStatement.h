@@ -5,6 +5,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <array>
 #include <optional>
 
 struct sqlite3;
@@ -24,8 +25,11 @@ public:
 
     int ColumnCount() const;
     std::optional<QByteArrayView> Text(int column) const;
+    // A value as text, an integer written into `digits` rather than by SQLite (which would
+    // allocate a text for each one); nullopt for NULL. One look at the type per value, as
+    // reading a large table calls this for every value.
+    std::optional<QByteArrayView> TextOf(int column, std::array<char, 24> &digits) const;
     qint64 Int(int column) const;
-    bool IsInteger(int column) const;
     QString DeclaredType(int column) const;
     QString ColumnName(int column) const;
 

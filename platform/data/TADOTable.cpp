@@ -209,17 +209,8 @@ void TADOTable::readRecords()
     std::vector<std::optional<QByteArrayView>> values(fields_.size());
     std::vector<std::array<char, 24>> numbers(fields_.size());
     while (select.Step()) {
-        for (int f = 0; f < FieldCount(); ++f) {
-            // Integers are written out here rather than by SQLite, which would allocate a text
-            // for each one.
-            if (select.IsInteger(f + 1)) {
-                char *digits = numbers[size_t(f)].data();
-                const auto end = std::to_chars(digits, digits + 24, select.Int(f + 1)).ptr;
-                values[size_t(f)] = QByteArrayView(digits, end - digits);
-            } else {
-                values[size_t(f)] = select.Text(f + 1);
-            }
-        }
+        for (int f = 0; f < FieldCount(); ++f)
+            values[size_t(f)] = select.TextOf(f + 1, numbers[size_t(f)]);
         store_.Append(select.Int(0), values);
     }
 }
