@@ -1,6 +1,7 @@
 // Pictures of RTF documents.
 
 #include "platform/richtext/RtfPicture.h"
+#include "platform/richtext/RtfTokenizer.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -8,17 +9,6 @@
 #include <algorithm>
 
 namespace {
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 const char *FormatOf(const QByteArray &data)
 {
@@ -44,7 +34,7 @@ void RtfPicture::AddHexDigits(QByteArrayView text)
 {
     // Writers wrap the digits in lines and sometimes put blanks between them.
     for (char c : text) {
-        const int value = HexValue(c);
+        const int value = HexDigitValue(c);
         if (value < 0)
             continue;
         if (pendingDigit_ < 0) {

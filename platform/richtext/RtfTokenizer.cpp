@@ -17,17 +17,6 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool EndsText(char c)
 {
     return c == '\\' || c == '{' || c == '}' || c == '\r' || c == '\n';
@@ -121,8 +110,8 @@ RtfToken RtfTokenizer::ReadHexByte()
     ++position_; // the apostrophe
     int value = 0;
     int digits = 0;
-    while (digits < 2 && !AtEnd() && HexValue(Peek()) >= 0) {
-        value = value * 16 + HexValue(Peek());
+    while (digits < 2 && !AtEnd() && HexDigitValue(Peek()) >= 0) {
+        value = value * 16 + HexDigitValue(Peek());
         ++position_;
         ++digits;
     }
@@ -147,4 +136,15 @@ RtfToken RtfTokenizer::ReadText()
     token.kind = RtfToken::Kind::Text;
     token.data = bytes_.sliced(start, position_ - start);
     return token;
+}
+
+int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
 }

@@ -27,6 +27,9 @@ struct RtfToken {
     QByteArrayView data;       // the bytes of a Text or Binary token
 };
 
+// The value of a hexadecimal digit, either case; -1 for any other character.
+int HexDigitValue(char c);
+
 class RtfTokenizer {
 public:
     // The bytes must outlive the tokenizer: tokens point into them.

@@ -3,6 +3,7 @@
 
 #include "CatalogueView.h"
 #include "catalogue/CatalogueSchema.h"
+#include "tests/platform/ole/WorkbookReader.h"
 #include "output/ExcelExport.h"
 #include "output/SpreadsheetServer.h"
 #include "platform/application/Exception.h"
@@ -25,30 +26,9 @@ public slots:
 
 namespace {
 
-// A workbook as openpyxl reads it: the sheet count and each filled cell of the first sheet.
-struct Workbook {
-    int sheets = 0;
-    QMap<QString, QString> values;
-    QMap<QString, QString> dataTypes;
-};
-
-Workbook readWorkbook(const QString &path)
+ReadWorkbook readWorkbook(const QString &path)
 {
-    Workbook result;
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(READ_WORKBOOK_SCRIPT), path});
-    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
-        qWarning("openpyxl could not read %s: %s", qPrintable(path), python.readAllStandardError().constData());
-        return result;
-    }
-    const QJsonObject workbook = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
-    result.sheets = workbook.value(u"sheets").toInt();
-    const QJsonObject cells = workbook.value(u"cells").toObject();
-    for (auto cell = cells.begin(); cell != cells.end(); ++cell) {
-        result.values.insert(cell.key(), cell.value()[0].toString());
-        result.dataTypes.insert(cell.key(), cell.value()[1].toString());
-    }
-    return result;
+    return ReadWorkbookFile(path);
 }
 
 // The filled cells a sheet holding the header and these records has: an empty text leaves its
@@ -134,7 +114,7 @@ void ExcelWorkbookTest::writesEveryCellAsText()
     QCOMPARE(workbookFiles().size(), 1);
     QCOMPARE(QFileInfo(opener_.opened[0]).dir(), QDir(folder_->path()));
     QVERIFY(boxes.Boxes().empty());
-    const Workbook workbook = readWorkbook(opener_.opened[0]);
+    const ReadWorkbook workbook = readWorkbook(opener_.opened[0]);
     QCOMPARE(workbook.sheets, 1);
     QCOMPARE(workbook.values, expectedCells(kBooks));
     for (auto type = workbook.dataTypes.begin(); type != workbook.dataTypes.end(); ++type)
@@ -171,7 +151,7 @@ void ExcelWorkbookTest::closedTableLeavesAnEmptyWorkbook()
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, ExportToExcel(view.table));
 
     QCOMPARE(opener_.opened.size(), 1);
-    const Workbook workbook = readWorkbook(opener_.opened[0]);
+    const ReadWorkbook workbook = readWorkbook(opener_.opened[0]);
     QCOMPARE(workbook.sheets, 1);
     QVERIFY(workbook.values.isEmpty());
 }

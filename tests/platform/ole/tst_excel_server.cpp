@@ -2,6 +2,7 @@
 // drives it; each workbook it writes is read back with openpyxl.
 
 #include "platform/application/MessageBoxes.h"
+#include "WorkbookReader.h"
 #include "platform/ole/AutomationServers.h"
 #include "platform/ole/OleErrors.h"
 #include "platform/ole/excel/ExcelServer.h"
@@ -24,13 +25,6 @@ public:
     QList<QUrl> opened;
 public slots:
     void openFile(const QUrl &url) { opened.append(url); }
-};
-
-// A workbook as openpyxl read it: each filled cell of the first sheet, its text and data type.
-struct ReadWorkbook {
-    int sheets = 0;
-    QMap<QString, QString> values;
-    QMap<QString, QString> dataTypes;
 };
 
 using CellTexts = QList<QPair<QString, QString>>; // reference, text
@@ -110,22 +104,7 @@ void TestExcelServer::exportCells(const CellTexts &cells)
 
 ReadWorkbook TestExcelServer::readWorkbook(const QString &path)
 {
-    ReadWorkbook result;
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(READ_WORKBOOK_SCRIPT), path});
-    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
-        qWarning("openpyxl could not read %s: %s", qPrintable(path),
-                 python.readAllStandardError().constData());
-        return result;
-    }
-    const QJsonObject workbook = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
-    result.sheets = workbook.value(u"sheets").toInt();
-    const QJsonObject cells = workbook.value(u"cells").toObject();
-    for (auto cell = cells.begin(); cell != cells.end(); ++cell) {
-        result.values.insert(cell.key(), cell.value()[0].toString());
-        result.dataTypes.insert(cell.key(), cell.value()[1].toString());
-    }
-    return result;
+    return ReadWorkbookFile(path);
 }
 
 QStringList TestExcelServer::workbookFiles() const
