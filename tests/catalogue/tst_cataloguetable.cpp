@@ -6,7 +6,7 @@
 #include "platform/data/TADOConnection.h"
 #include "platform/data/TADOTable.h"
 #include "platform/data/TDataSource.h"
-#include "tests/support/TestCatalogue.h"
+#include "tests/support/CatalogueView.h"
 
 #include <QDir>
 #include <QtTest>
@@ -24,20 +24,9 @@ const std::vector<BookRow> kThreeBooks = {
     {"94(47)", "63.3", "Ключевский В. О.", "Курс русской истории", "Мысль", "98", "", ""},
 };
 
-// The main window's data components over the test's program directory.
-struct Catalogue {
-    TADOConnection connection;
-    TADOTable table;
-    TDataSource source;
-    CatalogueFields fields;
-
-    explicit Catalogue(const TestCatalogue &files, bool open = true)
-    {
-        QDir::setCurrent(files.Directory());
-        fields = SetUpCatalogue(connection, table, source);
-        if (open)
-            table.Open();
-    }
+// The main window's data components over the test's program directory, with shorthands.
+struct Catalogue : CatalogueView {
+    using CatalogueView::CatalogueView;
     TField *field(const char *name) { return table.FieldByName(QString::fromUtf8(name)); }
     QString author() { return field("Автор")->AsString(); }
     QStringList authors()
@@ -448,11 +437,8 @@ void CatalogueTableTest::foreignFileLeftUntouched_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("failure");
-    QByteArray jet(2048, '\0');
-    jet.replace(0, 19, QByteArray("\x00\x01\x00\x00Standard Jet DB", 19));
-    QByteArray random(4096, '\0');
-    for (int i = 0; i < random.size(); ++i)
-        random[i] = char((i * 7919 + 13) % 251);
+    const QByteArray jet = AccessFileBytes(2048);
+    const QByteArray random = NoiseBytes(4096);
     TestCatalogue sqlite;
     sqlite.Create(kThreeBooks);
     const QByteArray truncated = FileBytes(sqlite.DatabasePath()).left(1500);

@@ -76,11 +76,8 @@ void DatabaseFaultsTest::badFileAtStartUp_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("told");
-    QByteArray jet(4096, '\0');
-    jet.replace(0, 19, QByteArray("\x00\x01\x00\x00Standard Jet DB", 19));
-    QByteArray random(8192, '\0');
-    for (int i = 0; i < random.size(); ++i)
-        random[i] = char((i * 2654435761u) >> 13);
+    const QByteArray jet = AccessFileBytes(4096);
+    const QByteArray random = NoiseBytes(8192);
     TestCatalogue good;
     good.Create(kBooks);
     const QByteArray sqlite = FileBytes(good.DatabasePath());

@@ -1,7 +1,7 @@
 // The export driven against a recording server registered as "Excel.Application": the exact
 // calls it makes for a view, the view afterwards, and where each kind of failure stops it.
 
-#include "CatalogueView.h"
+#include "tests/support/CatalogueView.h"
 #include "catalogue/CatalogueSchema.h"
 #include "output/ExcelExport.h"
 #include "platform/application/Exception.h"

@@ -1,7 +1,7 @@
 // The export into the program's own spreadsheet server: the workbook file it leaves is read back
 // with openpyxl, and the desktop's "open" is intercepted so no spreadsheet program starts.
 
-#include "CatalogueView.h"
+#include "tests/support/CatalogueView.h"
 #include "catalogue/CatalogueSchema.h"
 #include "tests/platform/ole/WorkbookReader.h"
 #include "output/ExcelExport.h"

@@ -135,3 +135,18 @@ QByteArray FileBytes(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+QByteArray AccessFileBytes(int size)
+{
+    QByteArray bytes(size, '\0');
+    bytes.replace(0, 19, QByteArray("\x00\x01\x00\x00Standard Jet DB", 19));
+    return bytes;
+}
+
+QByteArray NoiseBytes(int size)
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char((i * 2654435761u) >> 13);
+    return bytes;
+}

@@ -36,6 +36,11 @@ QString FailureOf(const std::function<void()> &operation);
 // A file's bytes (empty when it cannot be read), to show that a file was left untouched.
 QByteArray FileBytes(const QString &path);
 
+// The first bytes of a Microsoft Access (Jet 4) file, padded with zeros to `size`.
+QByteArray AccessFileBytes(int size);
+// Bytes that are no known file format, the same on every run.
+QByteArray NoiseBytes(int size);
+
 // Records every box and answers it with the next queued answer (IDOK when none is queued).
 class BoxRecorder {
 public:

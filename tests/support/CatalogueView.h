@@ -1,6 +1,6 @@
 #pragma once
-// The catalogue view of the export tests: the main window's data components, set up by the
-// program's own binding and opened over a test catalogue's program directory.
+// The main window's data components for tests: set up by the program's own binding over a test
+// catalogue's program directory, and opened as the window opens them.
 
 #include "catalogue/CatalogueBinding.h"
 #include "platform/data/TADOConnection.h"
@@ -14,13 +14,14 @@ struct CatalogueView {
     TADOConnection connection;
     TADOTable table;
     TDataSource source;
+    CatalogueFields fields;
 
     // The connection names db.mdb relative to the current directory, as in the program.
-    explicit CatalogueView(const TestCatalogue &files)
+    explicit CatalogueView(const TestCatalogue &files, bool open = true)
     {
-        SetUpCatalogue(connection, table, source);
         QDir::setCurrent(files.Directory());
-        connection.Open();
-        table.Open();
+        fields = SetUpCatalogue(connection, table, source);
+        if (open)
+            table.Open();
     }
 };
