@@ -39,6 +39,17 @@ const MessageText kTexts[] = {
      "  check CATALOGUE\n"
      "      Reports damage to the database file, a table the program cannot open and ISBNs\n"
      "      whose check digit is wrong. Changes nothing.\n"
+     "  backup CATALOGUE [FOLDER] [--keep N]\n"
+     "      Copies the catalogue, also while the program is writing it, into a new file in\n"
+     "      FOLDER (default: backups/ beside the catalogue) named by date and time, e.g.\n"
+     "      db-2026-12-18_10-30-00.mdb; never overwrites a file. The copy counts only once its\n"
+     "      integrity check has passed; then the backups beyond the newest N (default 30) are\n"
+     "      removed.\n"
+     "  restore BACKUP CATALOGUE\n"
+     "      Puts a backup in place of the catalogue. The backup is checked first; the current\n"
+     "      catalogue is kept in backups/ beside it (NAME-DATE_TIME-before-restore.mdb, which\n"
+     "      backup never removes). Refused while another program has the catalogue open for\n"
+     "      writing.\n"
      "\n"
      "A row that does not fit stops an import with nothing stored, unless --skip-bad-rows is\n"
      "given: then each such row is listed and the others are stored.\n"
@@ -68,6 +79,17 @@ const MessageText kTexts[] = {
      "  check КАТАЛОГ\n"
      "      Сообщает о повреждениях файла базы данных, о таблице, которую программа не сможет\n"
      "      открыть, и об ISBN с неверной контрольной цифрой. Ничего не изменяет.\n"
+     "  backup КАТАЛОГ [ПАПКА] [--keep N]\n"
+     "      Копирует каталог, в том числе во время записи в него программой, в новый файл в\n"
+     "      ПАПКЕ (по умолчанию backups/ рядом с каталогом) с датой и временем в имени,\n"
+     "      например db-2026-12-18_10-30-00.mdb; существующие файлы не перезаписываются. Копия\n"
+     "      засчитывается только после успешной проверки целостности; затем удаляются\n"
+     "      резервные копии сверх N самых новых (по умолчанию 30).\n"
+     "  restore КОПИЯ КАТАЛОГ\n"
+     "      Ставит резервную копию на место каталога. Сначала проверяется копия; текущий\n"
+     "      каталог сохраняется в backups/ рядом с ним (ИМЯ-ДАТА_ВРЕМЯ-before-restore.mdb,\n"
+     "      такие файлы backup не удаляет). Отказывает, пока каталог открыт для записи другой\n"
+     "      программой.\n"
      "\n"
      "Строка, которая не подходит, останавливает импорт, и ничего не сохраняется, если не\n"
      "указан --skip-bad-rows: тогда такие строки перечисляются, а остальные сохраняются.\n"
@@ -128,6 +150,26 @@ const MessageText kTexts[] = {
     {Msg::ColumnNotText, "the column \"%1\" holds %2 data, which cannot become catalogue text",
      "столбец «%1» содержит данные типа %2, которые не могут стать текстом каталога"},
     {Msg::CannotOpenAccess, "cannot read the Access database %1", "не удаётся прочитать базу данных Access %1"},
+    {Msg::BackupMade, "Backed up %1 to %2", "Резервная копия %1 сохранена: %2"},
+    {Msg::BackupRemoved, "Removed the older backup %1", "Удалена старая резервная копия %1"},
+    {Msg::CopyNotSound, "the copy of %1 failed its integrity check (%2): no backup was made and none removed",
+     "копия %1 не прошла проверку целостности (%2): резервная копия не сохранена, старые не удалены"},
+    {Msg::BackupNotSound, "%1 is not a sound catalogue (%2): nothing was replaced",
+     "%1 — не исправный каталог (%2): ничего не заменено"},
+    {Msg::CatalogueInUse,
+     "%1 is open for writing in another program (%2): close the catalogue there and try again; "
+     "nothing was replaced",
+     "%1 открыт для записи в другой программе (%2): закройте каталог в ней и повторите; "
+     "ничего не заменено"},
+    {Msg::LockHeld, "it is being read or written now", "сейчас идёт чтение или запись"},
+    {Msg::HeldByProcesses, "process %1", "процесс %1"},
+    {Msg::Restored, "Restored %1 from %2", "Каталог %1 восстановлен из %2"},
+    {Msg::KeptCurrent, "The catalogue as it was is kept as %1", "Прежний каталог сохранён как %1"},
+    {Msg::SameFile, "%1: the backup and the catalogue are one file",
+     "%1: резервная копия и каталог — один и тот же файл"},
+    {Msg::CopyFailed, "the copy failed", "копирование не удалось"},
+    {Msg::BadKeep, "--keep needs a whole number of at least 1, not \"%1\"",
+     "--keep требует целое число не меньше 1, а не «%1»"},
 };
 
 Language currentLanguage = Language::English;

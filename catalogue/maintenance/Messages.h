@@ -56,6 +56,18 @@ enum class Msg {
     NoTables,
     ColumnNotText,
     CannotOpenAccess,
+    BackupMade,
+    BackupRemoved,
+    CopyNotSound,
+    BackupNotSound,
+    CatalogueInUse,
+    LockHeld,
+    HeldByProcesses,
+    Restored,
+    KeptCurrent,
+    SameFile,
+    CopyFailed,
+    BadKeep,
     Count
 };
 

@@ -12,6 +12,7 @@ struct CommandLine {
     QStringList maps;       // --map values, in order
     QString encoding;
     QString table;
+    QString keep;           // --keep value, as given
     bool skipBadRows = false;
     bool byteOrderMark = false;
     QStringList optionsGiven;  // every option's name as given, for RequireOptions

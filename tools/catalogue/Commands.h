@@ -16,3 +16,5 @@ int RunImportCsv(const CommandLine &line, Console &console);
 int RunImportMdb(const CommandLine &line, Console &console);
 int RunExportCsv(const CommandLine &line, Console &console);
 int RunCheck(const CommandLine &line, Console &console);
+int RunBackup(const CommandLine &line, Console &console);
+int RunRestore(const CommandLine &line, Console &console);

@@ -27,6 +27,10 @@ Command commandNamed(const QString &name)
         return RunExportCsv;
     if (name == QLatin1String("check"))
         return RunCheck;
+    if (name == QLatin1String("backup"))
+        return RunBackup;
+    if (name == QLatin1String("restore"))
+        return RunRestore;
     return nullptr;
 }
 
