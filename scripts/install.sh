@@ -1,0 +1,109 @@
+#!/bin/sh
+# Installs the program for the user: builds it, puts it into its own program folder (default
+# ~/Tomariy) with the sample catalogue and help text where none are there yet, and adds the
+# desktop's menu entry, the icon and the AppStream metadata under ~/.local/share. With
+# --daily-backup it also backs the catalogue up once a day (a systemd user timer, or a desktop
+# autostart entry where there is no systemd user session). scripts/uninstall.sh undoes it.
+# Usage: scripts/install.sh [--daily-backup] [--from BIN_DIR] [PROGRAM_FOLDER]
+#   --from BIN_DIR  install what is already built in BIN_DIR instead of building
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/scripts/desktop-paths.sh"
+
+daily=no
+bin=""
+dest=""
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --daily-backup) daily=yes ;;
+        --from) [ $# -ge 2 ] || { echo "install.sh: --from needs a folder" >&2; exit 2; }; bin=$2; shift ;;
+        -*) echo "install.sh: unknown option $1" >&2; exit 2 ;;
+        *) [ -z "$dest" ] || { echo "install.sh: one program folder only" >&2; exit 2; }; dest=$1 ;;
+    esac
+    shift
+done
+dest=${dest:-"$HOME/Tomariy"}
+refuse_unusual_path "$dest"
+
+if [ -z "$bin" ]; then
+    "$root/scripts/install-deps.sh"
+    cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
+    cmake --build "$root/build" -j"$(nproc)" --target tomariy tomariy-catalogue sample_files
+    bin="$root/build/bin"
+fi
+
+mkdir -p "$dest"
+dest=$(cd "$dest" && pwd)
+install -m 755 "$bin/tomariy" "$dest/tomariy"
+install -m 755 "$bin/tomariy-catalogue" "$dest/tomariy-catalogue"
+for file in db.mdb help.rtf; do
+    if [ ! -e "$dest/$file" ] && [ -e "$bin/$file" ]; then
+        cp "$bin/$file" "$dest/$file"
+    fi
+done
+
+# The menu entry names the program by its full path, quoted as desktop entries quote arguments.
+mkdir -p "$applications"
+while IFS= read -r line; do
+    case "$line" in
+        Exec=@EXEC@) printf 'Exec=%s\n' "$(desktop_exec_quote "$dest/tomariy")" ;;
+        TryExec=@TRYEXEC@) printf 'TryExec=%s\n' "$(desktop_string "$dest/tomariy")" ;;
+        *) printf '%s\n' "$line" ;;
+    esac
+done <"$root/resources/desktop/tomariy.desktop.in" >"$applications/$desktop_file"
+
+for size in $icon_sizes; do
+    mkdir -p "$icons/${size}x${size}/apps"
+    install -m 644 "$root/resources/icons/tomariy-$size.png" "$icons/${size}x${size}/apps/tomariy.png"
+done
+touch "$icons"  # desktops re-read a theme folder whose time changed
+mkdir -p "$metainfo"
+install -m 644 "$root/resources/desktop/$metainfo_file" "$metainfo/$metainfo_file"
+refresh_desktop_database
+
+echo "Installed the program into $dest"
+echo "Menu entry: $applications/$desktop_file"
+
+if [ "$daily" = yes ]; then
+    install -m 755 "$root/scripts/daily-backup.sh" "$dest/$daily_script"
+    if has_systemd_user_session; then
+        mkdir -p "$systemd_units"
+        {
+            echo "[Unit]"
+            echo "Description=Back up the Tomariy catalogue"
+            echo ""
+            echo "[Service]"
+            echo "Type=oneshot"
+            printf 'ExecStart=%s\n' "$(systemd_quote "$dest/$daily_script")"
+        } >"$systemd_units/$backup_unit.service"
+        {
+            echo "[Unit]"
+            echo "Description=Back up the Tomariy catalogue every day"
+            echo ""
+            echo "[Timer]"
+            echo "OnCalendar=daily"
+            echo "Persistent=true"
+            echo "RandomizedDelaySec=10min"
+            echo ""
+            echo "[Install]"
+            echo "WantedBy=timers.target"
+        } >"$systemd_units/$backup_unit.timer"
+        systemctl --user daemon-reload
+        systemctl --user enable --now "$backup_unit.timer"
+        echo "Daily backup: systemd user timer $backup_unit.timer, into $dest/backups"
+    else
+        mkdir -p "$autostart"
+        {
+            echo "[Desktop Entry]"
+            echo "Type=Application"
+            echo "Name=Tomariy daily backup"
+            echo "Name[ru]=Ежедневная резервная копия Томария"
+            echo "Comment=Backs up the catalogue at the first log-in of the day"
+            echo "Comment[ru]=Резервная копия каталога при первом входе за день"
+            printf 'Exec=%s\n' "$(desktop_exec_quote "$dest/$daily_script")"
+            echo "Terminal=false"
+            echo "NoDisplay=true"
+        } >"$autostart/$autostart_file"
+        echo "Daily backup: at the first log-in of each day ($autostart/$autostart_file), into $dest/backups"
+    fi
+fi
