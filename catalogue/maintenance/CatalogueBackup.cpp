@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -90,7 +91,8 @@ void copyDatabase(sqlite3 *source, const QString &destination)
     }
     sqlite3_backup_finish(backup);
     if (rc != SQLITE_DONE)
-        throw Exception(Tr(Msg::CannotRead).arg(destination, QString::fromUtf8(sqlite3_errstr(rc))));
+        throw Exception(Tr(Msg::CannotRead).arg(QString::fromUtf8(sqlite3_db_filename(source, "main")),
+                                                QString::fromUtf8(sqlite3_errstr(rc))));
 }
 
 // A file in `folder` that is removed again unless it is published under its final name.

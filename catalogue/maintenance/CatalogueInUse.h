@@ -4,6 +4,7 @@
 // shares the file's locks; an idle connection holds no lock, so processes of this machine that
 // hold the file open for writing are looked up in /proc as well.
 
+#include <QList>
 #include <QString>
 #include <memory>
 
