@@ -11,6 +11,7 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -26,6 +27,21 @@ void setOuterWidth(QWidget *window, int outerWidth)
 {
     const int frame = window->frameGeometry().width() - window->width();
     window->resize(outerWidth - frame, window->height());
+}
+
+// Drags the border at the right of the title of the column standing at `visualIndex` by `dx`
+// pixels with the mouse, as the user widens or narrows a column.
+void dragTitleBorder(QHeaderView *titles, int visualIndex, int dx)
+{
+    const int logical = titles->logicalIndex(visualIndex);
+    const QPoint border(titles->sectionViewportPosition(logical) + titles->sectionSize(logical) - 1,
+                        titles->height() / 2);
+    QWidget *surface = titles->viewport();
+    QTest::mousePress(surface, Qt::LeftButton, {}, border);
+    const QPointF to = border + QPoint(dx, 0);
+    QMouseEvent move(QEvent::MouseMove, to, surface->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(surface, &move);
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, to.toPoint());
 }
 
 void typeText(QWidget *widget, const QString &text)
@@ -47,6 +63,7 @@ private slots:
     void resizeRuleGivesTheFourthColumnTheRest();
     void resizeRuleFollowsAMovedColumn();
     void resizeRuleWithoutColumnsOrWidth();
+    void movingTheWindowKeepsADraggedWidth();
     void addRecordTwiceLeavesOneNewRecord();
     void deleteAsksFirst_data();
     void deleteAsksFirst();
@@ -192,6 +209,25 @@ void MainWindowTest::resizeRuleWithoutColumnsOrWidth()
     QCOMPARE(Form1->DBGrid1->ColumnWidthAt(3), 0);
     setOuterWidth(Form1, 694);
     QCOMPARE(Form1->DBGrid1->ColumnWidthAt(3), 156);
+}
+
+// The rule runs when the window's size is set or changes; moving the window is neither.
+void MainWindowTest::movingTheWindowKeepsADraggedWidth()
+{
+    start(kBooks);
+    TDBGrid *grid = Form1->DBGrid1;
+    setOuterWidth(Form1, 694);
+    QCOMPARE(grid->ColumnWidthAt(3), 156);
+    dragTitleBorder(grid->horizontalHeader(), 3, 40);
+    QCOMPARE(grid->ColumnWidthAt(3), 196);
+
+    const QPoint target = Form1->pos() + QPoint(31, 17);
+    Form1->windowHandle()->setFramePosition(target);  // as the window manager moves it
+    QTRY_COMPARE(Form1->pos(), target);
+    QCOMPARE(grid->ColumnWidthAt(3), 196);
+
+    setOuterWidth(Form1, 700);  // a new size applies the rule again
+    QCOMPARE(grid->ColumnWidthAt(3), 162);
 }
 
 void MainWindowTest::addRecordTwiceLeavesOneNewRecord()
