@@ -48,6 +48,9 @@ TDBGrid::TDBGrid(QWidget *parent)
     colours.setColor(QPalette::Base, kCellColour);
     setPalette(colours);
 
+    // A double click on a title border would size the column to its contents; here it is only
+    // a click.
+    disconnect(titles, &QHeaderView::sectionHandleDoubleClicked, this, nullptr);
     connect(titles, &QHeaderView::sectionResized, this, [this](int logicalIndex) { columnResized(logicalIndex); });
     connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, &TDBGrid::saveColumnLayout);
     connect(model_, &QAbstractItemModel::modelReset, this, &TDBGrid::restoreColumnLayout);

@@ -117,6 +117,8 @@ private slots:
     void movedColumnKeepsItsField();
     void widthZeroOrLessCollapsesTheColumn();
     void clicksSelectAndOpenTheEditor();
+    void doubleClickOnTheTitlesAddsNothing_data();
+    void doubleClickOnTheTitlesAddsNothing();
     void indicatorMarksTheCurrentRecord();
     void cellsAreCream();
     void closedTableShowsNothingAndIgnoresKeys();
@@ -594,6 +596,39 @@ void TestDBGrid::clicksSelectAndOpenTheEditor()
     QCOMPARE(f.table.RecNo(), 2);
     QCOMPARE(f.grid->SelectedIndex(), 0);
     QVERIFY(!f.grid->EditorMode());
+    QCOMPARE(f.table.State(), dsBrowse);
+}
+
+void TestDBGrid::doubleClickOnTheTitlesAddsNothing_data()
+{
+    QTest::addColumn<bool>("onBorder");
+    QTest::newRow("on the border right of a title") << true;
+    QTest::newRow("on a title") << false;
+}
+
+// A double click on a title, or on the border beside it, is only a click: no column is sized to
+// its contents, and neither the order nor the current cell changes.
+void TestDBGrid::doubleClickOnTheTitlesAddsNothing()
+{
+    QFETCH(bool, onBorder);
+    GridFixture f;
+    QVERIFY(f.Open());
+    f.grid->SetColumnWidthAt(0, 150);
+    Press(f.grid, "click:1,1");
+    std::vector<int> widths;
+    for (int column = 0; column < f.grid->ColumnCount(); ++column)
+        widths.push_back(f.grid->ColumnWidthAt(column));
+
+    QHeaderView *titles = f.grid->horizontalHeader();
+    const int x = onBorder ? titles->sectionViewportPosition(0) + titles->sectionSize(0) - 1
+                           : titles->sectionViewportPosition(0) + titles->sectionSize(0) / 2;
+    QTest::mouseDClick(titles->viewport(), Qt::LeftButton, {}, QPoint(x, titles->height() / 2));
+
+    for (int column = 0; column < f.grid->ColumnCount(); ++column)
+        QCOMPARE(f.grid->ColumnWidthAt(column), widths[size_t(column)]);
+    QCOMPARE(f.ShownA(), kShown3);
+    QCOMPARE(f.table.RecNo(), 1);
+    QCOMPARE(f.grid->SelectedIndex(), 1);
     QCOMPARE(f.table.State(), dsBrowse);
 }
 
