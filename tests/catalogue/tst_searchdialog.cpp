@@ -9,6 +9,7 @@
 #include "platform/application/TApplication.h"
 #include "platform/data/Fields.h"
 #include "platform/data/TADOTable.h"
+#include "tests/support/RealMessageBox.h"
 #include "tests/support/TestCatalogue.h"
 
 #include <QAbstractItemView>
@@ -104,6 +105,7 @@ private slots:
     void choiceByArrowKeysAndDropDown();
     void wrongInputShowsMessageAndChangesNothing_data();
     void wrongInputShowsMessageAndChangesNothing();
+    void inputCheckIsARealBoxCentredOnTheScreen();
     void searchByEachType_data();
     void searchByEachType();
     void typedTextGoesInUnchanged();
@@ -374,6 +376,38 @@ void SearchDialogTest::wrongInputShowsMessageAndChangesNothing()
     QVERIFY(table()->Filtered());
     QCOMPARE(table()->RecNo(), 1);
     QCOMPARE(resets.count(), 0);
+}
+
+// The box itself, as the user meets it: Enter at once on a dialog the user has moved into the
+// corner of the screen shows it in the middle of the screen, not over the dialog; its one button
+// "OK" is the default, and Escape closes it, leaving the dialog open as it was.
+void SearchDialogTest::inputCheckIsARealBoxCentredOnTheScreen()
+{
+    boxes_.reset();  // real boxes from here on
+    start();
+    openDialog();
+    Form2->windowHandle()->setFramePosition(QPoint(0, 0));
+    QTRY_COMPARE(Form2->pos(), QPoint(0, 0));
+    QCOMPARE(QApplication::focusWidget(), Form2->BitBtn1);
+
+    RealBoxWatch watch(Qt::Key_Escape);
+    pressKey(Qt::Key_Return);
+    const ShownBox &box = watch.Shown();
+    QVERIFY(box.seen);
+    QCOMPARE(box.text, kWrongInput);
+    QCOMPARE(box.caption, QStringLiteral("Tomariy"));
+    QCOMPARE(box.icon, QMessageBox::NoIcon);
+    QCOMPARE(box.buttons, QStringList{"OK"});
+    QCOMPARE(box.defaultButton, QStringLiteral("OK"));
+    QVERIFY(box.modal);
+    QVERIFY(box.closedByKey);
+    const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    QVERIFY2((box.frame.center() - screenCentre).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("box at %1,%2").arg(box.frame.x()).arg(box.frame.y())));
+
+    QVERIFY(Form2->isVisible());
+    QCOMPARE(Form2->ComboBox1->ItemIndex(), 0);
+    QVERIFY(!table()->Filtered());
 }
 
 void SearchDialogTest::searchByEachType_data()
