@@ -26,6 +26,7 @@ TDBGrid::TDBGrid(QWidget *parent)
 {
     setVerticalHeader(indicator_);
     setVerticalScrollBar(recordBar_);
+    // The rows move only by following the current record, never by themselves near an edge.
     setAutoScroll(false);
     setModel(model_);
     setItemDelegate(delegate_);
@@ -305,7 +306,7 @@ void TDBGrid::moveByBar(int distance)
 void TDBGrid::jumpByBar(int record)
 {
     TADOTable *t = table();
-    if (!t || !t->Active())
+    if (!t || !t->Active() || t->RowCount() == 0)
         return;
     RunGuarded([&] { moveToRow(std::clamp(record, 0, t->RowCount() - 1)); });
     followCurrentRecord();
