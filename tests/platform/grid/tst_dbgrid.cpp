@@ -52,14 +52,14 @@ RecordScrollBar *RecordBar(TDBGrid *grid)
     return qobject_cast<RecordScrollBar *>(grid->verticalScrollBar());
 }
 
-// Turns the mouse wheel over the cells by `delta` (120 is one notch; positive turns away from
+// Turns the mouse wheel over `surface` by `delta` (120 is one notch; positive turns away from
 // the user, upwards).
-void TurnWheel(TDBGrid *grid, int delta)
+void TurnWheel(QWidget *surface, int delta)
 {
-    const QPointF at(20, 20);
-    QWheelEvent turn(at, grid->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
-                     Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(grid->viewport(), &turn);
+    const QPointF at(5, 20);
+    QWheelEvent turn(at, surface->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(surface, &turn);
 }
 
 // Drags the bar's thumb by its middle to the top or bottom end of the bar.
@@ -75,13 +75,18 @@ void DragThumb(RecordScrollBar *bar, bool toEnd)
 }
 
 // One step of a user: "type:<text>" types characters one by one, "click:<row>,<column>" clicks
-// a cell (column by where it stands), "wheel:<delta>" turns the wheel over the cells,
+// a cell (column by where it stands), "wheel:<delta>" turns the wheel over the cells
+// ("markwheel:<delta>" over the indicator column),
 // "bar:<part>" clicks a part of the vertical scroll bar (up, down, pageup, pagedown),
 // "thumb:<start|end>" drags its thumb to one end; anything else is a key as QKeySequence spells it.
 void Press(TDBGrid *grid, const QString &step)
 {
     if (step.startsWith(QLatin1String("wheel:"))) {
-        TurnWheel(grid, step.mid(6).toInt());
+        TurnWheel(grid->viewport(), step.mid(6).toInt());
+        return;
+    }
+    if (step.startsWith(QLatin1String("markwheel:"))) {
+        TurnWheel(grid->verticalHeader()->viewport(), step.mid(10).toInt());
         return;
     }
     if (step.startsWith(QLatin1String("bar:"))) {
@@ -461,6 +466,7 @@ void TestDBGrid::scrollBarAndWheelMoveThroughRecords_data()
     QTest::newRow("wheel, one notch down") << QStringList{"wheel:-120"} << 0 << 1 << untouched;
     QTest::newRow("wheel, three notches at once") << QStringList{"wheel:-360"} << 0 << 3 << untouched;
     QTest::newRow("wheel, two half notches") << QStringList{"wheel:-60", "wheel:-60"} << 0 << 1 << untouched;
+    QTest::newRow("wheel over the indicator column") << QStringList{"markwheel:-120"} << 0 << 1 << untouched;
     QTest::newRow("wheel up at the first record") << QStringList{"wheel:120"} << 0 << 0 << untouched;
     QTest::newRow("wheel up from the last") << QStringList{"Ctrl+End", "wheel:120"} << 0 << 98 << untouched;
     QTest::newRow("wheel past the last appends nothing") << QStringList{"Ctrl+End", "wheel:-240"} << 0 << 99
