@@ -245,6 +245,12 @@ void TForm1::closeEvent(QCloseEvent *event)
 void TForm1::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
+    applyResizeRule();
+}
+
+void TForm1::applyResizeRule()
+{
+    ruleOuterWidth_ = frameGeometry().width();
     RunGuarded([this] { FormResize(this); });
 }
 
@@ -257,12 +263,15 @@ void TForm1::showEvent(QShowEvent *event)
     }
 }
 
-// The frame is known only once the window is shown; the resize rule counts it in.
+// The window manager tells the frame's size only after the window has its first size, and the
+// window then moves by the frame without being resized; the outer width the rule counts has
+// changed all the same. A move that leaves the outer width as it was (the user dragging the
+// window) is no change of size and keeps every column as it is.
 bool TForm1::event(QEvent *event)
 {
     const bool handled = QMainWindow::event(event);
-    if (event->type() == QEvent::Move || event->type() == QEvent::WindowStateChange)
-        RunGuarded([this] { FormResize(this); });
+    if (event->type() == QEvent::Move && frameGeometry().width() != ruleOuterWidth_)
+        applyResizeRule();
     return handled;
 }
 

@@ -76,8 +76,11 @@ private:
     void setUpWindow();
     void bindCommands();
     void placeOnFirstShow();
+    void applyResizeRule();
 
     bool shown_ = false;
+    // The outer width the resize rule last ran for.
+    int ruleOuterWidth_ = -1;
 };
 
 extern TForm1 *Form1;

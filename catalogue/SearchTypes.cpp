@@ -2,6 +2,7 @@
 
 #include "platform/application/Guard.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <array>
@@ -100,6 +101,30 @@ void SearchTypeList::keyPressEvent(QKeyEvent *event)
     if (typesText(*event) && completeTyping(event->text()))
         return;
     QComboBox::keyPressEvent(event);
+}
+
+// A commit that replaces text around the caret (some input methods correct what they committed)
+// is left to the edit part. Otherwise the composing text the input method showed so far ends
+// first, as the edit part would end it, and the commit then completes as typed keys do; composing
+// text that comes with the commit starts afresh after it.
+void SearchTypeList::inputMethodEvent(QInputMethodEvent *event)
+{
+    const QString committed = event->commitString();
+    if (committed.isEmpty() || event->replacementLength() != 0 || !committed.front().isPrint()) {
+        QComboBox::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent endComposing;
+    QComboBox::inputMethodEvent(&endComposing);
+    if (!completeTyping(committed)) {
+        QComboBox::inputMethodEvent(event);
+        return;
+    }
+    event->accept();
+    if (!event->preeditString().isEmpty()) {
+        QInputMethodEvent composing(event->preeditString(), event->attributes());
+        QComboBox::inputMethodEvent(&composing);
+    }
 }
 
 // Completes the text as it would read with `typed` put in place of the selection (or at the

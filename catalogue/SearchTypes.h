@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QString>
 
+class QInputMethodEvent;
 class QKeyEvent;
 
 // The number of items in the search type list, the placeholder at position 0 included.
@@ -27,6 +28,7 @@ QString SearchFilterExpression(const QString &column, const QString &text);
 // whose text begins with the text typed so far (letter case ignored), shows its full text and
 // selects the completed tail; where no item begins so, the character is typed as usual and no
 // item is chosen. Backspace, and any other edit that does not complete, leaves no item chosen.
+// Text that an input method commits (dead keys, compose, IBus, Fcitx) completes as typed keys do.
 //
 // QComboBox would choose an item by itself when the edit part loses the focus while it holds an
 // item's exact text; the list keeps its own chosen item instead, so that a text that was not
@@ -43,6 +45,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
 
 private:
     bool completeTyping(const QString &typed);

@@ -1,7 +1,10 @@
 #include "MessageBoxes.h"
 
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
 
 namespace {
 
@@ -22,6 +25,29 @@ QMessageBox::Icon iconFor(unsigned style)
     }
 }
 
+// A message box stands in the middle of the screen, not over the window it belongs to; it stays
+// modal over that window all the same.
+class ScreenCentredBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    // QMessageBox takes its final size and QDialog its place over the owner here; the box then
+    // moves before it appears.
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        if (event->spontaneous())
+            return;
+        const QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+        if (!screen)
+            return;
+        const QRect area = screen->availableGeometry();
+        const QSize outer = frameGeometry().size();
+        move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+    }
+};
+
 } // namespace
 
 void SetMessageBoxResponder(MessageBoxResponder r)
@@ -34,7 +60,7 @@ int ShowMessageBox(const MessageBoxRequest &request)
     if (responder())
         return responder()(request);
 
-    QMessageBox box(iconFor(request.style), request.caption, request.text, QMessageBox::NoButton,
+    ScreenCentredBox box(iconFor(request.style), request.caption, request.text, QMessageBox::NoButton,
                     request.owner);
     QPushButton *first = nullptr;
     QPushButton *second = nullptr;

@@ -29,7 +29,14 @@ public:
     }
 };
 
-TApplication::TApplication(int &argc, char **argv) : qt_(std::make_unique<Qt>(argc, argv))
+namespace {
+
+char programName[] = "tomariy";
+
+} // namespace
+
+TApplication::TApplication(int &argc, char **argv)
+    : qtArgv_{argc > 0 && argv[0] ? argv[0] : programName, nullptr}, qt_(std::make_unique<Qt>(qtArgc_, qtArgv_))
 {
     Application = this;
     qt_->setQuitOnLastWindowClosed(false);

@@ -16,6 +16,9 @@
 class TApplication : public QObject {
     Q_OBJECT
 public:
+    // The program reads no command-line arguments, so Qt is handed the program's name alone:
+    // options such as -style, -reverse or -qwindowtitle must not change the program either.
+    // The caller's argc and argv are left as they were.
     TApplication(int &argc, char **argv);
     ~TApplication() override;
 
@@ -63,6 +66,9 @@ private:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void adoptForm(QWidget *form, std::function<void()> clearReference);
 
+    // The command line Qt sees, which must outlive it: the program's name and nothing else.
+    int qtArgc_ = 1;
+    char *qtArgv_[2] = {nullptr, nullptr};
     std::unique_ptr<QApplication> qt_;
     QString title_;
     QString programDir_;

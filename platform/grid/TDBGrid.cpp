@@ -4,6 +4,7 @@
 #include "GridDelegate.h"
 #include "GridModel.h"
 #include "IndicatorColumn.h"
+#include "RecordScrollBar.h"
 #include "platform/application/Guard.h"
 #include "platform/data/TADOTable.h"
 #include "platform/data/TDataSource.h"
@@ -21,9 +22,12 @@ const QColor kCellColour(255, 251, 240);
 
 TDBGrid::TDBGrid(QWidget *parent)
     : QTableView(parent), model_(new GridModel(this)), delegate_(new GridDelegate(this)),
-      indicator_(new IndicatorColumn(this))
+      indicator_(new IndicatorColumn(this)), recordBar_(new RecordScrollBar([this] { return recordPlace(); }, this))
 {
     setVerticalHeader(indicator_);
+    setVerticalScrollBar(recordBar_);
+    // The rows move only by following the current record, never by themselves near an edge.
+    setAutoScroll(false);
     setModel(model_);
     setItemDelegate(delegate_);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -48,9 +52,14 @@ TDBGrid::TDBGrid(QWidget *parent)
     colours.setColor(QPalette::Base, kCellColour);
     setPalette(colours);
 
+    // A double click on a title border would size the column to its contents; here it is only
+    // a click.
+    disconnect(titles, &QHeaderView::sectionHandleDoubleClicked, this, nullptr);
     connect(titles, &QHeaderView::sectionResized, this, [this](int logicalIndex) { columnResized(logicalIndex); });
     connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, &TDBGrid::saveColumnLayout);
     connect(model_, &QAbstractItemModel::modelReset, this, &TDBGrid::restoreColumnLayout);
+    connect(recordBar_, &RecordScrollBar::MoveRequested, this, &TDBGrid::moveByBar);
+    connect(recordBar_, &RecordScrollBar::JumpRequested, this, &TDBGrid::jumpByBar);
     delegate_->SetKeyHandler([this](QKeyEvent &event) { return editorKey(event); });
     connect(delegate_, &GridDelegate::EditorTextEdited, this, &TDBGrid::editorTextEdited);
     applyFontMetrics();
@@ -150,6 +159,7 @@ void TDBGrid::applyDefaultWidths(bool keepSetWidths)
 
 void TDBGrid::saveColumnLayout()
 {
+    savedScreenRow_ = currentScreenRow();
     const QHeaderView *titles = horizontalHeader();
     savedOrder_.clear();
     savedWidths_.clear();
@@ -182,7 +192,20 @@ void TDBGrid::restoreColumnLayout()
         applyDefaultWidths(false);
         currentColumn_ = count > 0 ? titles->logicalIndex(0) : -1;
     }
+    keepScreenRow();
     followCurrentRecord();
+}
+
+// After a new order the current record stands where it stood on the screen, unless too few
+// records now come before it (it moves up) or after it (the last rows fill the grid, and it
+// moves down); after a new filter the first record is current and the view starts at the top.
+void TDBGrid::keepScreenRow()
+{
+    const TADOTable *t = table();
+    if (savedScreenRow_ < 0 || !t || !t->Active() || t->RecNo() < 0)
+        return;
+    executeDelayedItemsLayout();
+    verticalScrollBar()->setValue(std::max(0, t->RecNo() - savedScreenRow_));
 }
 
 void TDBGrid::applyFontMetrics()
@@ -220,6 +243,7 @@ void TDBGrid::followCurrentRecord()
     followPending_ = false;
     const TADOTable *t = table();
     const int row = t && t->Active() ? t->RecNo() : -1;
+    updateRecordBar();
     if (row < 0 || row >= model_->rowCount() || model_->columnCount() == 0) {
         if (currentIndex().isValid())
             selectionModel()->clear();
@@ -247,6 +271,55 @@ int TDBGrid::topShownRow() const
 int TDBGrid::lowestShownRow() const
 {
     return std::min(topShownRow() + shownRows() - 1, model_->rowCount() - 1);
+}
+
+int TDBGrid::currentScreenRow() const
+{
+    const TADOTable *t = table();
+    if (!t || !t->Active() || t->RecNo() < 0 || model_->rowCount() == 0)
+        return -1;
+    return std::clamp(t->RecNo() - topShownRow(), 0, shownRows() - 1);
+}
+
+// ---- the vertical scroll bar ---------------------------------------------------------------
+
+RecordPlace TDBGrid::recordPlace() const
+{
+    const TADOTable *t = table();
+    RecordPlace place;
+    place.records = model_->rowCount();
+    place.record = t && t->Active() ? std::min(t->RecNo(), place.records - 1) : -1;
+    place.shownRows = shownRows();
+    return place;
+}
+
+// Moves by the bar end the pending edit as any move to another record does.
+void TDBGrid::moveByBar(int distance)
+{
+    TADOTable *t = table();
+    if (!t || !t->Active())
+        return;
+    RunGuarded([&] { t->MoveBy(distance); });
+    followCurrentRecord();
+}
+
+void TDBGrid::jumpByBar(int record)
+{
+    TADOTable *t = table();
+    if (!t || !t->Active() || t->RowCount() == 0)
+        return;
+    RunGuarded([&] { moveToRow(std::clamp(record, 0, t->RowCount() - 1)); });
+    followCurrentRecord();
+}
+
+// A view of one record or none has nowhere to go, and shows no bar; from two records on the bar
+// is there, however few rows they take.
+void TDBGrid::updateRecordBar()
+{
+    const Qt::ScrollBarPolicy policy = model_->rowCount() > 1 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    if (verticalScrollBarPolicy() != policy)
+        setVerticalScrollBarPolicy(policy);
+    recordBar_->update();
 }
 
 // ---- the cell editor -----------------------------------------------------------------------

@@ -17,6 +17,8 @@ class GridDelegate;
 class GridModel;
 class IndicatorColumn;
 class QLineEdit;
+class RecordScrollBar;
+struct RecordPlace;
 
 class TDBGrid : public QTableView {
     Q_OBJECT
@@ -88,6 +90,15 @@ private:
     int shownRows() const;
     int topShownRow() const;
     int lowestShownRow() const;
+    // The current record's row counted from the top row on screen; -1 when there is none.
+    int currentScreenRow() const;
+
+    // The vertical scroll bar goes through records: it shows the current record's place in the
+    // view and moves the current record.
+    RecordPlace recordPlace() const;
+    void moveByBar(int distance);
+    void jumpByBar(int record);
+    void updateRecordBar();
 
     // Puts the view's cursor on the table's current record and scrolls it into view. A command
     // that walks the view (the export moves through every record) must not pay for that at
@@ -96,6 +107,7 @@ private:
     void followCurrentRecordLater();
     void saveColumnLayout();
     void restoreColumnLayout();
+    void keepScreenRow();
     void applyDefaultWidths(bool keepSetWidths);
     void columnResized(int logicalIndex);
     void applyFontMetrics();
@@ -103,6 +115,7 @@ private:
     GridModel *model_;
     GridDelegate *delegate_;
     IndicatorColumn *indicator_;
+    RecordScrollBar *recordBar_;
     QPointer<TDataSource> dataSource_;
     QPointer<TADOTable> table_;
 
@@ -114,6 +127,9 @@ private:
     // The column order and widths across a reset of the table's view (new order or filter).
     std::vector<int> savedOrder_;
     std::vector<int> savedWidths_;
+    // The screen row of the current record before the reset, which it keeps afterwards as far
+    // as the records before it allow (-1: none).
+    int savedScreenRow_ = -1;
     bool applyingLayout_ = false;
     bool followPending_ = false;
 };

@@ -1,16 +1,25 @@
-// The main window: layout, menus and access keys, the command table with the record commands and
-// sorting, the resize rule, and closing with typing still open in a cell.
+// The main window: layout, menus and access keys, the command table (every menu item and tool
+// button to its command), the resize rule, and closing with typing still open in a cell.
 
 #include "app/AccessKeys.h"
 #include "app/Startup.h"
 #include "app/Unit1.h"
+#include "catalogue/Unit2.h"
+#include "info/Unit3.h"
+#include "info/Unit4.h"
+#include "platform/application/Exception.h"
 #include "platform/application/TApplication.h"
 #include "platform/data/Fields.h"
 #include "platform/data/TADOTable.h"
+#include "platform/ole/AutomationServers.h"
+#include "platform/printing/Printer.h"
 #include "tests/support/TestCatalogue.h"
 
+#include <QDesktopServices>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPrinter>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -28,11 +37,60 @@ void setOuterWidth(QWidget *window, int outerWidth)
     window->resize(outerWidth - frame, window->height());
 }
 
+// Drags the border at the right of the title of the column standing at `visualIndex` by `dx`
+// pixels with the mouse, as the user widens or narrows a column.
+void dragTitleBorder(QHeaderView *titles, int visualIndex, int dx)
+{
+    const int logical = titles->logicalIndex(visualIndex);
+    const QPoint border(titles->sectionViewportPosition(logical) + titles->sectionSize(logical) - 1,
+                        titles->height() / 2);
+    QWidget *surface = titles->viewport();
+    QTest::mousePress(surface, Qt::LeftButton, {}, border);
+    const QPointF to = border + QPoint(dx, 0);
+    QMouseEvent move(QEvent::MouseMove, to, surface->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(surface, &move);
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, to.toPoint());
+}
+
 void typeText(QWidget *widget, const QString &text)
 {
     for (QChar ch : text)
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
 }
+
+// Stands in for the desktop's mail program: records every link it is handed.
+class MailProgram : public QObject {
+    Q_OBJECT
+public:
+    MailProgram() { QDesktopServices::setUrlHandler(QStringLiteral("mailto"), this, "open"); }
+    ~MailProgram() override { QDesktopServices::unsetUrlHandler(QStringLiteral("mailto")); }
+    QStringList links;
+
+public slots:
+    void open(const QUrl &url) { links.append(url.toString()); }
+};
+
+// Notes which of the program's dialogs is shown modally, and closes it again.
+class DialogWatch : public QObject {
+public:
+    DialogWatch()
+    {
+        connect(&poll_, &QTimer::timeout, this, [this] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            shown.append(dialog == Form2 ? "Form2" : dialog == AboutBox ? "AboutBox"
+                                                 : dialog == OKBottomDlg ? "OKBottomDlg"
+                                                                         : dialog->objectName());
+            dialog->done(QDialog::Rejected);
+        });
+        poll_.start(0);
+    }
+    QStringList shown;
+
+private:
+    QTimer poll_;
+};
 
 } // namespace
 
@@ -47,6 +105,7 @@ private slots:
     void resizeRuleGivesTheFourthColumnTheRest();
     void resizeRuleFollowsAMovedColumn();
     void resizeRuleWithoutColumnsOrWidth();
+    void movingTheWindowKeepsADraggedWidth();
     void addRecordTwiceLeavesOneNewRecord();
     void deleteAsksFirst_data();
     void deleteAsksFirst();
@@ -57,6 +116,8 @@ private slots:
     void sortItemsOrderByTheirColumn();
     void showAllSwitchesFilterOff();
     void exitClosesTheWindow();
+    void everyControlRunsItsCommand_data();
+    void everyControlRunsItsCommand();
     void closingStoresTypingOpenInACell();
 
 private:
@@ -76,6 +137,7 @@ private:
 
 void MainWindowTest::cleanup()
 {
+    Printer().UsePrinter(nullptr);
     Application->DestroyForms();
 }
 
@@ -192,6 +254,25 @@ void MainWindowTest::resizeRuleWithoutColumnsOrWidth()
     QCOMPARE(Form1->DBGrid1->ColumnWidthAt(3), 0);
     setOuterWidth(Form1, 694);
     QCOMPARE(Form1->DBGrid1->ColumnWidthAt(3), 156);
+}
+
+// The rule runs when the window's size is set or changes; moving the window is neither.
+void MainWindowTest::movingTheWindowKeepsADraggedWidth()
+{
+    start(kBooks);
+    TDBGrid *grid = Form1->DBGrid1;
+    setOuterWidth(Form1, 694);
+    QCOMPARE(grid->ColumnWidthAt(3), 156);
+    dragTitleBorder(grid->horizontalHeader(), 3, 40);
+    QCOMPARE(grid->ColumnWidthAt(3), 196);
+
+    const QPoint target = Form1->pos() + QPoint(31, 17);
+    Form1->windowHandle()->setFramePosition(target);  // as the window manager moves it
+    QTRY_COMPARE(Form1->pos(), target);
+    QCOMPARE(grid->ColumnWidthAt(3), 196);
+
+    setOuterWidth(Form1, 700);  // a new size applies the rule again
+    QCOMPARE(grid->ColumnWidthAt(3), 162);
 }
 
 void MainWindowTest::addRecordTwiceLeavesOneNewRecord()
@@ -315,6 +396,110 @@ void MainWindowTest::exitClosesTheWindow()
     start(kBooks);
     Form1->N2->trigger();
     QVERIFY(!Form1->isVisible());
+}
+
+void MainWindowTest::everyControlRunsItsCommand_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("command");
+    const std::pair<const char *, const char *> table[] = {
+        {"MSExcel1", "Export to Excel"},  {"N3", "Print"},
+        {"N2", "Exit"},                   {"N16", "Add record"},
+        {"N17", "Delete record"},         {"N18", "Save changes"},
+        {"N20", "Show all"},              {"N19", "Search"},
+        {"N5", "Sort by УДК"},            {"N6", "Sort by ББК"},
+        {"N7", "Sort by Автор"},          {"N8", "Sort by Название"},
+        {"N9", "Sort by Издательство"},   {"N10", "Sort by Год"},
+        {"N11", "Sort by Объем"},         {"ISBN1", "Sort by ISBN"},
+        {"N13", "Help"},                  {"N21", "Write a letter"},
+        {"N14", "About"},                 {"SpeedButton3", "Save changes"},
+        {"SpeedButton1", "Add record"},   {"SpeedButton2", "Delete record"},
+        {"SpeedButton8", "Show all"},     {"SpeedButton7", "Search"},
+        {"SpeedButton4", "Print"},        {"SpeedButton5", "Export to Excel"},
+        {"SpeedButton6", "Help"},
+    };
+    for (const auto &[control, command] : table)
+        QTest::newRow(control) << QString::fromLatin1(control) << QString::fromUtf8(command);
+}
+
+// Each menu item (triggered) and tool button (clicked with the mouse) runs its own command and
+// no other. Every command leaves a trace of its own: the spreadsheet server is asked for, a page
+// is printed, the window closes, a new record is pending, the delete question is asked, the
+// pending change is stored, filtering goes off, an order is set, a dialog is shown, or the mail
+// program is handed a link.
+void MainWindowTest::everyControlRunsItsCommand()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, command);
+    start(kBooks);
+    QFile help(QDir(files_->Directory()).filePath(QStringLiteral("help.rtf")));
+    QVERIFY(help.open(QIODevice::WriteOnly));
+    help.write("{\\rtf1 Help}");
+    help.close();
+
+    // A spreadsheet that cannot start, silently: the export ends at once without a box.
+    const auto spreadsheetAskedFor = std::make_shared<bool>(false);
+    RegisterAutomationServer(QStringLiteral("Excel.Application"),
+                             [spreadsheetAskedFor]() -> std::shared_ptr<AutomationObject> {
+                                 *spreadsheetAskedFor = true;
+                                 throw EAbort();
+                             });
+    QTemporaryDir printouts;
+    const QString printout = printouts.filePath(QStringLiteral("page.pdf"));
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(printout);
+    Printer().UsePrinter(std::move(printer));
+    MailProgram mail;
+    BoxRecorder boxes;
+    boxes.Answer(IDCANCEL);
+
+    table()->SetFiltered(true);  // no filter text: every record passes
+    table()->Edit();
+    table()->FieldByName(QStringLiteral("Год"))->SetAsString(QStringLiteral("2011"));
+
+    QObject *trigger = Form1->findChild<QObject *>(control);
+    QVERIFY(trigger);
+    DialogWatch dialogs;
+    if (auto *item = qobject_cast<QAction *>(trigger))
+        item->trigger();
+    else
+        QTest::mouseClick(qobject_cast<QToolButton *>(trigger), Qt::LeftButton);
+    if (command == u"Print")
+        QTRY_VERIFY(QFileInfo(printout).size() > 0);
+
+    const bool stored = files_->Rows()[0][5] == u"2011";
+    QStringList seen;
+    if (*spreadsheetAskedFor)
+        seen.append("Export to Excel");
+    if (QFileInfo(printout).size() > 0)
+        seen.append("Print");
+    if (!Form1->isVisible())
+        seen.append("Exit");
+    if (table()->State() == dsInsert)
+        seen.append("Add record");
+    if (boxes.Texts().contains(QStringLiteral("Вы действительно хотите удалить эту запись?")))
+        seen.append("Delete record");
+    // Only Save changes stores and leaves the view as it was; every other command that stores
+    // does so on its way to a trace of its own.
+    if (stored && table()->State() == dsBrowse && table()->Filtered() && table()->IndexFieldNames().isEmpty()
+        && Form1->isVisible() && !*spreadsheetAskedFor)
+        seen.append("Save changes");
+    if (!table()->Filtered())
+        seen.append("Show all");
+    if (!table()->IndexFieldNames().isEmpty())
+        seen.append("Sort by " + table()->IndexFieldNames());
+    const std::pair<const char *, const char *> dialogCommands[] = {
+        {"Form2", "Search"}, {"OKBottomDlg", "Help"}, {"AboutBox", "About"}};
+    for (const auto &[dialog, dialogCommand] : dialogCommands)
+        if (dialogs.shown.contains(QLatin1String(dialog)))
+            seen.append(dialogCommand);
+    if (!mail.links.isEmpty())
+        seen.append("Write a letter");
+
+    QCOMPARE(seen, QStringList{command});
+    QCOMPARE(dialogs.shown.size(), command == u"Search" || command == u"Help" || command == u"About" ? 1 : 0);
+    QCOMPARE(boxes.Boxes().size(), size_t(command == u"Delete record" ? 1 : 0));
 }
 
 void MainWindowTest::closingStoresTypingOpenInACell()

@@ -9,6 +9,7 @@
 #include "platform/application/TApplication.h"
 #include "platform/data/Fields.h"
 #include "platform/data/TADOTable.h"
+#include "tests/support/RealMessageBox.h"
 #include "tests/support/TestCatalogue.h"
 
 #include <QAbstractItemView>
@@ -23,6 +24,11 @@
 // Where the caret stands in the list's edit part when typing begins.
 enum class Caret { TextSelected, AfterText, BeforeText };
 Q_DECLARE_METATYPE(Caret)
+
+// How the text reaches the list: key by key, or committed by an input method (dead keys,
+// compose, IBus or Fcitx), one character per commit or all of it in one.
+enum class Typing { Keys, CommitEach, CommitAll };
+Q_DECLARE_METATYPE(Typing)
 
 namespace {
 
@@ -59,6 +65,32 @@ void typeKeys(QWidget *widget, const QString &keys)
             QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
         else
             QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+}
+
+// Hands `text` to the widget as an input method commits it, having shown it as composing text
+// first (as a dead key or compose sequence does).
+void commitText(QWidget *widget, const QString &text)
+{
+    QInputMethodEvent composing(text, {});
+    QApplication::sendEvent(widget, &composing);
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(widget, &event);
+}
+
+// Types `keys` by the given route; Backspace and Ctrl+V always go as keys.
+void typeBy(Typing typing, QWidget *widget, const QString &keys)
+{
+    if (typing == Typing::CommitAll) {
+        commitText(widget, keys);
+        return;
+    }
+    for (const QChar ch : keys) {
+        if (typing == Typing::CommitEach && ch != u'\b' && ch != u'\x16')
+            commitText(widget, QString(ch));
+        else
+            typeKeys(widget, QString(ch));
     }
 }
 
@@ -104,6 +136,7 @@ private slots:
     void choiceByArrowKeysAndDropDown();
     void wrongInputShowsMessageAndChangesNothing_data();
     void wrongInputShowsMessageAndChangesNothing();
+    void inputCheckIsARealBoxCentredOnTheScreen();
     void searchByEachType_data();
     void searchByEachType();
     void typedTextGoesInUnchanged();
@@ -232,6 +265,7 @@ void SearchDialogTest::tabOrderAndFocusOnEveryShowing()
 
 void SearchDialogTest::completion_data()
 {
+    QTest::addColumn<Typing>("typing");
     QTest::addColumn<Caret>("caret");
     QTest::addColumn<QString>("keys");
     QTest::addColumn<int>("itemIndex");
@@ -239,27 +273,39 @@ void SearchDialogTest::completion_data()
     QTest::addColumn<QString>("selected");
 
     const auto selected = Caret::TextSelected;
-    QTest::newRow("first item beginning so") << selected << "п" << 1 << "по УДК" << "о УДК";
-    QTest::newRow("four characters of by year") << selected << "по г" << 6 << "по году" << "оду";
-    QTest::newRow("letter case ignored") << selected << "ПО А" << 3 << "по автору" << "втору";
-    QTest::newRow("whole text typed") << selected << "по ISBN" << 7 << "по ISBN" << "";
-    QTest::newRow("placeholder completes too") << selected << "-" << 0 << kPlaceholder << kPlaceholder.mid(1);
-    QTest::newRow("begins no item") << selected << "x" << -1 << "x" << "";
-    QTest::newRow("typed past a completion") << selected << "по гx" << -1 << "по гx" << "";
-    QTest::newRow("backspace removes the tail") << selected << "по г\b" << -1 << "по г" << "";
-    QTest::newRow("typing after backspace completes") << selected << "по г\bо" << 6 << "по году" << "ду";
-    QTest::newRow("backspace to an item's whole text") << selected << "по годуу\b" << -1 << "по году" << "";
-    QTest::newRow("an item's whole text pasted") << selected << "\x16" << -1 << "по году" << "";
-    QTest::newRow("after the unselected placeholder") << Caret::AfterText << "п" << -1 << kPlaceholder + "п" << "";
+    const auto keys = Typing::Keys;
+    QTest::newRow("first item beginning so") << keys << selected << "п" << 1 << "по УДК" << "о УДК";
+    QTest::newRow("four characters of by year") << keys << selected << "по г" << 6 << "по году" << "оду";
+    QTest::newRow("letter case ignored") << keys << selected << "ПО А" << 3 << "по автору" << "втору";
+    QTest::newRow("whole text typed") << keys << selected << "по ISBN" << 7 << "по ISBN" << "";
+    QTest::newRow("placeholder completes too") << keys << selected << "-" << 0 << kPlaceholder << kPlaceholder.mid(1);
+    QTest::newRow("begins no item") << keys << selected << "x" << -1 << "x" << "";
+    QTest::newRow("typed past a completion") << keys << selected << "по гx" << -1 << "по гx" << "";
+    QTest::newRow("backspace removes the tail") << keys << selected << "по г\b" << -1 << "по г" << "";
+    QTest::newRow("typing after backspace completes") << keys << selected << "по г\bо" << 6 << "по году" << "ду";
+    QTest::newRow("backspace to an item's whole text") << keys << selected << "по годуу\b" << -1 << "по году" << "";
+    QTest::newRow("an item's whole text pasted") << keys << selected << "\x16" << -1 << "по году" << "";
+    QTest::newRow("after the unselected placeholder") << keys << Caret::AfterText << "п" << -1 << kPlaceholder + "п" << "";
     QTest::newRow("backspace at the placeholder's end")
-        << Caret::AfterText << "\b" << -1 << kPlaceholder.chopped(1) << "";
-    QTest::newRow("backspace with nothing before the caret") << Caret::BeforeText << "\b" << -1 << kPlaceholder << "";
+        << keys << Caret::AfterText << "\b" << -1 << kPlaceholder.chopped(1) << "";
+    QTest::newRow("backspace with nothing before the caret") << keys << Caret::BeforeText << "\b" << -1 << kPlaceholder << "";
+
+    const auto each = Typing::CommitEach;
+    QTest::newRow("committed by an input method") << each << selected << "п" << 1 << "по УДК" << "о УДК";
+    QTest::newRow("commits of by year") << each << selected << "по г" << 6 << "по году" << "оду";
+    QTest::newRow("commit that begins no item") << each << selected << "x" << -1 << "x" << "";
+    QTest::newRow("commit after backspace") << each << selected << "по г\bо" << 6 << "по году" << "ду";
+    QTest::newRow("commit after the unselected placeholder")
+        << each << Caret::AfterText << "п" << -1 << kPlaceholder + "п" << "";
+    QTest::newRow("several characters in one commit") << Typing::CommitAll << selected << "по а" << 3 << "по автору"
+                                                      << "втору";
 }
 
 // The list is entered with the keyboard, as the user would, and left again with Enter and Tab,
 // which must not choose an item behind the user's back.
 void SearchDialogTest::completion()
 {
+    QFETCH(Typing, typing);
     QFETCH(Caret, caret);
     QFETCH(QString, keys);
     QFETCH(int, itemIndex);
@@ -279,7 +325,7 @@ void SearchDialogTest::completion()
         pressKey(Qt::Key_Home);
     QCOMPARE(list->ItemIndex(), 0);
 
-    typeKeys(list, keys);
+    typeBy(typing, list, keys);
     QCOMPARE(list->currentText(), text);
     QCOMPARE(list->lineEdit()->selectedText(), selected);
     QCOMPARE(list->ItemIndex(), itemIndex);
@@ -374,6 +420,38 @@ void SearchDialogTest::wrongInputShowsMessageAndChangesNothing()
     QVERIFY(table()->Filtered());
     QCOMPARE(table()->RecNo(), 1);
     QCOMPARE(resets.count(), 0);
+}
+
+// The box itself, as the user meets it: Enter at once on a dialog the user has moved into the
+// corner of the screen shows it in the middle of the screen, not over the dialog; its one button
+// "OK" is the default, and Escape closes it, leaving the dialog open as it was.
+void SearchDialogTest::inputCheckIsARealBoxCentredOnTheScreen()
+{
+    boxes_.reset();  // real boxes from here on
+    start();
+    openDialog();
+    Form2->windowHandle()->setFramePosition(QPoint(0, 0));
+    QTRY_COMPARE(Form2->pos(), QPoint(0, 0));
+    QCOMPARE(QApplication::focusWidget(), Form2->BitBtn1);
+
+    RealBoxWatch watch(Qt::Key_Escape);
+    pressKey(Qt::Key_Return);
+    const ShownBox &box = watch.Shown();
+    QVERIFY(box.seen);
+    QCOMPARE(box.text, kWrongInput);
+    QCOMPARE(box.caption, QStringLiteral("Tomariy"));
+    QCOMPARE(box.icon, QMessageBox::NoIcon);
+    QCOMPARE(box.buttons, QStringList{"OK"});
+    QCOMPARE(box.defaultButton, QStringLiteral("OK"));
+    QVERIFY(box.modal);
+    QVERIFY(box.closedByKey);
+    const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    QVERIFY2((box.frame.center() - screenCentre).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("box at %1,%2").arg(box.frame.x()).arg(box.frame.y())));
+
+    QVERIFY(Form2->isVisible());
+    QCOMPARE(Form2->ComboBox1->ItemIndex(), 0);
+    QVERIFY(!table()->Filtered());
 }
 
 void SearchDialogTest::searchByEachType_data()

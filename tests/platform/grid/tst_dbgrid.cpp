@@ -5,12 +5,15 @@
 #include "platform/application/MessageBoxes.h"
 #include "platform/application/TApplication.h"
 #include "platform/grid/GridModel.h"
+#include "platform/grid/RecordScrollBar.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
+#include <QWheelEvent>
 #include <deque>
 
 namespace {
@@ -44,10 +47,61 @@ QPoint CellCentre(TDBGrid *grid, int row, int visualColumn)
     return grid->visualRect(grid->model()->index(row, column)).center();
 }
 
+RecordScrollBar *RecordBar(TDBGrid *grid)
+{
+    return qobject_cast<RecordScrollBar *>(grid->verticalScrollBar());
+}
+
+// Turns the mouse wheel over `surface` by `delta` (120 is one notch; positive turns away from
+// the user, upwards).
+void TurnWheel(QWidget *surface, int delta)
+{
+    const QPointF at(5, 20);
+    QWheelEvent turn(at, surface->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(surface, &turn);
+}
+
+// Drags the bar's thumb by its middle to the top or bottom end of the bar.
+void DragThumb(RecordScrollBar *bar, bool toEnd)
+{
+    const QPoint from = bar->PartRect(QStyle::SC_ScrollBarSlider).center();
+    const QRect groove = bar->PartRect(QStyle::SC_ScrollBarGroove);
+    const QPointF to(from.x(), toEnd ? groove.bottom() + 40 : groove.top() - 40);
+    QTest::mousePress(bar, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, to, bar->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &move);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, to.toPoint());
+}
+
 // One step of a user: "type:<text>" types characters one by one, "click:<row>,<column>" clicks
-// a cell (column by where it stands), anything else is a key as QKeySequence spells it.
+// a cell (column by where it stands), "wheel:<delta>" turns the wheel over the cells
+// ("markwheel:<delta>" over the indicator column),
+// "bar:<part>" clicks a part of the vertical scroll bar (up, down, pageup, pagedown),
+// "thumb:<start|end>" drags its thumb to one end; anything else is a key as QKeySequence spells it.
 void Press(TDBGrid *grid, const QString &step)
 {
+    if (step.startsWith(QLatin1String("wheel:"))) {
+        TurnWheel(grid->viewport(), step.mid(6).toInt());
+        return;
+    }
+    if (step.startsWith(QLatin1String("markwheel:"))) {
+        TurnWheel(grid->verticalHeader()->viewport(), step.mid(10).toInt());
+        return;
+    }
+    if (step.startsWith(QLatin1String("bar:"))) {
+        const QString part = step.mid(4);
+        const QStyle::SubControl control = part == u"up"         ? QStyle::SC_ScrollBarSubLine
+                                           : part == u"down"     ? QStyle::SC_ScrollBarAddLine
+                                           : part == u"pageup"   ? QStyle::SC_ScrollBarSubPage
+                                                                 : QStyle::SC_ScrollBarAddPage;
+        QTest::mouseClick(RecordBar(grid), Qt::LeftButton, {}, RecordBar(grid)->PartRect(control).center());
+        return;
+    }
+    if (step.startsWith(QLatin1String("thumb:"))) {
+        DragThumb(RecordBar(grid), step.mid(6) == u"end");
+        return;
+    }
     if (step.startsWith(QLatin1String("type:"))) {
         for (const QChar ch : step.mid(5))
             QTest::sendKeyEvent(QTest::Click, KeyTarget(grid), Qt::Key_unknown, QString(ch), Qt::NoModifier);
@@ -102,6 +156,11 @@ private slots:
     void keys_data();
     void keys();
     void pagingFollowsTheRowsShown();
+    void sortKeepsTheCurrentRecordsScreenRow_data();
+    void sortKeepsTheCurrentRecordsScreenRow();
+    void scrollBarShowsTheCurrentRecord();
+    void scrollBarAndWheelMoveThroughRecords_data();
+    void scrollBarAndWheelMoveThroughRecords();
     void refusedStoreIsReportedAndKeepsEditing_data();
     void refusedStoreIsReportedAndKeepsEditing();
     void typingReachesTheFieldBeforeTheTableEndsTheEdit_data();
@@ -117,6 +176,8 @@ private slots:
     void movedColumnKeepsItsField();
     void widthZeroOrLessCollapsesTheColumn();
     void clicksSelectAndOpenTheEditor();
+    void doubleClickOnTheTitlesAddsNothing_data();
+    void doubleClickOnTheTitlesAddsNothing();
     void indicatorMarksTheCurrentRecord();
     void cellsAreCream();
     void closedTableShowsNothingAndIgnoresKeys();
@@ -315,6 +376,132 @@ void TestDBGrid::pagingFollowsTheRowsShown()
     Press(f.grid, "Ctrl+Down");
     QCOMPARE(f.table.RecNo(), LowestWholeRow(f.grid));
     QCOMPARE(f.grid->rowAt(0), top);  // moving within the rows shown scrolls nothing
+}
+
+void TestDBGrid::sortKeepsTheCurrentRecordsScreenRow_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    // The current record's row on the screen afterwards: from the top row, or when negative from
+    // the lowest whole row (-1), which at the end of the view is the last record's.
+    QTest::addColumn<int>("screenRow");
+    QTest::newRow("mid-screen, records enough on both sides")
+        << QStringList{"PgDown", "PgDown", "PgDown", "Ctrl+Up", "Down", "Down"} << 2;
+    QTest::newRow("too few records before it") << QStringList{"Ctrl+End"} << 0;
+    QTest::newRow("too few records after it") << QStringList{"Down", "Down"} << -3;
+    QTest::newRow("the first record becomes the last") << QStringList{} << -1;
+}
+
+// B runs down as A runs up, so ordering by B turns the view round: the record at row r goes to
+// row 99 - r. The current record stays current and keeps its screen row where it can.
+void TestDBGrid::sortKeepsTheCurrentRecordsScreenRow()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(int, screenRow);
+    GridFixture f(100);
+    f.Execute(QStringLiteral("UPDATE Main SET B = 'b' || (1000 - Key)"));
+    QVERIFY(f.Open());
+    const int shown = LowestWholeRow(f.grid) + 1;
+    QVERIFY(shown > 4 && shown < 45);
+    PressAll(f.grid, steps);
+    QCoreApplication::processEvents();
+    const int before = f.table.RecNo();
+    const QString current = f.A->AsString();
+
+    f.table.SetIndexFieldNames(QStringLiteral("B"));
+    QCoreApplication::processEvents();
+    QCOMPARE(f.table.RecNo(), 99 - before);
+    QCOMPARE(f.A->AsString(), current);
+    QCOMPARE(f.grid->currentIndex().row(), f.table.RecNo());
+    if (screenRow >= 0)
+        QCOMPARE(f.table.RecNo() - f.grid->rowAt(0), screenRow);
+    else
+        QCOMPARE(f.table.RecNo() - LowestWholeRow(f.grid), screenRow + 1);
+    QVERIFY(f.grid->viewport()->rect().contains(f.grid->visualRect(f.grid->currentIndex())));
+}
+
+// The thumb stands at the current record's place in the view, not at the top row's.
+void TestDBGrid::scrollBarShowsTheCurrentRecord()
+{
+    GridFixture f(100);
+    QVERIFY(f.Open());
+    RecordScrollBar *bar = RecordBar(f.grid);
+    QVERIFY(bar && bar->isVisible());
+    const QRect groove = bar->PartRect(QStyle::SC_ScrollBarGroove);
+    auto thumb = [bar] { return bar->PartRect(QStyle::SC_ScrollBarSlider); };
+    QCOMPARE(thumb().top(), groove.top());
+
+    Press(f.grid, "Ctrl+Down");  // the lowest row shown: the rows stay, the record moves
+    QCOMPARE(f.grid->rowAt(0), 0);
+    const int lowest = f.table.RecNo();
+    QVERIFY(lowest > 2);
+    const int travel = groove.height() - thumb().height();
+    QVERIFY(std::abs(thumb().top() - groove.top() - travel * lowest / 99) <= 1);
+
+    f.table.SetRecNo(50);
+    QCoreApplication::processEvents();
+    QVERIFY(std::abs(thumb().top() - groove.top() - travel * 50 / 99) <= 1);
+    Press(f.grid, "Ctrl+End");
+    QCOMPARE(thumb().bottom(), groove.bottom());
+
+    // Two records that both fit on the screen still give the bar; one record gives none.
+    GridFixture two(2);
+    QVERIFY(two.Open());
+    QVERIFY(RecordBar(two.grid)->isVisible());
+    Press(two.grid, "Down");
+    QCOMPARE(RecordBar(two.grid)->PartRect(QStyle::SC_ScrollBarSlider).bottom(),
+             RecordBar(two.grid)->PartRect(QStyle::SC_ScrollBarGroove).bottom());
+    GridFixture one(1);
+    QVERIFY(one.Open());
+    QVERIFY(!RecordBar(one.grid)->isVisible());
+}
+
+void TestDBGrid::scrollBarAndWheelMoveThroughRecords_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("pages");    // the current record afterwards: so many pages of rows
+    QTest::addColumn<int>("records");  // ... and so many records more
+    QTest::addColumn<QString>("firstStored");
+
+    const QString untouched = QStringLiteral("a1:b1");
+    QTest::newRow("wheel, one notch down") << QStringList{"wheel:-120"} << 0 << 1 << untouched;
+    QTest::newRow("wheel, three notches at once") << QStringList{"wheel:-360"} << 0 << 3 << untouched;
+    QTest::newRow("wheel, two half notches") << QStringList{"wheel:-60", "wheel:-60"} << 0 << 1 << untouched;
+    QTest::newRow("wheel over the indicator column") << QStringList{"markwheel:-120"} << 0 << 1 << untouched;
+    QTest::newRow("wheel up at the first record") << QStringList{"wheel:120"} << 0 << 0 << untouched;
+    QTest::newRow("wheel up from the last") << QStringList{"Ctrl+End", "wheel:120"} << 0 << 98 << untouched;
+    QTest::newRow("wheel past the last appends nothing") << QStringList{"Ctrl+End", "wheel:-240"} << 0 << 99
+                                                         << untouched;
+    QTest::newRow("down arrow") << QStringList{"bar:down"} << 0 << 1 << untouched;
+    QTest::newRow("up arrow") << QStringList{"Ctrl+End", "bar:up"} << 0 << 98 << untouched;
+    QTest::newRow("page area below the thumb") << QStringList{"bar:pagedown"} << 1 << 0 << untouched;
+    QTest::newRow("page area above the thumb") << QStringList{"Ctrl+End", "bar:pageup"} << -1 << 99 << untouched;
+    QTest::newRow("thumb dragged to the end") << QStringList{"thumb:end"} << 0 << 99 << untouched;
+    QTest::newRow("thumb dragged to the start") << QStringList{"Ctrl+End", "thumb:start"} << 0 << 0 << untouched;
+    QTest::newRow("wheel ends the pending edit") << QStringList{"type:z", "wheel:-120"} << 0 << 1 << "z:b1";
+    QTest::newRow("arrow ends the pending edit") << QStringList{"type:z", "bar:down"} << 0 << 1 << "z:b1";
+}
+
+// Every move of the bar or the wheel moves the current record, and the rows follow it, so it
+// never leaves the screen.
+void TestDBGrid::scrollBarAndWheelMoveThroughRecords()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(int, pages);
+    QFETCH(int, records);
+    QFETCH(QString, firstStored);
+    GridFixture f(100);
+    QVERIFY(f.Open());
+    const int shown = LowestWholeRow(f.grid) + 1;
+
+    PressAll(f.grid, steps);
+    QCoreApplication::processEvents();
+    QCOMPARE(f.table.RecNo(), pages * shown + records);
+    QCOMPARE(f.grid->currentIndex().row(), f.table.RecNo());
+    QVERIFY(f.grid->viewport()->rect().contains(f.grid->visualRect(f.grid->currentIndex())));
+    QCOMPARE(f.table.State(), dsBrowse);
+    QCOMPARE(f.table.RowCount(), 100);
+    QCOMPARE(f.Stored().value(0), firstStored);
+    QCOMPARE(boxes.size(), size_t(0));
 }
 
 void TestDBGrid::refusedStoreIsReportedAndKeepsEditing_data()
@@ -594,6 +781,39 @@ void TestDBGrid::clicksSelectAndOpenTheEditor()
     QCOMPARE(f.table.RecNo(), 2);
     QCOMPARE(f.grid->SelectedIndex(), 0);
     QVERIFY(!f.grid->EditorMode());
+    QCOMPARE(f.table.State(), dsBrowse);
+}
+
+void TestDBGrid::doubleClickOnTheTitlesAddsNothing_data()
+{
+    QTest::addColumn<bool>("onBorder");
+    QTest::newRow("on the border right of a title") << true;
+    QTest::newRow("on a title") << false;
+}
+
+// A double click on a title, or on the border beside it, is only a click: no column is sized to
+// its contents, and neither the order nor the current cell changes.
+void TestDBGrid::doubleClickOnTheTitlesAddsNothing()
+{
+    QFETCH(bool, onBorder);
+    GridFixture f;
+    QVERIFY(f.Open());
+    f.grid->SetColumnWidthAt(0, 150);
+    Press(f.grid, "click:1,1");
+    std::vector<int> widths;
+    for (int column = 0; column < f.grid->ColumnCount(); ++column)
+        widths.push_back(f.grid->ColumnWidthAt(column));
+
+    QHeaderView *titles = f.grid->horizontalHeader();
+    const int x = onBorder ? titles->sectionViewportPosition(0) + titles->sectionSize(0) - 1
+                           : titles->sectionViewportPosition(0) + titles->sectionSize(0) / 2;
+    QTest::mouseDClick(titles->viewport(), Qt::LeftButton, {}, QPoint(x, titles->height() / 2));
+
+    for (int column = 0; column < f.grid->ColumnCount(); ++column)
+        QCOMPARE(f.grid->ColumnWidthAt(column), widths[size_t(column)]);
+    QCOMPARE(f.ShownA(), kShown3);
+    QCOMPARE(f.table.RecNo(), 1);
+    QCOMPARE(f.grid->SelectedIndex(), 1);
     QCOMPARE(f.table.State(), dsBrowse);
 }
 
