@@ -1,7 +1,7 @@
 #include "TADOConnection.h"
 
 #include "ConnectionString.h"
-#include "platform/application/Exception.h"
+#include "platform/failure/Exception.h"
 
 #include <QFile>
 #include <QFileInfo>

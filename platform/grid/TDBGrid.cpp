@@ -4,7 +4,7 @@
 #include "GridDelegate.h"
 #include "GridModel.h"
 #include "IndicatorColumn.h"
-#include "platform/application/Guard.h"
+#include "platform/failure/Guard.h"
 #include "platform/data/TADOTable.h"
 #include "platform/data/TDataSource.h"
 

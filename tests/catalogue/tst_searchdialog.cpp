@@ -4,8 +4,8 @@
 
 #include "app/Startup.h"
 #include "app/Unit1.h"
-#include "catalogue/SearchTypes.h"
-#include "catalogue/Unit2.h"
+#include "catalogue/search/SearchTypes.h"
+#include "catalogue/search/Unit2.h"
 #include "platform/application/TApplication.h"
 #include "platform/data/Fields.h"
 #include "platform/data/TADOTable.h"
