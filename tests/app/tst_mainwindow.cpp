@@ -8,6 +8,7 @@
 #include "platform/data/Fields.h"
 #include "platform/data/TADOTable.h"
 #include "tests/support/TestCatalogue.h"
+#include "tests/support/Typing.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -26,12 +27,6 @@ void setOuterWidth(QWidget *window, int outerWidth)
 {
     const int frame = window->frameGeometry().width() - window->width();
     window->resize(outerWidth - frame, window->height());
-}
-
-void typeText(QWidget *widget, const QString &text)
-{
-    for (QChar ch : text)
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
 }
 
 } // namespace
@@ -324,7 +319,7 @@ void MainWindowTest::closingStoresTypingOpenInACell()
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Right);
     QTest::keyClick(grid, Qt::Key_Right);  // Автор
-    typeText(grid, QStringLiteral("Гоголь"));
+    TypeText(grid, QStringLiteral("Гоголь"));
     QVERIFY(grid->EditorMode());
     QVERIFY(!table()->Modified());  // still only in the cell editor
     QVERIFY(Form1->close());
