@@ -92,8 +92,3 @@ bool TADOConnection::ReadOnly() const
 {
     return db_ && sqlite3_db_readonly(db_, "main") == 1;
 }
-
-void TADOConnection::RaiseEngineError() const
-{
-    throw EDatabaseError(db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("not connected"));
-}
