@@ -1,7 +1,7 @@
 #include "Startup.h"
 
 #include "Unit1.h"
-#include "catalogue/Unit2.h"
+#include "catalogue/search/Unit2.h"
 #include "info/Unit3.h"
 #include "info/Unit4.h"
 #include "output/SpreadsheetServer.h"

@@ -4,7 +4,9 @@
 
 #include "catalogue/CatalogueFile.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <sqlite3.h>
 
@@ -62,4 +64,15 @@ void GenerateCatalogue(const QString &path, int records)
     sqlite3_finalize(insert);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
+}
+
+double SqliteCommandReadSeconds(const QString &path)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QProcess sqlite;
+    sqlite.setStandardOutputFile(QProcess::nullDevice());
+    sqlite.start(QStringLiteral("sqlite3"), {path, QStringLiteral("select * from Main")});
+    sqlite.waitForFinished(-1);
+    return timer.nsecsElapsed() / 1e9;
 }

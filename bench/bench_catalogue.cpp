@@ -13,24 +13,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <fstream>
 #include <string>
 
 namespace {
-
-double sqliteCommandRead(const QString &path)
-{
-    QElapsedTimer timer;
-    timer.start();
-    QProcess sqlite;
-    sqlite.setStandardOutputFile(QProcess::nullDevice());
-    sqlite.start(QStringLiteral("sqlite3"), {path, QStringLiteral("select * from Main")});
-    sqlite.waitForFinished(-1);
-    return timer.nsecsElapsed() / 1e9;
-}
 
 void run(int records)
 {
@@ -39,7 +27,7 @@ void run(int records)
     GenerateCatalogue(path, records);
     QDir::setCurrent(dir.path());
     const double fileMb = QFileInfo(path).size() / 1048576.0;
-    const double baseline = sqliteCommandRead(path);
+    const double baseline = SqliteCommandReadSeconds(path);
 
     const long before = residentKb();
     QElapsedTimer timer;

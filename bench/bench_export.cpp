@@ -1,9 +1,9 @@
 // Times the export of the catalogue view to a workbook with 10 000 and 100 000 generated records,
 // from the call until the workbook file is written (the built-in server writes it when the export
 // releases it), beside two baselines of the same records in the same run: libxlsxwriter alone
-// (the floor) and LibreOffice converting a CSV file of them to .xlsx. When the data-aware grid is
-// built, the export is also timed with a grid on the view, as in the main window, where the grid
-// follows every move of the export.
+// (the floor) and LibreOffice converting a CSV file of them to .xlsx. The export is also timed with
+// the data-aware grid on the view, as in the main window, where the grid follows every move of the
+// export.
 // Usage: bench_export [records...] [--runs N]   (default: 10000 100000, best of 3 runs)
 
 #include "GenerateCatalogue.h"
@@ -15,6 +15,7 @@
 #include "platform/data/TADOConnection.h"
 #include "platform/data/TADOTable.h"
 #include "platform/data/TDataSource.h"
+#include "platform/grid/TDBGrid.h"
 #include "platform/ole/excel/ExcelServer.h"
 
 #include <QDesktopServices>
@@ -27,10 +28,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
-
-#ifdef BENCH_EXPORT_WITH_GRID
-#include "platform/grid/TDBGrid.h"
-#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -106,7 +103,6 @@ double timeExport(TADOTable &table, WorkbookSink &sink)
     return written ? seconds : -1;
 }
 
-#ifdef BENCH_EXPORT_WITH_GRID
 // The grid of the main window on the view, shown, so that it follows every move of the export.
 void printExportUnderGrid(CatalogueView &view, WorkbookSink &sink, int runs, double floor)
 {
@@ -122,12 +118,6 @@ void printExportUnderGrid(CatalogueView &view, WorkbookSink &sink, int runs, dou
     }
     std::printf("  export, grid on the view: %.3f s  (%.2f x floor; target <= 1.5)\n", best, best / floor);
 }
-#else
-void printExportUnderGrid(CatalogueView &, WorkbookSink &, int, double)
-{
-    std::printf("  export, grid on the view: skipped, the grid is not built\n");
-}
-#endif
 
 QString csvField(const std::string &text)
 {

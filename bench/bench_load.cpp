@@ -1,6 +1,7 @@
 // The whole program under a large catalogue: start-up until the window shows its first rows,
 // scrolling from end to end, ordering by each column, filtering, a long run of stores with the
-// resident memory before and after, and an export of the whole view.
+// resident memory before and after, and an export of the whole view. Start-up is printed beside
+// the sqlite3 command reading the same table in the same run.
 // Usage: bench_load [records, default 1000000] [stores, default 10000]
 
 #include "GenerateCatalogue.h"
@@ -59,6 +60,7 @@ int main(int argc, char **argv)
 
     QTemporaryDir programDir;
     GenerateCatalogue(programDir.filePath(kCatalogueFile), records);
+    const double baseline = SqliteCommandReadSeconds(programDir.filePath(kCatalogueFile));
     QTemporaryDir exports;
     // The workbook is written but not handed to a spreadsheet program.
     Desktop desktop;
@@ -76,8 +78,10 @@ int main(int argc, char **argv)
     StartProgram(application);
     Form1->show();
     showNow();
+    const double startUp = seconds(timer);
     std::printf("%d records\n", records);
-    std::printf("  start-up until the first rows show:  %.3f s\n", seconds(timer));
+    std::printf("  sqlite3 command reading Main:         %.3f s\n", baseline);
+    std::printf("  start-up until the first rows show:  %.3f s (%.2f x sqlite3)\n", startUp, startUp / baseline);
     const long afterOpen = residentKb();
 
     TDBGrid *grid = Form1->DBGrid1;

@@ -2,8 +2,8 @@
 
 #include "CatalogueFile.h"
 #include "CatalogueSchema.h"
-#include "platform/application/Exception.h"
-#include "platform/application/Guard.h"
+#include "platform/failure/Exception.h"
+#include "platform/failure/Guard.h"
 #include "platform/data/ConnectionString.h"
 #include "platform/data/TADOConnection.h"
 #include "platform/data/TADOTable.h"

@@ -1,7 +1,7 @@
 #include "CatalogueFile.h"
 
 #include "CatalogueSchema.h"
-#include "platform/application/Exception.h"
+#include "platform/failure/Exception.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 
 #include "ContactAddress.h"
 #include "ContactLink.h"
-#include "platform/application/Guard.h"
+#include "platform/failure/Guard.h"
 
 #include <QFontMetrics>
 #include <climits>

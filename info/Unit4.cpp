@@ -3,7 +3,7 @@
 
 #include "Unit4.h"
 
-#include "platform/application/Guard.h"
+#include "platform/failure/Guard.h"
 
 #include <QShowEvent>
 

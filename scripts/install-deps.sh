@@ -8,7 +8,7 @@ packages="cmake g++ make pkg-config qt6-base-dev libqt6sql6-sqlite libsqlite3-de
 libxlsxwriter-dev zlib1g-dev fonts-dejavu-core qt6-translations-l10n libcups2-dev mdbtools-dev"
 if [ "${1:-}" = "--tests" ]; then
     packages="$packages cups printer-driver-cups-pdf python3-openpyxl poppler-utils xauth xvfb clang libclang-rt-14-dev
-    desktop-file-utils appstream x11-utils"
+    clang-format-14 desktop-file-utils appstream x11-utils"
 fi
 
 missing=""

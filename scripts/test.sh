@@ -9,7 +9,7 @@ build="$root/build"
 if [ -x "$root/scripts/start-cups.sh" ]; then
     "$root/scripts/start-cups.sh" || echo "warning: the print system could not be started; printing tests will be skipped"
 fi
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOMARIY_WERROR=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"
 cd "$build"
 ctest --output-on-failure -j"$(nproc)"

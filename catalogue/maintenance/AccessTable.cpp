@@ -2,7 +2,7 @@
 
 #include "Messages.h"
 #include "catalogue/CatalogueFile.h"
-#include "platform/application/Exception.h"
+#include "platform/failure/Exception.h"
 
 #include <QFile>
 #include <mdbtools.h>

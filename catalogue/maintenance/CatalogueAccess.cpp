@@ -3,7 +3,7 @@
 #include "Messages.h"
 #include "catalogue/CatalogueBinding.h"
 #include "catalogue/CatalogueFile.h"
-#include "platform/application/Exception.h"
+#include "platform/failure/Exception.h"
 #include "platform/data/TADOConnection.h"
 #include "platform/data/TADOTable.h"
 #include "platform/data/TDataSource.h"

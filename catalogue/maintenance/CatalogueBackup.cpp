@@ -4,7 +4,7 @@
 #include "CatalogueInUse.h"
 #include "Messages.h"
 #include "ReadOnlyCatalogue.h"
-#include "platform/application/Exception.h"
+#include "platform/failure/Exception.h"
 
 #include <QDateTime>
 #include <QDir>

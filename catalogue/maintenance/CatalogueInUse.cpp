@@ -1,7 +1,7 @@
 #include "CatalogueInUse.h"
 
 #include "Messages.h"
-#include "platform/application/Exception.h"
+#include "platform/failure/Exception.h"
 
 #include <QDir>
 #include <QFile>

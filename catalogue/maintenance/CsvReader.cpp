@@ -1,7 +1,7 @@
 #include "CsvReader.h"
 
 #include "Messages.h"
-#include "platform/application/Exception.h"
+#include "platform/failure/Exception.h"
 
 CsvReader::CsvReader(QString text, QChar separator) : text_(std::move(text)), separator_(separator)
 {

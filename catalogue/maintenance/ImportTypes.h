@@ -2,7 +2,7 @@
 // What the imports take and give: the eight values of one record, the options a librarian
 // chooses, the rows left out with their reasons, and the progress callback for long work.
 
-#include "platform/application/Exception.h"
+#include "platform/failure/Exception.h"
 
 #include <QString>
 #include <QStringList>

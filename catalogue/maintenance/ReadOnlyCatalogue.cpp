@@ -2,7 +2,7 @@
 
 #include "CatalogueAccess.h"
 #include "Messages.h"
-#include "platform/application/Exception.h"
+#include "platform/failure/Exception.h"
 
 ReadOnlyCatalogue::ReadOnlyCatalogue(const QString &path)
 {

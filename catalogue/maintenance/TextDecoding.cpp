@@ -1,7 +1,7 @@
 #include "TextDecoding.h"
 
 #include "Messages.h"
-#include "platform/application/Exception.h"
+#include "platform/failure/Exception.h"
 
 #include <QStringDecoder>
 #include <cerrno>

@@ -1,6 +1,6 @@
 // Fuzzes the reading of a connection string ("Provider=...;Data Source=...").
 
-#include "platform/application/Exception.h"
+#include "platform/failure/Exception.h"
 #include "platform/data/ConnectionString.h"
 
 #include <QByteArray>

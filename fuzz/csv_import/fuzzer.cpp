@@ -6,7 +6,7 @@
 #include "catalogue/maintenance/CsvReader.h"
 #include "catalogue/maintenance/Messages.h"
 #include "catalogue/maintenance/TextDecoding.h"
-#include "platform/application/Exception.h"
+#include "platform/failure/Exception.h"
 
 #include <QByteArray>
 

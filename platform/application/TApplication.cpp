@@ -1,8 +1,8 @@
 #include "TApplication.h"
 
-#include "ErrorText.h"
-#include "Exception.h"
-#include "Guard.h"
+#include "platform/failure/ErrorText.h"
+#include "platform/failure/Exception.h"
+#include "platform/failure/Guard.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -10,6 +10,14 @@
 #include <cstdio>
 
 TApplication *Application = nullptr;
+
+namespace {
+// A failure a handler reports goes to the application error box while the application lives.
+void reportToApplication(const std::exception &failure)
+{
+    Application->HandleException(failure);
+}
+} // namespace
 
 // The last net under the handler wrapper: a failure that still reaches the event dispatch is
 // shown in the application error box, and the event counts as handled.
@@ -39,14 +47,17 @@ TApplication::TApplication(int &argc, char **argv)
     : qtArgv_{argc > 0 && argv[0] ? argv[0] : programName, nullptr}, qt_(std::make_unique<Qt>(qtArgc_, qtArgv_))
 {
     Application = this;
+    SetFailureReporter(reportToApplication);
     qt_->setQuitOnLastWindowClosed(false);
 }
 
 TApplication::~TApplication()
 {
     DestroyForms();
-    if (Application == this)
+    if (Application == this) {
+        SetFailureReporter(nullptr);
         Application = nullptr;
+    }
 }
 
 QString TApplication::ExeName() const
@@ -133,15 +144,6 @@ int TApplication::MessageBox(const QString &text, const QString &caption, unsign
     if (!owner)
         owner = QApplication::activeWindow();
     return ShowMessageBox({text, caption, style, owner});
-}
-
-void ReportFailure(const std::exception &failure)
-{
-    if (Application) {
-        Application->HandleException(failure);
-        return;
-    }
-    std::fprintf(stderr, "%s\n", qPrintable(FailureMessage(failure)));
 }
 
 void ShowFatalError(const std::exception &failure)

@@ -1,6 +1,6 @@
 #include "ConnectionString.h"
 
-#include "platform/application/Exception.h"
+#include "platform/failure/Exception.h"
 
 namespace {
 

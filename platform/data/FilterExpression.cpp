@@ -1,7 +1,7 @@
 #include "FilterExpression.h"
 
 #include "TextOrder.h"
-#include "platform/application/Exception.h"
+#include "platform/failure/Exception.h"
 
 namespace {
 

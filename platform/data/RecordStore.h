@@ -33,7 +33,6 @@ public:
     QString Text(int slot, int field) const;  // empty for a missing value
 
     void Reserve(size_t records, size_t bytes);
-    size_t ArenaBytes() const { return arena_.size(); }
 
 private:
     struct Row {

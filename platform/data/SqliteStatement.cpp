@@ -1,6 +1,6 @@
 #include "SqliteStatement.h"
 
-#include "platform/application/Exception.h"
+#include "platform/failure/Exception.h"
 
 #include <charconv>
 #include <sqlite3.h>

@@ -1,7 +1,7 @@
 #include "TADOConnection.h"
 
 #include "ConnectionString.h"
-#include "platform/application/Exception.h"
+#include "platform/failure/Exception.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -91,9 +91,4 @@ void TADOConnection::open()
 bool TADOConnection::ReadOnly() const
 {
     return db_ && sqlite3_db_readonly(db_, "main") == 1;
-}
-
-void TADOConnection::RaiseEngineError() const
-{
-    throw EDatabaseError(db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("not connected"));
 }

@@ -38,9 +38,6 @@ public:
     // The engine handle, for the table components of this connection.
     sqlite3 *Handle() const { return db_; }
 
-    // Throws EDatabaseError with the engine's current message.
-    [[noreturn]] void RaiseEngineError() const;
-
 private:
     void open();
 

@@ -4,7 +4,7 @@
 #include "SqliteStatement.h"
 #include "TADOConnection.h"
 #include "TextOrder.h"
-#include "platform/application/Exception.h"
+#include "platform/failure/Exception.h"
 
 #include <QFileInfo>
 #include <algorithm>

@@ -87,7 +87,6 @@ public:
     // For data-aware controls: the rows shown, a new record not yet stored included.
     int RowCount() const;
     QString DisplayText(int row, int field) const;
-    bool IsNewRow(int row) const { return state_ == dsInsert && row == insertRow_; }
 
     // Used by the field components.
     QString FieldText(int field) const;

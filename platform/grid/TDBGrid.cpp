@@ -5,7 +5,7 @@
 #include "GridModel.h"
 #include "IndicatorColumn.h"
 #include "RecordScrollBar.h"
-#include "platform/application/Guard.h"
+#include "platform/failure/Guard.h"
 #include "platform/data/TADOTable.h"
 #include "platform/data/TDataSource.h"
 

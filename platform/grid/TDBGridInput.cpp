@@ -5,7 +5,7 @@
 
 #include "GridDelegate.h"
 #include "GridModel.h"
-#include "platform/application/Guard.h"
+#include "platform/failure/Guard.h"
 #include "platform/application/MessageBoxes.h"
 
 #include <QHeaderView>

@@ -2,7 +2,7 @@
 // Failures of the automation layer that carry an error code, and the system-style texts for
 // the codes this layer and its servers raise.
 
-#include "platform/application/Exception.h"
+#include "platform/failure/Exception.h"
 
 #include <cstdint>
 

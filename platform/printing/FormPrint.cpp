@@ -4,7 +4,7 @@
 #include "PrintJob.h"
 #include "PrintScale.h"
 #include "Printer.h"
-#include "platform/application/Exception.h"
+#include "platform/failure/Exception.h"
 
 #include <QPalette>
 #include <QWidget>

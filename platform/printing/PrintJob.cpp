@@ -2,7 +2,7 @@
 #include "PrintJob.h"
 
 #include "Printer.h"
-#include "platform/application/Exception.h"
+#include "platform/failure/Exception.h"
 
 PrintJob::PrintJob(TPrinter &printer, const QString &title) : printer_(printer)
 {

@@ -2,7 +2,7 @@
 #include "Printer.h"
 
 #include "CupsQueue.h"
-#include "platform/application/Exception.h"
+#include "platform/failure/Exception.h"
 
 #include <QDir>
 #include <QImage>

@@ -2,7 +2,7 @@
 
 #include "TRichEdit.h"
 
-#include "platform/application/Exception.h"
+#include "platform/failure/Exception.h"
 #include "platform/richtext/TextDocumentLoader.h"
 
 #include <QFile>

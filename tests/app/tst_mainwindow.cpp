@@ -4,16 +4,17 @@
 #include "app/AccessKeys.h"
 #include "app/Startup.h"
 #include "app/Unit1.h"
-#include "catalogue/Unit2.h"
+#include "catalogue/search/Unit2.h"
 #include "info/Unit3.h"
 #include "info/Unit4.h"
-#include "platform/application/Exception.h"
+#include "platform/failure/Exception.h"
 #include "platform/application/TApplication.h"
 #include "platform/data/Fields.h"
 #include "platform/data/TADOTable.h"
 #include "platform/ole/AutomationServers.h"
 #include "platform/printing/Printer.h"
 #include "tests/support/TestCatalogue.h"
+#include "tests/support/Typing.h"
 
 #include <QDesktopServices>
 #include <QHeaderView>
@@ -50,12 +51,6 @@ void dragTitleBorder(QHeaderView *titles, int visualIndex, int dx)
     QMouseEvent move(QEvent::MouseMove, to, surface->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(surface, &move);
     QTest::mouseRelease(surface, Qt::LeftButton, {}, to.toPoint());
-}
-
-void typeText(QWidget *widget, const QString &text)
-{
-    for (QChar ch : text)
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
 }
 
 // Stands in for the desktop's mail program: records every link it is handed.
@@ -509,7 +504,7 @@ void MainWindowTest::closingStoresTypingOpenInACell()
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Right);
     QTest::keyClick(grid, Qt::Key_Right);  // Автор
-    typeText(grid, QStringLiteral("Гоголь"));
+    TypeText(grid, QStringLiteral("Гоголь"));
     QVERIFY(grid->EditorMode());
     QVERIFY(!table()->Modified());  // still only in the cell editor
     QVERIFY(Form1->close());

@@ -3,7 +3,7 @@
 
 #include "catalogue/maintenance/AccessImport.h"
 #include "catalogue/maintenance/Messages.h"
-#include "platform/application/Exception.h"
+#include "platform/failure/Exception.h"
 #include "tests/support/TestCatalogue.h"
 
 #include <QDir>

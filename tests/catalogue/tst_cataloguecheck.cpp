@@ -4,7 +4,7 @@
 
 #include "catalogue/maintenance/CatalogueCheck.h"
 #include "catalogue/maintenance/Messages.h"
-#include "platform/application/Exception.h"
+#include "platform/failure/Exception.h"
 #include "tests/support/TestCatalogue.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // the pending edit, refusals that keep every typed value, order, filter and opening failures.
 
 #include "catalogue/CatalogueBinding.h"
-#include "platform/application/Exception.h"
+#include "platform/failure/Exception.h"
 #include "platform/data/TADOConnection.h"
 #include "platform/data/TADOTable.h"
 #include "platform/data/TDataSource.h"

@@ -4,7 +4,7 @@
 #include "catalogue/maintenance/CsvExport.h"
 #include "catalogue/maintenance/CsvImport.h"
 #include "catalogue/maintenance/Messages.h"
-#include "platform/application/Exception.h"
+#include "platform/failure/Exception.h"
 #include "tests/support/TestCatalogue.h"
 
 #include <QDir>

@@ -4,13 +4,14 @@
 
 #include "app/Startup.h"
 #include "app/Unit1.h"
-#include "catalogue/SearchTypes.h"
-#include "catalogue/Unit2.h"
+#include "catalogue/search/SearchTypes.h"
+#include "catalogue/search/Unit2.h"
 #include "platform/application/TApplication.h"
 #include "platform/data/Fields.h"
 #include "platform/data/TADOTable.h"
 #include "tests/support/RealMessageBox.h"
 #include "tests/support/TestCatalogue.h"
+#include "tests/support/Typing.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
@@ -55,7 +56,7 @@ TADOTable *table()
 }
 
 // Types `keys` into `widget` one key at a time; "\b" stands for Backspace and "\x16" for
-// Ctrl+V. Cyrillic goes as text events, which QTest::keyClicks cannot send.
+// Ctrl+V.
 void typeKeys(QWidget *widget, const QString &keys)
 {
     for (const QChar ch : keys) {
@@ -64,7 +65,7 @@ void typeKeys(QWidget *widget, const QString &keys)
         else if (ch == u'\x16')
             QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
         else
-            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+            TypeText(widget, QString(ch));
     }
 }
 

@@ -4,7 +4,7 @@
 
 #include "app/Startup.h"
 #include "app/Unit1.h"
-#include "platform/application/Guard.h"
+#include "platform/failure/Guard.h"
 #include "platform/application/TApplication.h"
 #include "platform/data/Fields.h"
 #include "platform/data/TADOTable.h"

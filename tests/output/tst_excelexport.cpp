@@ -4,7 +4,7 @@
 #include "tests/support/CatalogueView.h"
 #include "catalogue/CatalogueSchema.h"
 #include "output/ExcelExport.h"
-#include "platform/application/Exception.h"
+#include "platform/failure/Exception.h"
 #include "platform/data/Fields.h"
 #include "platform/ole/AutomationObject.h"
 #include "platform/ole/AutomationServers.h"

@@ -6,7 +6,7 @@
 #include "tests/platform/ole/WorkbookReader.h"
 #include "output/ExcelExport.h"
 #include "output/SpreadsheetServer.h"
-#include "platform/application/Exception.h"
+#include "platform/failure/Exception.h"
 
 #include <QDesktopServices>
 #include <QJsonArray>

@@ -2,7 +2,7 @@
 
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/CatalogueSchema.h"
-#include "platform/application/Exception.h"
+#include "platform/failure/Exception.h"
 
 #include <QFile>
 #include <QtTest>

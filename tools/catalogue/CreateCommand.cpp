@@ -4,7 +4,7 @@
 
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/maintenance/Messages.h"
-#include "platform/application/Exception.h"
+#include "platform/failure/Exception.h"
 
 #include <QFileInfo>
 

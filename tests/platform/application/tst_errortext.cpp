@@ -1,7 +1,7 @@
 // The texts of the application and fatal error boxes, and the program directory rule.
 
-#include "platform/application/ErrorText.h"
-#include "platform/application/Exception.h"
+#include "platform/failure/ErrorText.h"
+#include "platform/failure/Exception.h"
 #include "platform/application/TApplication.h"
 
 #include <QRegularExpression>

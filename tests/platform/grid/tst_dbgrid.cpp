@@ -6,6 +6,8 @@
 #include "platform/application/TApplication.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/RecordScrollBar.h"
+#include "tests/support/TestCatalogue.h"
+#include "tests/support/Typing.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -15,11 +17,12 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <deque>
+#include <optional>
 
 namespace {
 
-std::vector<MessageBoxRequest> boxes;
-std::deque<int> answers;
+// The boxes of the running test, recorded and answered.
+std::optional<BoxRecorder> recorder;
 
 const QStringList kShown3 = {"a1", "a2", "a3"};
 const QStringList kStored3 = {"a1:b1", "a2:b2", "a3:b3"};
@@ -104,7 +107,7 @@ void Press(TDBGrid *grid, const QString &step)
     }
     if (step.startsWith(QLatin1String("type:"))) {
         for (const QChar ch : step.mid(5))
-            QTest::sendKeyEvent(QTest::Click, KeyTarget(grid), Qt::Key_unknown, QString(ch), Qt::NoModifier);
+            TypeText(KeyTarget(grid), QString(ch));
         return;
     }
     if (step.startsWith(QLatin1String("click:"))) {
@@ -186,21 +189,12 @@ private slots:
 
 void TestDBGrid::init()
 {
-    boxes.clear();
-    answers.clear();
-    SetMessageBoxResponder([](const MessageBoxRequest &request) {
-        boxes.push_back(request);
-        if (answers.empty())
-            return int(IDOK);
-        const int answer = answers.front();
-        answers.pop_front();
-        return answer;
-    });
+    recorder.emplace();
 }
 
 void TestDBGrid::cleanup()
 {
-    SetMessageBoxResponder({});
+    recorder.reset();
 }
 
 void TestDBGrid::keys_data()
@@ -350,7 +344,7 @@ void TestDBGrid::keys()
     QTEST(f.ShownA(), "shown");
     QTEST(f.Stored(), "stored");
     QCOMPARE(f.grid->currentIndex().row(), f.table.RecNo());
-    QCOMPARE(boxes.size(), size_t(0));
+    QCOMPARE(recorder->Boxes().size(), size_t(0));
 }
 
 void TestDBGrid::pagingFollowsTheRowsShown()
@@ -501,7 +495,7 @@ void TestDBGrid::scrollBarAndWheelMoveThroughRecords()
     QCOMPARE(f.table.State(), dsBrowse);
     QCOMPARE(f.table.RowCount(), 100);
     QCOMPARE(f.Stored().value(0), firstStored);
-    QCOMPARE(boxes.size(), size_t(0));
+    QCOMPARE(recorder->Boxes().size(), size_t(0));
 }
 
 void TestDBGrid::refusedStoreIsReportedAndKeepsEditing_data()
@@ -524,10 +518,10 @@ void TestDBGrid::refusedStoreIsReportedAndKeepsEditing()
 
     PressAll(f.grid, QStringList{"End", "type:long"} + leave);
 
-    QCOMPARE(boxes.size(), size_t(1));
-    QVERIFY2(boxes[0].text.contains(QLatin1String("CHECK constraint failed")), qPrintable(boxes[0].text));
-    QCOMPARE(boxes[0].caption, QStringLiteral("Grid test"));
-    QCOMPARE(boxes[0].style, unsigned(MB_OK | MB_ICONERROR));
+    QCOMPARE(recorder->Boxes().size(), size_t(1));
+    QVERIFY2(recorder->Boxes()[0].text.contains(QLatin1String("CHECK constraint failed")), qPrintable(recorder->Boxes()[0].text));
+    QCOMPARE(recorder->Boxes()[0].caption, QStringLiteral("Grid test"));
+    QCOMPARE(recorder->Boxes()[0].style, unsigned(MB_OK | MB_ICONERROR));
     QCOMPARE(f.table.State(), dsEdit);
     QCOMPARE(f.table.RecNo(), 0);
     QVERIFY(f.table.Modified());
@@ -570,7 +564,7 @@ void TestDBGrid::typingReachesTheFieldBeforeTheTableEndsTheEdit()
     }
 
     QCOMPARE(f.Stored(), (QStringList{"xy:b1", "a2:b2", "a3:b3"}));
-    QCOMPARE(boxes.size(), size_t(0));
+    QCOMPARE(recorder->Boxes().size(), size_t(0));
 }
 
 void TestDBGrid::cellEditorTakesAtMostTheFieldSize_data()
@@ -631,16 +625,16 @@ void TestDBGrid::ctrlDeleteAsksFirst()
     GridFixture f(records);
     QVERIFY(f.Open());
     PressAll(f.grid, before);
-    answers.push_back(answer);
+    recorder->Answer(answer);
 
     Press(f.grid, "Ctrl+Del");
 
-    QCOMPARE(boxes.size(), size_t(asked ? 1 : 0));
+    QCOMPARE(recorder->Boxes().size(), size_t(asked ? 1 : 0));
     if (asked) {
-        QCOMPARE(boxes[0].text, QStringLiteral("Delete record?"));
-        QCOMPARE(boxes[0].caption, QStringLiteral("Confirm"));
-        QCOMPARE(boxes[0].style, unsigned(MB_OKCANCEL | MB_ICONQUESTION));
-        QCOMPARE(boxes[0].owner, f.grid);
+        QCOMPARE(recorder->Boxes()[0].text, QStringLiteral("Delete record?"));
+        QCOMPARE(recorder->Boxes()[0].caption, QStringLiteral("Confirm"));
+        QCOMPARE(recorder->Boxes()[0].style, unsigned(MB_OKCANCEL | MB_ICONQUESTION));
+        QCOMPARE(recorder->Boxes()[0].owner, f.grid);
     }
     QTEST(f.table.RecNo(), "recNo");
     QTEST(f.Stored(), "stored");
@@ -867,7 +861,7 @@ void TestDBGrid::closedTableShowsNothingAndIgnoresKeys()
     QCOMPARE(f.grid->model()->rowCount(), 0);
 
     PressAll(f.grid, {"Down", "type:x", "Ins", "Ctrl+Del", "Return", "F2"});
-    QCOMPARE(boxes.size(), size_t(0));
+    QCOMPARE(recorder->Boxes().size(), size_t(0));
     QCOMPARE(f.table.State(), dsInactive);
 
     f.table.Open();

@@ -6,6 +6,7 @@
 #include "platform/ole/AutomationServers.h"
 #include "platform/ole/OleErrors.h"
 #include "platform/ole/excel/ExcelServer.h"
+#include "tests/support/TestCatalogue.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <optional>
 
 // Stands in for the desktop's spreadsheet program: takes every file the server asks to open.
 class FileOpener : public QObject {
@@ -55,7 +57,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> folder_;
     FileOpener opener_;
-    QList<MessageBoxRequest> boxes_;
+    std::optional<BoxRecorder> boxes_;
 };
 
 static const QString Caption = QStringLiteral("Каталог");
@@ -67,17 +69,13 @@ void TestExcelServer::init()
     registerServer(folder_->path());
     opener_.opened.clear();
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &opener_, "openFile");
-    boxes_.clear();
-    SetMessageBoxResponder([this](const MessageBoxRequest &request) {
-        boxes_.append(request);
-        return int(IDOK);
-    });
+    boxes_.emplace();
 }
 
 void TestExcelServer::cleanup()
 {
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    SetMessageBoxResponder({});
+    boxes_.reset();
     RegisterExcelServer(ExcelServerOptions{});
 }
 
@@ -130,7 +128,7 @@ void TestExcelServer::writesEveryCellAsText()
     QVERIFY2(QRegularExpression(QStringLiteral("^Экспорт \\d{4}-\\d\\d-\\d\\d \\d{6}\\.xlsx$"))
                  .match(QFileInfo(path).fileName()).hasMatch(),
              qPrintable(path));
-    QVERIFY(boxes_.isEmpty());
+    QVERIFY(boxes_->Boxes().empty());
 
     const ReadWorkbook workbook = readWorkbook(path);
     QCOMPARE(workbook.sheets, 1);
@@ -248,12 +246,12 @@ void TestExcelServer::tellsWhereWorkbookIsWhenNothingOpensIt()
 
     QCOMPARE(workbookFiles().size(), 1);
     const QString path = QDir(folder_->path()).filePath(workbookFiles().front());
-    QCOMPARE(boxes_.size(), 1);
-    QCOMPARE(boxes_[0].text, QStringLiteral("Не удалось открыть книгу в программе для таблиц. "
+    QCOMPARE(boxes_->Boxes().size(), size_t(1));
+    QCOMPARE(boxes_->Boxes()[0].text, QStringLiteral("Не удалось открыть книгу в программе для таблиц. "
                                             "Книга сохранена в файле: %1")
                                  .arg(path));
-    QCOMPARE(boxes_[0].caption, Caption);
-    QCOMPARE(boxes_[0].style & MB_ICONMASK, unsigned(MB_ICONINFORMATION));
+    QCOMPARE(boxes_->Boxes()[0].caption, Caption);
+    QCOMPARE(boxes_->Boxes()[0].style & MB_ICONMASK, unsigned(MB_ICONINFORMATION));
     QCOMPARE(readWorkbook(path).values.value("A1"), u"УДК");
 }
 
@@ -265,14 +263,14 @@ void TestExcelServer::reportsWorkbookThatCannotBeWritten()
     exportCells({{"A1", "УДК"}});
 
     QVERIFY(opener_.opened.isEmpty());
-    QCOMPARE(boxes_.size(), 1);
-    const QString text = boxes_[0].text;
+    QCOMPARE(boxes_->Boxes().size(), size_t(1));
+    const QString text = boxes_->Boxes()[0].text;
     QVERIFY2(text.startsWith(QStringLiteral("Не удалось сохранить книгу в файл %1/Экспорт ")
                                  .arg(missingFolder)),
              qPrintable(text));
     QVERIFY2(text.endsWith(QStringLiteral(".xlsx: No such file or directory")), qPrintable(text));
-    QCOMPARE(boxes_[0].caption, Caption);
-    QCOMPARE(boxes_[0].style & MB_ICONMASK, unsigned(MB_ICONERROR));
+    QCOMPARE(boxes_->Boxes()[0].caption, Caption);
+    QCOMPARE(boxes_->Boxes()[0].style & MB_ICONMASK, unsigned(MB_ICONERROR));
     QVERIFY(!QFileInfo::exists(missingFolder));
 }
 
@@ -286,7 +284,7 @@ void TestExcelServer::hiddenApplicationLeavesNoFile()
     }
     QVERIFY(workbookFiles().isEmpty());
     QVERIFY(opener_.opened.isEmpty());
-    QVERIFY(boxes_.isEmpty());
+    QVERIFY(boxes_->Boxes().empty());
 }
 
 QTEST_MAIN(TestExcelServer)

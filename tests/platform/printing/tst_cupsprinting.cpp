@@ -3,7 +3,7 @@
 // Skips itself where no such queue answers.
 #include "CupsQueueWatch.h"
 #include "PdfPages.h"
-#include "platform/application/Exception.h"
+#include "platform/failure/Exception.h"
 #include "platform/printing/FormPrint.h"
 #include "platform/printing/Printer.h"
 

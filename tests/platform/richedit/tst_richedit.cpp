@@ -1,7 +1,7 @@
 // The rich edit control: what LoadFromFile shows, how it fails without touching the content,
 // and the selection hidden while the control has no focus.
 
-#include "platform/application/Exception.h"
+#include "platform/failure/Exception.h"
 #include "platform/richedit/TRichEdit.h"
 
 #include <QDir>

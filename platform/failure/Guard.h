@@ -6,8 +6,13 @@
 #include <exception>
 #include <utility>
 
-// Shows the application error box for a failure (see TApplication::HandleException).
+// Hands a failure to the reporter the application object installed (its error box); with none
+// installed, as in the command-line tools, writes the failure's message to the standard error.
 void ReportFailure(const std::exception &failure);
+
+// Installs the reporter behind ReportFailure; nullptr goes back to the standard error.
+using FailureReporter = void (*)(const std::exception &failure);
+void SetFailureReporter(FailureReporter reporter);
 
 // Runs `handler`, reporting any failure it throws. Returns whether it finished without one.
 template <class Handler>

@@ -1,6 +1,6 @@
 #include "SearchTypes.h"
 
-#include "platform/application/Guard.h"
+#include "platform/failure/Guard.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
 #include "Unit2.h"
 
 #include "SearchTypes.h"
-#include "platform/application/Exception.h"
-#include "platform/application/Guard.h"
+#include "platform/failure/Exception.h"
+#include "platform/failure/Guard.h"
 #include "platform/application/TApplication.h"
 #include "platform/data/TADOTable.h"
 #include "ui_Unit2.h"
