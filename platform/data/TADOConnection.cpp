@@ -1,6 +1,7 @@
 #include "TADOConnection.h"
 
 #include "ConnectionString.h"
+#include "SqliteTableEngine.h"
 #include "platform/application/Exception.h"
 
 #include <QFile>
@@ -96,4 +97,11 @@ bool TADOConnection::ReadOnly() const
 void TADOConnection::RaiseEngineError() const
 {
     throw EDatabaseError(db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("not connected"));
+}
+
+std::unique_ptr<TableEngine> TADOConnection::OpenTable(TableDefinition definition) const
+{
+    if (!db_)
+        throw EDatabaseError(QStringLiteral("not connected"));
+    return std::make_unique<SqliteTableEngine>(db_, std::move(definition));
 }
