@@ -4,8 +4,11 @@
 // and punctuation before digits, digits before letters. Two texts are equal when they differ
 // only in letter case or in ё/е.
 //
+// Every text is taken in its composed Unicode form (NFC), with a no-break space as a blank, so
+// "ё" written as е and a combining diaeresis, as some programs export it, is the same letter.
 // Texts are compared in their UTF-8 form, straight from the record store, because ordering a
-// million records must not first build a million QStrings.
+// million records must not first build a million QStrings; only a text that holds characters
+// whose composed form may differ is normalised, on a copy.
 
 #include <QByteArrayView>
 #include <QString>
@@ -38,5 +41,9 @@ std::vector<char32_t> Folded(QByteArrayView utf8);
 
 // Whether `utf8` is equal to the text whose Folded() form is `folded`.
 bool EqualsFolded(QByteArrayView utf8, const std::vector<char32_t> &folded);
+
+// The text in composed form (NFC). A text found composed already, as nearly every catalogue
+// text is, comes back as it is without the cost of normalising it.
+QString Composed(const QString &text);
 
 } // namespace TextOrder
