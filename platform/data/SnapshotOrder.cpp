@@ -88,4 +88,47 @@ std::vector<int> SortedBy(const RecordStore &store, int field)
     return result;
 }
 
+void PlaceMoved(const RecordStore &store, int field, std::vector<int> &ordered, std::vector<int> moved)
+{
+    std::sort(moved.begin(), moved.end());
+    moved.erase(std::unique(moved.begin(), moved.end()), moved.end());
+    moved.erase(std::remove_if(moved.begin(), moved.end(), [&](int slot) { return store.IsDeleted(slot); }),
+                moved.end());
+    if (moved.empty())
+        return;
+
+    std::vector<bool> isMoved(size_t(store.SlotCount()), false);
+    for (int slot : moved)
+        isMoved[size_t(slot)] = true;
+    ordered.erase(std::remove_if(ordered.begin(), ordered.end(), [&](int slot) { return isMoved[size_t(slot)]; }),
+                  ordered.end());
+
+    // The order SortedBy gives: by value, equal values in the order of delivery (slot order).
+    auto less = [&](int a, int b) {
+        if (field >= 0) {
+            const auto va = store.Value(a, field), vb = store.Value(b, field);
+            const int c = TextOrder::Compare(va.value_or(QByteArrayView()), vb.value_or(QByteArrayView()));
+            if (c != 0)
+                return c < 0;
+        }
+        return a < b;
+    };
+    std::sort(moved.begin(), moved.end(), less);
+    std::vector<size_t> places;
+    places.reserve(moved.size());
+    for (int slot : moved)
+        places.push_back(size_t(std::lower_bound(ordered.begin(), ordered.end(), slot, less) - ordered.begin()));
+
+    std::vector<int> merged;
+    merged.reserve(ordered.size() + moved.size());
+    size_t next = 0;
+    for (size_t i = 0; i <= ordered.size(); ++i) {
+        for (; next < moved.size() && places[next] == i; ++next)
+            merged.push_back(moved[next]);
+        if (i < ordered.size())
+            merged.push_back(ordered[i]);
+    }
+    ordered = std::move(merged);
+}
+
 } // namespace SnapshotOrder

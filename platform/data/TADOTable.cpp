@@ -43,6 +43,16 @@ std::optional<QByteArray> copied(const std::optional<QByteArrayView> &value)
     return value ? std::optional<QByteArray>(value->toByteArray()) : std::nullopt;
 }
 
+// Characters as the database counts them: a pair of UTF-16 surrogates is one.
+qsizetype characterCount(const QString &text)
+{
+    qsizetype n = text.size();
+    for (QChar c : text)
+        if (c.isLowSurrogate())
+            --n;
+    return n;
+}
+
 // Cuts a text to `size` UTF-16 units without splitting a surrogate pair.
 QString cutToSize(const QString &text, int size)
 {
@@ -122,6 +132,7 @@ void TADOTable::SetActive(bool active)
             engine_.reset();
             ordered_.clear();
             view_.clear();
+            moved_.clear();
             state_ = dsInactive;
             current_ = -1;
             emit ViewReset();
@@ -134,6 +145,7 @@ void TADOTable::SetActive(bool active)
         engine_.reset();
         ordered_.clear();
         view_.clear();
+        moved_.clear();
         current_ = -1;
         modified_ = false;
         insertRow_ = -1;
@@ -158,6 +170,7 @@ void TADOTable::openTable()
 
     ordered_ = indexFieldNames_.isEmpty() ? SnapshotOrder::DeliveryOrder(store_)
                                           : SnapshotOrder::SortedBy(store_, FieldByName(indexFieldNames_)->Index());
+    moved_.clear();
     view_ = filtered_ ? filteredView(parseFilter(filter_)) : ordered_;
     state_ = dsBrowse;
     modified_ = false;
@@ -165,10 +178,13 @@ void TADOTable::openTable()
     current_ = view_.empty() ? -1 : 0;
 }
 
-// Checks that every persistent field has a column of a fitting type in the table.
+// Checks that every persistent field has a column of a fitting type in the table, and notes
+// the most characters each value may hold: the field's size, or the column's where the file
+// declares it narrower.
 void TADOTable::bindFields()
 {
     const std::vector<EngineColumn> columns = engine_->Columns();
+    sizeLimits_.assign(fields_.size(), 0);
     for (const auto &field : fields_) {
         const auto found = std::find_if(columns.begin(), columns.end(), [&](const EngineColumn &c) {
             return c.name.compare(field->FieldName, Qt::CaseInsensitive) == 0;
@@ -181,6 +197,9 @@ void TADOTable::bindFields()
         if (found->type.kind != expected)
             raise(QStringLiteral("Type mismatch for field '%1', expecting: %2 actual: %3")
                       .arg(field->FieldName, field->ExpectedTypeName(), FieldTypeName(found->type.kind)));
+        const int declared = found->type.kind == ColumnKind::SizedText ? found->type.size : 0;
+        const int own = field->Size;
+        sizeLimits_[size_t(field->Index())] = declared > 0 && (own <= 0 || declared < own) ? declared : own;
     }
 }
 
@@ -345,6 +364,7 @@ void TADOTable::Post()
     checkActive();
     if (state_ != dsEdit && state_ != dsInsert)
         raise(kNotEditing);
+    checkSizes();
     if (state_ == dsEdit)
         storeEdit();
     else
@@ -354,6 +374,20 @@ void TADOTable::Post()
     insertRow_ = -1;
     emit StateChanged();
     emit RowChanged(current_);
+}
+
+// A column that the file declares narrower than its field is held to its size as a rule of the
+// database, also where the engine would keep any length (SQLite does): the store is refused as
+// the database would refuse it, before anything is sent.
+void TADOTable::checkSizes() const
+{
+    for (int f = 0; f < FieldCount(); ++f) {
+        const int limit = sizeLimits_[size_t(f)];
+        if (written_[size_t(f)] && limit > 0 && characterCount(pending_[size_t(f)]) > limit)
+            throw EDatabaseError(QStringLiteral("Value too long for column \"%1\" (at most %2 characters)")
+                                     .arg(fields_[size_t(f)]->FieldName)
+                                     .arg(limit));
+    }
 }
 
 // Writes the changed fields, provided the record still holds what was read for them.
@@ -378,6 +412,9 @@ void TADOTable::storeEdit()
     for (int f = 0; f < FieldCount(); ++f)
         record.push_back(written_[size_t(f)] ? storedForm(pending_[size_t(f)]) : copied(store_.Value(slot, f)));
     store_.Replace(slot, views(record));
+    const int order = orderField();
+    if (order >= 0 && written_[size_t(order)])
+        moved_.push_back(slot);
 }
 
 // Adds the new record with the fields written into it; the database assigns the key, and the
@@ -395,6 +432,7 @@ void TADOTable::storeNew()
     const StoredRecord stored = engine_->Insert(columns, views(values));
     const int slot = store_.Append(stored.rowId, views(stored.values));
     addToOrder(slot, insertRow_);
+    moved_.push_back(slot);
     view_.insert(view_.begin() + insertRow_, slot);
 }
 
@@ -445,6 +483,20 @@ void TADOTable::addToOrder(int slot, int viewRow)
     else if (!view_.empty())
         at = std::find(ordered_.begin(), ordered_.end(), view_.back()) + 1;
     ordered_.insert(at, slot);
+}
+
+int TADOTable::orderField() const
+{
+    const TField *field = indexFieldNames_.isEmpty() ? nullptr : FindField(indexFieldNames_);
+    return field ? field->Index() : -1;
+}
+
+// Before the filter makes a new view, the records stored since the order was made go to their
+// places in it.
+void TADOTable::placeMovedRecords()
+{
+    SnapshotOrder::PlaceMoved(store_, orderField(), ordered_, std::move(moved_));
+    moved_.clear();
 }
 
 // ---- moving --------------------------------------------------------------------------------
@@ -561,6 +613,7 @@ void TADOTable::SetIndexFieldNames(const QString &fieldName)
     std::vector<int> ordered = field >= 0 ? SnapshotOrder::SortedBy(store_, field) : SnapshotOrder::DeliveryOrder(store_);
     std::vector<int> view = filtered_ ? SnapshotFilter::Passing(store_, ordered, parseFilter(filter_)) : ordered;
     indexFieldNames_ = fieldName;
+    moved_.clear();
     resetView(std::move(ordered), std::move(view), currentSlot, true);
 }
 
@@ -573,7 +626,9 @@ void TADOTable::SetFilter(const QString &expression)
         return;
     }
     CheckBrowseMode();
-    std::vector<int> view = filteredView(parseFilter(expression));
+    const FilterExpression filter = parseFilter(expression);
+    placeMovedRecords();
+    std::vector<int> view = filteredView(filter);
     filter_ = expression;
     resetView(ordered_, std::move(view), -1, false);
 }
@@ -587,7 +642,9 @@ void TADOTable::SetFiltered(bool filtered)
         return;
     }
     CheckBrowseMode();
-    std::vector<int> view = filtered ? filteredView(parseFilter(filter_)) : ordered_;
+    const FilterExpression filter = filtered ? parseFilter(filter_) : FilterExpression();
+    placeMovedRecords();
+    std::vector<int> view = filtered ? filteredView(filter) : ordered_;
     filtered_ = filtered;
     resetView(ordered_, std::move(view), -1, false);
 }

@@ -114,6 +114,7 @@ private:
     void openTable();
     void bindFields();
     void insertAt(int row);
+    void checkSizes() const;
     void storeEdit();
     void storeNew();
     void setCurrent(int row);
@@ -125,6 +126,8 @@ private:
     void resetView(std::vector<int> ordered, std::vector<int> view, int currentSlot, bool keepRow);
     void removeFromOrder(int slot);
     void addToOrder(int slot, int viewRow);
+    int orderField() const;
+    void placeMovedRecords();
 
     std::vector<std::unique_ptr<TField>> fields_;
     QStringList columnNames_;
@@ -132,6 +135,10 @@ private:
     RecordStore store_;
     std::vector<int> ordered_;  // every live record, in the order in force
     std::vector<int> view_;     // those of ordered_ that pass the filter
+    // Records stored since the order was last made: a new record stays where it was typed and
+    // an edited one where it was, until the order or the filter next changes.
+    std::vector<int> moved_;
+    std::vector<int> sizeLimits_;  // per field, the most characters a value may hold; 0: none
 
     TDataSetState state_ = dsInactive;
     int current_ = -1;
