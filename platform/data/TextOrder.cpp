@@ -201,7 +201,7 @@ public:
     }
     bool AtEnd() const { return p_ == end_; }
 
-    // Whether the characters read so far are formSettled: each of them composed, and the next one
+    // Whether the characters read so far are settled: each of them composed, and the next one
     // (if any) not about to compose with the last.
     bool Settled() const
     {

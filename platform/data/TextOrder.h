@@ -2,7 +2,7 @@
 // The one rule by which the catalogue compares texts, for ordering and for the filter's equality:
 // Russian alphabetical order with ё counted as е, letter case ignored, then Latin letters; blanks
 // and punctuation before digits, digits before letters. Two texts are equal when they differ
-// only in letter case or in ё/е.
+// only in letter case, in ё/е, or in the Unicode form of their characters.
 //
 // Every text is taken in its composed Unicode form (NFC), with a no-break space as a blank, so
 // "ё" written as е and a combining diaeresis, as some programs export it, is the same letter.
