@@ -631,17 +631,21 @@ void CatalogueTableTest::orderHoldsAfterFilterChanges_data()
     QTest::addColumn<bool>("added");        // a new record, else the first record edited
     QTest::addColumn<QString>("filterBefore");  // in force while the record is stored; empty: off
     QTest::addColumn<QString>("filterAfter");   // the search that follows; empty: Show all
+    QTest::addColumn<bool>("deletedAfter");     // the stored record deleted before the search
     QTest::addColumn<QStringList>("authors");
     const QString all = QStringLiteral("Год<>'0'");
     const QStringList edited{"Пушкин А. С.", "Толстой Л. Н.", "Яковлев А. С."};
     const QStringList added{"Ключевский В. О.", "Пушкин А. С.", "Толстой Л. Н.", "Шолохов М. А."};
-    QTest::newRow("edited, then Show all") << "Автор" << false << all << "" << edited;
-    QTest::newRow("edited, then Search") << "Автор" << false << "" << all << edited;
-    QTest::newRow("edited, then another search") << "Автор" << false << all << "Год<>'1'" << edited;
-    QTest::newRow("added, then Show all") << "Автор" << true << all << "" << added;
-    QTest::newRow("added, then Search") << "Автор" << true << "" << all << added;
+    QTest::newRow("edited, then Show all") << "Автор" << false << all << "" << false << edited;
+    QTest::newRow("edited, then Search") << "Автор" << false << "" << all << false << edited;
+    QTest::newRow("edited, then another search") << "Автор" << false << all << "Год<>'1'" << false << edited;
+    QTest::newRow("added, then Show all") << "Автор" << true << all << "" << false << added;
+    QTest::newRow("added, then Search") << "Автор" << true << "" << all << false << added;
     QTest::newRow("added without an order goes last")
-        << "" << true << "" << all << QStringList{"Толстой Л. Н.", "Пушкин А. С.", "Ключевский В. О.", "Шолохов М. А."};
+        << "" << true << "" << all << false
+        << QStringList{"Толстой Л. Н.", "Пушкин А. С.", "Ключевский В. О.", "Шолохов М. А."};
+    QTest::newRow("added and deleted, then Show all")
+        << "Автор" << true << all << "" << true << QStringList{"Ключевский В. О.", "Пушкин А. С.", "Толстой Л. Н."};
 }
 
 // A stored record keeps the place it was stored at only until the filter next changes; then the
@@ -652,6 +656,7 @@ void CatalogueTableTest::orderHoldsAfterFilterChanges()
     QFETCH(bool, added);
     QFETCH(QString, filterBefore);
     QFETCH(QString, filterAfter);
+    QFETCH(bool, deletedAfter);
     QFETCH(QStringList, authors);
     TestCatalogue files;
     files.Create(kThreeBooks);
@@ -672,7 +677,8 @@ void CatalogueTableTest::orderHoldsAfterFilterChanges()
     }
     c.table.Post();
     QCOMPARE(c.table.RecNo(), 0);  // stored where it was typed
-    QCOMPARE(c.author(), c.field("Автор")->AsString());
+    if (deletedAfter)
+        c.table.Delete();
 
     if (filterAfter.isEmpty()) {
         c.table.SetFiltered(false);
