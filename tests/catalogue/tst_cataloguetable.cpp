@@ -424,10 +424,13 @@ void CatalogueTableTest::lockedDatabaseRefusesAfterTimeout()
 {
     TestCatalogue files;
     files.Create(kThreeBooks);
-    Catalogue c(files);
+    // The connection is opened again with the short timeout before the table opens over it:
+    // closing it under an open table would leave the table with a handle that is gone.
+    Catalogue c(files, false);
     c.connection.BusyTimeoutMs = 50;
     c.connection.Close();
     c.connection.Open();
+    c.table.Open();
     c.table.Edit();
     c.field("Автор")->SetAsString(QStringLiteral("Мой автор"));
 
