@@ -93,8 +93,9 @@ void run(int records)
     const double placingFilter = timer.nsecsElapsed() / 1e9;
     for (int i = 0; i < edits; ++i) {
         table.Edit();
-        table.FieldByName(QStringLiteral("Автор"))->SetAsString(QStringLiteral("Яковлев %1").arg(i));
+        table.FieldByName(QStringLiteral("Автор"))->SetAsString(QStringLiteral("Ярцев %1").arg(i));
         table.Post();
+        table.Next();
     }
     timer.restart();
     table.SetFiltered(false);
@@ -111,10 +112,10 @@ void run(int records)
     std::printf("  order by Автор:               %.3f s  (target < 0.6 s at 1 000 000)\n", sort);
     std::printf("  filter on Автор (%d found):   %.3f s  (target < 0.1 s at 1 000 000)\n", found, filter);
     std::printf("  one Post of an edited record: %.2f ms (target < 20 ms)\n", post * 1000);
-    std::printf("  filter on, %d stored records placed:  %.3f s  (order by Автор above: %.3f s)\n", edits + additions,
-                placingFilter, sort);
-    std::printf("  Show all, %d stored records placed:   %.3f s  (filter on and Show all, none stored: %.3f s)\n", edits,
-                placingShowAll, plainToggle);
+    std::printf("  filter on after %d stores under the order: %.3f s  (order by Автор above: %.3f s)\n",
+                edits + additions, placingFilter, sort);
+    std::printf("  Show all after %d stores under the order:  %.3f s  (filter on and Show all, nothing stored: %.3f s)\n",
+                edits, placingShowAll, plainToggle);
     std::fflush(stdout);
 }
 
