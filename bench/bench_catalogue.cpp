@@ -1,5 +1,6 @@
 // Opening, ordering, filtering and storing with catalogues of 10 000, 100 000 and 1 000 000
-// generated records, printed beside the sqlite3 command reading the same table in the same run.
+// generated records, printed beside the sqlite3 command reading the same table in the same run;
+// putting records stored under an order in their places, beside the full sort of the same run.
 // Usage: bench_catalogue [records...]   (default: 10000 100000 1000000)
 
 #include "GenerateCatalogue.h"
@@ -62,6 +63,36 @@ void run(int records)
     }
     const double post = timer.nsecsElapsed() / 1e9 / posts;
 
+    // Records edited and added under the order go to their places when the filter next changes.
+    const int edits = 20, additions = 5;
+    for (int i = 0; i < edits; ++i) {
+        table.Edit();
+        table.FieldByName(QStringLiteral("Автор"))->SetAsString(QStringLiteral("Яковлев %1").arg(i));
+        table.Post();
+        table.Next();
+    }
+    for (int i = 0; i < additions; ++i) {
+        table.Insert();
+        table.FieldByName(QStringLiteral("Автор"))->SetAsString(QStringLiteral("Абрамов %1").arg(i));
+        table.Post();
+    }
+    timer.restart();
+    table.SetFiltered(true);
+    const double placingFilter = timer.nsecsElapsed() / 1e9;
+    for (int i = 0; i < edits; ++i) {
+        table.Edit();
+        table.FieldByName(QStringLiteral("Автор"))->SetAsString(QStringLiteral("Ярцев %1").arg(i));
+        table.Post();
+        table.Next();
+    }
+    timer.restart();
+    table.SetFiltered(false);
+    const double placingShowAll = timer.nsecsElapsed() / 1e9;
+    timer.restart();
+    table.SetFiltered(true);
+    table.SetFiltered(false);
+    const double plainToggle = timer.nsecsElapsed() / 1e9;
+
     std::printf("%8d records, file %.1f MB\n", records, fileMb);
     std::printf("  sqlite3 command reading Main: %.3f s\n", baseline);
     std::printf("  open (snapshot in memory):    %.3f s  (%.2f x sqlite3; target <= 1.2)\n", open, open / baseline);
@@ -69,6 +100,10 @@ void run(int records)
     std::printf("  order by Автор:               %.3f s  (target < 0.6 s at 1 000 000)\n", sort);
     std::printf("  filter on Автор (%d found):   %.3f s  (target < 0.1 s at 1 000 000)\n", found, filter);
     std::printf("  one Post of an edited record: %.2f ms (target < 20 ms)\n", post * 1000);
+    std::printf("  filter on after %d stores under the order: %.3f s  (order by Автор above: %.3f s)\n",
+                edits + additions, placingFilter, sort);
+    std::printf("  Show all after %d stores under the order:  %.3f s  (filter on and Show all, nothing stored: %.3f s)\n",
+                edits, placingShowAll, plainToggle);
     std::fflush(stdout);
 }
 

@@ -4,6 +4,7 @@
 #include "Messages.h"
 #include "TextDecoding.h"
 #include "catalogue/CatalogueSchema.h"
+#include "platform/data/TextOrder.h"
 
 #include <QStringList>
 #include <sqlite3.h>
@@ -38,9 +39,12 @@ QString CatalogueWriter::Add(const BookValues &values)
 {
     std::array<QByteArray, 8> utf8;
     for (size_t c = 0; c < values.size(); ++c) {
-        if (CharacterCount(values[c]) > kBookColumns[c].size)
+        // Imported text is stored composed (ё as one character, not е and a diaeresis, as
+        // some programs export it), which is also the form its length is measured in.
+        const QString value = TextOrder::Composed(values[c]);
+        if (CharacterCount(value) > kBookColumns[c].size)
             return Tr(Msg::ValueTooLong).arg(QString::fromUtf16(kBookColumns[c].name)).arg(kBookColumns[c].size);
-        utf8[c] = values[c].toUtf8();
+        utf8[c] = value.toUtf8();
     }
     for (size_t c = 0; c < utf8.size(); ++c)
         insert_->Bind(int(c) + 1, utf8[c].isEmpty() ? std::nullopt : std::optional<QByteArrayView>(utf8[c]));

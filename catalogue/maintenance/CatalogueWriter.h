@@ -1,6 +1,7 @@
 #pragma once
 // Adds records to a catalogue inside one transaction, so an import stores all its rows or none.
-// Each record is held to the catalogue's column sizes before the database sees it.
+// Each record is stored in composed Unicode form (NFC) and held to the catalogue's column sizes
+// before the database sees it.
 
 #include "ImportTypes.h"
 #include "platform/data/SqliteStatement.h"

@@ -1,6 +1,7 @@
 #include "TADOConnection.h"
 
 #include "ConnectionString.h"
+#include "SqliteTableEngine.h"
 #include "platform/failure/Exception.h"
 
 #include <QFile>
@@ -91,4 +92,11 @@ void TADOConnection::open()
 bool TADOConnection::ReadOnly() const
 {
     return db_ && sqlite3_db_readonly(db_, "main") == 1;
+}
+
+std::unique_ptr<TableEngine> TADOConnection::OpenTable(TableDefinition definition) const
+{
+    if (!db_)
+        throw EDatabaseError(QStringLiteral("not connected"));
+    return std::make_unique<SqliteTableEngine>(db_, std::move(definition));
 }

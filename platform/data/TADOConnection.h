@@ -3,8 +3,11 @@
 // with other programs, never creating it. Our engine is SQLite; a Jet or otherwise foreign file
 // is refused with a clear text instead of SQLite's bare "file is not a database".
 
+#include "TableEngine.h"
+
 #include <QObject>
 #include <QString>
+#include <memory>
 
 struct sqlite3;
 
@@ -35,7 +38,10 @@ public:
     bool ReadOnly() const;  // the file could only be opened for reading
     QString FileName() const { return fileName_; }
 
-    // The engine handle, for the table components of this connection.
+    // The engine of one table of the open connection, for a table component.
+    std::unique_ptr<TableEngine> OpenTable(TableDefinition definition) const;
+
+    // The engine handle, for the companion tool's direct work on the file.
     sqlite3 *Handle() const { return db_; }
 
 private:

@@ -1,18 +1,13 @@
 #include "TADOTable.h"
 
 #include "ColumnTypes.h"
-#include "SqliteStatement.h"
+#include "SnapshotFilter.h"
+#include "SnapshotOrder.h"
 #include "TADOConnection.h"
-#include "TextOrder.h"
+#include "TableEngine.h"
 #include "platform/failure/Exception.h"
 
-#include <QFileInfo>
 #include <algorithm>
-#include <array>
-#include <charconv>
-#include <functional>
-#include <numeric>
-#include <sqlite3.h>
 
 namespace {
 
@@ -20,9 +15,6 @@ const QString kClosed = QStringLiteral("Cannot perform this operation on a close
 const QString kEmpty = QStringLiteral("Cannot perform this operation on an empty dataset");
 const QString kReadOnly = QStringLiteral("Cannot modify a read-only dataset");
 const QString kNotEditing = QStringLiteral("Dataset not in edit or insert mode");
-const QString kConflict =
-    QStringLiteral("The record has been changed or deleted by another program since it was read; "
-                   "the change was not stored");
 
 // A field's text as it goes to the database: an empty text is no value at all.
 std::optional<QByteArray> storedForm(const QString &text)
@@ -37,6 +29,30 @@ std::optional<QByteArrayView> view(const std::optional<QByteArray> &bytes)
     return bytes ? std::optional<QByteArrayView>(*bytes) : std::nullopt;
 }
 
+RecordValueViews views(const RecordValues &values)
+{
+    RecordValueViews result;
+    result.reserve(values.size());
+    for (const auto &v : values)
+        result.push_back(view(v));
+    return result;
+}
+
+std::optional<QByteArray> copied(const std::optional<QByteArrayView> &value)
+{
+    return value ? std::optional<QByteArray>(value->toByteArray()) : std::nullopt;
+}
+
+// Characters as the database counts them: a pair of UTF-16 surrogates is one.
+qsizetype characterCount(const QString &text)
+{
+    qsizetype n = text.size();
+    for (QChar c : text)
+        if (c.isLowSurrogate())
+            --n;
+    return n;
+}
+
 // Cuts a text to `size` UTF-16 units without splitting a surrogate pair.
 QString cutToSize(const QString &text, int size)
 {
@@ -46,21 +62,6 @@ QString cutToSize(const QString &text, int size)
     if (text.at(n - 1).isHighSurrogate())
         --n;
     return text.left(n);
-}
-
-// Calls `settle` for every run of equal prefixes that the prefixes alone do not order.
-template <class Iterator, class Settle>
-void settleRuns(Iterator begin, Iterator end, int skip, const Settle &settle)
-{
-    for (auto run = begin; run != end;) {
-        bool settled = true;
-        auto last = run;
-        for (; last != end && last->prefix == run->prefix; ++last)
-            settled = settled && last->prefix.settled;
-        if (!settled && last - run > 1)
-            settle(run, last, skip);
-        run = last;
-    }
 }
 
 } // namespace
@@ -82,7 +83,7 @@ void TADOTable::checkActive() const
 
 bool TADOTable::CanModify() const
 {
-    return Active() && Connection && !Connection->ReadOnly();
+    return Active() && engine_ && !engine_->ReadOnly();
 }
 
 void TADOTable::checkCanModify() const
@@ -128,8 +129,10 @@ void TADOTable::SetActive(bool active)
             openTable();
         } catch (...) {
             store_ = RecordStore();
+            engine_.reset();
             ordered_.clear();
             view_.clear();
+            moved_.clear();
             state_ = dsInactive;
             current_ = -1;
             emit ViewReset();
@@ -139,8 +142,10 @@ void TADOTable::SetActive(bool active)
         // Closing stores nothing: what was not posted is dropped.
         state_ = dsInactive;
         store_ = RecordStore();
+        engine_.reset();
         ordered_.clear();
         view_.clear();
+        moved_.clear();
         current_ = -1;
         modified_ = false;
         insertRow_ = -1;
@@ -155,14 +160,17 @@ void TADOTable::openTable()
         raise(QStringLiteral("Missing Connection or ConnectionString"));
     if (!Connection->Connected())
         Connection->Open();
+    TableDefinition definition{TableName, columnNames_, -1};
+    for (const auto &field : fields_)
+        if (field->DataType() == TFieldType::ftAutoInc && definition.keyColumn < 0)
+            definition.keyColumn = field->Index();
+    engine_ = Connection->OpenTable(std::move(definition));
     bindFields();
-    readRecords();
+    engine_->ReadSnapshot(store_, MaxRecords);
 
-    std::vector<int> ordered(size_t(store_.SlotCount()));
-    std::iota(ordered.begin(), ordered.end(), 0);
-    if (!indexFieldNames_.isEmpty())
-        ordered = sortedSlots(FieldByName(indexFieldNames_)->Index());
-    ordered_ = std::move(ordered);
+    ordered_ = indexFieldNames_.isEmpty() ? SnapshotOrder::DeliveryOrder(store_)
+                                          : SnapshotOrder::SortedBy(store_, FieldByName(indexFieldNames_)->Index());
+    moved_.clear();
     view_ = filtered_ ? filteredView(parseFilter(filter_)) : ordered_;
     state_ = dsBrowse;
     modified_ = false;
@@ -170,48 +178,28 @@ void TADOTable::openTable()
     current_ = view_.empty() ? -1 : 0;
 }
 
-// Checks that every persistent field has a column of a fitting type in the table.
+// Checks that every persistent field has a column of a fitting type in the table, and notes
+// the most characters each value may hold: the field's size, or the column's where the file
+// declares it narrower.
 void TADOTable::bindFields()
 {
-    SqliteStatement columns(Connection->Handle(),
-                            QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(QuoteIdentifier(TableName)));
+    const std::vector<EngineColumn> columns = engine_->Columns();
+    sizeLimits_.assign(fields_.size(), 0);
     for (const auto &field : fields_) {
-        int found = -1;
-        for (int c = 0; c < columns.ColumnCount() && found < 0; ++c)
-            if (columns.ColumnName(c).compare(field->FieldName, Qt::CaseInsensitive) == 0)
-                found = c;
-        if (found < 0)
+        const auto found = std::find_if(columns.begin(), columns.end(), [&](const EngineColumn &c) {
+            return c.name.compare(field->FieldName, Qt::CaseInsensitive) == 0;
+        });
+        if (found == columns.end())
             raise(QStringLiteral("Field '%1' not found").arg(field->FieldName));
 
-        const ColumnType type = ClassifyDeclaredType(columns.DeclaredType(found));
         const ColumnKind expected =
             field->DataType() == TFieldType::ftAutoInc ? ColumnKind::Integer32 : ColumnKind::SizedText;
-        if (type.kind != expected)
+        if (found->type.kind != expected)
             raise(QStringLiteral("Type mismatch for field '%1', expecting: %2 actual: %3")
-                      .arg(field->FieldName, field->ExpectedTypeName(), FieldTypeName(type.kind)));
-    }
-}
-
-void TADOTable::readRecords()
-{
-    QStringList names;
-    for (const auto &field : fields_)
-        names.append(QuoteIdentifier(field->FieldName));
-    QString sql = QStringLiteral("SELECT rowid, %1 FROM %2").arg(names.join(u','), QuoteIdentifier(TableName));
-    if (MaxRecords > 0)
-        sql += QStringLiteral(" LIMIT %1").arg(MaxRecords);
-    SqliteStatement select(Connection->Handle(), sql);
-
-    // The file's size is a good bound for the text it holds; reserving it up front spares the
-    // arena's growth from copying a large catalogue several times over.
-    store_ = RecordStore(FieldCount());
-    store_.Reserve(0, size_t(std::max<qint64>(0, QFileInfo(Connection->FileName()).size())));
-    std::vector<std::optional<QByteArrayView>> values(fields_.size());
-    std::vector<std::array<char, 24>> numbers(fields_.size());
-    while (select.Step()) {
-        for (int f = 0; f < FieldCount(); ++f)
-            values[size_t(f)] = select.TextOf(f + 1, numbers[size_t(f)]);
-        store_.Append(select.Int(0), values);
+                      .arg(field->FieldName, field->ExpectedTypeName(), FieldTypeName(found->type.kind)));
+        const int declared = found->type.kind == ColumnKind::SizedText ? found->type.size : 0;
+        const int own = field->Size;
+        sizeLimits_[size_t(field->Index())] = declared > 0 && (own <= 0 || declared < own) ? declared : own;
     }
 }
 
@@ -376,6 +364,7 @@ void TADOTable::Post()
     checkActive();
     if (state_ != dsEdit && state_ != dsInsert)
         raise(kNotEditing);
+    checkSizes();
     if (state_ == dsEdit)
         storeEdit();
     else
@@ -387,105 +376,63 @@ void TADOTable::Post()
     emit RowChanged(current_);
 }
 
-// Writes the changed fields; the WHERE clause holds their values as read, so a record that
-// another program changed or deleted in between matches nothing and the store is refused.
+// A column that the file declares narrower than its field is held to its size as a rule of the
+// database, also where the engine would keep any length (SQLite does): the store is refused as
+// the database would refuse it, before anything is sent.
+void TADOTable::checkSizes() const
+{
+    for (int f = 0; f < FieldCount(); ++f) {
+        const int limit = sizeLimits_[size_t(f)];
+        if (written_[size_t(f)] && limit > 0 && characterCount(pending_[size_t(f)]) > limit)
+            throw EDatabaseError(QStringLiteral("Value too long for column \"%1\" (at most %2 characters)")
+                                     .arg(fields_[size_t(f)]->FieldName)
+                                     .arg(limit));
+    }
+}
+
+// Writes the changed fields, provided the record still holds what was read for them.
 void TADOTable::storeEdit()
 {
     const int slot = view_[size_t(current_)];
-    QStringList assignments, checks;
     std::vector<int> changed;
+    RecordValues newValues;
+    RecordValueViews oldValues;
     for (int f = 0; f < FieldCount(); ++f) {
         if (!written_[size_t(f)])
             continue;
         changed.push_back(f);
-        const QString column = QuoteIdentifier(fields_[size_t(f)]->FieldName);
-        assignments.append(QStringLiteral("%1=?").arg(column));
-        checks.append(QStringLiteral("%1 IS ?").arg(column));
+        newValues.push_back(storedForm(pending_[size_t(f)]));
+        oldValues.push_back(store_.Value(slot, f));
     }
     if (changed.empty())
         return;
+    engine_->Update(store_.RowId(slot), changed, views(newValues), oldValues);
 
-    std::vector<std::optional<QByteArray>> newValues;
-    for (int f : changed)
-        newValues.push_back(storedForm(pending_[size_t(f)]));
-    {
-        sqlite3 *db = Connection->Handle();
-        SqliteTransaction transaction(db);
-        SqliteStatement update(db, QStringLiteral("UPDATE %1 SET %2 WHERE rowid=? AND %3")
-                                       .arg(QuoteIdentifier(TableName), assignments.join(u','),
-                                            checks.join(QStringLiteral(" AND "))));
-        int parameter = 1;
-        for (const auto &value : newValues)
-            update.Bind(parameter++, view(value));
-        update.Bind(parameter++, store_.RowId(slot));
-        for (int f : changed)
-            update.Bind(parameter++, store_.Value(slot, f));
-        update.Step();
-        if (sqlite3_changes(db) != 1)
-            throw EDatabaseError(kConflict);
-        transaction.Commit();
-    }
-
-    std::vector<std::optional<QByteArray>> copies;
-    for (int f = 0; f < FieldCount(); ++f) {
-        if (written_[size_t(f)]) {
-            copies.push_back(storedForm(pending_[size_t(f)]));
-        } else {
-            const auto v = store_.Value(slot, f);
-            copies.push_back(v ? std::optional<QByteArray>(v->toByteArray()) : std::nullopt);
-        }
-    }
-    std::vector<std::optional<QByteArrayView>> values;
-    for (const auto &c : copies)
-        values.push_back(view(c));
-    store_.Replace(slot, values);
+    RecordValues record;
+    for (int f = 0; f < FieldCount(); ++f)
+        record.push_back(written_[size_t(f)] ? storedForm(pending_[size_t(f)]) : copied(store_.Value(slot, f)));
+    store_.Replace(slot, views(record));
+    const int order = orderField();
+    if (order >= 0 && written_[size_t(order)])
+        moved_.push_back(slot);
 }
 
 // Adds the new record with the fields written into it; the database assigns the key, and the
-// record as stored is read back into the snapshot.
+// record as stored goes into the snapshot.
 void TADOTable::storeNew()
 {
-    QStringList columns, marks;
-    std::vector<std::optional<QByteArray>> values;
+    std::vector<int> columns;
+    RecordValues values;
     for (int f = 0; f < FieldCount(); ++f) {
         if (!written_[size_t(f)])
             continue;
-        columns.append(QuoteIdentifier(fields_[size_t(f)]->FieldName));
-        marks.append(QStringLiteral("?"));
+        columns.push_back(f);
         values.push_back(storedForm(pending_[size_t(f)]));
     }
-    const QString table = QuoteIdentifier(TableName);
-    const QString sql = columns.isEmpty()
-        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
-        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(u','), marks.join(u','));
-
-    sqlite3 *db = Connection->Handle();
-    SqliteTransaction transaction(db);
-    SqliteStatement insert(db, sql);
-    for (size_t i = 0; i < values.size(); ++i)
-        insert.Bind(int(i) + 1, view(values[i]));
-    insert.Step();
-    const qint64 rowId = sqlite3_last_insert_rowid(db);
-
-    QStringList names;
-    for (const auto &field : fields_)
-        names.append(QuoteIdentifier(field->FieldName));
-    SqliteStatement readBack(db, QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(names.join(u','), table));
-    readBack.Bind(1, rowId);
-    if (!readBack.Step())
-        throw EDatabaseError(kConflict);
-    std::vector<std::optional<QByteArray>> stored;
-    for (int f = 0; f < FieldCount(); ++f) {
-        const auto v = readBack.Text(f);
-        stored.push_back(v ? std::optional<QByteArray>(v->toByteArray()) : std::nullopt);
-    }
-    transaction.Commit();
-
-    std::vector<std::optional<QByteArrayView>> views;
-    for (const auto &s : stored)
-        views.push_back(view(s));
-    const int slot = store_.Append(rowId, views);
+    const StoredRecord stored = engine_->Insert(columns, views(values));
+    const int slot = store_.Append(stored.rowId, views(stored.values));
     addToOrder(slot, insertRow_);
+    moved_.push_back(slot);
     view_.insert(view_.begin() + insertRow_, slot);
 }
 
@@ -501,22 +448,10 @@ void TADOTable::Delete()
 
     const int row = current_;
     const int slot = view_[size_t(row)];
-    QStringList checks;
-    for (const auto &field : fields_)
-        checks.append(QStringLiteral("%1 IS ?").arg(QuoteIdentifier(field->FieldName)));
-    {
-        sqlite3 *db = Connection->Handle();
-        SqliteTransaction transaction(db);
-        SqliteStatement erase(db, QStringLiteral("DELETE FROM %1 WHERE rowid=? AND %2")
-                                      .arg(QuoteIdentifier(TableName), checks.join(QStringLiteral(" AND "))));
-        erase.Bind(1, store_.RowId(slot));
-        for (int f = 0; f < FieldCount(); ++f)
-            erase.Bind(f + 2, store_.Value(slot, f));
-        erase.Step();
-        if (sqlite3_changes(db) != 1)
-            throw EDatabaseError(kConflict);
-        transaction.Commit();
-    }
+    RecordValueViews values;
+    for (int f = 0; f < FieldCount(); ++f)
+        values.push_back(store_.Value(slot, f));
+    engine_->Delete(store_.RowId(slot), values);
 
     store_.MarkDeleted(slot);
     removeFromOrder(slot);
@@ -548,6 +483,20 @@ void TADOTable::addToOrder(int slot, int viewRow)
     else if (!view_.empty())
         at = std::find(ordered_.begin(), ordered_.end(), view_.back()) + 1;
     ordered_.insert(at, slot);
+}
+
+int TADOTable::orderField() const
+{
+    const TField *field = indexFieldNames_.isEmpty() ? nullptr : FindField(indexFieldNames_);
+    return field ? field->Index() : -1;
+}
+
+// Before the filter makes a new view, the records stored since the order was made go to their
+// places in it.
+void TADOTable::placeMovedRecords()
+{
+    SnapshotOrder::PlaceMoved(store_, orderField(), ordered_, std::move(moved_));
+    moved_.clear();
 }
 
 // ---- moving --------------------------------------------------------------------------------
@@ -627,58 +576,6 @@ int TADOTable::RecordCount() const
 
 // ---- order and filter ----------------------------------------------------------------------
 
-std::vector<int> TADOTable::sortedSlots(int field) const
-{
-    // Sort by a packed prefix of each text, computed in one pass over the store in its own
-    // order (the arena is read front to back), then settle the runs of equal prefixes that the
-    // prefix cannot decide by the full comparison. Ties keep the order in which the database
-    // delivered the records.
-    struct Entry { TextOrder::SortPrefix prefix; int slot; };
-    std::vector<Entry> entries;
-    entries.reserve(size_t(store_.SlotCount()));
-    for (int slot = 0; slot < store_.SlotCount(); ++slot) {
-        if (store_.IsDeleted(slot))
-            continue;
-        const auto v = store_.Value(slot, field);
-        TextOrder::SortPrefix prefix;
-        if (v)
-            prefix = TextOrder::Prefix(*v);
-        else
-            prefix.settled = true;
-        entries.push_back({prefix, slot});
-    }
-    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
-        return a.prefix == b.prefix ? a.slot < b.slot : a.prefix < b.prefix;
-    });
-    auto fullLess = [&](const Entry &a, const Entry &b) {
-        const auto va = store_.Value(a.slot, field), vb = store_.Value(b.slot, field);
-        return TextOrder::Compare(va.value_or(QByteArrayView()), vb.value_or(QByteArrayView())) < 0;
-    };
-    // A run of texts that share their first characters (titles of one series) is ordered by the
-    // prefixes of the characters that follow, 16 at a time, before the full comparison is left
-    // to settle what remains.
-    std::function<void(std::vector<Entry>::iterator, std::vector<Entry>::iterator, int)> settleRun =
-        [&](auto run, auto end, int skip) {
-            const bool refinable = skip < 64 && std::all_of(run, end, [](const Entry &e) { return e.prefix.continues; });
-            if (!refinable) {
-                std::stable_sort(run, end, fullLess);
-                return;
-            }
-            for (auto e = run; e != end; ++e)
-                e->prefix = TextOrder::Prefix(*store_.Value(e->slot, field), skip + 16);
-            std::sort(run, end, [](const Entry &a, const Entry &b) {
-                return a.prefix == b.prefix ? a.slot < b.slot : a.prefix < b.prefix;
-            });
-            settleRuns(run, end, skip + 16, settleRun);
-        };
-    settleRuns(entries.begin(), entries.end(), 0, settleRun);
-    std::vector<int> result;
-    result.reserve(entries.size());
-    for (const Entry &e : entries)
-        result.push_back(e.slot);
-    return result;
-}
-
 FilterExpression TADOTable::parseFilter(const QString &text) const
 {
     return FilterExpression::Parse(text, columnNames_);
@@ -686,20 +583,7 @@ FilterExpression TADOTable::parseFilter(const QString &text) const
 
 std::vector<int> TADOTable::filteredView(const FilterExpression &filter) const
 {
-    if (filter.AcceptsAll())
-        return ordered_;
-    // Test the records in the store's own order, which reads the arena front to back, then
-    // take the passing ones in the order in force.
-    std::vector<bool> passes(size_t(store_.SlotCount()), false);
-    for (int slot = 0; slot < store_.SlotCount(); ++slot) {
-        if (!store_.IsDeleted(slot))
-            passes[size_t(slot)] = filter.Accepts([&](int column) { return store_.Value(slot, column); });
-    }
-    std::vector<int> result;
-    for (int slot : ordered_)
-        if (passes[size_t(slot)])
-            result.push_back(slot);
-    return result;
+    return SnapshotFilter::Passing(store_, ordered_, filter);
 }
 
 void TADOTable::resetView(std::vector<int> ordered, std::vector<int> view, int currentSlot, bool keepRow)
@@ -726,18 +610,10 @@ void TADOTable::SetIndexFieldNames(const QString &fieldName)
     CheckBrowseMode();
     const int currentSlot = current_ >= 0 ? view_[size_t(current_)] : -1;
 
-    std::vector<int> ordered;
-    if (field >= 0) {
-        ordered = sortedSlots(field);
-    } else {
-        for (int slot = 0; slot < store_.SlotCount(); ++slot)
-            if (!store_.IsDeleted(slot))
-                ordered.push_back(slot);
-    }
-    std::swap(ordered_, ordered);
-    std::vector<int> view = filtered_ ? filteredView(parseFilter(filter_)) : ordered_;
-    std::swap(ordered_, ordered);
+    std::vector<int> ordered = field >= 0 ? SnapshotOrder::SortedBy(store_, field) : SnapshotOrder::DeliveryOrder(store_);
+    std::vector<int> view = filtered_ ? SnapshotFilter::Passing(store_, ordered, parseFilter(filter_)) : ordered;
     indexFieldNames_ = fieldName;
+    moved_.clear();
     resetView(std::move(ordered), std::move(view), currentSlot, true);
 }
 
@@ -750,7 +626,9 @@ void TADOTable::SetFilter(const QString &expression)
         return;
     }
     CheckBrowseMode();
-    std::vector<int> view = filteredView(parseFilter(expression));
+    const FilterExpression filter = parseFilter(expression);
+    placeMovedRecords();
+    std::vector<int> view = filteredView(filter);
     filter_ = expression;
     resetView(ordered_, std::move(view), -1, false);
 }
@@ -764,7 +642,9 @@ void TADOTable::SetFiltered(bool filtered)
         return;
     }
     CheckBrowseMode();
-    std::vector<int> view = filtered ? filteredView(parseFilter(filter_)) : ordered_;
+    const FilterExpression filter = filtered ? parseFilter(filter_) : FilterExpression();
+    placeMovedRecords();
+    std::vector<int> view = filtered ? filteredView(filter) : ordered_;
     filtered_ = filtered;
     resetView(ordered_, std::move(view), -1, false);
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The table component: one table of the connection's database read whole into memory (a static
 // client-side snapshot), with a current record, a pending edit, an order and a filter. Every
-// store or delete is written to the file at once as its own transaction, optimistically: the
+// store or delete is written to the database at once as its own transaction, optimistically: the
 // record is not locked while edited, and a change made by another program in between is
-// detected and refused.
+// detected and refused. What differs between engines lies behind TableEngine.
 //
 // The component is the single authority on the view; data-aware controls read it through
 // RowCount()/DisplayText() and follow its change notices (the signals below).
@@ -17,6 +17,7 @@
 #include <vector>
 
 class TADOConnection;
+class TableEngine;
 
 enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
 enum TCursorLocation { clUseServer, clUseClient };
@@ -111,26 +112,32 @@ private:
 
     void openTable();
     void bindFields();
-    void readRecords();
     void insertAt(int row);
+    void checkSizes() const;
     void storeEdit();
     void storeNew();
     void setCurrent(int row);
 
     int slotAt(int row) const;        // the record shown at a row; -1 for the new record
     int viewIndexOf(int slot, int hint) const;
-    std::vector<int> sortedSlots(int field) const;
     std::vector<int> filteredView(const FilterExpression &filter) const;
     FilterExpression parseFilter(const QString &text) const;
     void resetView(std::vector<int> ordered, std::vector<int> view, int currentSlot, bool keepRow);
     void removeFromOrder(int slot);
     void addToOrder(int slot, int viewRow);
+    int orderField() const;
+    void placeMovedRecords();
 
     std::vector<std::unique_ptr<TField>> fields_;
     QStringList columnNames_;
+    std::unique_ptr<TableEngine> engine_;
     RecordStore store_;
     std::vector<int> ordered_;  // every live record, in the order in force
     std::vector<int> view_;     // those of ordered_ that pass the filter
+    // Records stored since the order was last made: a new record stays where it was typed and
+    // an edited one where it was, until the order or the filter next changes.
+    std::vector<int> moved_;
+    std::vector<int> sizeLimits_;  // per field, the most characters a value may hold; 0: none
 
     TDataSetState state_ = dsInactive;
     int current_ = -1;

@@ -63,6 +63,9 @@ struct Weights {
     // Exact, and no other character folds differently under the same byte: a text made only of
     // such characters is told apart from any other by its prefix alone.
     std::array<bool, 0x10000> prefixSettles{};
+    // The character is its own composed form and never composes with the one before it, so a
+    // text made of such characters is already in the form the rule compares.
+    std::array<bool, 0x10000> staysComposed{};
 };
 
 // The character classes in the order they sort: blanks, punctuation and symbols, digits,
@@ -90,6 +93,22 @@ std::tuple<int, int> classify(char16_t foldedCp)
     return {OtherLetter, foldedCp};
 }
 
+bool staysComposed(char16_t cp)
+{
+    // Below the combining marks nothing composes with the character before it, and what is
+    // there is composed already; the Cyrillic letters, ё and й included, are composed forms.
+    if (cp < 0x300)
+        return true;
+    const QChar ch(cp);
+    if (ch.isSurrogate() || ch.isMark() || ch.combiningClass() != 0)
+        return false;
+    if (cp >= 0x1100 && cp < 0x1200)  // Hangul jamo compose with one another
+        return false;
+    if (cp >= 0x400 && cp < 0x530)
+        return true;
+    return ch.decompositionTag() != QChar::Canonical;
+}
+
 std::unique_ptr<Weights> buildWeights()
 {
     auto w = std::make_unique<Weights>();
@@ -100,7 +119,10 @@ std::unique_ptr<Weights> buildWeights()
         char16_t f = QChar(char16_t(cp)).toCaseFolded().unicode();
         if (f == u'ё')
             f = u'е';
+        if (cp == 0x00A0)  // a no-break space, as pasted from a word processor, is a blank
+            f = u' ';
         w->folded[cp] = f;
+        w->staysComposed[cp] = staysComposed(char16_t(cp));
         auto [cls, key] = classify(f);
         entries.push_back({cls, key, char16_t(cp)});
     }
@@ -156,48 +178,101 @@ char32_t foldedOf(char32_t cp)
     return cp < 0x10000 ? weights().folded[cp] : cp;
 }
 
+bool staysComposedOf(char32_t cp)
+{
+    return cp < 0x10000 ? weights().staysComposed[cp] : false;
+}
+
 const unsigned char *bytes(QByteArrayView v) { return reinterpret_cast<const unsigned char *>(v.data()); }
 
-} // namespace
+// Reads a text's characters and keeps track of whether those read are in composed form. With
+// `checkForm` false the text is known to be composed and nothing is tracked.
+class Reader {
+public:
+    Reader(QByteArrayView utf8, bool checkForm)
+        : p_(bytes(utf8)), end_(p_ + utf8.size()), checkForm_(checkForm) {}
 
-namespace TextOrder {
+    char32_t Next()
+    {
+        const char32_t cp = nextCodePoint(p_, end_);
+        if (checkForm_ && cp != kNoMoreText && !staysComposedOf(cp))
+            composed_ = false;
+        return cp;
+    }
+    bool AtEnd() const { return p_ == end_; }
 
-int Compare(QByteArrayView utf8A, QByteArrayView utf8B)
+    // Whether the characters read so far are settled: each of them composed, and the next one
+    // (if any) not about to compose with the last.
+    bool Settled() const
+    {
+        if (!checkForm_)
+            return true;
+        if (!composed_)
+            return false;
+        const unsigned char *q = p_;
+        const char32_t next = nextCodePoint(q, end_);
+        return next == kNoMoreText || staysComposedOf(next);
+    }
+
+private:
+    const unsigned char *p_;
+    const unsigned char *end_;
+    bool checkForm_;
+    bool composed_ = true;
+};
+
+// The composed form of a text, for the rare text that the rule cannot take as it stands.
+QByteArray composedForm(QByteArrayView utf8)
+{
+    return QString::fromUtf8(utf8).normalized(QString::NormalizationForm_C).toUtf8();
+}
+
+// Compares two texts as they stand. With `checkForm`, `formSettled` turns false (and the result
+// means nothing) when a character that composition may change took part in the decision.
+int compareAsTheyStand(QByteArrayView utf8A, QByteArrayView utf8B, bool checkForm, bool &formSettled)
 {
     // First by letters alone, then, for texts with the same letters, by the folded characters
     // (so "café" and "cafe" stay apart but next to each other).
     for (int pass = 0; pass < 2; ++pass) {
-        const unsigned char *a = bytes(utf8A), *aEnd = a + utf8A.size();
-        const unsigned char *b = bytes(utf8B), *bEnd = b + utf8B.size();
+        Reader a(utf8A, checkForm), b(utf8B, checkForm);
         for (;;) {
-            const char32_t ca = nextCodePoint(a, aEnd);
-            const char32_t cb = nextCodePoint(b, bEnd);
+            const char32_t ca = a.Next();
+            const char32_t cb = b.Next();
             if (ca == kNoMoreText || cb == kNoMoreText) {
+                if (!a.Settled() || !b.Settled()) {
+                    formSettled = false;
+                    return 0;
+                }
                 if (ca != cb)
                     return ca == kNoMoreText ? -1 : 1;
                 break;
             }
             const std::uint32_t wa = pass == 0 ? primaryOf(ca) : foldedOf(ca);
             const std::uint32_t wb = pass == 0 ? primaryOf(cb) : foldedOf(cb);
-            if (wa != wb)
+            if (wa != wb) {
+                if (!a.Settled() || !b.Settled()) {
+                    formSettled = false;
+                    return 0;
+                }
                 return wa < wb ? -1 : 1;
+            }
         }
     }
     return 0;
 }
 
-SortPrefix Prefix(QByteArrayView utf8, int skip)
+TextOrder::SortPrefix prefixAsItStands(QByteArrayView utf8, int skip, bool checkForm, bool &formSettled)
 {
-    const unsigned char *p = bytes(utf8), *end = p + utf8.size();
+    Reader reader(utf8, checkForm);
     for (int k = 0; k < skip; ++k)
-        nextCodePoint(p, end);
+        reader.Next();
     std::uint8_t packed[16] = {};
-    SortPrefix prefix;
+    TextOrder::SortPrefix prefix;
     prefix.settled = true;
     bool allExact = true;
     int i = 0;
     for (; i < 16; ++i) {
-        const char32_t cp = nextCodePoint(p, end);
+        const char32_t cp = reader.Next();
         if (cp == kNoMoreText)
             break;
         const bool bmp = cp < 0x10000;
@@ -208,7 +283,9 @@ SortPrefix Prefix(QByteArrayView utf8, int skip)
             break;
         }
     }
-    if (i == 16 && p != end) {
+    if (!reader.Settled())
+        formSettled = false;
+    if (i == 16 && !reader.AtEnd()) {
         prefix.settled = false;
         prefix.continues = allExact;
     }
@@ -219,10 +296,50 @@ SortPrefix Prefix(QByteArrayView utf8, int skip)
     return prefix;
 }
 
+bool equalsAsItStands(QByteArrayView utf8, const std::vector<char32_t> &folded, bool checkForm, bool &formSettled)
+{
+    Reader reader(utf8, checkForm);
+    bool equal = true;
+    for (char32_t want : folded) {
+        const char32_t cp = reader.Next();
+        if (cp == kNoMoreText || foldedOf(cp) != want) {
+            equal = false;
+            break;
+        }
+    }
+    equal = equal && reader.AtEnd();
+    if (!reader.Settled())
+        formSettled = false;
+    return equal;
+}
+
+} // namespace
+
+namespace TextOrder {
+
+int Compare(QByteArrayView utf8A, QByteArrayView utf8B)
+{
+    bool formSettled = true;
+    const int result = compareAsTheyStand(utf8A, utf8B, true, formSettled);
+    if (formSettled)
+        return result;
+    return compareAsTheyStand(composedForm(utf8A), composedForm(utf8B), false, formSettled);
+}
+
+SortPrefix Prefix(QByteArrayView utf8, int skip)
+{
+    bool formSettled = true;
+    const SortPrefix prefix = prefixAsItStands(utf8, skip, true, formSettled);
+    if (formSettled)
+        return prefix;
+    return prefixAsItStands(composedForm(utf8), skip, false, formSettled);
+}
+
 std::vector<char32_t> Folded(QByteArrayView utf8)
 {
+    const QByteArray composed = composedForm(utf8);
     std::vector<char32_t> out;
-    const unsigned char *p = bytes(utf8), *end = p + utf8.size();
+    const unsigned char *p = bytes(composed), *end = p + composed.size();
     for (char32_t cp; (cp = nextCodePoint(p, end)) != kNoMoreText;)
         out.push_back(foldedOf(cp));
     return out;
@@ -230,13 +347,19 @@ std::vector<char32_t> Folded(QByteArrayView utf8)
 
 bool EqualsFolded(QByteArrayView utf8, const std::vector<char32_t> &folded)
 {
-    const unsigned char *p = bytes(utf8), *end = p + utf8.size();
-    for (char32_t want : folded) {
-        const char32_t cp = nextCodePoint(p, end);
-        if (cp == kNoMoreText || foldedOf(cp) != want)
-            return false;
-    }
-    return p == end;
+    bool formSettled = true;
+    const bool equal = equalsAsItStands(utf8, folded, true, formSettled);
+    if (formSettled)
+        return equal;
+    return equalsAsItStands(composedForm(utf8), folded, false, formSettled);
+}
+
+QString Composed(const QString &text)
+{
+    for (QChar c : text)
+        if (!weights().staysComposed[c.unicode()])
+            return text.normalized(QString::NormalizationForm_C);
+    return text;
 }
 
 } // namespace TextOrder

@@ -2,10 +2,13 @@
 // The one rule by which the catalogue compares texts, for ordering and for the filter's equality:
 // Russian alphabetical order with ё counted as е, letter case ignored, then Latin letters; blanks
 // and punctuation before digits, digits before letters. Two texts are equal when they differ
-// only in letter case or in ё/е.
+// only in letter case, in ё/е, or in the Unicode form of their characters.
 //
+// Every text is taken in its composed Unicode form (NFC), with a no-break space as a blank, so
+// "ё" written as е and a combining diaeresis, as some programs export it, is the same letter.
 // Texts are compared in their UTF-8 form, straight from the record store, because ordering a
-// million records must not first build a million QStrings.
+// million records must not first build a million QStrings; only a text that holds characters
+// whose composed form may differ is normalised, on a copy.
 
 #include <QByteArrayView>
 #include <QString>
@@ -38,5 +41,9 @@ std::vector<char32_t> Folded(QByteArrayView utf8);
 
 // Whether `utf8` is equal to the text whose Folded() form is `folded`.
 bool EqualsFolded(QByteArrayView utf8, const std::vector<char32_t> &folded);
+
+// The text in composed form (NFC). A text found composed already, as nearly every catalogue
+// text is, comes back as it is without the cost of normalising it.
+QString Composed(const QString &text);
 
 } // namespace TextOrder

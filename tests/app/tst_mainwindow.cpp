@@ -351,27 +351,37 @@ void MainWindowTest::sortItemsOrderByTheirColumn_data()
 {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("column");
-    QTest::addColumn<QString>("firstAuthor");
-    QTest::newRow("N5") << "N5" << "УДК" << "Толстой Л. Н.";
-    QTest::newRow("N6") << "N6" << "ББК" << "Ключевский В. О.";
-    QTest::newRow("N7") << "N7" << "Автор" << "Ключевский В. О.";
-    QTest::newRow("N8") << "N8" << "Название" << "Толстой Л. Н.";
-    QTest::newRow("N9") << "N9" << "Издательство" << "Пушкин А. С.";
-    QTest::newRow("N10") << "N10" << "Год" << "Пушкин А. С.";
-    QTest::newRow("N11") << "N11" << "Объем" << "Ключевский В. О.";
-    QTest::newRow("ISBN1") << "ISBN1" << "ISBN" << "Толстой Л. Н.";
+    QTest::addColumn<QStringList>("authors");
+    const QString t = QStringLiteral("Толстой Л. Н."), p = QStringLiteral("Пушкин А. С."),
+                  k = QStringLiteral("Ключевский В. О.");
+    // The file holds Толстой, Пушкин, Ключевский; no column is in that order already.
+    QTest::newRow("N5") << "N5" << "УДК" << QStringList{k, t, p};
+    QTest::newRow("N6") << "N6" << "ББК" << QStringList{p, k, t};
+    QTest::newRow("N7") << "N7" << "Автор" << QStringList{k, p, t};
+    QTest::newRow("N8") << "N8" << "Название" << QStringList{k, t, p};
+    QTest::newRow("N9") << "N9" << "Издательство" << QStringList{p, k, t};
+    QTest::newRow("N10") << "N10" << "Год" << QStringList{p, t, k};
+    QTest::newRow("N11") << "N11" << "Объем" << QStringList{k, t, p};
+    QTest::newRow("ISBN1") << "ISBN1" << "ISBN" << QStringList{p, k, t};
 }
 
 void MainWindowTest::sortItemsOrderByTheirColumn()
 {
     QFETCH(QString, item);
     QFETCH(QString, column);
-    QFETCH(QString, firstAuthor);
-    start(kBooks);
+    QFETCH(QStringList, authors);
+    start({
+        {"821.161.1", "84(2)", "Толстой Л. Н.", "Война и мир", "Эксмо", "2003", "100", "978-5-699-12014-7"},
+        {"94(47)", "63.3", "Пушкин А. С.", "Евгений Онегин", "АСТ", "1998", "20", "5-17-005454-X"},
+        {"63.3", "83.3", "Ключевский В. О.", "Афоризмы", "Мысль", "98", "", "978-5-244-00001-1"},
+    });
     table()->Last();
     Form1->findChild<QAction *>(item)->trigger();
     QCOMPARE(table()->IndexFieldNames(), column);
-    QCOMPARE(table()->DisplayText(0, 3), firstAuthor);
+    QStringList shown;
+    for (int row = 0; row < table()->RowCount(); ++row)
+        shown.append(table()->DisplayText(row, 3));
+    QCOMPARE(shown, authors);
     QCOMPARE(table()->FieldByName("Автор")->AsString(), QStringLiteral("Ключевский В. О."));  // still current
 }
 

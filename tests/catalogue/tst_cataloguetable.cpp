@@ -52,6 +52,8 @@ private slots:
     void postOfNewRecordStoresWrittenFieldsOnly();
     void postOfEditStoresChangedFields();
     void refusedPostKeepsEveryValue();
+    void narrowerColumnRefusesLongerValue_data();
+    void narrowerColumnRefusesLongerValue();
     void insertAfterRefusedPostMakesNoRecord();
     void deleteWhileInsertingDiscardsNewRecord();
     void deleteRemovesFromFileAndMovesToNext();
@@ -75,6 +77,9 @@ private slots:
     void orderOfTextsSharingLongBeginnings();
     void orderKeepsCurrentRecordAndEndsEdit();
     void orderKeepsFilter();
+    void orderHoldsAfterFilterChanges_data();
+    void orderHoldsAfterFilterChanges();
+    void normalFormsFoundAndOrderedTogether();
     void orderAndFilterWhileClosedAreOnlyStored();
     void filterNarrowsAndShowAllWidens();
     void filterChangesEndPendingEdit();
@@ -184,9 +189,9 @@ void CatalogueTableTest::refusedPostKeepsEveryValue()
 {
     TestCatalogue files;
     files.Create(kThreeBooks);
-    // Another program made the author column narrower than the field's size.
+    // Another program holds the author column to fewer characters than it declares.
     files.Execute("CREATE TABLE M2 (Key INTEGER PRIMARY KEY AUTOINCREMENT, \"УДК\" VARCHAR(20), \"ББК\" VARCHAR(20), "
-                  "\"Автор\" VARCHAR(20) CHECK(length(\"Автор\") <= 20), \"Название\" VARCHAR(50), "
+                  "\"Автор\" VARCHAR(30) CHECK(length(\"Автор\") <= 20), \"Название\" VARCHAR(50), "
                   "\"Издательство\" VARCHAR(20), \"Год\" VARCHAR(5), \"Объем\" VARCHAR(6), \"ISBN\" VARCHAR(20));"
                   "INSERT INTO M2 SELECT * FROM Main; DROP TABLE Main; ALTER TABLE M2 RENAME TO Main;");
     Catalogue c(files);
@@ -208,6 +213,52 @@ void CatalogueTableTest::refusedPostKeepsEveryValue()
     c.table.Post();
     QCOMPARE(files.Rows()[0][2], QStringLiteral("Толстой"));
     QCOMPARE(files.Rows()[0][3], QStringLiteral("Анна Каренина"));
+}
+
+void CatalogueTableTest::narrowerColumnRefusesLongerValue_data()
+{
+    QTest::addColumn<bool>("newRecord");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("refused");
+    const QString fifteen = QStringLiteral("821.161.1-31(0)");
+    QTest::newRow("edited, 15 characters") << false << fifteen << true;
+    QTest::newRow("new record, 11 characters") << true << fifteen.left(11) << true;
+    QTest::newRow("edited, 10 characters fit") << false << fifteen.left(10) << false;
+    QTest::newRow("new record, 10 Cyrillic letters fit") << true << QStringLiteral("абвгдежзий") << false;
+}
+
+// A file made by another program declares УДК with 10 characters and holds no rule of its own:
+// the declared size is kept all the same, and a refused store keeps what was typed.
+void CatalogueTableTest::narrowerColumnRefusesLongerValue()
+{
+    QFETCH(bool, newRecord);
+    QFETCH(QString, value);
+    QFETCH(bool, refused);
+    TestCatalogue files;
+    files.Create(kThreeBooks);
+    files.Execute("CREATE TABLE M2 (Key INTEGER PRIMARY KEY AUTOINCREMENT, \"УДК\" VARCHAR(10), \"ББК\" VARCHAR(20), "
+                  "\"Автор\" VARCHAR(30), \"Название\" VARCHAR(50), \"Издательство\" VARCHAR(20), \"Год\" VARCHAR(5), "
+                  "\"Объем\" VARCHAR(6), \"ISBN\" VARCHAR(20));"
+                  "INSERT INTO M2 SELECT * FROM Main; DROP TABLE Main; ALTER TABLE M2 RENAME TO Main;");
+    Catalogue c(files);
+    if (newRecord)
+        c.table.Insert();
+    else
+        c.table.Edit();
+    c.field("УДК")->SetAsString(value);
+    c.field("Автор")->SetAsString(QStringLiteral("Толстой Лев Николаевич"));
+    if (!refused) {
+        c.table.Post();
+        QCOMPARE(files.Rows()[newRecord ? 3 : 0][0], value);
+        return;
+    }
+    QCOMPARE(FailureOf([&] { c.table.Post(); }), QStringLiteral("Value too long for column \"УДК\" (at most 10 characters)"));
+    QCOMPARE(c.table.State(), newRecord ? dsInsert : dsEdit);
+    QVERIFY(c.table.Modified());
+    QCOMPARE(c.field("УДК")->AsString(), value);
+    QCOMPARE(c.author(), QStringLiteral("Толстой Лев Николаевич"));
+    QCOMPARE(files.Rows().size(), size_t(3));
+    QCOMPARE(files.Rows()[0], kThreeBooks[0]);
 }
 
 void CatalogueTableTest::insertAfterRefusedPostMakesNoRecord()
@@ -373,10 +424,13 @@ void CatalogueTableTest::lockedDatabaseRefusesAfterTimeout()
 {
     TestCatalogue files;
     files.Create(kThreeBooks);
-    Catalogue c(files);
+    // The connection is opened again with the short timeout before the table opens over it:
+    // closing it under an open table would leave the table with a handle that is gone.
+    Catalogue c(files, false);
     c.connection.BusyTimeoutMs = 50;
     c.connection.Close();
     c.connection.Open();
+    c.table.Open();
     c.table.Edit();
     c.field("Автор")->SetAsString(QStringLiteral("Мой автор"));
 
@@ -572,6 +626,99 @@ void CatalogueTableTest::orderKeepsFilter()
     QCOMPARE(c.authors(), (QStringList{"Пушкин А. С.", "Толстой Л. Н."}));
     c.table.SetFiltered(false);
     QCOMPARE(c.authors(), (QStringList{"Ключевский В. О.", "Пушкин А. С.", "Толстой Л. Н."}));
+}
+
+void CatalogueTableTest::orderHoldsAfterFilterChanges_data()
+{
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<bool>("added");        // a new record, else the first record edited
+    QTest::addColumn<QString>("filterBefore");  // in force while the record is stored; empty: off
+    QTest::addColumn<QString>("filterAfter");   // the search that follows; empty: Show all
+    QTest::addColumn<bool>("deletedAfter");     // the stored record deleted before the search
+    QTest::addColumn<QStringList>("authors");
+    const QString all = QStringLiteral("Год<>'0'");
+    const QStringList edited{"Пушкин А. С.", "Толстой Л. Н.", "Яковлев А. С."};
+    const QStringList added{"Ключевский В. О.", "Пушкин А. С.", "Толстой Л. Н.", "Шолохов М. А."};
+    QTest::newRow("edited, then Show all") << "Автор" << false << all << "" << false << edited;
+    QTest::newRow("edited, then Search") << "Автор" << false << "" << all << false << edited;
+    QTest::newRow("edited, then another search") << "Автор" << false << all << "Год<>'1'" << false << edited;
+    QTest::newRow("added, then Show all") << "Автор" << true << all << "" << false << added;
+    QTest::newRow("added, then Search") << "Автор" << true << "" << all << false << added;
+    QTest::newRow("added without an order goes last")
+        << "" << true << "" << all << false
+        << QStringList{"Толстой Л. Н.", "Пушкин А. С.", "Ключевский В. О.", "Шолохов М. А."};
+    QTest::newRow("added and deleted, then Show all")
+        << "Автор" << true << all << "" << true << QStringList{"Ключевский В. О.", "Пушкин А. С.", "Толстой Л. Н."};
+}
+
+// A stored record keeps the place it was stored at only until the filter next changes; then the
+// view is in the order in force again, that record included.
+void CatalogueTableTest::orderHoldsAfterFilterChanges()
+{
+    QFETCH(QString, order);
+    QFETCH(bool, added);
+    QFETCH(QString, filterBefore);
+    QFETCH(QString, filterAfter);
+    QFETCH(bool, deletedAfter);
+    QFETCH(QStringList, authors);
+    TestCatalogue files;
+    files.Create(kThreeBooks);
+    Catalogue c(files);
+    c.table.SetIndexFieldNames(order);
+    if (!filterBefore.isEmpty()) {
+        c.table.SetFilter(filterBefore);
+        c.table.SetFiltered(true);
+    }
+    c.table.First();
+    if (added) {
+        c.table.Insert();
+        c.field("Автор")->SetAsString(QStringLiteral("Шолохов М. А."));
+        c.field("Год")->SetAsString(QStringLiteral("1957"));
+    } else {
+        c.table.Edit();
+        c.field("Автор")->SetAsString(QStringLiteral("Яковлев А. С."));
+    }
+    c.table.Post();
+    QCOMPARE(c.table.RecNo(), 0);  // stored where it was typed
+    if (deletedAfter)
+        c.table.Delete();
+
+    if (filterAfter.isEmpty()) {
+        c.table.SetFiltered(false);
+    } else {
+        c.table.SetFilter(filterAfter);
+        c.table.SetFiltered(true);
+    }
+    QCOMPARE(c.authors(), authors);
+    QCOMPARE(c.table.RecNo(), 0);
+}
+
+// Texts stored in decomposed form or with no-break spaces, as other programs write them, are
+// found by the text typed plainly and sort beside it; what the file holds is left as it was.
+void CatalogueTableTest::normalFormsFoundAndOrderedTogether()
+{
+    const QString decomposed = QString::fromUtf16(u"Фе\u0308доров Н. Ф.");
+    const QString noBreak = QString::fromUtf16(u"Толстои\u0306\u00A0Л. Н.");
+    TestCatalogue files;
+    files.Create({{"1", "", decomposed, "", "", "", "", ""},
+                  {"2", "", QStringLiteral("Федоров Н. Ф."), "", "", "", "", ""},
+                  {"3", "", QStringLiteral("Толстой А. Н."), "", "", "", "", ""},
+                  {"4", "", QStringLiteral("Фомин"), "", "", "", "", ""},
+                  {"5", "", noBreak, "", "", "", "", ""}});
+    Catalogue c(files);
+    c.table.SetIndexFieldNames(QStringLiteral("Автор"));
+    QCOMPARE(c.authors(), (QStringList{"Толстой А. Н.", noBreak, decomposed, "Федоров Н. Ф.", "Фомин"}));
+    c.table.SetFilter(QStringLiteral("Автор='Фёдоров Н. Ф.'"));
+    c.table.SetFiltered(true);
+    QCOMPARE(c.authors(), (QStringList{decomposed, "Федоров Н. Ф."}));
+    c.table.SetFilter(QStringLiteral("Автор='Толстой Л. Н.'"));
+    QCOMPARE(c.authors(), QStringList{noBreak});
+
+    c.table.Edit();
+    c.field("Название")->SetAsString(QString::fromUtf16(u"Война\u00A0и мир"));
+    c.table.Post();
+    QCOMPARE(files.Rows()[4][2], noBreak);
+    QCOMPARE(files.Rows()[4][3], QString::fromUtf16(u"Война\u00A0и мир"));
 }
 
 void CatalogueTableTest::orderAndFilterWhileClosedAreOnlyStored()

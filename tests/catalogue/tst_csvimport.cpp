@@ -94,6 +94,11 @@ void CsvImportTest::importsEveryRow_data()
         << QStringLiteral("Год,Объем,УДК\n12345,123456,%1\n").arg(QString(20, u'ж')).toUtf8() << QStringList()
         << QString()
         << std::vector<BookRow>{{QString(20, u'ж'), kNull, kNull, kNull, kNull, "12345", "123456", kNull}};
+    // As macOS and some web pages write ё and й: stored composed, and measured so.
+    QTest::newRow("decomposed letters stored composed")
+        << QString::fromUtf16(u"Автор,Название\nФе\u0308доров,%1\n").arg(QString(49, u'и') + QString::fromUtf16(u"и\u0306")).toUtf8()
+        << QStringList() << QString()
+        << std::vector<BookRow>{book(kNull, QStringLiteral("Фёдоров"), QString(49, u'и') + QStringLiteral("й"))};
     QTest::newRow("a character outside the BMP counts once")
         << QStringLiteral("Год\n1234\U0001F4DA\n").toUtf8() << QStringList() << QString()
         << std::vector<BookRow>{{kNull, kNull, kNull, kNull, kNull, QStringLiteral("1234\U0001F4DA"), kNull, kNull}};

@@ -1,4 +1,5 @@
-// The comparison rule shared by ordering and the filter's equality.
+// The comparison rule shared by ordering and the filter's equality, over texts in any Unicode
+// form: decomposed letters and no-break spaces compare as their normal forms.
 
 #include "platform/data/TextOrder.h"
 
@@ -13,6 +14,7 @@ private slots:
     void prefixNeverContradictsCompare();
     void equality_data();
     void equality();
+    void formsCompareAsTheirNormalForm();
 };
 
 void TextOrderTest::compare_data()
@@ -21,8 +23,15 @@ void TextOrderTest::compare_data()
     QTest::addColumn<QString>("later");
     QTest::newRow("alphabet") << "Авдеев" << "Борисов";
     QTest::newRow("case ignored for order") << "азбука" << "Буквы";
-    QTest::newRow("е and ё with the next letter") << "Ёлкин" << "Жуков";
-    QTest::newRow("й after и") << "Иванов" << "Йорк";
+    // Code points put ё after я and capitals before every small letter: these only the
+    // alphabet's order passes.
+    QTest::newRow("ё before the next letter") << "ёлка" << "Жуков";
+    QTest::newRow("ё counted as е") << "ёжик" << "Елагин";
+    QTest::newRow("й after и") << "иволга" << "Йорк";
+    QTest::newRow("й before к") << "йод" << "Кант";
+    QTest::newRow("decomposed й after и") << "Иванов" << QString::fromUtf16(u"И\u0306орк");
+    QTest::newRow("decomposed ё counted as е") << QString::fromUtf16(u"е\u0308жик") << "Елагин";
+    QTest::newRow("no-break space as a blank") << QString::fromUtf16(u"Толстой\u00A0Б") << "Толстой В";
     QTest::newRow("я last of Russian letters") << "Юрьев" << "Яковлев";
     QTest::newRow("Cyrillic before Latin") << "Яшин" << "Adams";
     QTest::newRow("digits before letters") << "1984" << "Азбука";
@@ -51,7 +60,7 @@ void TextOrderTest::compare()
 // what the full comparison says.
 void TextOrderTest::prefixNeverContradictsCompare()
 {
-    const QString alphabet = QStringLiteral("аАбеЁёжиЙйяЯzZaé \t0.9-,(Ґі");
+    const QString alphabet = QString::fromUtf16(u"аАбеЁёжиЙйяЯzZaé \t0.9-,(Ґі\u0306\u0308\u0301\u00A0");
     auto *random = QRandomGenerator::global();
     auto randomText = [&] {
         QString s;
@@ -88,6 +97,12 @@ void TextOrderTest::equality_data()
     QTest::newRow("й is not и") << "Толстой" << "Толстои" << false;
     QTest::newRow("accent matters") << "café" << "cafe" << false;
     QTest::newRow("empty") << "" << "" << true;
+    QTest::newRow("decomposed ё") << QString::fromUtf16(u"Фе\u0308доров") << "Федоров" << true;
+    QTest::newRow("decomposed й") << QString::fromUtf16(u"Толстои\u0306") << "Толстой" << true;
+    QTest::newRow("decomposed й is not и") << QString::fromUtf16(u"Толстои\u0306") << "Толстои" << false;
+    QTest::newRow("decomposed Latin accent") << QString::fromUtf16(u"cafe\u0301") << "café" << true;
+    QTest::newRow("no-break space") << QString::fromUtf16(u"Толстой\u00A0Л.\u00A0Н.") << "Толстой Л. Н." << true;
+    QTest::newRow("Angstrom sign as Å") << QString::fromUtf16(u"\u212Bngstr\u00F6m") << QString::fromUtf16(u"\u00C5ngstr\u00F6m") << true;
 }
 
 void TextOrderTest::equality()
@@ -97,6 +112,31 @@ void TextOrderTest::equality()
     QFETCH(bool, equal);
     QCOMPARE(TextOrder::EqualsFolded(a.toUtf8(), TextOrder::Folded(b.toUtf8())), equal);
     QCOMPARE(TextOrder::Compare(a.toUtf8(), b.toUtf8()) == 0, equal);
+}
+
+// Whatever form a text comes in, it orders and compares exactly as its composed form (with
+// no-break spaces as blanks) does, in the full comparison and in the sort prefix alike.
+void TextOrderTest::formsCompareAsTheirNormalForm()
+{
+    const QString alphabet = QString::fromUtf16(u"аеиоуЕИкжzaeoAO \u00A0.\u0306\u0308\u0301\u0300\u0327\u0483\u212B\u2126"
+                                                u"\u00E9\u0439\u0451\u1100\u1161\uAC00");
+    auto normal = [](const QString &s) {
+        return s.normalized(QString::NormalizationForm_C).replace(QChar(0x00A0), QChar(u' ')).toUtf8();
+    };
+    auto *random = QRandomGenerator::global();
+    for (int i = 0; i < 10000; ++i) {
+        QString a, b;
+        const int n = random->bounded(24), m = random->bounded(24);
+        for (int k = 0; k < n; ++k)
+            a += alphabet[random->bounded(alphabet.size())];
+        for (int k = 0; k < m; ++k)
+            b += alphabet[random->bounded(alphabet.size())];
+        const QByteArray ua = a.toUtf8(), ub = b.toUtf8(), na = normal(a), nb = normal(b);
+        QCOMPARE(TextOrder::Compare(ua, ub), TextOrder::Compare(na, nb));
+        QVERIFY(TextOrder::Prefix(ua) == TextOrder::Prefix(na));
+        QVERIFY(TextOrder::Prefix(ua, 16) == TextOrder::Prefix(na, 16));
+        QCOMPARE(TextOrder::EqualsFolded(ua, TextOrder::Folded(nb)), TextOrder::Compare(na, nb) == 0);
+    }
 }
 
 QTEST_APPLESS_MAIN(TextOrderTest)
