@@ -70,6 +70,7 @@ void StartProgram(TApplication &application)
     EnterProgramDirectory(application);
     application.CreateForm(Form1);
     application.CreateForm(Form2);
+    Form2->SetCatalogueTable(Form1->ADOTable1);
     application.CreateForm(AboutBox);
     application.CreateForm(OKBottomDlg);
 }

@@ -192,7 +192,7 @@ void TForm1::SpeedButton5Click(QObject *Sender) { Form1->MSExcel1Click(Sender); 
 
 void TForm1::N19Click(QObject *)
 {
-    Form2->exec();
+    Form2->ShowModal();
 }
 
 void TForm1::SpeedButton7Click(QObject *Sender) { Form1->N19Click(Sender); }

@@ -32,6 +32,18 @@ public:
     TWideStringField *ADOTable1DSDesigner7 = nullptr;
     TWideStringField *ADOTable1ISBN = nullptr;
 
+    // The handlers carry the designer's names. Where a menu item and a tool button share a
+    // command, one handler does the work and the other is a one-line forwarder that calls it on
+    // Form1, so both triggers run the same code:
+    //   Файл:       MSExcel1 export to a workbook, N3 print, N2 exit
+    //   Таблица:    N16 add record, N17 delete record, N18 save changes (forward to
+    //               SpeedButton1/2/3), N20 show all, N19 search
+    //   Сортировка: N5 УДК, N6 ББК, N7 Автор, N8 Название, N9 Издательство, N10 Год,
+    //               N11 Объем, ISBN1 ISBN
+    //   Справка:    N13 help, N21 write a letter, N14 about
+    //   Tool bar:   SpeedButton3 save, SpeedButton1 add, SpeedButton2 delete, SpeedButton8 show
+    //               all (forwards to N20), SpeedButton7 search (to N19), SpeedButton4 print (its
+    //               own call, like N3), SpeedButton5 export (to MSExcel1), SpeedButton6 help (to N13)
     void FormResize(QObject *Sender);
     void N2Click(QObject *Sender);
     void N5Click(QObject *Sender);
@@ -60,6 +72,8 @@ public:
     void N13Click(QObject *Sender);
     void SpeedButton6Click(QObject *Sender);
     void N21Click(QObject *Sender);
+    // Enters the program directory a second time, after the data components have opened; the
+    // start-up did so already, and both changes are kept as the program has always made them.
     void FormCreate(QObject *Sender);
 
     // Prints a picture of the client area (tool bar, grid and status bar) on the default printer.

@@ -30,19 +30,6 @@ int centredEdge(int ownerEdge, int ownerExtent, int ownExtent)
     return std::max(0, ownerEdge + (ownerExtent - ownExtent) / 2);
 }
 
-// The main window's catalogue table. The dialog is built below the main window, so it finds the
-// table among the main window's components by its name rather than through the main window's
-// class.
-TADOTable &catalogueTable()
-{
-    if (QWidget *mainForm = Application->MainForm()) {
-        for (TADOTable *table : mainForm->findChildren<TADOTable *>(QString(), Qt::FindDirectChildrenOnly))
-            if (table->Name == u"ADOTable1")
-                return *table;
-    }
-    throw Exception(QStringLiteral("Component 'ADOTable1' not found"));
-}
-
 bool isEnter(const QKeyEvent &event)
 {
     return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
@@ -100,13 +87,20 @@ void TForm2::BitBtn1Click(QObject *)
                                 Application->Title(), MB_OK);
         return;
     }
-    TADOTable &table = catalogueTable();
+    if (!table_)
+        throw Exception(QStringLiteral("Component 'ADOTable1' not found"));
+    TADOTable &table = *table_;
     // With no item chosen the stored filter stays, and switching filtering on applies it.
     const QString column = SearchColumn(searchType);
     if (!column.isEmpty())
         table.SetFilter(SearchFilterExpression(column, Edit1->text()));
     table.SetFiltered(true);
     close();
+}
+
+void TForm2::SetCatalogueTable(TADOTable *table)
+{
+    table_ = table;
 }
 
 void TForm2::BitBtn2Click(QObject *)

@@ -9,6 +9,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class SearchTypeList;
+class TADOTable;
 namespace Ui {
 class TForm2;
 }
@@ -34,6 +35,10 @@ public:
     // closing it is the same, so the result is always QDialog::Rejected.
     int ShowModal();
 
+    // The catalogue table that "ОК" narrows: the main window's ADOTable1, handed in at start-up
+    // because the dialog is built below the main window and cannot name its class.
+    void SetCatalogueTable(TADOTable *table);
+
     void FormShow(QObject *Sender);
     // Checks the input, sets the search's filter on the catalogue table and switches filtering
     // on, then closes. A failure of the table ends it with the dialog still open.
@@ -51,6 +56,7 @@ private:
 
     std::unique_ptr<Ui::TForm2> ui_;
     bool shownBefore_ = false;
+    TADOTable *table_ = nullptr;
 };
 
 extern TForm2 *Form2;
