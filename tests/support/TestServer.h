@@ -1,0 +1,37 @@
+#pragma once
+// A catalogue database of its own for one test on the throw-away PostgreSQL server that
+// scripts/start-postgres.sh starts (it exports TOMARIY_TEST_PG_HOST, TOMARIY_TEST_PG_PORT and
+// PGPASSFILE). The database is made by the companion tool's own set-up and dropped at the end.
+
+#include "tests/support/TestCatalogue.h"
+
+#include <QString>
+#include <memory>
+
+class PgConnection;
+
+class TestServer {
+public:
+    // Whether the test server's settings are in the environment.
+    static bool Available();
+    // Why server tests are skipped when it is not.
+    static const char *MissingText();
+
+    // A new database holding the catalogue's table, with `rows` in it.
+    explicit TestServer(const std::vector<BookRow> &rows = {}, bool createTable = true);
+    ~TestServer();
+
+    QString Database() const { return database_; }
+    // A connection string for `role` over TCP (its password comes from PGPASSFILE).
+    QString Url(const QString &role = QStringLiteral("librarian")) const;
+    // The administrator's connection string (peer authentication over the socket).
+    QString AdminUrl() const;
+
+    void Execute(const QString &sql) const;  // as the administrator
+    std::vector<BookRow> Rows() const;       // in key order; a missing value reads "<null>"
+    void Insert(const std::vector<BookRow> &rows) const;
+
+private:
+    QString database_;
+    std::unique_ptr<PgConnection> admin_;
+};
