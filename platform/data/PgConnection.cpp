@@ -77,7 +77,12 @@ QString PgFailureText(const pg_result *result, const pg_conn *conn)
         if (primary && *primary)
             return QString::fromUtf8(primary);
     }
-    const QString text = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    // libpq's own text may start with the server's severity word and run over several lines.
+    QString text = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    for (const char *severity : {"FATAL:  ", "ERROR:  "})
+        if (text.startsWith(QLatin1String(severity)))
+            text = text.mid(qsizetype(qstrlen(severity)));
+    text.replace(QStringLiteral("\n\t"), QStringLiteral(" "));
     return text.isEmpty() ? QStringLiteral("the connection to the server was lost") : text;
 }
 

@@ -46,9 +46,7 @@ void TestCatalogue::Create(const std::vector<BookRow> &rows)
 {
     if (onServer) {
         server_ = std::make_unique<TestServer>(rows);
-        QFile config(QDir(Directory()).filePath(kCatalogueConfigFile));
-        if (!config.open(QIODevice::WriteOnly) || config.write(CatalogueConfigText(server_->Url())) < 0)
-            qFatal("cannot write tomariy.conf");
+        WriteConfig(CatalogueConfigText(server_->Url()));
     }
     CreateCatalogueFile(DatabasePath());
     Db db(DatabasePath());
@@ -72,6 +70,13 @@ void TestCatalogue::Create(const std::vector<BookRow> &rows)
     }
     sqlite3_exec(db.handle, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_finalize(insert);
+}
+
+void TestCatalogue::WriteConfig(const QByteArray &text) const
+{
+    QFile config(QDir(Directory()).filePath(kCatalogueConfigFile));
+    if (!config.open(QIODevice::WriteOnly | QIODevice::Truncate) || config.write(text) != text.size())
+        qFatal("cannot write tomariy.conf");
 }
 
 void TestCatalogue::Execute(const QString &sql) const

@@ -30,6 +30,8 @@ public:
 
     // Creates db.mdb with the catalogue's schema and the given records.
     void Create(const std::vector<BookRow> &rows = {});
+    // Writes the program directory's tomariy.conf.
+    void WriteConfig(const QByteArray &text) const;
     // Runs SQL on the file (schema variants, another program's changes).
     void Execute(const QString &sql) const;
     // The records of Main in rowid order, eight texts each; a missing value reads as "<null>".

@@ -15,10 +15,9 @@ QString env(const char *name)
     return qEnvironmentVariable(name);
 }
 
-QString adminUrl(const QString &database)
+QString adminUrl(const TestServerAddress &address, const QString &database)
 {
-    return QStringLiteral("host=%1 port=%2 user=postgres dbname=%3")
-        .arg(env("TOMARIY_TEST_PG_HOST"), env("TOMARIY_TEST_PG_PORT"), database);
+    return QStringLiteral("host=%1 port=%2 user=postgres dbname=%3").arg(address.host, address.port, database);
 }
 
 QString columnList(PgConnection &c)
@@ -31,6 +30,11 @@ QString columnList(PgConnection &c)
 
 } // namespace
 
+TestServerAddress TestServerAddress::FromEnvironment()
+{
+    return {env("TOMARIY_TEST_PG_HOST"), env("TOMARIY_TEST_PG_PORT")};
+}
+
 bool TestServer::Available()
 {
     return !env("TOMARIY_TEST_PG_HOST").isEmpty() && !env("TOMARIY_TEST_PG_PORT").isEmpty();
@@ -42,28 +46,30 @@ const char *TestServer::MissingText()
            "\"$(scripts/start-postgres.sh start)\" first";
 }
 
-TestServer::TestServer(const std::vector<BookRow> &rows, bool createTable)
+TestServer::TestServer(const std::vector<BookRow> &rows, TestServerAddress address) : address_(std::move(address))
 {
-    if (!Available())
+    if (address_.host.isEmpty())
         qFatal("%s", MissingText());
     database_ = QStringLiteral("t%1_%2").arg(QCoreApplication::applicationPid()).arg(QRandomGenerator::global()->generate());
     try {
-        PgConnection server(adminUrl(QStringLiteral("postgres")), PgSessionLimits{});
+        PgConnection server(adminUrl(address_, QStringLiteral("postgres")), PgSessionLimits{});
         server.ExecuteScript(QStringLiteral("CREATE DATABASE %1").arg(server.Identifier(database_)));
-        admin_ = std::make_unique<PgConnection>(adminUrl(database_), PgSessionLimits{});
-        if (createTable)
-            CreateServerCatalogue(*admin_);
+        CreateServerCatalogue(*admin());
         Insert(rows);
     } catch (const Exception &failure) {
         qFatal("cannot set up the test database: %s", qPrintable(failure.Message()));
     }
 }
 
+std::unique_ptr<PgConnection> TestServer::admin() const
+{
+    return std::make_unique<PgConnection>(adminUrl(address_, database_), PgSessionLimits{});
+}
+
 TestServer::~TestServer()
 {
-    admin_.reset();
     try {
-        PgConnection server(adminUrl(QStringLiteral("postgres")), PgSessionLimits{});
+        PgConnection server(adminUrl(address_, QStringLiteral("postgres")), PgSessionLimits{});
         server.ExecuteScript(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(server.Identifier(database_)));
     } catch (const Exception &) {
         // A test that stopped the server leaves its database behind with the throw-away cluster.
@@ -72,18 +78,18 @@ TestServer::~TestServer()
 
 QString TestServer::Url(const QString &role) const
 {
-    return QStringLiteral("host=127.0.0.1 port=%1 dbname=%2 user=%3").arg(env("TOMARIY_TEST_PG_PORT"), database_, role);
+    return QStringLiteral("host=127.0.0.1 port=%1 dbname=%2 user=%3").arg(address_.port, database_, role);
 }
 
 QString TestServer::AdminUrl() const
 {
-    return adminUrl(database_);
+    return adminUrl(address_, database_);
 }
 
 void TestServer::Execute(const QString &sql) const
 {
     try {
-        admin_->ExecuteScript(sql);
+        admin()->ExecuteScript(sql);
     } catch (const Exception &failure) {
         qFatal("%s: %s", qPrintable(sql), qPrintable(failure.Message()));
     }
@@ -91,6 +97,7 @@ void TestServer::Execute(const QString &sql) const
 
 void TestServer::Insert(const std::vector<BookRow> &rows) const
 {
+    const auto admin_ = admin();
     const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES ($1,$2,$3,$4,$5,$6,$7,$8)")
                             .arg(admin_->Identifier(kCatalogueTable), columnList(*admin_));
     for (const BookRow &row : rows) {
@@ -106,6 +113,7 @@ void TestServer::Insert(const std::vector<BookRow> &rows) const
 
 std::vector<BookRow> TestServer::Rows() const
 {
+    const auto admin_ = admin();
     const PgResult result = admin_->Execute(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
                                                 .arg(columnList(*admin_), admin_->Identifier(kCatalogueTable),
                                                      admin_->Identifier(kKeyColumn)));

@@ -10,6 +10,12 @@
 
 class PgConnection;
 
+// Where a test server listens: its socket folder and its port.
+struct TestServerAddress {
+    QString host, port;
+    static TestServerAddress FromEnvironment();
+};
+
 class TestServer {
 public:
     // Whether the test server's settings are in the environment.
@@ -18,7 +24,8 @@ public:
     static const char *MissingText();
 
     // A new database holding the catalogue's table, with `rows` in it.
-    explicit TestServer(const std::vector<BookRow> &rows = {}, bool createTable = true);
+    explicit TestServer(const std::vector<BookRow> &rows = {},
+                        TestServerAddress address = TestServerAddress::FromEnvironment());
     ~TestServer();
 
     QString Database() const { return database_; }
@@ -32,6 +39,9 @@ public:
     void Insert(const std::vector<BookRow> &rows) const;
 
 private:
+    // A connection of its own for each call, so a server restarted under the test is no matter.
+    std::unique_ptr<PgConnection> admin() const;
+
+    TestServerAddress address_;
     QString database_;
-    std::unique_ptr<PgConnection> admin_;
 };
