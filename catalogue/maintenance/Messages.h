@@ -56,6 +56,14 @@ enum class Msg {
     NoTables,
     ColumnNotText,
     CannotOpenAccess,
+    ServerUsage,
+    ServerHasNoCatalogue,
+    ServerNotEmpty,
+    ServerInitDone,
+    CopiedRecords,
+    ConfigWritten,
+    ConfigReadOnly,
+    NotADirectory,
     Count
 };
 
