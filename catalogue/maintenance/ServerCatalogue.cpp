@@ -96,19 +96,21 @@ qint64 CopyFileToServer(const QString &path, const QString &server, bool intoEmp
     QStringList names;
     for (int i = 0; i < int(kBookColumns.size()); ++i)
         names.append(QuoteIdentifier(BookColumnName(i)));
-    SqliteStatement select(file.Handle(), QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
-                                              .arg(names.join(u','), QuoteIdentifier(kCatalogueTable)));
+    SqliteStatement select(file.Handle(), QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY rowid")
+                                              .arg(QuoteIdentifier(kKeyColumn), names.join(u','), QuoteIdentifier(kCatalogueTable)));
     c.ExecuteScript(QStringLiteral("BEGIN"));
     qint64 copied = 0;
     try {
+        // The server numbers the records: setting its numbering past copied keys would take a
+        // right on the key sequence that the librarian's role does not have.
         pg_result *started = PQexec(c.Handle(), QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, bookColumns(c)).toUtf8().constData());
         c.Check(started, {PGRES_COPY_IN});
         PQclear(started);
         QByteArray line;
         while (select.Step()) {
             line.clear();
-            for (int col = 0; col < int(kBookColumns.size()); ++col) {
-                if (col > 0)
+            for (int col = 1; col <= int(kBookColumns.size()); ++col) {
+                if (col > 1)
                     line += '\t';
                 appendCopyValue(line, select.Text(col));
             }
@@ -125,6 +127,8 @@ qint64 CopyFileToServer(const QString &path, const QString &server, bool intoEmp
         pg_result *finished = PQgetResult(c.Handle());
         c.Check(finished, {PGRES_COMMAND_OK});
         PQclear(finished);
+        while (pg_result *rest = PQgetResult(c.Handle()))
+            PQclear(rest);
         c.ExecuteScript(QStringLiteral("COMMIT"));
     } catch (...) {
         if (PQtransactionStatus(c.Handle()) == PQTRANS_ACTIVE)
@@ -152,8 +156,9 @@ qint64 CopyServerToFile(const QString &server, const QString &path, const Progre
     try {
         CatalogueWriter writer(path);
         // One row at a time from the server, so a large catalogue is never held whole here.
-        const QString sql = QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-                                .arg(bookColumns(c), c.Identifier(kCatalogueTable), c.Identifier(kKeyColumn));
+        const QString key = c.Identifier(kKeyColumn);
+        const QString sql = QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1")
+                                .arg(key, bookColumns(c), c.Identifier(kCatalogueTable));
         if (PQsendQuery(c.Handle(), sql.toUtf8().constData()) != 1 || PQsetSingleRowMode(c.Handle()) != 1)
             c.RaiseConnectionError();
         QString refusal;
@@ -163,8 +168,8 @@ qint64 CopyServerToFile(const QString &server, const QString &path, const Progre
                 const PgResult result(row);
                 BookValues values;
                 for (int col = 0; col < int(values.size()); ++col)
-                    values[size_t(col)] = result.Text(0, col);
-                refusal = writer.Add(values);
+                    values[size_t(col)] = result.Text(0, col + 1);
+                refusal = writer.AddWithKey(result.Text(0, 0).toLongLong(), values);
                 if (!refusal.isEmpty())
                     refusal = Tr(Msg::RecordRef).arg(copied + 1) + QStringLiteral(": ") + refusal;
                 ++copied;

@@ -16,8 +16,8 @@ bool IsServerAddress(const QString &catalogue);
 // server that holds records already is refused. Returns the number of records copied.
 qint64 CopyFileToServer(const QString &path, const QString &server, bool intoEmptyOnly, const Progress &progress);
 
-// Makes a new catalogue file holding every record of the server's table, in order of entry;
-// an existing file is refused and a failed copy leaves no file behind.
+// Makes a new catalogue file holding every record of the server's table with its key, in order
+// of entry; an existing file is refused and a failed copy leaves no file behind.
 qint64 CopyServerToFile(const QString &server, const QString &path, const Progress &progress);
 
 struct ServerAccess {

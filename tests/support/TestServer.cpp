@@ -46,7 +46,8 @@ const char *TestServer::MissingText()
            "\"$(scripts/start-postgres.sh start)\" first";
 }
 
-TestServer::TestServer(const std::vector<BookRow> &rows, TestServerAddress address) : address_(std::move(address))
+TestServer::TestServer(const std::vector<BookRow> &rows, TestServerAddress address, bool withTable)
+    : address_(std::move(address))
 {
     if (address_.host.isEmpty())
         qFatal("%s", MissingText());
@@ -54,8 +55,10 @@ TestServer::TestServer(const std::vector<BookRow> &rows, TestServerAddress addre
     try {
         PgConnection server(adminUrl(address_, QStringLiteral("postgres")), PgSessionLimits{});
         server.ExecuteScript(QStringLiteral("CREATE DATABASE %1").arg(server.Identifier(database_)));
-        CreateServerCatalogue(*admin());
-        Insert(rows);
+        if (withTable) {
+            CreateServerCatalogue(*admin());
+            Insert(rows);
+        }
     } catch (const Exception &failure) {
         qFatal("cannot set up the test database: %s", qPrintable(failure.Message()));
     }

@@ -24,8 +24,9 @@ public:
     static const char *MissingText();
 
     // A new database holding the catalogue's table, with `rows` in it.
+    // With `withTable` false, an empty database for the set-up itself.
     explicit TestServer(const std::vector<BookRow> &rows = {},
-                        TestServerAddress address = TestServerAddress::FromEnvironment());
+                        TestServerAddress address = TestServerAddress::FromEnvironment(), bool withTable = true);
     ~TestServer();
 
     QString Database() const { return database_; }
