@@ -67,6 +67,14 @@ void rollBack(PgConnection &c)
     }
 }
 
+// A server that refused a row ends the copy at once; its reason waits in the next result.
+[[noreturn]] void raiseCopyFailure(PgConnection &c)
+{
+    if (pg_result *result = PQgetResult(c.Handle()))
+        c.Check(result, {});
+    c.RaiseConnectionError();
+}
+
 void requireCatalogue(PgConnection &c)
 {
     if (!ServerHasCatalogue(c))
@@ -116,14 +124,14 @@ qint64 CopyFileToServer(const QString &path, const QString &server, bool intoEmp
             }
             line += '\n';
             if (PQputCopyData(c.Handle(), line.constData(), int(line.size())) != 1)
-                c.RaiseConnectionError();
+                raiseCopyFailure(c);
             if (progress && ++copied % 4096 == 0)
                 progress(copied, total);
             else if (!progress)
                 ++copied;
         }
         if (PQputCopyEnd(c.Handle(), nullptr) != 1)
-            c.RaiseConnectionError();
+            raiseCopyFailure(c);
         pg_result *finished = PQgetResult(c.Handle());
         c.Check(finished, {PGRES_COMMAND_OK});
         PQclear(finished);

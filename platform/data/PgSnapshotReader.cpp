@@ -5,6 +5,7 @@
 #include "platform/application/Exception.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <libpq-fe.h>
@@ -63,9 +64,19 @@ QString PgSnapshotReader::copySql() const
         .arg(names.join(u','), connection_.Identifier(table_));
 }
 
+// The table's size on the server bounds the text it holds; reserving it up front spares the
+// arena's growth from copying a large catalogue several times over (pages never written are
+// never made resident).
+size_t PgSnapshotReader::expectedTextBytes() const
+{
+    const QByteArray name = connection_.Identifier(table_).toUtf8();
+    const PgResult size = connection_.Execute(QStringLiteral("SELECT pg_table_size($1::text::regclass)"), {QByteArrayView(name)});
+    return size_t(std::max<qint64>(0, size.Text(0, 0).toLongLong()));
+}
+
 void PgSnapshotReader::Read(RecordStore &store, int maxRecords) const
 {
-    connection_.EnsureConnected();
+    const size_t expectedBytes = expectedTextBytes();
     PGconn *conn = connection_.Handle();
     pg_result *started = PQexec(conn, copySql().toUtf8().constData());
     connection_.Check(started, {PGRES_COPY_OUT});
@@ -73,6 +84,7 @@ void PgSnapshotReader::Read(RecordStore &store, int maxRecords) const
 
     const int fieldCount = int(columns_.size());
     store = RecordStore(fieldCount);
+    store.Reserve(0, expectedBytes);
     std::vector<std::optional<QByteArrayView>> values(static_cast<size_t>(fieldCount));
     bool headerRead = false;
     for (;;) {

@@ -20,6 +20,7 @@ public:
 
 private:
     QString copySql() const;
+    size_t expectedTextBytes() const;
 
     PgConnection &connection_;
     QString table_;
