@@ -3,6 +3,7 @@
 #include "PgConnection.h"
 #include "PgSnapshotReader.h"
 #include "RecordStore.h"
+#include "TADOConnection.h"
 #include "platform/application/Exception.h"
 
 #include <libpq-fe.h>
@@ -38,20 +39,27 @@ QByteArray keyText(std::int64_t rowId)
 
 } // namespace
 
-PgTableEngine::PgTableEngine(PgConnection &connection, TableDefinition definition)
+PgTableEngine::PgTableEngine(const TADOConnection &connection, TableDefinition definition)
     : connection_(connection), definition_(std::move(definition))
 {
     if (definition_.keyColumn < 0)
         throw EDatabaseError(QStringLiteral("a table on a server needs a key field"));
 }
 
-QString PgTableEngine::column(int index) const { return connection_.Identifier(definition_.columns[index]); }
-QString PgTableEngine::table() const { return connection_.Identifier(definition_.table); }
+PgConnection &PgTableEngine::server() const
+{
+    if (!connection_.ServerConnection())
+        throw EDatabaseError(QStringLiteral("the connection to the server is closed"));
+    return *connection_.ServerConnection();
+}
+
+QString PgTableEngine::column(int index) const { return server().Identifier(definition_.columns[index]); }
+QString PgTableEngine::table() const { return server().Identifier(definition_.table); }
 QString PgTableEngine::key() const { return column(definition_.keyColumn); }
 
 std::vector<EngineColumn> PgTableEngine::Columns()
 {
-    const PgResult result = connection_.Execute(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(table()));
+    const PgResult result = server().Execute(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(table()));
     std::vector<EngineColumn> columns;
     for (int c = 0; c < result.Columns(); ++c)
         columns.push_back({QString::fromUtf8(PQfname(result.Handle(), c)),
@@ -64,7 +72,7 @@ std::vector<EngineColumn> PgTableEngine::Columns()
 bool PgTableEngine::mayChange()
 {
     const QByteArray name = table().toUtf8();
-    const PgResult result = connection_.Execute(
+    const PgResult result = server().Execute(
         QStringLiteral("SELECT has_table_privilege($1::text, 'INSERT') AND has_table_privilege($1::text, 'UPDATE') "
                        "AND has_table_privilege($1::text, 'DELETE') AND current_setting('transaction_read_only') = 'off'"),
         {QByteArrayView(name)});
@@ -73,7 +81,7 @@ bool PgTableEngine::mayChange()
 
 void PgTableEngine::ReadSnapshot(RecordStore &store, int maxRecords)
 {
-    PgSnapshotReader(connection_, definition_.table, definition_.columns, definition_.keyColumn).Read(store, maxRecords);
+    PgSnapshotReader(server(), definition_.table, definition_.columns, definition_.keyColumn).Read(store, maxRecords);
     readOnly_ = !mayChange();
 }
 
@@ -91,7 +99,7 @@ void PgTableEngine::Update(std::int64_t rowId, const std::vector<int> &columns,
         checks.append(QStringLiteral("%1 IS NOT DISTINCT FROM $%2").arg(column(columns[i])).arg(columns.size() + 2 + i));
         parameters.push_back(oldValues[i]);
     }
-    const PgResult result = connection_.Execute(
+    const PgResult result = server().Execute(
         QStringLiteral("UPDATE %1 SET %2 WHERE %3=$%4 AND %5")
             .arg(table(), assignments.join(u','), key()).arg(columns.size() + 1).arg(checks.join(QStringLiteral(" AND "))),
         parameters);
@@ -112,7 +120,7 @@ StoredRecord PgTableEngine::Insert(const std::vector<int> &columns, const Record
         ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2").arg(table(), all.join(u','))
         : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
               .arg(table(), names.join(u','), marks.join(u','), all.join(u','));
-    const PgResult result = connection_.Execute(sql, values);
+    const PgResult result = server().Execute(sql, values);
 
     StoredRecord stored;
     for (int c = 0; c < result.Columns(); ++c) {
@@ -132,7 +140,7 @@ void PgTableEngine::Delete(std::int64_t rowId, const RecordValueViews &values)
         checks.append(QStringLiteral("%1 IS NOT DISTINCT FROM $%2").arg(column(c)).arg(c + 2));
         parameters.push_back(values[size_t(c)]);
     }
-    const PgResult result = connection_.Execute(
+    const PgResult result = server().Execute(
         QStringLiteral("DELETE FROM %1 WHERE %2=$1 AND %3").arg(table(), key(), checks.join(QStringLiteral(" AND "))),
         parameters);
     if (result.AffectedRows() != 1)

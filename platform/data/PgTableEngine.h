@@ -7,10 +7,13 @@
 #include "TableEngine.h"
 
 class PgConnection;
+class TADOConnection;
 
 class PgTableEngine : public TableEngine {
 public:
-    PgTableEngine(PgConnection &connection, TableDefinition definition);
+    // The server connection is taken afresh for each call: the connection component may be
+    // closed and opened again while the table stays open.
+    PgTableEngine(const TADOConnection &connection, TableDefinition definition);
 
     std::vector<EngineColumn> Columns() override;
     void ReadSnapshot(RecordStore &store, int maxRecords) override;
@@ -25,8 +28,9 @@ private:
     QString table() const;
     QString key() const;
     bool mayChange();
+    PgConnection &server() const;
 
-    PgConnection &connection_;
+    const TADOConnection &connection_;
     TableDefinition definition_;
     bool readOnly_ = true;
 };

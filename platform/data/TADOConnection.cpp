@@ -111,8 +111,8 @@ void TADOConnection::RaiseEngineError() const
 std::unique_ptr<TableEngine> TADOConnection::OpenTable(TableDefinition definition) const
 {
     if (server_)
-        return std::make_unique<PgTableEngine>(*server_, std::move(definition));
+        return std::make_unique<PgTableEngine>(*this, std::move(definition));
     if (!db_)
         throw EDatabaseError(QStringLiteral("not connected"));
-    return std::make_unique<SqliteTableEngine>(db_, std::move(definition));
+    return std::make_unique<SqliteTableEngine>(*this, std::move(definition));
 }
