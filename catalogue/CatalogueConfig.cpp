@@ -28,7 +28,9 @@ QString ReadCatalogueServer(const QString &directory)
     const QByteArray bytes = file.read(64 * 1024 + 1);
     if (bytes.size() > 64 * 1024)
         refuse(path, 0, QStringLiteral("is too large for a settings file"));
-    const QString text = QString::fromUtf8(bytes);
+    QString text = QString::fromUtf8(bytes);
+    if (text.startsWith(QChar(0xFEFF)))  // a byte-order mark, as some editors write
+        text.remove(0, 1);
     if (text.contains(QChar::ReplacementCharacter))
         refuse(path, 0, QStringLiteral("is not UTF-8 text"));
 

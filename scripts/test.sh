@@ -10,7 +10,8 @@ if [ -x "$root/scripts/start-cups.sh" ]; then
     "$root/scripts/start-cups.sh" || echo "warning: the print system could not be started; printing tests will be skipped"
 fi
 # A throw-away PostgreSQL server for the tests of the catalogue on a server, stopped at the end.
-eval "$("$root/scripts/start-postgres.sh" start)"
+postgres_settings=$("$root/scripts/start-postgres.sh" start)
+eval "$postgres_settings"
 trap '"$root/scripts/start-postgres.sh" remove "$TOMARIY_TEST_PG_DIR"' EXIT
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)"

@@ -164,6 +164,9 @@ const MessageText kTexts[] = {
     {Msg::ConfigWritten, "Wrote %1: the program there opens the catalogue of %2 as %3, %4",
      "Записан %1: программа там открывает каталог %2 как %3, %4"},
     {Msg::ConfigReadOnly, "read-only", "только для чтения"},
+    {Msg::ConfigReadWrite, "read-write", "для чтения и записи"},
+    {Msg::CopyNeedsServer, "copy: one of FROM and TO must be a server, the other a catalogue file",
+     "copy: одно из ОТКУДА и КУДА должно быть сервером, другое — файлом каталога"},
     {Msg::NotADirectory, "%1 is not a directory", "%1 — не папка"},
 };
 

@@ -63,6 +63,8 @@ enum class Msg {
     CopiedRecords,
     ConfigWritten,
     ConfigReadOnly,
+    ConfigReadWrite,
+    CopyNeedsServer,
     NotADirectory,
     Count
 };

@@ -122,6 +122,9 @@ PgConnection::PgConnection(const QString &connectionString, PgSessionLimits limi
     valuePointers.push_back(nullptr);
 
     conn_ = PQconnectdbParams(keyPointers.data(), valuePointers.data(), 1);
+    // The server's notices (a farewell before a restart among them) are not printed: the
+    // program writes no log, and what matters reaches the caller as a failure.
+    PQsetNoticeProcessor(conn_, [](void *, const char *) {}, nullptr);
     if (PQstatus(conn_) != CONNECTION_OK) {
         const QString text = PgFailureText(nullptr, conn_);
         PQfinish(conn_);
@@ -175,7 +178,10 @@ void PgConnection::applyLimits()
 // statement; if the server is still away, its text is raised and nothing is sent.
 void PgConnection::EnsureConnected()
 {
-    if (PQstatus(conn_) == CONNECTION_OK)
+    // Reading what the server sent while we were idle (without waiting) shows a connection it
+    // has ended, a restart for instance, before anything is sent on it: its farewell message
+    // comes first, the end of the connection with the next read.
+    if (PQstatus(conn_) == CONNECTION_OK && PQconsumeInput(conn_) == 1 && PQconsumeInput(conn_) == 1)
         return;
     PQreset(conn_);
     if (PQstatus(conn_) != CONNECTION_OK)

@@ -52,7 +52,8 @@ public:
     static QString ConnectionStringFault(const QString &connectionString);
 
     // Runs one statement with its values as parameters (nullopt binds NULL), reconnecting once
-    // first when the connection was lost. Throws EDatabaseError with the server's text.
+    // first when the connection is known to be lost: nothing is ever sent twice. Throws
+    // EDatabaseError with the server's text.
     PgResult Execute(const QString &sql, const std::vector<std::optional<QByteArrayView>> &parameters = {});
     // Statements of our own, without parameters, several at once allowed.
     void ExecuteScript(const QString &sql);

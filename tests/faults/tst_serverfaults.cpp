@@ -101,6 +101,8 @@ void ServerFaultsTest::unusableConfigAtStartUp_data()
                                       << "tomariy.conf, line 2: the connection string holds a password";
     QTest::newRow("libpq cannot read it") << QByteArray("[catalogue]\nserver = host='unclosed\n")
                                           << "tomariy.conf, line 2: unterminated quoted string";
+    QTest::newRow("byte-order mark, then an unknown key") << QByteArray("\xEF\xBB\xBF[catalogue]\nsslmode = require\n")
+                                                         << "tomariy.conf, line 2: unknown key \"sslmode\"";
     QTest::newRow("server unreachable") << QByteArray("[catalogue]\nserver = host=127.0.0.1 port=1 dbname=x\n")
                                         << "Connection refused";
 }
@@ -141,17 +143,21 @@ void ServerFaultsTest::serverStoppedAndStartedAgain()
     view.table.FieldByName(QStringLiteral("Автор"))->SetAsString(QStringLiteral("Толстой Лев"));
 
     QVERIFY(server.Stop());
-    const QString lost = FailureOf([&] { view.table.Post(); });
-    QVERIFY2(lost.contains("terminating connection") || lost.contains("server closed the connection"), qPrintable(lost));
-    QCOMPARE(view.table.State(), dsEdit);
-    const QString away = FailureOf([&] { view.table.Post(); });
-    QVERIFY2(away.contains("failed"), qPrintable(away));
-    QCOMPARE(view.table.FieldByName(QStringLiteral("Автор"))->AsString(), QStringLiteral("Толстой Лев"));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const QString away = FailureOf([&] { view.table.Post(); });
+        QVERIFY2(away.contains("failed") || away.contains("server closed the connection"), qPrintable(away));
+        QCOMPARE(view.table.State(), dsEdit);
+        QCOMPARE(view.table.FieldByName(QStringLiteral("Автор"))->AsString(), QStringLiteral("Толстой Лев"));
+    }
 
     QVERIFY(server.Restart());
     view.table.Post();
     QCOMPARE(view.table.State(), dsBrowse);
     QCOMPARE(database.Rows()[0][2], QStringLiteral("Толстой Лев"));
+
+    // Restarted while the program was idle: the first store after it goes through.
+    QVERIFY(server.Stop());
+    QVERIFY(server.Restart());
     view.table.Next();
     view.table.Delete();
     QCOMPARE(database.Rows().size(), size_t(1));

@@ -37,7 +37,7 @@ int RunCopy(const CommandLine &line, Console &console)
         else if (IsServerAddress(from) && !IsServerAddress(to))
             copied = CopyServerToFile(from, to, progress.Callback());
         else
-            throw EUsage(Tr(Msg::WrongArgumentCount).arg(line.command));
+            throw EUsage(Tr(Msg::CopyNeedsServer));
     }
     console.out << Tr(Msg::CopiedRecords).arg(copied).arg(to) << Qt::endl;
     return 0;
@@ -60,7 +60,7 @@ int RunConnect(const CommandLine &line, Console &console)
         throw Exception(Tr(Msg::CannotWrite).arg(path));
     console.out << Tr(Msg::ConfigWritten)
                        .arg(path, access.database, access.user,
-                            access.readOnly ? Tr(Msg::ConfigReadOnly) : QStringLiteral("read-write"))
+                            access.readOnly ? Tr(Msg::ConfigReadOnly) : Tr(Msg::ConfigReadWrite))
                 << Qt::endl;
     return 0;
 }
