@@ -12,6 +12,7 @@
 #include "tests/support/TestServer.h"
 
 #include <QtTest>
+#include <libpq-fe.h>
 
 namespace {
 
@@ -45,6 +46,8 @@ private slots:
     void readerOpensReadOnly();
     void readerCannotWriteOnTheServer();
     void setUpRefusesASecondTime();
+    void ourSessionSettings_data();
+    void ourSessionSettings();
     void serverEnforcesTheSizes();
 };
 
@@ -170,6 +173,35 @@ void ServerCatalogueTest::serverEnforcesTheSizes()
     });
     QCOMPARE(refusal, QStringLiteral("value too long for type character varying(5)"));
     QVERIFY(server.Rows().empty());
+}
+
+void ServerCatalogueTest::ourSessionSettings_data()
+{
+    QTest::addColumn<QString>("extra");
+    QTest::addColumn<QString>("sslmode");
+    QTest::addColumn<QString>("connectTimeout");
+    QTest::newRow("nothing given") << "" << "prefer" << "5";
+    QTest::newRow("the string's own settings win") << " sslmode=disable connect_timeout=2" << "disable" << "2";
+}
+
+// TLS when the server offers it unless the string says otherwise; every wait bounded by us.
+void ServerCatalogueTest::ourSessionSettings()
+{
+    QFETCH(QString, extra);
+    QFETCH(QString, sslmode);
+    QFETCH(QString, connectTimeout);
+    TestServer server;
+    PgConnection connection(server.Url() + extra, PgSessionLimits{5, 7000, 3000});
+    QMap<QString, QString> options;
+    PQconninfoOption *info = PQconninfo(connection.Handle());
+    for (PQconninfoOption *o = info; o->keyword; ++o)
+        options.insert(QString::fromUtf8(o->keyword), QString::fromUtf8(o->val ? o->val : ""));
+    PQconninfoFree(info);
+    QCOMPARE(options.value("sslmode"), sslmode);
+    QCOMPARE(options.value("connect_timeout"), connectTimeout);
+    QCOMPARE(connection.Execute("SHOW statement_timeout").Text(0, 0), QStringLiteral("7s"));
+    QCOMPARE(connection.Execute("SHOW lock_timeout").Text(0, 0), QStringLiteral("3s"));
+    QCOMPARE(connection.Execute("SHOW client_encoding").Text(0, 0), QStringLiteral("UTF8"));
 }
 
 QTEST_GUILESS_MAIN(ServerCatalogueTest)
