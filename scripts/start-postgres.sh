@@ -7,6 +7,7 @@
 #                                            (TOMARIY_TEST_PG_DIR, _HOST, _PORT, PGPASSFILE) to eval
 #   scripts/start-postgres.sh restart DIR    starts the stopped server of DIR again, on its port
 #   scripts/start-postgres.sh stop DIR       stops the server of DIR (DIR is kept)
+#   scripts/start-postgres.sh crash DIR      stops it as a crash would (no shutdown checkpoint)
 #   scripts/start-postgres.sh remove DIR     stops the server and removes DIR
 #
 # The caller's own user reaches the server as postgres over the socket (peer authentication);
@@ -51,7 +52,7 @@ start_server() {
 
 stop_server() {
     [ -f "$1/data/postmaster.pid" ] || return 0
-    (cd "$1" && as_owner "$bindir/pg_ctl" -D "$1/data" -m fast -w stop >/dev/null)
+    (cd "$1" && as_owner "$bindir/pg_ctl" -D "$1/data" -m "${2:-fast}" -w stop >/dev/null)
 }
 
 case "${1:-}" in
@@ -103,13 +104,16 @@ restart)
 stop)
     stop_server "$2"
     ;;
+crash)
+    stop_server "$2" immediate
+    ;;
 remove)
     case "$2" in /tmp/tpg.*) ;; *) echo "not a folder of this script: $2" >&2; exit 1 ;; esac
     stop_server "$2" || true
     rm -rf "$2"
     ;;
 *)
-    echo "usage: $0 start | restart DIR | stop DIR | remove DIR" >&2
+    echo "usage: $0 start | restart DIR | stop DIR | crash DIR | remove DIR" >&2
     exit 2
     ;;
 esac

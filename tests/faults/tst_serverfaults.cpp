@@ -44,6 +44,7 @@ public:
     ~PrivateServer() { run("remove"); }
     TestServerAddress Address() const { return {dir_, port_}; }
     bool Stop() { return run("stop"); }
+    bool Crash() { return run("crash"); }
     bool Restart() { return run("restart"); }
 
 private:
@@ -67,6 +68,7 @@ private slots:
     void unusableConfigAtStartUp();
     void serverStoppedAndStartedAgain();
     void killedWhileStoringKeepsEveryReportedStore();
+    void serverCrashWhileStoringKeepsEveryReportedStore();
 
 private:
     void start(const TestCatalogue &files)
@@ -163,6 +165,62 @@ void ServerFaultsTest::serverStoppedAndStartedAgain()
     QCOMPARE(database.Rows().size(), size_t(1));
 }
 
+namespace {
+
+// Reads "stored N" lines of a store_loop until at least `enough` stores were reported.
+int waitForStores(QProcess &loop, int enough)
+{
+    int reported = 0;
+    while (reported < enough && loop.waitForReadyRead(20000)) {
+        while (loop.canReadLine())
+            reported = loop.readLine().trimmed().mid(7).toInt();
+    }
+    return reported;
+}
+
+int lastReported(QProcess &loop, int reported)
+{
+    while (loop.canReadLine()) {
+        const QByteArray line = loop.readLine().trimmed();
+        if (line.startsWith("stored "))
+            reported = line.mid(7).toInt();
+    }
+    return reported;
+}
+
+void checkStores(const std::vector<BookRow> &rows, int reported)
+{
+    QVERIFY(rows.size() >= size_t(2 + reported));
+    QVERIFY(rows.size() <= size_t(2 + reported + 1));  // at most the store in flight
+    for (int i = 1; i <= reported; ++i)
+        QCOMPARE(rows[size_t(1 + i)][2], QStringLiteral("Автор %1").arg(i));
+}
+
+} // namespace
+
+// The server stopped as by a crash in the middle of a run of stores: after it is back, every
+// store that the program had reported done is there.
+void ServerFaultsTest::serverCrashWhileStoringKeepsEveryReportedStore()
+{
+    if (!TestServer::Available())
+        QSKIP(TestServer::MissingText());
+    PrivateServer server;
+    TestServer database(kBooks, server.Address());
+    TestCatalogue files;
+    files.WriteConfig(CatalogueConfigText(database.AdminUrl()));
+    QProcess loop;
+    loop.start(QCoreApplication::applicationDirPath() + "/store_loop", {files.Directory(), "100000"});
+    QVERIFY(loop.waitForStarted());
+    const int seen = waitForStores(loop, 150);
+    QVERIFY(seen >= 150);
+    QVERIFY(server.Crash());
+    QVERIFY(loop.waitForFinished());
+    QCOMPARE(loop.exitCode(), 1);  // the store in flight was refused
+    const int reported = lastReported(loop, seen);
+    QVERIFY(server.Restart());
+    checkStores(database.Rows(), reported);
+}
+
 void ServerFaultsTest::killedWhileStoringKeepsEveryReportedStore()
 {
     if (!TestServer::Available())
@@ -174,25 +232,11 @@ void ServerFaultsTest::killedWhileStoringKeepsEveryReportedStore()
     QProcess loop;
     loop.start(QCoreApplication::applicationDirPath() + "/store_loop", {files.Directory(), "100000"});
     QVERIFY(loop.waitForStarted());
-    int reported = 0;
-    while (reported < 150 && loop.waitForReadyRead(20000)) {
-        while (loop.canReadLine()) {
-            const QByteArray line = loop.readLine().trimmed();
-            QVERIFY2(line.startsWith("stored "), line.constData());
-            reported = line.mid(7).toInt();
-        }
-    }
-    QVERIFY2(reported >= 150, loop.readAllStandardError().constData());
+    const int seen = waitForStores(loop, 150);
+    QVERIFY2(seen >= 150, loop.readAllStandardError().constData());
     ::kill(pid_t(loop.processId()), SIGKILL);
     QVERIFY(loop.waitForFinished());
-    while (loop.canReadLine())
-        reported = loop.readLine().trimmed().mid(7).toInt();
-
-    const std::vector<BookRow> rows = files.Rows();
-    QVERIFY(rows.size() >= size_t(2 + reported));
-    QVERIFY(rows.size() <= size_t(2 + reported + 1));  // at most the store in flight
-    for (int i = 1; i <= reported; ++i)
-        QCOMPARE(rows[size_t(1 + i)][2], QStringLiteral("Автор %1").arg(i));
+    checkStores(files.Rows(), lastReported(loop, seen));
 }
 
 int main(int argc, char **argv)
