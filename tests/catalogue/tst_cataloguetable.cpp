@@ -530,6 +530,9 @@ void CatalogueTableTest::readOnlyFileOpensButRefusesChanges()
             code = 13;
         else if (c.table.State() != dsBrowse)
             code = 14;
+        else if (FailureOf([&] { c.table.Delete(); }) != "ADOTable1: Cannot modify a read-only dataset"
+                 || c.table.RecordCount() != 3)
+            code = 15;
         _exit(code);
     }
     int status = 0;

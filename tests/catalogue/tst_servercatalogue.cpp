@@ -136,7 +136,10 @@ void ServerCatalogueTest::readerOpensReadOnly()
     QVERIFY(!view.table.CanModify());
     QCOMPARE(FailureOf([&] { view.table.Edit(); }), kReadOnly);
     QCOMPARE(FailureOf([&] { view.table.Insert(); }), kReadOnly);
+    QCOMPARE(FailureOf([&] { view.table.Delete(); }), kReadOnly);
     QCOMPARE(view.table.State(), dsBrowse);
+    QCOMPARE(view.table.RecordCount(), 2);
+    QCOMPARE(files.Rows().size(), size_t(2));
     view.table.Next();
     QCOMPARE(author(view), QStringLiteral("Пушкин А. С."));
 }
