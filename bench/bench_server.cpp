@@ -83,6 +83,10 @@ int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
     const int records = argc > 1 ? std::atoi(argv[1]) : 1000000;
+    if (!QFile::exists(kPsql)) {
+        std::printf("skipped: PostgreSQL 15 is not installed (scripts/install-deps.sh --tests installs it)\n");
+        return 0;
+    }
     Server server;
     if (server.port.isEmpty()) {
         std::fprintf(stderr, "the PostgreSQL server did not start\n");

@@ -66,6 +66,7 @@ private slots:
     void cleanup();
     void unusableConfigAtStartUp_data();
     void unusableConfigAtStartUp();
+    void startsOnTheServer();
     void serverStoppedAndStartedAgain();
     void killedWhileStoringKeepsEveryReportedStore();
     void serverCrashWhileStoringKeepsEveryReportedStore();
@@ -127,6 +128,23 @@ void ServerFaultsTest::unusableConfigAtStartUp()
     QVERIFY(!boxes.Texts()[0].contains("secret"));
     QCOMPARE(QDir(files.Directory()).entryList(QDir::Files | QDir::Hidden), QStringList{kCatalogueConfigFile});
     QCOMPARE(FileBytes(QDir(files.Directory()).filePath(kCatalogueConfigFile)), config);
+}
+
+// With tomariy.conf naming a server and no db.mdb at all, the window opens on the server's records.
+void ServerFaultsTest::startsOnTheServer()
+{
+    if (!TestServer::Available())
+        QSKIP(TestServer::MissingText());
+    TestServer server(kBooks);
+    TestCatalogue files;
+    files.WriteConfig(CatalogueConfigText(server.Url()));
+    BoxRecorder boxes;
+    start(files);
+    QVERIFY2(boxes.Texts().isEmpty(), qPrintable(boxes.Texts().join('\n')));
+    QCOMPARE(Form1->ADOTable1->State(), dsBrowse);
+    QCOMPARE(Form1->ADOTable1->RecordCount(), 2);
+    QCOMPARE(Form1->ADOTable1->FieldByName(QStringLiteral("Автор"))->AsString(), QStringLiteral("Толстой Л. Н."));
+    QVERIFY(!QFile::exists(files.DatabasePath()));
 }
 
 // A store while the server is away is refused with the server's text and keeps the edit; once
