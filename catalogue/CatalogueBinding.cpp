@@ -1,5 +1,6 @@
 #include "CatalogueBinding.h"
 
+#include "CatalogueConfig.h"
 #include "CatalogueFile.h"
 #include "CatalogueSchema.h"
 #include "platform/failure/Exception.h"
@@ -9,6 +10,8 @@
 #include "platform/data/TADOTable.h"
 #include "platform/data/TDataSource.h"
 
+#include <QDir>
+
 CatalogueFields SetUpCatalogue(TADOConnection &connection, TADOTable &table, TDataSource &source)
 {
     connection.setObjectName(QStringLiteral("ADOConnection1"));
@@ -17,6 +20,8 @@ CatalogueFields SetUpCatalogue(TADOConnection &connection, TADOTable &table, TDa
     connection.LoginPrompt = false;
     connection.Mode = cmShareDenyNone;
     connection.KeepConnection = true;
+    // tomariy.conf is read at each opening, from the directory db.mdb would be found in.
+    connection.BeforeOpen = [](TADOConnection &c) { c.Server = ReadCatalogueServer(QDir::currentPath()); };
 
     table.setObjectName(QStringLiteral("ADOTable1"));
     table.Name = QStringLiteral("ADOTable1");
@@ -55,7 +60,7 @@ void withConversionHint(const TADOConnection &connection, Step step)
         step();
     } catch (const EDatabaseError &failure) {
         const QString file = ConnectionString::Parse(connection.ConnectionString).DataSource();
-        if (!IsAccessDatabaseFile(file))
+        if (!connection.Server.isEmpty() || !IsAccessDatabaseFile(file))
             throw;
         throw EDatabaseError(failure.Message()
                              + QStringLiteral(". Convert it with: tomariy-catalogue import-mdb NEW.mdb %1 "

@@ -1,7 +1,8 @@
 #pragma once
-// The main window's data components for the catalogue: the connection to db.mdb, the table
-// component over Main with its nine persistent fields, and the data source for the grid, set up
-// as the window definition has them and opened in the designed order.
+// The main window's data components for the catalogue: the connection to db.mdb (or to the
+// server that tomariy.conf names), the table component over Main with its nine persistent
+// fields, and the data source for the grid, set up as the window definition has them and opened
+// in the designed order.
 
 class TADOConnection;
 class TADOTable;

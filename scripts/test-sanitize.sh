@@ -6,6 +6,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-sanitize"
 
 "$root/scripts/install-deps.sh" --tests
+# A throw-away PostgreSQL server for the tests of the catalogue on a server, stopped at the end.
+postgres_settings=$("$root/scripts/start-postgres.sh" start)
+eval "$postgres_settings"
+trap '"$root/scripts/start-postgres.sh" remove "$TOMARIY_TEST_PG_DIR"' EXIT
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DTOMARIY_SANITIZE=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"
 cd "$build"

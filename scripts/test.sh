@@ -9,6 +9,10 @@ build="$root/build"
 if [ -x "$root/scripts/start-cups.sh" ]; then
     "$root/scripts/start-cups.sh" || echo "warning: the print system could not be started; printing tests will be skipped"
 fi
+# A throw-away PostgreSQL server for the tests of the catalogue on a server, stopped at the end.
+postgres_settings=$("$root/scripts/start-postgres.sh" start)
+eval "$postgres_settings"
+trap '"$root/scripts/start-postgres.sh" remove "$TOMARIY_TEST_PG_DIR"' EXIT
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOMARIY_WERROR=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"
 cd "$build"

@@ -32,10 +32,12 @@ QString ProgramOpeningFailure(TADOConnection &connection)
 {
     // SetUpCatalogue names the program's relative db.mdb; the caller's data source stays.
     const QString connectionString = connection.ConnectionString;
+    const auto beforeOpen = connection.BeforeOpen;
     TADOTable table;
     TDataSource source;
     SetUpCatalogue(connection, table, source);
     connection.ConnectionString = connectionString;
+    connection.BeforeOpen = beforeOpen;
     try {
         table.Open();
     } catch (const EDatabaseError &failure) {

@@ -30,12 +30,34 @@ CatalogueWriter::CatalogueWriter(const QString &path)
 
 CatalogueWriter::~CatalogueWriter()
 {
-    // The statement and the transaction end before the connection closes.
+    // The statements and the transaction end before the connection closes.
     insert_.reset();
+    insertWithKey_.reset();
     transaction_.reset();
 }
 
 QString CatalogueWriter::Add(const BookValues &values)
+{
+    return add(*insert_, 1, values);
+}
+
+QString CatalogueWriter::AddWithKey(qint64 key, const BookValues &values)
+{
+    if (!insertWithKey_) {
+        QStringList names{QuoteIdentifier(kKeyColumn)}, marks{QStringLiteral("?")};
+        for (int c = 0; c < int(kBookColumns.size()); ++c) {
+            names.append(QuoteIdentifier(BookColumnName(c)));
+            marks.append(QStringLiteral("?"));
+        }
+        insertWithKey_ = std::make_unique<SqliteStatement>(
+            connection_.Handle(), QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                      .arg(QuoteIdentifier(kCatalogueTable), names.join(u','), marks.join(u',')));
+    }
+    insertWithKey_->Bind(1, key);
+    return add(*insertWithKey_, 2, values);
+}
+
+QString CatalogueWriter::add(SqliteStatement &insert, int firstValue, const BookValues &values)
 {
     std::array<QByteArray, 8> utf8;
     for (size_t c = 0; c < values.size(); ++c) {
@@ -47,23 +69,24 @@ QString CatalogueWriter::Add(const BookValues &values)
         utf8[c] = value.toUtf8();
     }
     for (size_t c = 0; c < utf8.size(); ++c)
-        insert_->Bind(int(c) + 1, utf8[c].isEmpty() ? std::nullopt : std::optional<QByteArrayView>(utf8[c]));
+        insert.Bind(int(c) + firstValue, utf8[c].isEmpty() ? std::nullopt : std::optional<QByteArrayView>(utf8[c]));
     // A rule of the database refused the record: the statement undoes only itself, and the
     // transaction with the rows before it stays. Any other failure ends the import.
     QString refusal;
     try {
-        insert_->Step();
+        insert.Step();
     } catch (const EDatabaseError &failure) {
         if ((sqlite3_errcode(connection_.Handle()) & 0xff) != SQLITE_CONSTRAINT)
             throw;
         refusal = failure.Message();
     }
-    insert_->Reset();
+    insert.Reset();
     return refusal;
 }
 
 void CatalogueWriter::Commit()
 {
     insert_.reset();
+    insertWithKey_.reset();
     transaction_->Commit();
 }

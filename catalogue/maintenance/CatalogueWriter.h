@@ -19,10 +19,15 @@ public:
     // Adds one record; returns an empty string, or why the record does not fit (a value longer
     // than its column, or the database's refusal), in which case nothing of it is stored.
     QString Add(const BookValues &values);
+    // The same with the record's key given, for a copy that keeps the keys of its source.
+    QString AddWithKey(qint64 key, const BookValues &values);
     void Commit();
 
 private:
     TADOConnection connection_;
     std::unique_ptr<SqliteTransaction> transaction_;
     std::unique_ptr<SqliteStatement> insert_;
+    std::unique_ptr<SqliteStatement> insertWithKey_;
+
+    QString add(SqliteStatement &insert, int firstValue, const BookValues &values);
 };

@@ -170,6 +170,46 @@ const MessageText kTexts[] = {
     {Msg::CopyFailed, "the copy failed", "копирование не удалось"},
     {Msg::BadKeep, "--keep needs a whole number of at least 1, not \"%1\"",
      "--keep требует целое число не меньше 1, а не «%1»"},
+    {Msg::ServerUsage,
+     "\nThe catalogue on a PostgreSQL server (SERVER: a libpq connection string or URI, such as\n"
+     "postgresql://librarian@library-server/catalogue or service=tomariy; passwords belong in\n"
+     "~/.pgpass or pg_service.conf). Every command above also takes a SERVER for CATALOGUE.\n"
+     "  server-init SERVER\n"
+     "      Makes the table Main and the roles librarian (reads and changes records) and reader\n"
+     "      (only reads them); refuses a database that already has Main. Run it as the\n"
+     "      server's administrator.\n"
+     "  copy FROM TO\n"
+     "      Copies every record from a catalogue file to a server's empty catalogue, or from a\n"
+     "      server to a new catalogue file, all or nothing.\n"
+     "  connect SERVER PROGRAM_DIR\n"
+     "      Opens the server's catalogue as the program would, tells the rights it gives, and\n"
+     "      writes PROGRAM_DIR/tomariy.conf so the program there uses the server.\n",
+     "\nКаталог на сервере PostgreSQL (СЕРВЕР — строка подключения libpq или URI, например\n"
+     "postgresql://librarian@library-server/catalogue или service=tomariy; пароли хранятся в\n"
+     "~/.pgpass или pg_service.conf). Все команды выше принимают СЕРВЕР вместо КАТАЛОГА.\n"
+     "  server-init СЕРВЕР\n"
+     "      Создаёт таблицу Main и роли librarian (читает и изменяет записи) и reader (только\n"
+     "      читает); отказывает, если таблица Main уже есть. Запускается администратором сервера.\n"
+     "  copy ОТКУДА КУДА\n"
+     "      Копирует все записи из файла каталога в пустой каталог на сервере или с сервера в\n"
+     "      новый файл каталога, целиком или никак.\n"
+     "  connect СЕРВЕР ПАПКА_ПРОГРАММЫ\n"
+     "      Открывает каталог на сервере так же, как программа, сообщает права и записывает\n"
+     "      ПАПКА_ПРОГРАММЫ/tomariy.conf, чтобы программа там работала с сервером.\n"},
+    {Msg::ServerHasNoCatalogue, "the database %1 has no table Main: run server-init first",
+     "в базе данных %1 нет таблицы Main: сначала выполните server-init"},
+    {Msg::ServerNotEmpty, "the catalogue in the database %1 already holds records; nothing was copied",
+     "в каталоге базы данных %1 уже есть записи; ничего не скопировано"},
+    {Msg::ServerInitDone, "Made the table Main and the roles librarian and reader in the database %1",
+     "В базе данных %1 созданы таблица Main и роли librarian и reader"},
+    {Msg::CopiedRecords, "Copied %1 records to %2", "Скопировано записей в %2: %1"},
+    {Msg::ConfigWritten, "Wrote %1: the program there opens the catalogue of %2 as %3, %4",
+     "Записан %1: программа там открывает каталог %2 как %3, %4"},
+    {Msg::ConfigReadOnly, "read-only", "только для чтения"},
+    {Msg::ConfigReadWrite, "read-write", "для чтения и записи"},
+    {Msg::CopyNeedsServer, "copy: one of FROM and TO must be a server, the other a catalogue file",
+     "copy: одно из ОТКУДА и КУДА должно быть сервером, другое — файлом каталога"},
+    {Msg::NotADirectory, "%1 is not a directory", "%1 — не папка"},
 };
 
 Language currentLanguage = Language::English;

@@ -68,6 +68,16 @@ enum class Msg {
     SameFile,
     CopyFailed,
     BadKeep,
+    ServerUsage,
+    ServerHasNoCatalogue,
+    ServerNotEmpty,
+    ServerInitDone,
+    CopiedRecords,
+    ConfigWritten,
+    ConfigReadOnly,
+    ConfigReadWrite,
+    CopyNeedsServer,
+    NotADirectory,
     Count
 };
 

@@ -3,6 +3,7 @@
 #include "RecordStore.h"
 #include "SqliteSnapshotReader.h"
 #include "SqliteStatement.h"
+#include "TADOConnection.h"
 #include "platform/failure/Exception.h"
 
 #include <sqlite3.h>
@@ -17,9 +18,16 @@ QString SqliteTableEngine::table() const
     return QuoteIdentifier(definition_.table);
 }
 
+sqlite3 *SqliteTableEngine::db() const
+{
+    if (!connection_.Handle())
+        throw EDatabaseError(QStringLiteral("the connection to the database file is closed"));
+    return connection_.Handle();
+}
+
 std::vector<EngineColumn> SqliteTableEngine::Columns()
 {
-    SqliteStatement columns(db_, QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(table()));
+    SqliteStatement columns(db(), QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(table()));
     std::vector<EngineColumn> result;
     for (int c = 0; c < columns.ColumnCount(); ++c)
         result.push_back({columns.ColumnName(c), ClassifyDeclaredType(columns.DeclaredType(c))});
@@ -28,12 +36,12 @@ std::vector<EngineColumn> SqliteTableEngine::Columns()
 
 void SqliteTableEngine::ReadSnapshot(RecordStore &store, int maxRecords)
 {
-    SqliteSnapshotReader(db_, definition_.table, definition_.columns).Read(store, maxRecords);
+    SqliteSnapshotReader(db(), definition_.table, definition_.columns).Read(store, maxRecords);
 }
 
 bool SqliteTableEngine::ReadOnly() const
 {
-    return sqlite3_db_readonly(db_, "main") == 1;
+    return !connection_.Handle() || sqlite3_db_readonly(connection_.Handle(), "main") == 1;
 }
 
 // The WHERE clause holds the changed columns' values as read, so a record that another program
@@ -48,8 +56,9 @@ void SqliteTableEngine::Update(std::int64_t rowId, const std::vector<int> &colum
         assignments.append(QStringLiteral("%1=?").arg(column(c)));
         checks.append(QStringLiteral("%1 IS ?").arg(column(c)));
     }
-    SqliteTransaction transaction(db_);
-    SqliteStatement update(db_, QStringLiteral("UPDATE %1 SET %2 WHERE rowid=? AND %3")
+    sqlite3 *const handle = db();
+    SqliteTransaction transaction(handle);
+    SqliteStatement update(handle, QStringLiteral("UPDATE %1 SET %2 WHERE rowid=? AND %3")
                                     .arg(table(), assignments.join(u','), checks.join(QStringLiteral(" AND "))));
     int parameter = 1;
     for (const auto &value : newValues)
@@ -58,7 +67,7 @@ void SqliteTableEngine::Update(std::int64_t rowId, const std::vector<int> &colum
     for (const auto &value : oldValues)
         update.Bind(parameter++, value);
     update.Step();
-    if (sqlite3_changes(db_) != 1)
+    if (sqlite3_changes(handle) != 1)
         throw EDatabaseError(StoreConflictText());
     transaction.Commit();
 }
@@ -76,18 +85,19 @@ StoredRecord SqliteTableEngine::Insert(const std::vector<int> &columns, const Re
         ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table())
         : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table(), names.join(u','), marks.join(u','));
 
-    SqliteTransaction transaction(db_);
-    SqliteStatement insert(db_, sql);
+    sqlite3 *const handle = db();
+    SqliteTransaction transaction(handle);
+    SqliteStatement insert(handle, sql);
     for (size_t i = 0; i < values.size(); ++i)
         insert.Bind(int(i) + 1, values[i]);
     insert.Step();
 
     StoredRecord stored;
-    stored.rowId = sqlite3_last_insert_rowid(db_);
+    stored.rowId = sqlite3_last_insert_rowid(handle);
     QStringList all;
     for (int c = 0; c < definition_.columns.size(); ++c)
         all.append(column(c));
-    SqliteStatement readBack(db_, QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(all.join(u','), table()));
+    SqliteStatement readBack(handle, QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(all.join(u','), table()));
     readBack.Bind(1, qint64(stored.rowId));
     if (!readBack.Step())
         throw EDatabaseError(StoreConflictText());
@@ -104,14 +114,15 @@ void SqliteTableEngine::Delete(std::int64_t rowId, const RecordValueViews &value
     QStringList checks;
     for (int c = 0; c < definition_.columns.size(); ++c)
         checks.append(QStringLiteral("%1 IS ?").arg(column(c)));
-    SqliteTransaction transaction(db_);
-    SqliteStatement erase(db_, QStringLiteral("DELETE FROM %1 WHERE rowid=? AND %2")
+    sqlite3 *const handle = db();
+    SqliteTransaction transaction(handle);
+    SqliteStatement erase(handle, QStringLiteral("DELETE FROM %1 WHERE rowid=? AND %2")
                                    .arg(table(), checks.join(QStringLiteral(" AND "))));
     erase.Bind(1, qint64(rowId));
     for (size_t c = 0; c < values.size(); ++c)
         erase.Bind(int(c) + 2, values[c]);
     erase.Step();
-    if (sqlite3_changes(db_) != 1)
+    if (sqlite3_changes(handle) != 1)
         throw EDatabaseError(StoreConflictText());
     transaction.Commit();
 }

@@ -6,11 +6,14 @@
 #include "TableEngine.h"
 
 struct sqlite3;
+class TADOConnection;
 
 class SqliteTableEngine : public TableEngine {
 public:
-    SqliteTableEngine(sqlite3 *db, TableDefinition definition)
-        : db_(db), definition_(std::move(definition)) {}
+    // The connection's handle is taken afresh for each call: the connection may be closed and
+    // opened again while the table stays open.
+    SqliteTableEngine(const TADOConnection &connection, TableDefinition definition)
+        : connection_(connection), definition_(std::move(definition)) {}
 
     std::vector<EngineColumn> Columns() override;
     void ReadSnapshot(RecordStore &store, int maxRecords) override;
@@ -23,7 +26,8 @@ public:
 private:
     QString column(int index) const;
     QString table() const;
+    sqlite3 *db() const;
 
-    sqlite3 *db_;
+    const TADOConnection &connection_;
     TableDefinition definition_;
 };

@@ -1,6 +1,8 @@
 #include "TADOConnection.h"
 
 #include "ConnectionString.h"
+#include "PgConnection.h"
+#include "PgTableEngine.h"
 #include "SqliteTableEngine.h"
 #include "platform/failure/Exception.h"
 
@@ -45,9 +47,16 @@ void TADOConnection::SetConnected(bool connected)
 {
     if (connected == Connected())
         return;
+    if (connected && BeforeOpen)
+        BeforeOpen(*this);
     if (!connected) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
+        server_.reset();
+        return;
+    }
+    if (!Server.isEmpty()) {
+        server_ = std::make_unique<PgConnection>(Server, PgSessionLimits{5, StatementTimeoutMs, BusyTimeoutMs});
         return;
     }
     open();
@@ -96,7 +105,9 @@ bool TADOConnection::ReadOnly() const
 
 std::unique_ptr<TableEngine> TADOConnection::OpenTable(TableDefinition definition) const
 {
+    if (server_)
+        return std::make_unique<PgTableEngine>(*this, std::move(definition));
     if (!db_)
         throw EDatabaseError(QStringLiteral("not connected"));
-    return std::make_unique<SqliteTableEngine>(db_, std::move(definition));
+    return std::make_unique<SqliteTableEngine>(*this, std::move(definition));
 }

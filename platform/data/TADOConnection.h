@@ -1,15 +1,18 @@
 #pragma once
 // The connection component: opens one database file named by its connection string, shared
 // with other programs, never creating it. Our engine is SQLite; a Jet or otherwise foreign file
-// is refused with a clear text instead of SQLite's bare "file is not a database".
+// is refused with a clear text instead of SQLite's bare "file is not a database". When Server
+// names a PostgreSQL server, the connection opens that server instead of the file.
 
 #include "TableEngine.h"
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 
 struct sqlite3;
+class PgConnection;
 
 enum TConnectMode { cmUnknown, cmRead, cmWrite, cmReadWrite, cmShareDenyRead, cmShareDenyWrite,
                     cmShareExclusive, cmShareDenyNone };
@@ -27,8 +30,15 @@ public:
     bool KeepConnection = true;
     // How long a store waits for another program's lock before it is refused.
     int BusyTimeoutMs = 5000;
+    // A libpq connection string or URI; empty for the file of ConnectionString.
+    QString Server;
+    // How long one statement on the server may run before it is cancelled.
+    int StatementTimeoutMs = 10000;
+    // Runs before every opening and may set the settings above; what it throws is the
+    // opening's failure.
+    std::function<void(TADOConnection &)> BeforeOpen;
 
-    bool Connected() const { return db_ != nullptr; }
+    bool Connected() const { return db_ != nullptr || server_ != nullptr; }
     // Opening parses the connection string and opens its data source; throws EDatabaseError
     // with the engine's text (or ours, for a file that is not a SQLite database).
     void SetConnected(bool connected);
@@ -41,12 +51,15 @@ public:
     // The engine of one table of the open connection, for a table component.
     std::unique_ptr<TableEngine> OpenTable(TableDefinition definition) const;
 
-    // The engine handle, for the companion tool's direct work on the file.
+    // The engine handle, for the companion tool's direct work on the file; null on a server.
     sqlite3 *Handle() const { return db_; }
+    // The server connection, for the companion tool; null on a file.
+    PgConnection *ServerConnection() const { return server_.get(); }
 
 private:
     void open();
 
     sqlite3 *db_ = nullptr;
+    std::unique_ptr<PgConnection> server_;
     QString fileName_;
 };

@@ -445,6 +445,9 @@ void TADOTable::Delete()
     }
     if (view_.empty())
         raise(kEmpty);
+    // A table the database takes no changes for (a read-only file, a reading role) refuses
+    // like Edit and Insert, before anything is sent.
+    checkCanModify();
 
     const int row = current_;
     const int slot = view_[size_t(row)];

@@ -1,5 +1,7 @@
 // The catalogue table component against real SQLite files: states, operations, the ending of
 // the pending edit, refusals that keep every typed value, order, filter and opening failures.
+// Built a second time with TEST_ON_SERVER, the same tests run against a PostgreSQL server that
+// tomariy.conf names.
 
 #include "catalogue/CatalogueBinding.h"
 #include "platform/failure/Exception.h"
@@ -7,6 +9,7 @@
 #include "platform/data/TADOTable.h"
 #include "platform/data/TDataSource.h"
 #include "tests/support/CatalogueView.h"
+#include "tests/support/TestServer.h"
 
 #include <QDir>
 #include <QtTest>
@@ -42,9 +45,22 @@ struct Catalogue : CatalogueView {
 
 } // namespace
 
+#ifdef TEST_ON_SERVER
+constexpr bool kOnServer = true;
+#else
+constexpr bool kOnServer = false;
+#endif
+
+// The same change to the table in each engine's own SQL.
+QString engineSql(const QString &file, const QString &server)
+{
+    return kOnServer ? server : file;
+}
+
 class CatalogueTableTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void opensAllRecordsBrowsing();
     void nextAtTheEndSetsEof();
     void emptyView();
@@ -85,6 +101,13 @@ private slots:
     void filterChangesEndPendingEdit();
     void refusedFilterKeepsView();
 };
+
+void CatalogueTableTest::initTestCase()
+{
+    if (kOnServer && !TestServer::Available())
+        QSKIP(TestServer::MissingText());
+    TestCatalogue::SetOnServer(kOnServer);
+}
 
 void CatalogueTableTest::opensAllRecordsBrowsing()
 {
@@ -190,16 +213,19 @@ void CatalogueTableTest::refusedPostKeepsEveryValue()
     TestCatalogue files;
     files.Create(kThreeBooks);
     // Another program holds the author column to fewer characters than it declares.
-    files.Execute("CREATE TABLE M2 (Key INTEGER PRIMARY KEY AUTOINCREMENT, \"УДК\" VARCHAR(20), \"ББК\" VARCHAR(20), "
+    files.Execute(engineSql("CREATE TABLE M2 (Key INTEGER PRIMARY KEY AUTOINCREMENT, \"УДК\" VARCHAR(20), \"ББК\" VARCHAR(20), "
                   "\"Автор\" VARCHAR(30) CHECK(length(\"Автор\") <= 20), \"Название\" VARCHAR(50), "
                   "\"Издательство\" VARCHAR(20), \"Год\" VARCHAR(5), \"Объем\" VARCHAR(6), \"ISBN\" VARCHAR(20));"
-                  "INSERT INTO M2 SELECT * FROM Main; DROP TABLE Main; ALTER TABLE M2 RENAME TO Main;");
+                  "INSERT INTO M2 SELECT * FROM Main; DROP TABLE Main; ALTER TABLE M2 RENAME TO Main;",
+                  "ALTER TABLE \"Main\" ADD CONSTRAINT \"Автор_20\" CHECK (char_length(\"Автор\") <= 20)"));
+    const QString checkText = kOnServer ? "new row for relation \"Main\" violates check constraint \"Автор_20\""
+                                        : "CHECK constraint failed";
     Catalogue c(files);
     c.table.Edit();
     c.field("Название")->SetAsString(QStringLiteral("Анна Каренина"));
     c.field("Автор")->SetAsString(QStringLiteral("Толстой Лев Николаевич"));
     const QString refusal = FailureOf([&] { c.table.Post(); });
-    QVERIFY2(refusal.contains("CHECK constraint failed"), qPrintable(refusal));
+    QVERIFY2(refusal.contains(checkText), qPrintable(refusal));
     QVERIFY(!refusal.startsWith("ADOTable1"));  // the database's own text
     QCOMPARE(c.table.State(), dsEdit);
     QVERIFY(c.table.Modified());
@@ -207,7 +233,7 @@ void CatalogueTableTest::refusedPostKeepsEveryValue()
     QCOMPARE(c.field("Название")->AsString(), QStringLiteral("Анна Каренина"));
     QCOMPARE(files.Rows()[0], kThreeBooks[0]);
     // Moving away is refused the same way and stays on the record.
-    QVERIFY(FailureOf([&] { c.table.Next(); }).contains("CHECK constraint failed"));
+    QVERIFY(FailureOf([&] { c.table.Next(); }).contains(checkText));
     QCOMPARE(c.table.RecNo(), 0);
     c.field("Автор")->SetAsString(QStringLiteral("Толстой"));
     c.table.Post();
@@ -236,10 +262,11 @@ void CatalogueTableTest::narrowerColumnRefusesLongerValue()
     QFETCH(bool, refused);
     TestCatalogue files;
     files.Create(kThreeBooks);
-    files.Execute("CREATE TABLE M2 (Key INTEGER PRIMARY KEY AUTOINCREMENT, \"УДК\" VARCHAR(10), \"ББК\" VARCHAR(20), "
-                  "\"Автор\" VARCHAR(30), \"Название\" VARCHAR(50), \"Издательство\" VARCHAR(20), \"Год\" VARCHAR(5), "
-                  "\"Объем\" VARCHAR(6), \"ISBN\" VARCHAR(20));"
-                  "INSERT INTO M2 SELECT * FROM Main; DROP TABLE Main; ALTER TABLE M2 RENAME TO Main;");
+    files.Execute(engineSql("CREATE TABLE M2 (Key INTEGER PRIMARY KEY AUTOINCREMENT, \"УДК\" VARCHAR(10), \"ББК\" VARCHAR(20), "
+                            "\"Автор\" VARCHAR(30), \"Название\" VARCHAR(50), \"Издательство\" VARCHAR(20), \"Год\" VARCHAR(5), "
+                            "\"Объем\" VARCHAR(6), \"ISBN\" VARCHAR(20));"
+                            "INSERT INTO M2 SELECT * FROM Main; DROP TABLE Main; ALTER TABLE M2 RENAME TO Main;",
+                            "ALTER TABLE \"Main\" ALTER COLUMN \"УДК\" TYPE varchar(10)"));
     Catalogue c(files);
     if (newRecord)
         c.table.Insert();
@@ -265,7 +292,10 @@ void CatalogueTableTest::insertAfterRefusedPostMakesNoRecord()
 {
     TestCatalogue files;
     files.Create(kThreeBooks);
-    files.Execute("CREATE TRIGGER refuse BEFORE UPDATE ON Main BEGIN SELECT RAISE(ABORT, 'refused by a rule'); END;");
+    files.Execute(engineSql(
+        "CREATE TRIGGER refuse BEFORE UPDATE ON Main BEGIN SELECT RAISE(ABORT, 'refused by a rule'); END;",
+        "CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RAISE EXCEPTION 'refused by a rule'; END$$;"
+        "CREATE TRIGGER refuse BEFORE UPDATE ON \"Main\" FOR EACH ROW EXECUTE FUNCTION refuse();"));
     Catalogue c(files);
     c.table.Edit();
     c.field("Год")->SetAsString(QStringLiteral("2004"));
@@ -371,11 +401,13 @@ void CatalogueTableTest::storedLongValueShownWhole()
     TestCatalogue files;
     files.Create();
     // A wider column written by another program: the value is longer than the field's size.
-    files.Execute("CREATE TABLE M2 (Key INTEGER PRIMARY KEY AUTOINCREMENT, \"УДК\" VARCHAR(20), \"ББК\" VARCHAR(20), "
+    files.Execute(engineSql("CREATE TABLE M2 (Key INTEGER PRIMARY KEY AUTOINCREMENT, \"УДК\" VARCHAR(20), \"ББК\" VARCHAR(20), "
                   "\"Автор\" VARCHAR(30), \"Название\" VARCHAR(50), \"Издательство\" VARCHAR(20), "
                   "\"Год\" VARCHAR(255), \"Объем\" VARCHAR(6), \"ISBN\" VARCHAR(20));"
                   "DROP TABLE Main; ALTER TABLE M2 RENAME TO Main;"
-                  "INSERT INTO Main (\"Год\") VALUES ('около 1850 года');");
+                  "INSERT INTO Main (\"Год\") VALUES ('около 1850 года');",
+                  "ALTER TABLE \"Main\" DROP CONSTRAINT \"Main_Год_check\", ALTER \"Год\" TYPE varchar(255);"
+                  "INSERT INTO \"Main\" (\"Год\") VALUES ('около 1850 года');"));
     Catalogue c(files);
     QCOMPARE(c.field("Год")->AsString(), QStringLiteral("около 1850 года"));
     c.table.Edit();
@@ -396,10 +428,10 @@ void CatalogueTableTest::anotherProgramsChangeIsNotOverwritten_data()
 {
     QTest::addColumn<QString>("otherProgram");
     QTest::addColumn<bool>("deleting");
-    QTest::newRow("changed, then store") << "UPDATE Main SET \"Автор\"='Другой' WHERE Key=1" << false;
-    QTest::newRow("deleted, then store") << "DELETE FROM Main WHERE Key=1" << false;
-    QTest::newRow("changed, then delete") << "UPDATE Main SET \"Год\"='1900' WHERE Key=1" << true;
-    QTest::newRow("deleted, then delete") << "DELETE FROM Main WHERE Key=1" << true;
+    QTest::newRow("changed, then store") << "UPDATE \"Main\" SET \"Автор\"='Другой' WHERE \"Key\"=1" << false;
+    QTest::newRow("deleted, then store") << "DELETE FROM \"Main\" WHERE \"Key\"=1" << false;
+    QTest::newRow("changed, then delete") << "UPDATE \"Main\" SET \"Год\"='1900' WHERE \"Key\"=1" << true;
+    QTest::newRow("deleted, then delete") << "DELETE FROM \"Main\" WHERE \"Key\"=1" << true;
 }
 
 void CatalogueTableTest::anotherProgramsChangeIsNotOverwritten()
@@ -422,6 +454,8 @@ void CatalogueTableTest::anotherProgramsChangeIsNotOverwritten()
 
 void CatalogueTableTest::lockedDatabaseRefusesAfterTimeout()
 {
+    if (kOnServer)
+        QSKIP("a file's lock; the server's lock timeout is tested in tst_servercatalogue");
     TestCatalogue files;
     files.Create(kThreeBooks);
     // The connection is opened again with the short timeout before the table opens over it:
@@ -455,18 +489,26 @@ void CatalogueTableTest::openingFailures_data()
     const QString books = QStringLiteral("\"УДК\" VARCHAR(20), \"ББК\" VARCHAR(20), \"Автор\" VARCHAR(30), "
                                          "\"Название\" VARCHAR(50), \"Издательство\" VARCHAR(20), \"Год\" VARCHAR(5), "
                                          "\"Объем\" VARCHAR(6)");
-    QTest::newRow("no table Main") << "DROP TABLE Main" << "no such table: Main";
-    QTest::newRow("no column ISBN") << rebuild.arg("Key INTEGER PRIMARY KEY, " + books)
+    const QString alter = QStringLiteral("ALTER TABLE \"Main\" %1");
+    QTest::newRow("no table Main") << engineSql("DROP TABLE Main", "DROP TABLE \"Main\"")
+                                   << (kOnServer ? "relation \"Main\" does not exist" : "no such table: Main");
+    QTest::newRow("no column ISBN") << engineSql(rebuild.arg("Key INTEGER PRIMARY KEY, " + books),
+                                                 alter.arg("DROP COLUMN \"ISBN\""))
                                     << "ADOTable1: Field 'ISBN' not found";
-    QTest::newRow("Key as text") << rebuild.arg("Key VARCHAR(10), " + books + ", ISBN VARCHAR(20)")
+    QTest::newRow("Key as text") << engineSql(rebuild.arg("Key VARCHAR(10), " + books + ", ISBN VARCHAR(20)"),
+                                              alter.arg("ALTER \"Key\" DROP IDENTITY; ") + alter.arg("ALTER \"Key\" TYPE varchar(10)"))
                                  << "ADOTable1: Type mismatch for field 'Key', expecting: AutoInc actual: WideString";
-    QTest::newRow("Key of 64 bits") << rebuild.arg("Key BIGINT PRIMARY KEY, " + books + ", ISBN VARCHAR(20)")
+    QTest::newRow("Key of 64 bits") << engineSql(rebuild.arg("Key BIGINT PRIMARY KEY, " + books + ", ISBN VARCHAR(20)"),
+                                                 alter.arg("ALTER \"Key\" TYPE bigint"))
                                     << "ADOTable1: Type mismatch for field 'Key', expecting: AutoInc actual: LargeInt";
-    QTest::newRow("book column as long text") << rebuild.arg("Key INTEGER PRIMARY KEY, " + books + ", ISBN TEXT")
+    QTest::newRow("book column as long text") << engineSql(rebuild.arg("Key INTEGER PRIMARY KEY, " + books + ", ISBN TEXT"),
+                                                           alter.arg("ALTER \"ISBN\" TYPE text"))
                                               << "ADOTable1: Type mismatch for field 'ISBN', expecting: WideString actual: WideMemo";
-    QTest::newRow("book column as number") << rebuild.arg("Key INTEGER PRIMARY KEY, " + books + ", ISBN REAL")
+    QTest::newRow("book column as number") << engineSql(rebuild.arg("Key INTEGER PRIMARY KEY, " + books + ", ISBN REAL"),
+                                                        alter.arg("ALTER \"ISBN\" TYPE real USING NULL"))
                                            << "ADOTable1: Type mismatch for field 'ISBN', expecting: WideString actual: Float";
-    QTest::newRow("narrower book column opens") << rebuild.arg("Key INTEGER PRIMARY KEY, " + books + ", ISBN CHAR(10)")
+    QTest::newRow("narrower book column opens") << engineSql(rebuild.arg("Key INTEGER PRIMARY KEY, " + books + ", ISBN CHAR(10)"),
+                                                             alter.arg("ALTER \"ISBN\" TYPE char(10) USING left(\"ISBN\", 10)"))
                                                 << "";
 }
 
@@ -522,6 +564,8 @@ void CatalogueTableTest::foreignFileLeftUntouched()
 // Root may write any file, so the read-only case runs in a child that has given up root.
 void CatalogueTableTest::readOnlyFileOpensButRefusesChanges()
 {
+    if (kOnServer)
+        QSKIP("a file's permissions; the server's reader role is tested in tst_servercatalogue");
     TestCatalogue files;
     files.Create(kThreeBooks);
     QFile::setPermissions(files.DatabasePath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
@@ -541,6 +585,9 @@ void CatalogueTableTest::readOnlyFileOpensButRefusesChanges()
             code = 13;
         else if (c.table.State() != dsBrowse)
             code = 14;
+        else if (FailureOf([&] { c.table.Delete(); }) != "ADOTable1: Cannot modify a read-only dataset"
+                 || c.table.RecordCount() != 3)
+            code = 15;
         _exit(code);
     }
     int status = 0;

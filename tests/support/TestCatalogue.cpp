@@ -1,9 +1,12 @@
 #include "TestCatalogue.h"
 
+#include "TestServer.h"
+#include "catalogue/CatalogueConfig.h"
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/CatalogueSchema.h"
 #include "platform/failure/Exception.h"
 
+#include <QDir>
 #include <QFile>
 #include <QtTest>
 #include <sqlite3.h>
@@ -22,14 +25,29 @@ struct Db {
 
 } // namespace
 
+namespace {
+bool onServer = false;
+}
+
 TestCatalogue::TestCatalogue()
 {
     if (!dir_.isValid())
         qFatal("no temporary directory");
 }
 
+TestCatalogue::~TestCatalogue() = default;
+
+void TestCatalogue::SetOnServer(bool server)
+{
+    onServer = server;
+}
+
 void TestCatalogue::Create(const std::vector<BookRow> &rows)
 {
+    if (onServer) {
+        server_ = std::make_unique<TestServer>(rows);
+        WriteConfig(CatalogueConfigText(server_->Url()));
+    }
     CreateCatalogueFile(DatabasePath());
     Db db(DatabasePath());
     sqlite3_stmt *insert = nullptr;
@@ -54,8 +72,17 @@ void TestCatalogue::Create(const std::vector<BookRow> &rows)
     sqlite3_finalize(insert);
 }
 
+void TestCatalogue::WriteConfig(const QByteArray &text) const
+{
+    QFile config(QDir(Directory()).filePath(kCatalogueConfigFile));
+    if (!config.open(QIODevice::WriteOnly | QIODevice::Truncate) || config.write(text) != text.size())
+        qFatal("cannot write tomariy.conf");
+}
+
 void TestCatalogue::Execute(const QString &sql) const
 {
+    if (server_)
+        return server_->Execute(sql);
     Db db(DatabasePath());
     char *error = nullptr;
     if (sqlite3_exec(db.handle, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK)
@@ -64,6 +91,8 @@ void TestCatalogue::Execute(const QString &sql) const
 
 std::vector<BookRow> TestCatalogue::Rows() const
 {
+    if (server_)
+        return server_->Rows();
     Db db(DatabasePath());
     sqlite3_stmt *select = nullptr;
     sqlite3_prepare_v2(db.handle,

@@ -7,19 +7,31 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
+#include <memory>
 #include <vector>
+
+class TestServer;
 
 // A record of the catalogue as eight texts, in column order (УДК ... ISBN).
 using BookRow = QStringList;
 
+// With OnServer(true) (the table tests built for the server), Create() also makes a database of
+// its own on the test server with the same records and writes the program directory's
+// tomariy.conf naming it as the librarian; Execute() and Rows() then work on the server.
 class TestCatalogue {
 public:
     TestCatalogue();  // an empty program directory
+    ~TestCatalogue();
+    static void SetOnServer(bool onServer);
+    bool OnServer() const { return server_ != nullptr; }
+    TestServer *Server() const { return server_.get(); }
     QString Directory() const { return dir_.path(); }
     QString DatabasePath() const { return dir_.filePath(QStringLiteral("db.mdb")); }
 
     // Creates db.mdb with the catalogue's schema and the given records.
     void Create(const std::vector<BookRow> &rows = {});
+    // Writes the program directory's tomariy.conf.
+    void WriteConfig(const QByteArray &text) const;
     // Runs SQL on the file (schema variants, another program's changes).
     void Execute(const QString &sql) const;
     // The records of Main in rowid order, eight texts each; a missing value reads as "<null>".
@@ -28,6 +40,7 @@ public:
 
 private:
     QTemporaryDir dir_;
+    std::unique_ptr<TestServer> server_;
 };
 
 // The message of the failure the operation throws, or "<no failure>".

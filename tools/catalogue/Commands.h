@@ -18,3 +18,8 @@ int RunExportCsv(const CommandLine &line, Console &console);
 int RunCheck(const CommandLine &line, Console &console);
 int RunBackup(const CommandLine &line, Console &console);
 int RunRestore(const CommandLine &line, Console &console);
+int RunServerInit(const CommandLine &line, Console &console);
+int RunCopy(const CommandLine &line, Console &console);
+int RunConnect(const CommandLine &line, Console &console);
+// Runs a file command with a server in place of its catalogue file.
+int RunOnServer(int (*command)(const CommandLine &, Console &), const CommandLine &line, Console &console);

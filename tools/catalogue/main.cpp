@@ -8,6 +8,7 @@
 
 #include "catalogue/maintenance/ImportTypes.h"
 #include "catalogue/maintenance/Messages.h"
+#include "catalogue/maintenance/ServerCatalogue.h"
 
 #include <QCoreApplication>
 
@@ -31,6 +32,12 @@ Command commandNamed(const QString &name)
         return RunBackup;
     if (name == QLatin1String("restore"))
         return RunRestore;
+    if (name == QLatin1String("server-init"))
+        return RunServerInit;
+    if (name == QLatin1String("copy"))
+        return RunCopy;
+    if (name == QLatin1String("connect"))
+        return RunConnect;
     return nullptr;
 }
 
@@ -54,7 +61,7 @@ int main(int argc, char **argv)
     Console console{QTextStream(stdout), QTextStream(stderr)};
     const QStringList words = application.arguments().mid(1);
     if (asksForHelp(words)) {
-        console.out << Tr(Msg::Usage);
+        console.out << Tr(Msg::Usage) << Tr(Msg::ServerUsage);
         return 0;
     }
     try {
@@ -63,7 +70,12 @@ int main(int argc, char **argv)
         const Command command = commandNamed(words[0]);
         if (!command)
             throw EUsage(Tr(Msg::UnknownCommand).arg(words[0]));
-        return command(ParseCommandLine(words), console);
+        const CommandLine line = ParseCommandLine(words);
+        const bool fileCommand = command == RunCheck || command == RunExportCsv || command == RunImportCsv
+            || command == RunImportMdb;
+        if (fileCommand && !line.arguments.isEmpty() && IsServerAddress(line.arguments[0]))
+            return RunOnServer(command, line, console);
+        return command(line, console);
     } catch (const EUsage &wrong) {
         console.err << "tomariy-catalogue: " << wrong.Message() << '\n';
         if (wrong.Message() != Tr(Msg::UsageHint))

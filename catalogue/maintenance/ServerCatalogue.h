@@ -1,0 +1,29 @@
+#pragma once
+// The companion tool's work with a catalogue on a PostgreSQL server: telling a server address
+// from a file name, copying every record between a file and a server in one transaction, and
+// checking what a workstation would get before tomariy.conf is written for it.
+
+#include "ImportTypes.h"
+
+#include <QString>
+
+// Whether a catalogue argument names a server (a postgresql:// URI or libpq key=value words)
+// rather than a file.
+bool IsServerAddress(const QString &catalogue);
+
+// Copies every record of the catalogue file into the server's table Main, in the file's order
+// of entry, all in one transaction; the server numbers the records. With `intoEmptyOnly` a
+// server that holds records already is refused. Returns the number of records copied.
+qint64 CopyFileToServer(const QString &path, const QString &server, bool intoEmptyOnly, const Progress &progress);
+
+// Makes a new catalogue file holding every record of the server's table with its key, in order
+// of entry; an existing file is refused and a failed copy leaves no file behind.
+qint64 CopyServerToFile(const QString &server, const QString &path, const Progress &progress);
+
+struct ServerAccess {
+    QString user, database;
+    bool readOnly = false;
+};
+
+// Opens the server's catalogue as the program would; throws the failure the program would show.
+ServerAccess CheckServerCatalogue(const QString &server);

@@ -1,0 +1,148 @@
+#include "PgTableEngine.h"
+
+#include "PgConnection.h"
+#include "PgSnapshotReader.h"
+#include "RecordStore.h"
+#include "TADOConnection.h"
+#include "platform/failure/Exception.h"
+
+#include <libpq-fe.h>
+
+namespace {
+
+// PostgreSQL's type numbers (pg_type.oid) of the types a catalogue column may have.
+enum PgType : Oid { Int8 = 20, Int2 = 21, Int4 = 23, Text = 25, Float4 = 700, Float8 = 701,
+                    BpChar = 1042, VarChar = 1043, Numeric = 1700 };
+
+ColumnType columnType(Oid type, int modifier)
+{
+    switch (type) {
+    case Int2:
+    case Int4: return {ColumnKind::Integer32, 0};
+    case Int8: return {ColumnKind::Integer64, 0};
+    case Text: return {ColumnKind::LongText, 0};
+    case BpChar:
+    case VarChar:
+        // The modifier of a sized text type is its size plus 4; -1 when no size was declared.
+        return modifier > 4 ? ColumnType{ColumnKind::SizedText, modifier - 4} : ColumnType{ColumnKind::LongText, 0};
+    case Float4:
+    case Float8:
+    case Numeric: return {ColumnKind::Real, 0};
+    default: return {ColumnKind::Other, 0};
+    }
+}
+
+QByteArray keyText(std::int64_t rowId)
+{
+    return QByteArray::number(qint64(rowId));
+}
+
+} // namespace
+
+PgTableEngine::PgTableEngine(const TADOConnection &connection, TableDefinition definition)
+    : connection_(connection), definition_(std::move(definition))
+{
+    if (definition_.keyColumn < 0)
+        throw EDatabaseError(QStringLiteral("a table on a server needs a key field"));
+}
+
+PgConnection &PgTableEngine::server() const
+{
+    if (!connection_.ServerConnection())
+        throw EDatabaseError(QStringLiteral("the connection to the server is closed"));
+    return *connection_.ServerConnection();
+}
+
+QString PgTableEngine::column(int index) const { return server().Identifier(definition_.columns[index]); }
+QString PgTableEngine::table() const { return server().Identifier(definition_.table); }
+QString PgTableEngine::key() const { return column(definition_.keyColumn); }
+
+std::vector<EngineColumn> PgTableEngine::Columns()
+{
+    const PgResult result = server().Execute(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(table()));
+    std::vector<EngineColumn> columns;
+    for (int c = 0; c < result.Columns(); ++c)
+        columns.push_back({QString::fromUtf8(PQfname(result.Handle(), c)),
+                           columnType(PQftype(result.Handle(), c), PQfmod(result.Handle(), c))});
+    return columns;
+}
+
+// A role without the right to change every part of a record, or a server that takes no writes
+// (a standby), opens the table read-only.
+bool PgTableEngine::mayChange()
+{
+    const QByteArray name = table().toUtf8();
+    const PgResult result = server().Execute(
+        QStringLiteral("SELECT has_table_privilege($1::text, 'INSERT') AND has_table_privilege($1::text, 'UPDATE') "
+                       "AND has_table_privilege($1::text, 'DELETE') AND current_setting('transaction_read_only') = 'off'"),
+        {QByteArrayView(name)});
+    return result.Text(0, 0) == u"t";
+}
+
+void PgTableEngine::ReadSnapshot(RecordStore &store, int maxRecords)
+{
+    PgSnapshotReader(server(), definition_.table, definition_.columns, definition_.keyColumn).Read(store, maxRecords);
+    readOnly_ = !mayChange();
+}
+
+void PgTableEngine::Update(std::int64_t rowId, const std::vector<int> &columns,
+                           const RecordValueViews &newValues, const RecordValueViews &oldValues)
+{
+    if (columns.empty())
+        return;
+    QStringList assignments, checks;
+    RecordValueViews parameters = newValues;
+    const QByteArray id = keyText(rowId);
+    parameters.push_back(QByteArrayView(id));
+    for (size_t i = 0; i < columns.size(); ++i) {
+        assignments.append(QStringLiteral("%1=$%2").arg(column(columns[i])).arg(i + 1));
+        checks.append(QStringLiteral("%1 IS NOT DISTINCT FROM $%2").arg(column(columns[i])).arg(columns.size() + 2 + i));
+        parameters.push_back(oldValues[i]);
+    }
+    const PgResult result = server().Execute(
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3=$%4 AND %5")
+            .arg(table(), assignments.join(u','), key()).arg(columns.size() + 1).arg(checks.join(QStringLiteral(" AND "))),
+        parameters);
+    if (result.AffectedRows() != 1)
+        throw EDatabaseError(StoreConflictText());
+}
+
+StoredRecord PgTableEngine::Insert(const std::vector<int> &columns, const RecordValueViews &values)
+{
+    QStringList names, marks, all;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        names.append(column(columns[i]));
+        marks.append(QStringLiteral("$%1").arg(i + 1));
+    }
+    for (int c = 0; c < definition_.columns.size(); ++c)
+        all.append(column(c) + QStringLiteral("::text"));
+    const QString sql = names.isEmpty()
+        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2").arg(table(), all.join(u','))
+        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
+              .arg(table(), names.join(u','), marks.join(u','), all.join(u','));
+    const PgResult result = server().Execute(sql, values);
+
+    StoredRecord stored;
+    for (int c = 0; c < result.Columns(); ++c) {
+        const auto v = result.Value(0, c);
+        stored.values.push_back(v ? std::optional<QByteArray>(v->toByteArray()) : std::nullopt);
+    }
+    stored.rowId = result.Text(0, definition_.keyColumn).toLongLong();
+    return stored;
+}
+
+void PgTableEngine::Delete(std::int64_t rowId, const RecordValueViews &values)
+{
+    QStringList checks;
+    const QByteArray id = keyText(rowId);
+    RecordValueViews parameters{QByteArrayView(id)};
+    for (int c = 0; c < definition_.columns.size(); ++c) {
+        checks.append(QStringLiteral("%1 IS NOT DISTINCT FROM $%2").arg(column(c)).arg(c + 2));
+        parameters.push_back(values[size_t(c)]);
+    }
+    const PgResult result = server().Execute(
+        QStringLiteral("DELETE FROM %1 WHERE %2=$1 AND %3").arg(table(), key(), checks.join(QStringLiteral(" AND "))),
+        parameters);
+    if (result.AffectedRows() != 1)
+        throw EDatabaseError(StoreConflictText());
+}

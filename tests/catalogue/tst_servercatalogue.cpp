@@ -1,0 +1,211 @@
+// The catalogue on a PostgreSQL server where it differs from a file: two programs on one
+// server, a row lock held by another past the lock timeout, the reader role, and the server's
+// own table set-up (sizes, grants). Runs against the server of scripts/start-postgres.sh.
+
+#include "catalogue/CatalogueConfig.h"
+#include "catalogue/CatalogueServer.h"
+#include "platform/failure/Exception.h"
+#include "platform/data/Fields.h"
+#include "platform/data/PgConnection.h"
+#include "platform/data/TADOTable.h"
+#include "tests/support/CatalogueView.h"
+#include "tests/support/TestServer.h"
+
+#include <QtTest>
+#include <libpq-fe.h>
+
+namespace {
+
+const std::vector<BookRow> kBooks = {
+    {"821.161.1", "84(2)", "Толстой Л. Н.", "Война и мир", "Эксмо", "2003", "100", ""},
+    {"821.161.1", "84(2)", "Пушкин А. С.", "Евгений Онегин", "АСТ", "1998", "20", ""},
+};
+
+const QString kReadOnly = QStringLiteral("ADOTable1: Cannot modify a read-only dataset");
+
+void setAuthor(CatalogueView &view, const QString &author)
+{
+    view.table.FieldByName(QStringLiteral("Автор"))->SetAsString(author);
+}
+
+QString author(CatalogueView &view)
+{
+    return view.table.FieldByName(QStringLiteral("Автор"))->AsString();
+}
+
+} // namespace
+
+class ServerCatalogueTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void secondStoreOfOneRecordIsRefused_data();
+    void secondStoreOfOneRecordIsRefused();
+    void newRecordsOfTwoProgramsBothStored();
+    void lockHeldPastTheTimeoutRefusesAndKeepsTheEdit();
+    void readerOpensReadOnly();
+    void readerCannotWriteOnTheServer();
+    void setUpRefusesASecondTime();
+    void ourSessionSettings_data();
+    void ourSessionSettings();
+    void serverEnforcesTheSizes();
+};
+
+void ServerCatalogueTest::initTestCase()
+{
+    if (!TestServer::Available())
+        QSKIP(TestServer::MissingText());
+    TestCatalogue::SetOnServer(true);
+}
+
+void ServerCatalogueTest::secondStoreOfOneRecordIsRefused_data()
+{
+    QTest::addColumn<bool>("deleting");
+    QTest::newRow("second program stores") << false;
+    QTest::newRow("second program deletes") << true;
+}
+
+// Two workstations read the same record; the first store wins and the second is refused
+// with the component's text, leaving the first one's work as it was.
+void ServerCatalogueTest::secondStoreOfOneRecordIsRefused()
+{
+    QFETCH(bool, deleting);
+    TestCatalogue files;
+    files.Create(kBooks);
+    CatalogueView desk(files), cataloguer(files);
+    desk.table.Edit();
+    setAuthor(desk, QStringLiteral("Толстой Лев Николаевич"));
+    desk.table.Post();
+
+    cataloguer.table.Edit();
+    setAuthor(cataloguer, QStringLiteral("Толстой Л."));
+    const QString refusal = FailureOf([&] { deleting ? cataloguer.table.Delete() : cataloguer.table.Post(); });
+    QVERIFY2(refusal.contains("changed or deleted by another program") && refusal.contains("not stored"),
+             qPrintable(refusal));
+    QCOMPARE(cataloguer.table.State(), dsEdit);
+    QCOMPARE(author(cataloguer), QStringLiteral("Толстой Л."));
+    QCOMPARE(files.Rows().size(), size_t(2));
+    QCOMPARE(files.Rows()[0][2], QStringLiteral("Толстой Лев Николаевич"));
+}
+
+void ServerCatalogueTest::newRecordsOfTwoProgramsBothStored()
+{
+    TestCatalogue files;
+    files.Create(kBooks);
+    CatalogueView desk(files), cataloguer(files);
+    for (CatalogueView *view : {&desk, &cataloguer}) {
+        view->table.Append();
+        setAuthor(*view, view == &desk ? QStringLiteral("Первый") : QStringLiteral("Второй"));
+        view->table.Post();
+    }
+    // The keys come from the server's identity column: one each, never the same.
+    QCOMPARE(desk.fields.key->AsString(), QStringLiteral("3"));
+    QCOMPARE(cataloguer.fields.key->AsString(), QStringLiteral("4"));
+    QCOMPARE(files.Rows()[2][2], QStringLiteral("Первый"));
+    QCOMPARE(files.Rows()[3][2], QStringLiteral("Второй"));
+}
+
+void ServerCatalogueTest::lockHeldPastTheTimeoutRefusesAndKeepsTheEdit()
+{
+    TestCatalogue files;
+    files.Create(kBooks);
+    CatalogueView view(files, false);
+    view.connection.BusyTimeoutMs = 200;
+    view.table.Open();
+    view.table.Edit();
+    setAuthor(view, QStringLiteral("Мой автор"));
+
+    PgConnection other(files.Server()->AdminUrl(), PgSessionLimits{});
+    other.ExecuteScript(QStringLiteral("BEGIN; SELECT * FROM \"Main\" WHERE \"Key\" = 1 FOR UPDATE"));
+    QCOMPARE(FailureOf([&] { view.table.Post(); }), QStringLiteral("canceling statement due to lock timeout"));
+    QCOMPARE(view.table.State(), dsEdit);
+    QCOMPARE(author(view), QStringLiteral("Мой автор"));
+    other.ExecuteScript(QStringLiteral("ROLLBACK"));
+    view.table.Post();
+    QCOMPARE(files.Rows()[0][2], QStringLiteral("Мой автор"));
+}
+
+void ServerCatalogueTest::readerOpensReadOnly()
+{
+    TestCatalogue files;
+    files.Create(kBooks);
+    files.WriteConfig(CatalogueConfigText(files.Server()->Url(kReaderRole)));
+    CatalogueView view(files);
+    QCOMPARE(view.table.State(), dsBrowse);
+    QCOMPARE(view.table.RecordCount(), 2);
+    QVERIFY(!view.table.CanModify());
+    QCOMPARE(FailureOf([&] { view.table.Edit(); }), kReadOnly);
+    QCOMPARE(FailureOf([&] { view.table.Insert(); }), kReadOnly);
+    QCOMPARE(FailureOf([&] { view.table.Delete(); }), kReadOnly);
+    QCOMPARE(view.table.State(), dsBrowse);
+    QCOMPARE(view.table.RecordCount(), 2);
+    QCOMPARE(files.Rows().size(), size_t(2));
+    view.table.Next();
+    QCOMPARE(author(view), QStringLiteral("Пушкин А. С."));
+}
+
+// The rights are the server's, not only the program's: the reader's own writes are refused.
+void ServerCatalogueTest::readerCannotWriteOnTheServer()
+{
+    TestServer server(kBooks);
+    PgConnection reader(server.Url(kReaderRole), PgSessionLimits{});
+    QCOMPARE(FailureOf([&] { reader.ExecuteScript(QStringLiteral("DELETE FROM \"Main\"")); }),
+             QStringLiteral("permission denied for table Main"));
+    PgConnection librarian(server.Url(kLibrarianRole), PgSessionLimits{});
+    QCOMPARE(FailureOf([&] { librarian.ExecuteScript(QStringLiteral("DROP TABLE \"Main\"")); }),
+             QStringLiteral("must be owner of table Main"));
+    QCOMPARE(server.Rows().size(), size_t(2));
+}
+
+void ServerCatalogueTest::setUpRefusesASecondTime()
+{
+    TestServer server(kBooks);
+    PgConnection admin(server.AdminUrl(), PgSessionLimits{});
+    const QString refusal = FailureOf([&] { CreateServerCatalogue(admin); });
+    QVERIFY2(refusal.contains("already has the table Main"), qPrintable(refusal));
+    QCOMPARE(server.Rows().size(), size_t(2));
+}
+
+void ServerCatalogueTest::serverEnforcesTheSizes()
+{
+    TestServer server;
+    PgConnection librarian(server.Url(kLibrarianRole), PgSessionLimits{});
+    const QByteArray year = "199999";
+    const QString refusal = FailureOf([&] {
+        librarian.Execute(QStringLiteral("INSERT INTO \"Main\" (\"Год\") VALUES ($1)"), {QByteArrayView(year)});
+    });
+    QCOMPARE(refusal, QStringLiteral("value too long for type character varying(5)"));
+    QVERIFY(server.Rows().empty());
+}
+
+void ServerCatalogueTest::ourSessionSettings_data()
+{
+    QTest::addColumn<QString>("extra");
+    QTest::addColumn<QString>("sslmode");
+    QTest::addColumn<QString>("connectTimeout");
+    QTest::newRow("nothing given") << "" << "prefer" << "5";
+    QTest::newRow("the string's own settings win") << " sslmode=disable connect_timeout=2" << "disable" << "2";
+}
+
+// TLS when the server offers it unless the string says otherwise; every wait bounded by us.
+void ServerCatalogueTest::ourSessionSettings()
+{
+    QFETCH(QString, extra);
+    QFETCH(QString, sslmode);
+    QFETCH(QString, connectTimeout);
+    TestServer server;
+    PgConnection connection(server.Url() + extra, PgSessionLimits{5, 7000, 3000});
+    QMap<QString, QString> options;
+    PQconninfoOption *info = PQconninfo(connection.Handle());
+    for (PQconninfoOption *o = info; o->keyword; ++o)
+        options.insert(QString::fromUtf8(o->keyword), QString::fromUtf8(o->val ? o->val : ""));
+    PQconninfoFree(info);
+    QCOMPARE(options.value("sslmode"), sslmode);
+    QCOMPARE(options.value("connect_timeout"), connectTimeout);
+    QCOMPARE(connection.Execute("SHOW statement_timeout").Text(0, 0), QStringLiteral("7s"));
+    QCOMPARE(connection.Execute("SHOW lock_timeout").Text(0, 0), QStringLiteral("3s"));
+    QCOMPARE(connection.Execute("SHOW client_encoding").Text(0, 0), QStringLiteral("UTF8"));
+}
+
+QTEST_GUILESS_MAIN(ServerCatalogueTest)
+#include "tst_servercatalogue.moc"

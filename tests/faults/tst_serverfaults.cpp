@@ -1,0 +1,266 @@
+// Faults around the catalogue on a server: a tomariy.conf that cannot be used and a server that
+// cannot be reached at start-up (the boxes of a missing db.mdb), the server stopped and started
+// again under a running program, and the program killed in the middle of a run of stores.
+
+#include "app/Startup.h"
+#include "app/Unit1.h"
+#include "catalogue/CatalogueConfig.h"
+#include "platform/application/TApplication.h"
+#include "platform/data/Fields.h"
+#include "platform/data/TADOTable.h"
+#include "tests/support/CatalogueView.h"
+#include "tests/support/TestServer.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QtTest>
+#include <csignal>
+
+namespace {
+
+const std::vector<BookRow> kBooks = {
+    {"821.161.1", "84(2)", "Толстой Л. Н.", "Война и мир", "Эксмо", "2003", "100", ""},
+    {"821.161.1", "84(2)", "Пушкин А. С.", "Евгений Онегин", "АСТ", "1998", "20", ""},
+};
+
+// A PostgreSQL server of this test's own, which it may stop and start again.
+class PrivateServer {
+public:
+    PrivateServer()
+    {
+        QProcess start;
+        start.start(script(), {"start"});
+        if (!start.waitForFinished(60000) || start.exitCode() != 0)
+            qFatal("start-postgres.sh failed: %s", start.readAllStandardError().constData());
+        for (const QByteArray &line : start.readAllStandardOutput().split('\n')) {
+            const QByteArray assignment = line.split(';').value(0);
+            const QByteArray value = assignment.mid(assignment.indexOf('=') + 1);
+            if (assignment.startsWith("TOMARIY_TEST_PG_DIR="))
+                dir_ = QString::fromLocal8Bit(value);
+            else if (assignment.startsWith("TOMARIY_TEST_PG_PORT="))
+                port_ = QString::fromLocal8Bit(value);
+        }
+    }
+    ~PrivateServer() { run("remove"); }
+    TestServerAddress Address() const { return {dir_, port_}; }
+    bool Stop() { return run("stop"); }
+    bool Crash() { return run("crash"); }
+    bool Restart() { return run("restart"); }
+
+private:
+    static QString script() { return QStringLiteral(SCRIPTS_DIR "/start-postgres.sh"); }
+    bool run(const char *command)
+    {
+        QProcess p;
+        p.start(script(), {command, dir_});
+        return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+    QString dir_, port_;
+};
+
+} // namespace
+
+class ServerFaultsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void unusableConfigAtStartUp_data();
+    void unusableConfigAtStartUp();
+    void startsOnTheServer();
+    void serverStoppedAndStartedAgain();
+    void killedWhileStoringKeepsEveryReportedStore();
+    void serverCrashWhileStoringKeepsEveryReportedStore();
+
+private:
+    void start(const TestCatalogue &files)
+    {
+        Application->SetProgramDir(files.Directory());
+        StartProgram(*Application);
+        Form1->show();
+    }
+};
+
+void ServerFaultsTest::cleanup()
+{
+    Application->DestroyForms();
+}
+
+void ServerFaultsTest::unusableConfigAtStartUp_data()
+{
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("unknown key") << QByteArray("[catalogue]\nserver = dbname=x\n\nhost = y\n")
+                                 << "tomariy.conf, line 4: unknown key \"host\" in section [catalogue]";
+    QTest::newRow("unknown section") << QByteArray("# comment\n[server]\n") << "tomariy.conf, line 2: unknown section [server]";
+    QTest::newRow("key before a section") << QByteArray("server = dbname=x\n")
+                                          << "tomariy.conf, line 1: a key before the section [catalogue]";
+    QTest::newRow("not key = value") << QByteArray("[catalogue]\nserver\n") << "tomariy.conf, line 2: expected key = value";
+    QTest::newRow("server twice") << QByteArray("[catalogue]\nserver = dbname=a\nserver = dbname=b\n")
+                                  << "tomariy.conf, line 3: server is given twice (first on line 2)";
+    QTest::newRow("no server") << QByteArray("[catalogue]\n") << "tomariy.conf: no key server in section [catalogue]";
+    QTest::newRow("password in a URI") << QByteArray("[catalogue]\nserver = postgresql://librarian:secret@host/db\n")
+                                       << "tomariy.conf, line 2: the connection string holds a password";
+    QTest::newRow("password keyword") << QByteArray("[catalogue]\nserver = host=h password=secret\n")
+                                      << "tomariy.conf, line 2: the connection string holds a password";
+    QTest::newRow("libpq cannot read it") << QByteArray("[catalogue]\nserver = host='unclosed\n")
+                                          << "tomariy.conf, line 2: unterminated quoted string";
+    QTest::newRow("byte-order mark, then an unknown key") << QByteArray("\xEF\xBB\xBF[catalogue]\nsslmode = require\n")
+                                                         << "tomariy.conf, line 2: unknown key \"sslmode\"";
+    QTest::newRow("server unreachable") << QByteArray("[catalogue]\nserver = host=127.0.0.1 port=1 dbname=x\n")
+                                        << "Connection refused";
+}
+
+// The boxes of a missing db.mdb: the connection's failure, then the table's second try; the
+// window opens with the table closed, and nothing is written.
+void ServerFaultsTest::unusableConfigAtStartUp()
+{
+    QFETCH(QByteArray, config);
+    QFETCH(QString, told);
+    TestCatalogue files;
+    files.WriteConfig(config);
+    BoxRecorder boxes;
+    start(files);
+    QVERIFY(Form1->isVisible());
+    QCOMPARE(Form1->ADOTable1->State(), dsInactive);
+    QCOMPARE(boxes.Texts().size(), 2);
+    for (const QString &text : boxes.Texts())
+        QVERIFY2(text.contains(told), qPrintable(text));
+    QVERIFY(!boxes.Texts()[0].contains("secret"));
+    QCOMPARE(QDir(files.Directory()).entryList(QDir::Files | QDir::Hidden), QStringList{kCatalogueConfigFile});
+    QCOMPARE(FileBytes(QDir(files.Directory()).filePath(kCatalogueConfigFile)), config);
+}
+
+// With tomariy.conf naming a server and no db.mdb at all, the window opens on the server's records.
+void ServerFaultsTest::startsOnTheServer()
+{
+    if (!TestServer::Available())
+        QSKIP(TestServer::MissingText());
+    TestServer server(kBooks);
+    TestCatalogue files;
+    files.WriteConfig(CatalogueConfigText(server.Url()));
+    BoxRecorder boxes;
+    start(files);
+    QVERIFY2(boxes.Texts().isEmpty(), qPrintable(boxes.Texts().join('\n')));
+    QCOMPARE(Form1->ADOTable1->State(), dsBrowse);
+    QCOMPARE(Form1->ADOTable1->RecordCount(), 2);
+    QCOMPARE(Form1->ADOTable1->FieldByName(QStringLiteral("Автор"))->AsString(), QStringLiteral("Толстой Л. Н."));
+    QVERIFY(!QFile::exists(files.DatabasePath()));
+}
+
+// A store while the server is away is refused with the server's text and keeps the edit; once
+// the server is back, the next store reconnects and succeeds.
+void ServerFaultsTest::serverStoppedAndStartedAgain()
+{
+    if (!TestServer::Available())
+        QSKIP(TestServer::MissingText());
+    PrivateServer server;
+    TestServer database(kBooks, server.Address());
+    TestCatalogue files;
+    files.WriteConfig(CatalogueConfigText(database.AdminUrl()));
+    CatalogueView view(files);
+    QCOMPARE(view.table.RecordCount(), 2);
+    view.table.Edit();
+    view.table.FieldByName(QStringLiteral("Автор"))->SetAsString(QStringLiteral("Толстой Лев"));
+
+    QVERIFY(server.Stop());
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const QString away = FailureOf([&] { view.table.Post(); });
+        QVERIFY2(away.contains("failed") || away.contains("server closed the connection"), qPrintable(away));
+        QCOMPARE(view.table.State(), dsEdit);
+        QCOMPARE(view.table.FieldByName(QStringLiteral("Автор"))->AsString(), QStringLiteral("Толстой Лев"));
+    }
+
+    QVERIFY(server.Restart());
+    view.table.Post();
+    QCOMPARE(view.table.State(), dsBrowse);
+    QCOMPARE(database.Rows()[0][2], QStringLiteral("Толстой Лев"));
+
+    // Restarted while the program was idle: the first store after it goes through.
+    QVERIFY(server.Stop());
+    QVERIFY(server.Restart());
+    view.table.Next();
+    view.table.Delete();
+    QCOMPARE(database.Rows().size(), size_t(1));
+}
+
+namespace {
+
+// Reads "stored N" lines of a store_loop until at least `enough` stores were reported.
+int waitForStores(QProcess &loop, int enough)
+{
+    int reported = 0;
+    while (reported < enough && loop.waitForReadyRead(20000)) {
+        while (loop.canReadLine())
+            reported = loop.readLine().trimmed().mid(7).toInt();
+    }
+    return reported;
+}
+
+int lastReported(QProcess &loop, int reported)
+{
+    while (loop.canReadLine()) {
+        const QByteArray line = loop.readLine().trimmed();
+        if (line.startsWith("stored "))
+            reported = line.mid(7).toInt();
+    }
+    return reported;
+}
+
+void checkStores(const std::vector<BookRow> &rows, int reported)
+{
+    QVERIFY(rows.size() >= size_t(2 + reported));
+    QVERIFY(rows.size() <= size_t(2 + reported + 1));  // at most the store in flight
+    for (int i = 1; i <= reported; ++i)
+        QCOMPARE(rows[size_t(1 + i)][2], QStringLiteral("Автор %1").arg(i));
+}
+
+} // namespace
+
+// The server stopped as by a crash in the middle of a run of stores: after it is back, every
+// store that the program had reported done is there.
+void ServerFaultsTest::serverCrashWhileStoringKeepsEveryReportedStore()
+{
+    if (!TestServer::Available())
+        QSKIP(TestServer::MissingText());
+    PrivateServer server;
+    TestServer database(kBooks, server.Address());
+    TestCatalogue files;
+    files.WriteConfig(CatalogueConfigText(database.AdminUrl()));
+    QProcess loop;
+    loop.start(QCoreApplication::applicationDirPath() + "/store_loop", {files.Directory(), "100000"});
+    QVERIFY(loop.waitForStarted());
+    const int seen = waitForStores(loop, 150);
+    QVERIFY(seen >= 150);
+    QVERIFY(server.Crash());
+    QVERIFY(loop.waitForFinished());
+    QCOMPARE(loop.exitCode(), 1);  // the store in flight was refused
+    const int reported = lastReported(loop, seen);
+    QVERIFY(server.Restart());
+    checkStores(database.Rows(), reported);
+}
+
+void ServerFaultsTest::killedWhileStoringKeepsEveryReportedStore()
+{
+    if (!TestServer::Available())
+        QSKIP(TestServer::MissingText());
+    TestCatalogue::SetOnServer(true);
+    TestCatalogue files;
+    files.Create(kBooks);
+    TestCatalogue::SetOnServer(false);
+    QProcess loop;
+    loop.start(QCoreApplication::applicationDirPath() + "/store_loop", {files.Directory(), "100000"});
+    QVERIFY(loop.waitForStarted());
+    const int seen = waitForStores(loop, 150);
+    QVERIFY2(seen >= 150, loop.readAllStandardError().constData());
+    ::kill(pid_t(loop.processId()), SIGKILL);
+    QVERIFY(loop.waitForFinished());
+    checkStores(files.Rows(), lastReported(loop, seen));
+}
+
+int main(int argc, char **argv)
+{
+    TApplication application(argc, argv);
+    ServerFaultsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_serverfaults.moc"

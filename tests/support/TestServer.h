@@ -1,0 +1,48 @@
+#pragma once
+// A catalogue database of its own for one test on the throw-away PostgreSQL server that
+// scripts/start-postgres.sh starts (it exports TOMARIY_TEST_PG_HOST, TOMARIY_TEST_PG_PORT and
+// PGPASSFILE). The database is made by the companion tool's own set-up and dropped at the end.
+
+#include "tests/support/TestCatalogue.h"
+
+#include <QString>
+#include <memory>
+
+class PgConnection;
+
+// Where a test server listens: its socket folder and its port.
+struct TestServerAddress {
+    QString host, port;
+    static TestServerAddress FromEnvironment();
+};
+
+class TestServer {
+public:
+    // Whether the test server's settings are in the environment.
+    static bool Available();
+    // Why server tests are skipped when it is not.
+    static const char *MissingText();
+
+    // A new database holding the catalogue's table, with `rows` in it.
+    // With `withTable` false, an empty database for the set-up itself.
+    explicit TestServer(const std::vector<BookRow> &rows = {},
+                        TestServerAddress address = TestServerAddress::FromEnvironment(), bool withTable = true);
+    ~TestServer();
+
+    QString Database() const { return database_; }
+    // A connection string for `role` over TCP (its password comes from PGPASSFILE).
+    QString Url(const QString &role = QStringLiteral("librarian")) const;
+    // The administrator's connection string (peer authentication over the socket).
+    QString AdminUrl() const;
+
+    void Execute(const QString &sql) const;  // as the administrator
+    std::vector<BookRow> Rows() const;       // in key order; a missing value reads "<null>"
+    void Insert(const std::vector<BookRow> &rows) const;
+
+private:
+    // A connection of its own for each call, so a server restarted under the test is no matter.
+    std::unique_ptr<PgConnection> admin() const;
+
+    TestServerAddress address_;
+    QString database_;
+};

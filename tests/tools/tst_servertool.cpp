@@ -1,0 +1,195 @@
+// The companion tool's commands for a catalogue on a PostgreSQL server, run as the administrator
+// and the librarian run them: server-init, copy both ways, connect, and the file commands with a
+// server in place of the file. Runs against the server of scripts/start-postgres.sh.
+
+#include "catalogue/CatalogueConfig.h"
+#include "platform/data/PgConnection.h"
+#include "tests/support/TestServer.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+
+struct Run {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+Run runTool(const QStringList &arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LC_ALL", "C.UTF-8");
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(TOOL_PATH), arguments);
+    if (!process.waitForFinished(60000))
+        qFatal("the tool did not finish");
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+// Values that COPY's text form must escape, beside plain Cyrillic ones.
+const std::vector<BookRow> kAwkwardBooks = {
+    {"821.161.1", "84(2)", "Толстой Л. Н.", "Война\tи мир", "Эксмо", "2003", "100", ""},
+    {"", "", "O'Henry \\ Генри", "Дары\nволхвов", "\"АСТ\"", "", "", "5-17-001"},
+};
+
+} // namespace
+
+class ServerToolTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void serverInitMakesTableAndRolesOnce();
+    void copyToTheServerAndBack();
+    void copyRefusesWhatWouldBeOverwritten();
+    void fileCommandsTakeAServer();
+    void connectChecksAndWritesTheSettings();
+    void connectRefusesWithoutWriting_data();
+    void connectRefusesWithoutWriting();
+};
+
+void ServerToolTest::initTestCase()
+{
+    if (!TestServer::Available())
+        QSKIP(TestServer::MissingText());
+}
+
+void ServerToolTest::serverInitMakesTableAndRolesOnce()
+{
+    TestServer server({}, TestServerAddress::FromEnvironment(), false);
+    const Run made = runTool({"server-init", server.AdminUrl()});
+    QCOMPARE(made.code, 0);
+    QVERIFY2(made.out.contains("Made the table Main and the roles librarian and reader"), qPrintable(made.out));
+
+    PgConnection librarian(server.Url("librarian"), PgSessionLimits{});
+    const PgResult key = librarian.Execute("INSERT INTO \"Main\" (\"Автор\") VALUES ('Толстой') RETURNING \"Key\"");
+    QCOMPARE(key.Text(0, 0), QStringLiteral("1"));
+    PgConnection reader(server.Url("reader"), PgSessionLimits{});
+    QCOMPARE(reader.Execute("SELECT \"Автор\" FROM \"Main\"").Text(0, 0), QStringLiteral("Толстой"));
+
+    const Run again = runTool({"server-init", server.AdminUrl()});
+    QCOMPARE(again.code, 1);
+    QVERIFY2(again.err.contains("already has the table Main; nothing was changed"), qPrintable(again.err));
+    QCOMPARE(server.Rows().size(), size_t(1));
+}
+
+void ServerToolTest::copyToTheServerAndBack()
+{
+    TestCatalogue files;
+    files.Create(kAwkwardBooks);
+    TestServer server;
+    const Run up = runTool({"copy", files.DatabasePath(), server.Url()});
+    QCOMPARE(up.code, 0);
+    QVERIFY2(up.out.startsWith("Copied 2 records to "), qPrintable(up.out));
+    QCOMPARE(server.Rows(), files.Rows());
+    // The server numbered the records and goes on after them.
+    PgConnection librarian(server.Url(), PgSessionLimits{});
+    QCOMPARE(librarian.Execute("INSERT INTO \"Main\" DEFAULT VALUES RETURNING \"Key\"").Text(0, 0), QStringLiteral("3"));
+    librarian.ExecuteScript("DELETE FROM \"Main\" WHERE \"Key\" = 3");
+
+    const QString back = QDir(files.Directory()).filePath("back.mdb");
+    const Run down = runTool({"copy", server.Url(), back});
+    QCOMPARE(down.code, 0);
+    QVERIFY2(down.out.startsWith("Copied 2 records to "), qPrintable(down.out));
+    TestCatalogue copy;
+    QVERIFY(QFile::copy(back, copy.DatabasePath()));
+    QCOMPARE(copy.Rows(), files.Rows());
+}
+
+void ServerToolTest::copyRefusesWhatWouldBeOverwritten()
+{
+    TestCatalogue files;
+    files.Create(kAwkwardBooks);
+    TestServer server({{"", "", "Уже здесь", "", "", "", "", ""}});
+    const Run up = runTool({"copy", files.DatabasePath(), server.Url()});
+    QCOMPARE(up.code, 1);
+    QVERIFY2(up.err.contains("already holds records; nothing was copied"), qPrintable(up.err));
+    QCOMPARE(server.Rows().size(), size_t(1));
+
+    const QByteArray before = FileBytes(files.DatabasePath());
+    const Run down = runTool({"copy", server.Url(), files.DatabasePath()});
+    QCOMPARE(down.code, 1);
+    QCOMPARE(FileBytes(files.DatabasePath()), before);
+
+    TestServer bare({}, TestServerAddress::FromEnvironment(), false);
+    const Run noTable = runTool({"copy", files.DatabasePath(), bare.AdminUrl()});
+    QCOMPARE(noTable.code, 1);
+    QVERIFY2(noTable.err.contains("has no table Main: run server-init first"), qPrintable(noTable.err));
+}
+
+void ServerToolTest::fileCommandsTakeAServer()
+{
+    TestServer server(kAwkwardBooks);
+    TestCatalogue files;
+    const QString csv = QDir(files.Directory()).filePath("new.csv");
+    QFile input(csv);
+    QVERIFY(input.open(QIODevice::WriteOnly));
+    input.write("Автор,Название\nПушкин А. С.,Евгений Онегин\n");
+    input.close();
+    const Run imported = runTool({"import-csv", server.Url(), csv});
+    QCOMPARE(imported.code, 0);
+    QCOMPARE(imported.out.trimmed(), "Imported 1 records into " + server.Url());
+    QCOMPARE(server.Rows().size(), size_t(3));
+    QCOMPARE(server.Rows()[2][2], QStringLiteral("Пушкин А. С."));
+
+    const QString exported = QDir(files.Directory()).filePath("out.csv");
+    const Run written = runTool({"export-csv", server.Url(), exported});
+    QCOMPARE(written.code, 0);
+    QVERIFY(FileBytes(exported).contains("Пушкин А. С.,Евгений Онегин"));
+
+    // The findings name the server's own keys, the first record deleted before.
+    server.Execute("DELETE FROM \"Main\" WHERE \"Key\" = 1");
+    const Run checked = runTool({"check", server.Url("reader")});
+    QCOMPARE(checked.code, 1);
+    QCOMPARE(checked.out.trimmed(), "Key 2: ISBN 5-17-001 is not a 10- or 13-digit ISBN\n" + server.Url("reader")
+                                        + ": 1 problems found");
+    QVERIFY(!checked.out.contains(".mdb"));
+}
+
+void ServerToolTest::connectChecksAndWritesTheSettings()
+{
+    TestServer server(kAwkwardBooks);
+    TestCatalogue program;
+    const Run reader = runTool({"connect", server.Url("reader"), program.Directory()});
+    QCOMPARE(reader.code, 0);
+    QVERIFY2(reader.out.contains("as reader, read-only"), qPrintable(reader.out));
+    const QString config = QDir(program.Directory()).filePath(kCatalogueConfigFile);
+    QCOMPARE(FileBytes(config), CatalogueConfigText(server.Url("reader")));
+    QCOMPARE(ReadCatalogueServer(program.Directory()), server.Url("reader"));
+
+    const Run librarian = runTool({"connect", server.Url("librarian"), program.Directory()});
+    QCOMPARE(librarian.code, 0);
+    QVERIFY2(librarian.out.contains("as librarian, read-write"), qPrintable(librarian.out));
+    QCOMPARE(ReadCatalogueServer(program.Directory()), server.Url("librarian"));
+}
+
+void ServerToolTest::connectRefusesWithoutWriting_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("password in the URI") << "postgresql://librarian:secret@127.0.0.1/db" << "holds a password";
+    QTest::newRow("server unreachable") << "host=127.0.0.1 port=1 dbname=x" << "Connection refused";
+    QTest::newRow("no catalogue table") << "" << "relation \"Main\" does not exist";
+}
+
+void ServerToolTest::connectRefusesWithoutWriting()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, told);
+    TestServer bare({}, TestServerAddress::FromEnvironment(), false);
+    if (server.isEmpty())
+        server = bare.AdminUrl();
+    TestCatalogue program;
+    const Run run = runTool({"connect", server, program.Directory()});
+    QCOMPARE(run.code, 1);
+    QVERIFY2(run.err.contains(told), qPrintable(run.err));
+    QVERIFY(!run.err.contains("secret"));
+    QVERIFY(QDir(program.Directory()).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(ServerToolTest)
+#include "tst_servertool.moc"

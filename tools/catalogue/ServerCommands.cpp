@@ -1,0 +1,111 @@
+// The commands for a catalogue on a PostgreSQL server: server-init SERVER, copy FROM TO,
+// connect SERVER PROGRAM_DIR, and the file commands run with a SERVER in place of CATALOGUE.
+
+#include "Commands.h"
+#include "TerminalProgress.h"
+
+#include "catalogue/CatalogueConfig.h"
+#include "catalogue/CatalogueFile.h"
+#include "catalogue/CatalogueServer.h"
+#include "catalogue/maintenance/Messages.h"
+#include "catalogue/maintenance/ServerCatalogue.h"
+#include "platform/data/PgConnection.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+int RunServerInit(const CommandLine &line, Console &console)
+{
+    RequireUsage(line, 1, {});
+    PgConnection connection(line.arguments[0], PgSessionLimits{10, 0, 10000});
+    CreateServerCatalogue(connection);
+    console.out << Tr(Msg::ServerInitDone).arg(connection.DatabaseName()) << Qt::endl;
+    return 0;
+}
+
+int RunCopy(const CommandLine &line, Console &console)
+{
+    RequireUsage(line, 2, {});
+    const QString &from = line.arguments[0], &to = line.arguments[1];
+    qint64 copied = 0;
+    {
+        TerminalProgress progress;
+        if (!IsServerAddress(from) && IsServerAddress(to))
+            copied = CopyFileToServer(from, to, true, progress.Callback());
+        else if (IsServerAddress(from) && !IsServerAddress(to))
+            copied = CopyServerToFile(from, to, progress.Callback());
+        else
+            throw EUsage(Tr(Msg::CopyNeedsServer));
+    }
+    console.out << Tr(Msg::CopiedRecords).arg(copied).arg(to) << Qt::endl;
+    return 0;
+}
+
+int RunConnect(const CommandLine &line, Console &console)
+{
+    RequireUsage(line, 2, {});
+    const QString &server = line.arguments[0], &directory = line.arguments[1];
+    if (!QFileInfo(directory).isDir())
+        throw Exception(Tr(Msg::NotADirectory).arg(directory));
+    if (const QString fault = PgConnection::ConnectionStringFault(server); !fault.isEmpty())
+        throw Exception(fault);
+    const ServerAccess access = CheckServerCatalogue(server);
+
+    // Written whole or not at all, so a program starting meanwhile never reads half a file.
+    const QString path = QDir(directory).filePath(kCatalogueConfigFile);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(CatalogueConfigText(server)) < 0 || !file.commit())
+        throw Exception(Tr(Msg::CannotWrite).arg(path));
+    console.out << Tr(Msg::ConfigWritten)
+                       .arg(path, access.database, access.user,
+                            access.readOnly ? Tr(Msg::ConfigReadOnly) : Tr(Msg::ConfigReadWrite))
+                << Qt::endl;
+    return 0;
+}
+
+// A file command over a server: the records are brought into a private file first (or, for an
+// import, gathered in an empty one and then added to the server in one transaction), and the
+// texts name the server rather than that file.
+int RunOnServer(int (*command)(const CommandLine &, Console &), const CommandLine &line, Console &console)
+{
+    const QString server = line.arguments.value(0);
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        throw Exception(Tr(Msg::CannotWrite).arg(dir.path()));
+    const QString staged = dir.filePath(QStringLiteral("catalogue.mdb"));
+    const bool importing = line.command.startsWith(QLatin1String("import-"));
+    if (importing) {
+        CreateCatalogueFile(staged);
+    } else {
+        TerminalProgress progress;
+        CopyServerToFile(server, staged, progress.Callback());
+    }
+
+    CommandLine local = line;
+    local.arguments[0] = staged;
+    QString out, err;
+    Console buffered{QTextStream(&out), QTextStream(&err)};
+    auto named = [&](QString text) { return text.replace(staged, server); };
+    int code = 0;
+    try {
+        code = command(local, buffered);
+        buffered.out.flush();
+        buffered.err.flush();
+        if (importing && code == 0) {
+            TerminalProgress progress;
+            CopyFileToServer(staged, server, false, progress.Callback());
+        }
+    } catch (const EUsage &wrong) {
+        throw EUsage(named(wrong.Message()));
+    } catch (const Exception &refused) {
+        console.err << named(err);
+        throw Exception(named(refused.Message()));
+    }
+    console.out << named(out);
+    console.err << named(err);
+    console.out.flush();
+    console.err.flush();
+    return code;
+}
