@@ -16,3 +16,6 @@ int RunImportCsv(const CommandLine &line, Console &console);
 int RunImportMdb(const CommandLine &line, Console &console);
 int RunExportCsv(const CommandLine &line, Console &console);
 int RunCheck(const CommandLine &line, Console &console);
+int RunImportMarc(const CommandLine &line, Console &console);
+int RunExportMarc(const CommandLine &line, Console &console);
+int RunFetch(const CommandLine &line, Console &console);

@@ -27,6 +27,12 @@ Command commandNamed(const QString &name)
         return RunExportCsv;
     if (name == QLatin1String("check"))
         return RunCheck;
+    if (name == QLatin1String("import-marc"))
+        return RunImportMarc;
+    if (name == QLatin1String("export-marc"))
+        return RunExportMarc;
+    if (name == QLatin1String("fetch"))
+        return RunFetch;
     return nullptr;
 }
 

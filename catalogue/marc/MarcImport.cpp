@@ -1,0 +1,112 @@
+#include "MarcImport.h"
+
+#include "MarcMapping.h"
+#include "catalogue/maintenance/Messages.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// The file's bytes, mapped rather than copied where the system allows: exports of whole
+// catalogues run to hundreds of megabytes.
+class MarcFile {
+public:
+    explicit MarcFile(const QString &path) : file_(path)
+    {
+        if (!file_.exists())
+            throw Exception(Tr(Msg::FileMissing).arg(path));
+        if (!file_.open(QIODevice::ReadOnly))
+            throw Exception(Tr(Msg::CannotRead).arg(path, file_.errorString()));
+        if (file_.size() > 0)
+            if (uchar *mapped = file_.map(0, file_.size()))
+                bytes_ = QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), file_.size());
+        if (bytes_.isNull())
+            bytes_ = file_.readAll();
+        if (file_.error() != QFileDevice::NoError)
+            throw Exception(Tr(Msg::CannotRead).arg(path, file_.errorString()));
+    }
+    const QByteArray &Bytes() const { return bytes_; }
+
+private:
+    QFile file_;
+    QByteArray bytes_;
+};
+
+class Importer {
+public:
+    Importer(const QString &cataloguePath, const MarcImportOptions &options)
+        : options_(options), writer_(cataloguePath), intake_(writer_, options.intake)
+    {
+    }
+
+    void ImportFile(const QString &path, qint64 doneBefore, qint64 total)
+    {
+        const MarcFile file(path);
+        const std::unique_ptr<MarcSource> source = OpenMarcSource(file.Bytes(), options_.read);
+        MarcReadItem item;
+        while (source->Next(item)) {
+            const QString where = QStringLiteral("%1: %2").arg(path, item.where);
+            for (const QString &remark : item.remarks)
+                result_.notes.push_back({where, remark});
+            if (!item.failure.isEmpty())
+                leaveOut(where, item.failure);
+            else
+                add(where, MapRecord(item.record, item.flavour));
+            if (options_.progress)
+                options_.progress(doneBefore + source->Position(), total);
+        }
+    }
+
+    MarcImportResult Finish()
+    {
+        writer_.Commit();
+        result_.notes.insert(result_.notes.end(), intake_.Notes().begin(), intake_.Notes().end());
+        return result_;
+    }
+
+private:
+    void leaveOut(const QString &where, const QString &reason)
+    {
+        if (!options_.skipBadRecords)
+            throw Exception(QStringLiteral("%1: %2").arg(where, reason));
+        result_.skipped.push_back({where, reason});
+    }
+
+    void add(const QString &where, const BookValues &values)
+    {
+        QString refusal;
+        switch (intake_.Add(where, values, refusal)) {
+        case BookIntake::Outcome::Added:
+            ++result_.imported;
+            break;
+        case BookIntake::Outcome::Duplicate:
+            ++result_.duplicates;
+            break;
+        case BookIntake::Outcome::Refused:
+            leaveOut(where, refusal);
+            break;
+        }
+    }
+
+    MarcImportOptions options_;
+    CatalogueWriter writer_;
+    BookIntake intake_;
+    MarcImportResult result_;
+};
+
+} // namespace
+
+MarcImportResult ImportMarc(const QString &cataloguePath, const QStringList &files, const MarcImportOptions &options)
+{
+    Importer importer(cataloguePath, options);
+    qint64 total = 0;
+    for (const QString &path : files)
+        total += QFileInfo(path).size();
+    qint64 done = 0;
+    for (const QString &path : files) {
+        importer.ImportFile(path, done, total);
+        done += QFileInfo(path).size();
+    }
+    return importer.Finish();
+}

@@ -1,0 +1,274 @@
+#include "MarcMapping.h"
+
+#include "catalogue/CatalogueSchema.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+enum Column { Udk, Bbk, Author, Title, Publisher, Year, Extent, IsbnColumn };
+
+int columnSize(Column column)
+{
+    return kBookColumns[size_t(column)].size;
+}
+
+QString stripped(const QString &value)
+{
+    return WithoutIsbdPunctuation(value);
+}
+
+// An extent keeps the full stop of its abbreviation ("352 с.").
+QString strippedExtent(const QString &value)
+{
+    QString text = value.trimmed();
+    for (const char *mark : {":", ";", "/", "+", "=", ","})
+        if (text.endsWith(QLatin1String(mark)))
+            text = text.chopped(1).trimmed();
+    return text;
+}
+
+// The first four-digit number ("[2004]", "c1999", "2004-2006"), else the value as written.
+QString yearOf(const QString &value)
+{
+    static const QRegularExpression fourDigits(QStringLiteral("\\d{4}"));
+    const QRegularExpressionMatch match = fourDigits.match(value);
+    return match.hasMatch() ? match.captured() : stripped(value);
+}
+
+// The ISBN at the start of the value, without qualifiers such as "(pbk.)" or "в пер.".
+QString isbnOf(const QString &value)
+{
+    static const QRegularExpression leading(QStringLiteral("^\\s*([0-9][0-9Xx\\- ]*[0-9Xx])"));
+    const QRegularExpressionMatch match = leading.match(value);
+    if (match.hasMatch()) {
+        QString token = match.captured(1);
+        int digits = 0;
+        for (QChar c : token)
+            digits += c.isDigit() || c == u'X' || c == u'x';
+        if (digits == 10 || digits == 13)
+            return token.remove(u' ');
+    }
+    return stripped(value);
+}
+
+bool namesBbk(const QString &system)
+{
+    const QString lower = system.trimmed().toLower();
+    return lower.startsWith(QLatin1String("rubbk")) || lower == QLatin1String("bbk");
+}
+
+QString bbkOf(const MarcRecord &record, const QString &tag, bool firstAsFallback)
+{
+    for (const MarcField *field : record.Fields(tag))
+        if (namesBbk(field->Subfield(u'2')) && !field->Subfield(u'a').isEmpty())
+            return field->Subfield(u'a');
+    return firstAsFallback ? record.Value(tag, u'a') : QString();
+}
+
+// A title of main parts with other title information appended after " : " while it fits.
+QString titleOf(const QStringList &mainParts, const QStringList &otherInformation)
+{
+    QStringList parts;
+    for (const QString &part : mainParts)
+        if (!stripped(part).isEmpty())
+            parts.append(stripped(part));
+    QString title = parts.join(QStringLiteral(". "));
+    for (const QString &other : otherInformation) {
+        const QString addition = QStringLiteral(" : ") + stripped(other);
+        if (stripped(other).isEmpty() || title.size() + addition.size() > columnSize(Title))
+            break;
+        title += addition;
+    }
+    return title;
+}
+
+QString unimarcPerson(const MarcField &field)
+{
+    const QString forenames = field.Subfield(u'b').isEmpty() ? field.Subfield(u'g') : field.Subfield(u'b');
+    return PersonName(field.Subfield(u'a'), forenames);
+}
+
+QString unimarcAuthor(const MarcRecord &record)
+{
+    for (const char *tag : {"700", "701"})
+        for (const MarcField *field : record.Fields(QLatin1String(tag)))
+            if (!field->Subfield(u'a').isEmpty())
+                return unimarcPerson(*field);
+    for (const char *tag : {"710", "711"})
+        if (const QString name = record.Value(QLatin1String(tag), u'a'); !name.isEmpty())
+            return stripped(name);
+    return stripped(record.Value(QStringLiteral("200"), u'f'));
+}
+
+QString unimarcTitle(const MarcRecord &record)
+{
+    const MarcField *title = record.Field(QStringLiteral("200"));
+    QStringList main;
+    // One volume of a set: the set's title and the volume's number come first.
+    if (const MarcField *link = record.Field(QStringLiteral("461"))) {
+        QString setTitle = link->Subfield(u't');
+        QString volume = link->Subfield(u'v');
+        for (const MarcField &embedded : EmbeddedFields(*link)) {
+            if (embedded.tag == QLatin1String("200")) {
+                setTitle = embedded.Subfield(u'a');
+                volume = embedded.Subfield(u'v').isEmpty() ? volume : embedded.Subfield(u'v');
+            }
+        }
+        if (setTitle.isEmpty())
+            setTitle = link->Subfield(u'a');
+        main << setTitle << volume;
+    }
+    if (!title)
+        return titleOf(main, {});
+    if (main.isEmpty() || stripped(title->Subfield(u'a')) != stripped(main.last()))
+        main << title->Subfield(u'a');
+    return titleOf(main, title->Subfields(u'e'));
+}
+
+QString firstOf(const MarcRecord &record, std::initializer_list<const char *> tags, QChar code)
+{
+    for (const char *tag : tags)
+        if (const QString value = record.Value(QLatin1String(tag), code); !value.isEmpty())
+            return value;
+    return {};
+}
+
+// The publication area of a volume, or of its set (the 210 embedded in 461) when the volume's
+// own record leaves it out.
+QString unimarcPublication(const MarcRecord &record, QChar code)
+{
+    if (const QString own = firstOf(record, {"210", "214"}, code); !own.isEmpty())
+        return own;
+    if (const MarcField *link = record.Field(QStringLiteral("461")))
+        for (const MarcField &embedded : EmbeddedFields(*link))
+            if (embedded.tag == QLatin1String("210") || embedded.tag == QLatin1String("214"))
+                if (const QString value = embedded.Subfield(code); !value.isEmpty())
+                    return value;
+    return {};
+}
+
+BookValues unimarcValues(const MarcRecord &record)
+{
+    BookValues values;
+    values[Udk] = stripped(record.Value(QStringLiteral("675"), u'a'));
+    values[Bbk] = stripped(bbkOf(record, QStringLiteral("686"), true));
+    values[Author] = unimarcAuthor(record);
+    values[Title] = unimarcTitle(record);
+    values[Publisher] = stripped(unimarcPublication(record, u'c'));
+    values[Year] = yearOf(unimarcPublication(record, u'd'));
+    values[Extent] = strippedExtent(record.Value(QStringLiteral("215"), u'a'));
+    values[IsbnColumn] = isbnOf(record.Value(QStringLiteral("010"), u'a'));
+    return values;
+}
+
+QString marc21Person(const QString &name)
+{
+    const QString text = stripped(name);
+    const int comma = text.indexOf(u',');
+    if (comma < 0)
+        return text;
+    return PersonName(text.left(comma), text.mid(comma + 1));
+}
+
+QString marc21Author(const MarcRecord &record)
+{
+    if (const QString name = record.Value(QStringLiteral("100"), u'a'); !name.isEmpty())
+        return marc21Person(name);
+    if (const QString name = firstOf(record, {"110", "111"}, u'a'); !name.isEmpty())
+        return stripped(name);
+    return stripped(record.Value(QStringLiteral("245"), u'c'));
+}
+
+QString marc21Title(const MarcRecord &record)
+{
+    const MarcField *title = record.Field(QStringLiteral("245"));
+    if (!title)
+        return {};
+    QString main;
+    bool afterNumber = false;
+    for (const MarcSubfield &subfield : title->subfields) {
+        const QString part = stripped(subfield.value);
+        if (part.isEmpty())
+            continue;
+        if (subfield.code == u'a') {
+            main += main.isEmpty() ? part : QStringLiteral(" ") + part;
+        } else if (subfield.code == u'n' || subfield.code == u'p') {
+            main += (subfield.code == u'p' && afterNumber ? QStringLiteral(", ") : QStringLiteral(". ")) + part;
+            afterNumber = subfield.code == u'n';
+        }
+    }
+    return titleOf({main}, title->Subfields(u'b'));
+}
+
+QString marc21Publication(const MarcRecord &record, QChar code)
+{
+    for (const MarcField *field : record.Fields(QStringLiteral("264")))
+        if (field->Indicator(1) == u'1' && !field->Subfield(code).isEmpty())
+            return field->Subfield(code);
+    return firstOf(record, {"264", "260"}, code);
+}
+
+BookValues marc21Values(const MarcRecord &record)
+{
+    BookValues values;
+    values[Udk] = stripped(record.Value(QStringLiteral("080"), u'a'));
+    values[Bbk] = stripped(bbkOf(record, QStringLiteral("084"), false));
+    values[Author] = marc21Author(record);
+    values[Title] = marc21Title(record);
+    values[Publisher] = stripped(marc21Publication(record, u'b'));
+    values[Year] = yearOf(marc21Publication(record, u'c'));
+    values[Extent] = strippedExtent(record.Value(QStringLiteral("300"), u'a'));
+    values[IsbnColumn] = isbnOf(record.Value(QStringLiteral("020"), u'a'));
+    return values;
+}
+
+} // namespace
+
+QString WithoutIsbdPunctuation(const QString &value)
+{
+    QString text = value.simplified();
+    for (bool changed = true; changed && !text.isEmpty();) {
+        changed = false;
+        for (const char *mark : {":", "/", ";", "=", ",", "."}) {
+            if (text.endsWith(QLatin1String(mark))) {
+                text = text.chopped(1).trimmed();
+                changed = true;
+            }
+        }
+    }
+    return text;
+}
+
+QString Initials(const QString &names)
+{
+    QStringList initials;
+    for (const QString &word : names.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+        // "Жан-Поль" and "Ж.-П." keep their hyphen; "А.Г." is two names.
+        if (word.contains(u'-') && !word.startsWith(u'-')) {
+            QStringList parts;
+            for (const QString &part : word.split(u'-', Qt::SkipEmptyParts))
+                if (part[0].isLetter())
+                    parts.append(part.left(1) + u'.');
+            if (!parts.isEmpty())
+                initials.append(parts.join(u'-'));
+            continue;
+        }
+        for (const QString &part : word.split(u'.', Qt::SkipEmptyParts))
+            if (part[0].isLetter())
+                initials.append(part.left(1) + u'.');
+    }
+    return initials.join(u' ');
+}
+
+QString PersonName(const QString &surname, const QString &forenames)
+{
+    const QString name = stripped(surname);
+    const QString initials = Initials(forenames);
+    return initials.isEmpty() ? name : name + u' ' + initials;
+}
+
+BookValues MapRecord(const MarcRecord &record, MarcFlavour flavour)
+{
+    return flavour == MarcFlavour::Marc21 ? marc21Values(record) : unimarcValues(record);
+}
