@@ -26,15 +26,17 @@ struct PersonParts {
     QString initials;
 };
 
-// "Пушкин А. С." or "Пушкин" as surname and initials; nothing for other forms, which are
-// kept as the statement of responsibility.
+// "Пушкин А. С." or "Пушкин" as surname and initials; nothing for other forms (with a comma,
+// or words without initials), which are kept as the statement of responsibility.
 std::optional<PersonParts> personParts(const QString &author)
 {
     static const QRegularExpression form(
-        QStringLiteral("^(\\S+?)(?:\\s+((?:\\p{L}\\.(?:-\\p{L}\\.)?\\s*)+))?$"),
+        QStringLiteral("^([^,]+?)(?:\\s+((?:\\p{L}\\.(?:-\\p{L}\\.)?\\s*)+))?$"),
         QRegularExpression::UseUnicodePropertiesOption);
     const QRegularExpressionMatch match = form.match(author.trimmed());
-    if (!match.hasMatch() || match.captured(1).endsWith(u','))
+    // A surname is one word, or more before the initials ("Le Clert L."); a surname of several
+    // words without initials is more likely a body or a statement, kept as written.
+    if (!match.hasMatch() || (match.captured(2).isEmpty() && match.captured(1).contains(u' ')))
         return std::nullopt;
     return PersonParts{match.captured(1), match.captured(2).trimmed()};
 }

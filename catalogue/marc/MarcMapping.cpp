@@ -18,10 +18,12 @@ QString stripped(const QString &value)
     return WithoutIsbdPunctuation(value);
 }
 
-// An extent keeps the full stop of its abbreviation ("352 с.").
-QString strippedExtent(const QString &value)
+// Elements that ISBD follows with a separator rather than a full stop (the publisher before
+// ", year", the extent before " ; size") keep a final full stop: it closes an abbreviation
+// ("Изд-во Ассоц.", "352 с.").
+QString separatorsStripped(const QString &value)
 {
-    QString text = value.trimmed();
+    QString text = value.simplified();
     for (const char *mark : {":", ";", "/", "+", "=", ","})
         if (text.endsWith(QLatin1String(mark)))
             text = text.chopped(1).trimmed();
@@ -151,13 +153,13 @@ QString unimarcPublication(const MarcRecord &record, QChar code)
 BookValues unimarcValues(const MarcRecord &record)
 {
     BookValues values;
-    values[Udk] = stripped(record.Value(QStringLiteral("675"), u'a'));
-    values[Bbk] = stripped(bbkOf(record, QStringLiteral("686"), true));
+    values[Udk] = separatorsStripped(record.Value(QStringLiteral("675"), u'a'));
+    values[Bbk] = separatorsStripped(bbkOf(record, QStringLiteral("686"), true));
     values[Author] = unimarcAuthor(record);
     values[Title] = unimarcTitle(record);
-    values[Publisher] = stripped(unimarcPublication(record, u'c'));
+    values[Publisher] = separatorsStripped(unimarcPublication(record, u'c'));
     values[Year] = yearOf(unimarcPublication(record, u'd'));
-    values[Extent] = strippedExtent(record.Value(QStringLiteral("215"), u'a'));
+    values[Extent] = separatorsStripped(record.Value(QStringLiteral("215"), u'a'));
     values[IsbnColumn] = isbnOf(record.Value(QStringLiteral("010"), u'a'));
     return values;
 }
@@ -212,18 +214,26 @@ QString marc21Publication(const MarcRecord &record, QChar code)
 BookValues marc21Values(const MarcRecord &record)
 {
     BookValues values;
-    values[Udk] = stripped(record.Value(QStringLiteral("080"), u'a'));
-    values[Bbk] = stripped(bbkOf(record, QStringLiteral("084"), false));
+    values[Udk] = separatorsStripped(record.Value(QStringLiteral("080"), u'a'));
+    values[Bbk] = separatorsStripped(bbkOf(record, QStringLiteral("084"), false));
     values[Author] = marc21Author(record);
     values[Title] = marc21Title(record);
-    values[Publisher] = stripped(marc21Publication(record, u'b'));
+    values[Publisher] = separatorsStripped(marc21Publication(record, u'b'));
     values[Year] = yearOf(marc21Publication(record, u'c'));
-    values[Extent] = strippedExtent(record.Value(QStringLiteral("300"), u'a'));
+    values[Extent] = separatorsStripped(record.Value(QStringLiteral("300"), u'a'));
     values[IsbnColumn] = isbnOf(record.Value(QStringLiteral("020"), u'a'));
     return values;
 }
 
 } // namespace
+
+// A full stop after a single letter closes an initial or an abbreviation ("Le Clert L.",
+// "352 p."), not an element, and stays.
+bool closesInitial(const QString &text)
+{
+    return text.size() >= 2 && text.back() == u'.' && text[text.size() - 2].isLetter()
+           && (text.size() == 2 || !text[text.size() - 3].isLetterOrNumber());
+}
 
 QString WithoutIsbdPunctuation(const QString &value)
 {
@@ -231,7 +241,7 @@ QString WithoutIsbdPunctuation(const QString &value)
     for (bool changed = true; changed && !text.isEmpty();) {
         changed = false;
         for (const char *mark : {":", "/", ";", "=", ",", "."}) {
-            if (text.endsWith(QLatin1String(mark))) {
+            if (text.endsWith(QLatin1String(mark)) && !closesInitial(text)) {
                 text = text.chopped(1).trimmed();
                 changed = true;
             }

@@ -23,5 +23,6 @@ BookValues MapRecord(const MarcRecord &record, MarcFlavour flavour);
 QString PersonName(const QString &surname, const QString &forenames);
 // The initials of names: "Жан-Поль Сартр" gives "Ж.-П. С.", "А.Г." gives "А. Г.".
 QString Initials(const QString &names);
-// Without the ISBD punctuation that closes an element: " :", " /", " ;", " =", ",", ".".
+// Without the ISBD punctuation that closes an element: " :", " /", " ;", " =", ",", "." (a
+// full stop after a single letter, which closes an initial, stays).
 QString WithoutIsbdPunctuation(const QString &value);
