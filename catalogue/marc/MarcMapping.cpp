@@ -103,6 +103,15 @@ QString unimarcAuthor(const MarcRecord &record)
     return stripped(record.Value(QStringLiteral("200"), u'f'));
 }
 
+// The fields embedded in a volume's link to its set (461), as a record of their own.
+MarcRecord setRecord(const MarcRecord &record)
+{
+    MarcRecord set;
+    if (const MarcField *link = record.Field(QStringLiteral("461")))
+        set.fields = EmbeddedFields(*link);
+    return set;
+}
+
 QString unimarcTitle(const MarcRecord &record)
 {
     const MarcField *title = record.Field(QStringLiteral("200"));
@@ -136,18 +145,12 @@ QString firstOf(const MarcRecord &record, std::initializer_list<const char *> ta
     return {};
 }
 
-// The publication area of a volume, or of its set (the 210 embedded in 461) when the volume's
-// own record leaves it out.
+// The publication area of a volume, or of its set when the volume's own record leaves it out.
 QString unimarcPublication(const MarcRecord &record, QChar code)
 {
     if (const QString own = firstOf(record, {"210", "214"}, code); !own.isEmpty())
         return own;
-    if (const MarcField *link = record.Field(QStringLiteral("461")))
-        for (const MarcField &embedded : EmbeddedFields(*link))
-            if (embedded.tag == QLatin1String("210") || embedded.tag == QLatin1String("214"))
-                if (const QString value = embedded.Subfield(code); !value.isEmpty())
-                    return value;
-    return {};
+    return firstOf(setRecord(record), {"210", "214"}, code);
 }
 
 BookValues unimarcValues(const MarcRecord &record)
@@ -156,6 +159,9 @@ BookValues unimarcValues(const MarcRecord &record)
     values[Udk] = separatorsStripped(record.Value(QStringLiteral("675"), u'a'));
     values[Bbk] = separatorsStripped(bbkOf(record, QStringLiteral("686"), true));
     values[Author] = unimarcAuthor(record);
+    // A volume that names no author of its own has the set's.
+    if (values[Author].isEmpty())
+        values[Author] = unimarcAuthor(setRecord(record));
     values[Title] = unimarcTitle(record);
     values[Publisher] = separatorsStripped(unimarcPublication(record, u'c'));
     values[Year] = yearOf(unimarcPublication(record, u'd'));

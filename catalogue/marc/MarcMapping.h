@@ -11,6 +11,9 @@
 // | Год          | the year in 210$d (214$d)                          | in 264$c, else 260$c     |
 // | Объем        | 215$a                                              | 300$a                    |
 // | ISBN         | 010$a                                              | 020$a                    |
+//
+// A volume of a set (UNIMARC 461 with embedded fields) that names no author, publisher or year
+// of its own takes the set's.
 
 #include "MarcCharset.h"
 #include "MarcRecord.h"

@@ -1,5 +1,6 @@
 // fetch CATALOGUE --server TARGET... (--isbn ISBN... | --isbn-file FILE): records by ISBN from
-// Z39.50 and SRU servers, one line per ISBN as it is done and a summary at the end.
+// Z39.50 and SRU servers, one line per ISBN as it is done and a summary at the end. Exit code 1
+// when an ISBN was not found, failed or was no ISBN.
 
 #include "Commands.h"
 
@@ -101,5 +102,6 @@ int RunFetch(const CommandLine &line, Console &console)
                        .arg(summary.failed)
                        .arg(rejected)
                 << Qt::endl;
-    return 0;
+    // Work is left for the librarian when any ISBN brought no record.
+    return summary.notFound + summary.failed + rejected == 0 ? 0 : 1;
 }
