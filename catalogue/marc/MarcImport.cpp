@@ -1,6 +1,7 @@
 #include "MarcImport.h"
 
 #include "MarcMapping.h"
+#include "YazHandles.h"
 #include "catalogue/maintenance/Messages.h"
 
 #include <QFile>
@@ -43,7 +44,12 @@ public:
     void ImportFile(const QString &path, qint64 doneBefore, qint64 total)
     {
         const MarcFile file(path);
-        const std::unique_ptr<MarcSource> source = OpenMarcSource(file.Bytes(), options_.read);
+        std::unique_ptr<MarcSource> source;
+        try {
+            source = OpenMarcSource(file.Bytes(), options_.read);
+        } catch (const Exception &refused) {
+            throw Exception(QStringLiteral("%1: %2").arg(path, refused.Message()));
+        }
         MarcReadItem item;
         while (source->Next(item)) {
             const QString where = QStringLiteral("%1: %2").arg(path, item.where);
@@ -99,6 +105,8 @@ private:
 
 MarcImportResult ImportMarc(const QString &cataloguePath, const QStringList &files, const MarcImportOptions &options)
 {
+    if (!options.read.charset.isEmpty() && !OpenToUtf8(options.read.charset))
+        throw Exception(Tr(Msg::UnknownEncoding).arg(options.read.charset));
     Importer importer(cataloguePath, options);
     qint64 total = 0;
     for (const QString &path : files)

@@ -284,7 +284,23 @@ QString PersonName(const QString &surname, const QString &forenames)
     return initials.isEmpty() ? name : name + u' ' + initials;
 }
 
+// The catalogue's text: letters with their marks composed (MARC-8 and many records write the
+// mark apart), and without control characters, such as UNIMARC's non-sorting marks (U+0088,
+// U+0089) around a leading article.
+QString catalogueText(const QString &value)
+{
+    QString text;
+    text.reserve(value.size());
+    for (QChar c : value)
+        if (c.category() != QChar::Other_Control)
+            text += c;
+    return text.normalized(QString::NormalizationForm_C).simplified();
+}
+
 BookValues MapRecord(const MarcRecord &record, MarcFlavour flavour)
 {
-    return flavour == MarcFlavour::Marc21 ? marc21Values(record) : unimarcValues(record);
+    BookValues values = flavour == MarcFlavour::Marc21 ? marc21Values(record) : unimarcValues(record);
+    for (QString &value : values)
+        value = catalogueText(value);
+    return values;
 }
