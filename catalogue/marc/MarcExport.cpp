@@ -31,7 +31,7 @@ struct PersonParts {
 std::optional<PersonParts> personParts(const QString &author)
 {
     static const QRegularExpression form(
-        QStringLiteral("^([^,]+?)(?:\\s+((?:\\p{L}\\.(?:-\\p{L}\\.)?\\s*)+))?$"),
+        QStringLiteral("^([^,]+?)(?:\\s+((?:\\p{Lu}\\p{Ll}?\\.(?:-\\p{Lu}\\p{Ll}?\\.)?\\s*)+))?$"),
         QRegularExpression::UseUnicodePropertiesOption);
     const QRegularExpressionMatch match = form.match(author.trimmed());
     // A surname is one word, or more before the initials ("Le Clert L."); a surname of several

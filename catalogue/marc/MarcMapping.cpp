@@ -3,6 +3,7 @@
 #include "catalogue/CatalogueSchema.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
@@ -233,12 +234,15 @@ BookValues marc21Values(const MarcRecord &record)
 
 } // namespace
 
-// A full stop after a single letter closes an initial or an abbreviation ("Le Clert L.",
-// "352 p."), not an element, and stays.
+// A full stop after an initial ("Le Clert L.", "Оруэлл Дж.") closes the name, not an element,
+// and stays: the last word is one letter, or two starting with a capital.
 bool closesInitial(const QString &text)
 {
-    return text.size() >= 2 && text.back() == u'.' && text[text.size() - 2].isLetter()
-           && (text.size() == 2 || !text[text.size() - 3].isLetterOrNumber());
+    if (!text.endsWith(u'.'))
+        return false;
+    const QString word = text.chopped(1).section(u' ', -1);
+    const bool letters = !word.isEmpty() && std::all_of(word.begin(), word.end(), [](QChar c) { return c.isLetter(); });
+    return letters && (word.size() == 1 || (word.size() == 2 && word[0].isUpper()));
 }
 
 QString WithoutIsbdPunctuation(const QString &value)
@@ -270,9 +274,13 @@ QString Initials(const QString &names)
                 initials.append(parts.join(u'-'));
             continue;
         }
-        for (const QString &part : word.split(u'.', Qt::SkipEmptyParts))
+        // An initial of two letters written as such ("Дж.") stays whole.
+        const QStringList parts = word.split(u'.', Qt::SkipEmptyParts);
+        for (const QString &part : parts) {
+            const bool writtenInitial = word.contains(u'.') && part.size() == 2 && part[0].isUpper() && part[1].isLower();
             if (part[0].isLetter())
-                initials.append(part.left(1) + u'.');
+                initials.append((writtenInitial ? part : part.left(1)) + u'.');
+        }
     }
     return initials.join(u' ');
 }
