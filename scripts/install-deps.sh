@@ -5,9 +5,9 @@
 set -eu
 
 packages="cmake g++ make pkg-config qt6-base-dev libqt6sql6-sqlite libsqlite3-dev sqlite3
-libxlsxwriter-dev zlib1g-dev fonts-dejavu-core qt6-translations-l10n libcups2-dev mdbtools-dev"
+libxlsxwriter-dev zlib1g-dev fonts-dejavu-core qt6-translations-l10n libcups2-dev mdbtools-dev libyaz-dev"
 if [ "${1:-}" = "--tests" ]; then
-    packages="$packages cups printer-driver-cups-pdf python3-openpyxl poppler-utils xauth xvfb clang libclang-rt-14-dev"
+    packages="$packages cups printer-driver-cups-pdf python3-openpyxl poppler-utils xauth xvfb clang libclang-rt-14-dev yaz idzebra-2.0 iproute2"
 fi
 
 missing=""

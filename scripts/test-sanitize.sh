@@ -8,6 +8,12 @@ build="$root/build-sanitize"
 "$root/scripts/install-deps.sh" --tests
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DTOMARIY_SANITIZE=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"
+# The fetch tests ask a real Zebra server, started here and stopped however the run ends.
+zebra_state="$build/zebra.state"
+"$root/scripts/start-zebra.sh" "$zebra_state"
+trap '"$root/scripts/stop-zebra.sh" "$zebra_state"' EXIT
+TOMARIY_ZEBRA=$(sed -n 's/^TOMARIY_ZEBRA=//p' "$zebra_state")
+export TOMARIY_ZEBRA
 cd "$build"
 export ASAN_OPTIONS="abort_on_error=1:detect_stack_use_after_return=1:suppressions=$root/scripts/asan.supp"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
