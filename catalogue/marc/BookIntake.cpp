@@ -44,7 +44,7 @@ bool BookIntake::Holds(const QString &isbn) const
     return !key.isEmpty() && isbns_.count(key);
 }
 
-QString BookIntake::fit(const QString &where, BookValues &values)
+QString BookIntake::fit(BookValues &values, QStringList &notes)
 {
     for (size_t c = 0; c < values.size(); ++c) {
         const int size = kBookColumns[c].size;
@@ -55,19 +55,19 @@ QString BookIntake::fit(const QString &where, BookValues &values)
             return Tr(Msg::ValueTooLong).arg(column).arg(size);
         const QString whole = values[c];
         values[c] = CutAtWord(whole, size);
-        notes_.push_back({where, Tr(Msg::MarcValueCut).arg(column, whole, values[c])});
+        notes.append(Tr(Msg::MarcValueCut).arg(column, whole, values[c]));
     }
     return {};
 }
 
-BookIntake::Outcome BookIntake::Add(const QString &where, BookValues values, QString &refusal)
+BookIntake::Outcome BookIntake::Add(BookValues values, QStringList &notes, QString &refusal)
 {
     const QString isbn = values[kIsbnColumn];
     if (!options_.allowDuplicates && Holds(isbn)) {
-        notes_.push_back({where, Tr(Msg::MarcDuplicateIsbn).arg(isbn)});
+        notes.append(Tr(Msg::MarcDuplicateIsbn).arg(isbn));
         return Outcome::Duplicate;
     }
-    refusal = fit(where, values);
+    refusal = fit(values, notes);
     if (refusal.isEmpty())
         refusal = writer_.Add(values);
     if (!refusal.isEmpty())

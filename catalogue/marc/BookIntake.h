@@ -19,21 +19,19 @@ public:
     BookIntake(CatalogueWriter &writer, const IntakeOptions &options);
 
     enum class Outcome { Added, Duplicate, Refused };
-    // `where` names the record in notes ("record 3 (byte 1200)"). A refusal's reason goes to
-    // `refusal`, and nothing of the record is stored.
-    Outcome Add(const QString &where, BookValues values, QString &refusal);
+    // What was cut or left out is added to `notes`; a refusal's reason goes to `refusal`, and
+    // nothing of the record is stored.
+    Outcome Add(BookValues values, QStringList &notes, QString &refusal);
 
     // True when a book with this ISBN (either form) is in the catalogue or was added.
     bool Holds(const QString &isbn) const;
-    const std::vector<SkippedRow> &Notes() const { return notes_; }
 
 private:
-    QString fit(const QString &where, BookValues &values);
+    QString fit(BookValues &values, QStringList &notes);
 
     CatalogueWriter &writer_;
     IntakeOptions options_;
     std::set<QString> isbns_;
-    std::vector<SkippedRow> notes_;
 };
 
 // `value` cut to at most `size` characters, at the last blank that keeps it within (or at

@@ -35,7 +35,7 @@ int recordLength(QByteArrayView leader)
 } // namespace
 
 Iso2709Source::Iso2709Source(const QByteArray &bytes, const MarcReadOptions &options)
-    : bytes_(bytes), options_(options), marc_(yaz_marc_create())
+    : bytes_(bytes), options_(options), marc_(NewYazMarc()), buffer_(wrbuf_alloc())
 {
     if (!options_.charset.isEmpty() && !converter(options_.charset))
         throw Exception(Tr(Msg::UnknownEncoding).arg(options_.charset));
@@ -64,7 +64,6 @@ bool Iso2709Source::Next(MarcReadItem &item)
     item = {};
     item.number = ++number_;
     item.offset = offset_;
-    item.where = Tr(Msg::MarcRecordAt).arg(item.number).arg(item.offset);
     int length = 0;
     if (!frame(item, length))
         return true;
@@ -111,7 +110,7 @@ void Iso2709Source::decode(MarcReadItem &item, QByteArrayView recordBytes)
     yaz_marc_t mt = marc_.get();
     yaz_marc_iconv(mt, nullptr);
     YazRecord raw;
-    if (yaz_marc_read_iso2709(mt, recordBytes.data(), int(recordBytes.size())) <= 0 || !TakeYazRecord(mt, raw)) {
+    if (yaz_marc_read_iso2709(mt, recordBytes.data(), int(recordBytes.size())) <= 0 || !TakeYazRecord(mt, buffer_.get(), raw)) {
         item.failure = Tr(Msg::MarcUnreadable);
         return;
     }
@@ -139,7 +138,7 @@ void Iso2709Source::decode(MarcReadItem &item, QByteArrayView recordBytes)
     // YAZ converts as it writes the record out, so the text is read a second time through it.
     yaz_marc_iconv(mt, converter(charset));
     YazRecord converted;
-    TakeYazRecord(mt, converted);
+    TakeYazRecord(mt, buffer_.get(), converted);
     item.record = std::move(converted.record);
     if (!converted.validUtf8)
         item.remarks.append(Tr(Msg::MarcBadText).arg(charset));

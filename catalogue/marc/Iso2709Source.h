@@ -25,5 +25,6 @@ private:
     qint64 offset_ = 0;
     int number_ = 0;
     YazMarc marc_;
+    Wrbuf buffer_;
     std::map<QString, YazIconv> converters_;
 };

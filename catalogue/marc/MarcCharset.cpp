@@ -1,6 +1,5 @@
 #include "MarcCharset.h"
 
-#include <QStringDecoder>
 
 namespace {
 
@@ -9,11 +8,7 @@ bool isUtf8WithLetters(QByteArrayView bytes)
     bool beyondAscii = false;
     for (char c : bytes)
         beyondAscii = beyondAscii || (uchar(c) & 0x80);
-    if (!beyondAscii)
-        return false;
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8.decode(bytes);
-    return !utf8.hasError();
+    return beyondAscii && bytes.isValidUtf8();
 }
 
 // Windows-1251 puts every Russian letter in 0xC0-0xFF, so words are runs of such bytes. In

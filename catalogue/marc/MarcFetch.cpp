@@ -248,7 +248,10 @@ FetchSummary FetchRecords(const QString &cataloguePath, const QStringList &isbns
             found = true;
             outcome.server = server->Target();
             QString refusal;
-            const BookIntake::Outcome added = intake.Add(isbn, values, refusal);
+            QStringList notes;
+            const BookIntake::Outcome added = intake.Add(values, notes, refusal);
+            for (const QString &note : notes)
+                summary.notes.push_back({isbn, note});
             outcome.outcome = added == BookIntake::Outcome::Added       ? FetchOutcome::Added
                               : added == BookIntake::Outcome::Duplicate ? FetchOutcome::InCatalogue
                                                                         : FetchOutcome::Refused;
@@ -277,6 +280,5 @@ FetchSummary FetchRecords(const QString &cataloguePath, const QStringList &isbns
         report(outcome);
     }
     writer.Commit();
-    summary.notes = intake.Notes();
     return summary;
 }

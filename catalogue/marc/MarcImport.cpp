@@ -52,11 +52,12 @@ public:
         }
         MarcReadItem item;
         while (source->Next(item)) {
-            const QString where = QStringLiteral("%1: %2").arg(path, item.where);
+            // The record's place is written out only for what is reported of it.
+            const auto where = [&] { return QStringLiteral("%1: %2").arg(path, WhereIs(item)); };
             for (const QString &remark : item.remarks)
-                result_.notes.push_back({where, remark});
+                result_.notes.push_back({where(), remark});
             if (!item.failure.isEmpty())
-                leaveOut(where, item.failure);
+                leaveOut(where(), item.failure);
             else
                 add(where, MapRecord(item.record, item.flavour));
             if (options_.progress)
@@ -67,7 +68,6 @@ public:
     MarcImportResult Finish()
     {
         writer_.Commit();
-        result_.notes.insert(result_.notes.end(), intake_.Notes().begin(), intake_.Notes().end());
         return result_;
     }
 
@@ -79,10 +79,15 @@ private:
         result_.skipped.push_back({where, reason});
     }
 
-    void add(const QString &where, const BookValues &values)
+    template <typename Where>
+    void add(const Where &where, const BookValues &values)
     {
         QString refusal;
-        switch (intake_.Add(where, values, refusal)) {
+        notes_.clear();
+        const BookIntake::Outcome outcome = intake_.Add(values, notes_, refusal);
+        for (const QString &note : notes_)
+            result_.notes.push_back({where(), note});
+        switch (outcome) {
         case BookIntake::Outcome::Added:
             ++result_.imported;
             break;
@@ -90,7 +95,7 @@ private:
             ++result_.duplicates;
             break;
         case BookIntake::Outcome::Refused:
-            leaveOut(where, refusal);
+            leaveOut(where(), refusal);
             break;
         }
     }
@@ -99,6 +104,7 @@ private:
     CatalogueWriter writer_;
     BookIntake intake_;
     MarcImportResult result_;
+    QStringList notes_;
 };
 
 } // namespace

@@ -31,12 +31,16 @@ QString separatorsStripped(const QString &value)
     return text;
 }
 
-// The first four-digit number ("[2004]", "c1999", "2004-2006"), else the value as written.
+// The first four digits in a row ("[2004]", "c1999", "2004-2006"), else the value as written.
 QString yearOf(const QString &value)
 {
-    static const QRegularExpression fourDigits(QStringLiteral("\\d{4}"));
-    const QRegularExpressionMatch match = fourDigits.match(value);
-    return match.hasMatch() ? match.captured() : stripped(value);
+    int run = 0;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        run = value[i].isDigit() ? run + 1 : 0;
+        if (run == 4)
+            return value.mid(i - 3, 4);
+    }
+    return stripped(value);
 }
 
 // The ISBN at the start of the value, without qualifiers such as "(pbk.)" or "в пер.".
@@ -263,7 +267,7 @@ QString WithoutIsbdPunctuation(const QString &value)
 QString Initials(const QString &names)
 {
     QStringList initials;
-    for (const QString &word : names.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+    for (const QString &word : names.simplified().split(u' ', Qt::SkipEmptyParts)) {
         // "Жан-Поль" and "Ж.-П." keep their hyphen; "А.Г." is two names.
         if (word.contains(u'-') && !word.startsWith(u'-')) {
             QStringList parts;
@@ -297,12 +301,19 @@ QString PersonName(const QString &surname, const QString &forenames)
 // U+0089) around a leading article.
 QString catalogueText(const QString &value)
 {
+    bool controls = false, marks = false;
+    for (QChar c : value) {
+        controls = controls || c.category() == QChar::Other_Control;
+        marks = marks || (c.unicode() >= 0x300 && c.combiningClass() != 0);
+    }
+    if (!controls && !marks)
+        return value;
     QString text;
     text.reserve(value.size());
     for (QChar c : value)
         if (c.category() != QChar::Other_Control)
             text += c;
-    return text.normalized(QString::NormalizationForm_C).simplified();
+    return (marks ? text.normalized(QString::NormalizationForm_C) : text).simplified();
 }
 
 BookValues MapRecord(const MarcRecord &record, MarcFlavour flavour)

@@ -2,6 +2,14 @@
 
 #include "Iso2709Source.h"
 #include "MarcXmlSource.h"
+#include "catalogue/maintenance/Messages.h"
+
+QString WhereIs(const MarcReadItem &item)
+{
+    if (item.line > 0)
+        return Tr(Msg::MarcRecordAtLine).arg(item.number).arg(item.line);
+    return Tr(Msg::MarcRecordAt).arg(item.number).arg(item.offset);
+}
 
 std::unique_ptr<MarcSource> OpenMarcSource(const QByteArray &bytes, const MarcReadOptions &options)
 {

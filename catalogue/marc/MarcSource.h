@@ -16,13 +16,16 @@ struct MarcReadOptions {
 struct MarcReadItem {
     int number = 0;      // 1 for the file's first record
     qint64 offset = 0;   // byte where the record starts
-    QString where;       // "record 3 (byte 1234)" or "record 3 (line 40)", in the tool's language
+    int line = 0;        // MARCXML: the line where the record starts
     MarcRecord record;   // in UTF-8 text, when `failure` is empty
     MarcFlavour flavour = MarcFlavour::Marc21;
     QString failure;     // why the record cannot be read
     bool fatal = false;  // nothing after this point of the file can be read
     QStringList remarks; // what was mended on the way (bytes that were not text)
 };
+
+// "record 3 (byte 1234)" or "record 3 (line 40)", in the tool's language.
+QString WhereIs(const MarcReadItem &item);
 
 class MarcSource {
 public:

@@ -3,6 +3,7 @@
 #include "catalogue/maintenance/Messages.h"
 #include "platform/application/Exception.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -16,7 +17,7 @@ bool localNameIs(xmlTextReaderPtr reader, const char *name)
 } // namespace
 
 MarcXmlSource::MarcXmlSource(const QByteArray &bytes, const MarcReadOptions &options)
-    : bytes_(bytes), options_(options), marc_(yaz_marc_create())
+    : bytes_(bytes), options_(options), marc_(NewYazMarc()), buffer_(wrbuf_alloc())
 {
     reader_ = xmlReaderForMemory(bytes_.constData(), int(bytes_.size()), nullptr, nullptr, XML_PARSE_NONET);
     if (!reader_)
@@ -87,7 +88,7 @@ bool MarcXmlSource::Next(MarcReadItem &item)
     item.number = ++number_;
     if (!found) {
         ended_ = true;
-        item.where = Tr(Msg::MarcRecordAtLine).arg(item.number).arg(errorLine_);
+        item.line = std::max(errorLine_, 1);
         item.failure = Tr(Msg::MarcXmlBroken).arg(error_).arg(errorLine_);
         item.fatal = true;
         return true;
@@ -95,7 +96,7 @@ bool MarcXmlSource::Next(MarcReadItem &item)
     item.offset = Position();
     xmlNode *record = xmlTextReaderExpand(reader_);
     const int line = record ? int(xmlGetLineNo(record)) : xmlTextReaderGetParserLineNumber(reader_);
-    item.where = Tr(Msg::MarcRecordAtLine).arg(item.number).arg(line);
+    item.line = std::max(line, 1);
     if (!record) {
         ended_ = true;
         item.failure = Tr(Msg::MarcXmlBroken).arg(error_).arg(errorLine_);
@@ -112,7 +113,7 @@ void MarcXmlSource::decode(MarcReadItem &item, xmlNode *record)
 {
     yaz_marc_t mt = marc_.get();
     YazRecord read;
-    if (yaz_marc_read_xml(mt, record) != 0 || !TakeYazRecord(mt, read)) {
+    if (yaz_marc_read_xml(mt, record) != 0 || !TakeYazRecord(mt, buffer_.get(), read)) {
         item.failure = Tr(Msg::MarcXmlUnreadable);
         return;
     }

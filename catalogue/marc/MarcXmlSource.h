@@ -25,6 +25,7 @@ private:
     MarcReadOptions options_;
     xmlTextReaderPtr reader_ = nullptr;
     YazMarc marc_;
+    Wrbuf buffer_;
     int number_ = 0;
     bool ended_ = false;
     bool skipSubtree_ = false;

@@ -1,39 +1,21 @@
 #include "YazHandles.h"
 
-#include <QStringDecoder>
-#include <cstring>
-
 namespace {
 
-const char *attribute(const xmlNode *node, const char *name)
-{
-    for (const xmlAttr *a = node->properties; a; a = a->next)
-        if (std::strcmp(reinterpret_cast<const char *>(a->name), name) == 0 && a->children)
-            return reinterpret_cast<const char *>(a->children->content);
-    return "";
-}
+// YAZ's line format with the ISO 2709 separators put back: each field ends with a field
+// terminator and each subfield starts with a subfield delimiter, bytes that no field's data can
+// hold, so the text splits without doubt. The leader and YAZ's remarks ("(...)") are lines.
+constexpr char kFieldEnd = 0x1E;
+constexpr char kSubfieldStart = 0x1F;
 
-bool named(const xmlNode *node, const char *name)
-{
-    return node->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char *>(node->name), name) == 0;
-}
-
+// Text taken as UTF-8; remembers whether any of it was not.
 class TextReader {
 public:
-    QString Text(const xmlNode *element)
+    QString Decode(QByteArrayView bytes)
     {
-        QByteArray bytes;
-        for (const xmlNode *child = element->children; child; child = child->next)
-            if (child->type == XML_TEXT_NODE && child->content)
-                bytes += reinterpret_cast<const char *>(child->content);
-        return Decode(bytes);
-    }
-    QString Decode(const QByteArray &bytes)
-    {
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        QString text = utf8.decode(bytes);
-        valid_ = valid_ && !utf8.hasError();
-        return text;
+        // Qt puts U+FFFD for each byte that is not UTF-8.
+        valid_ = valid_ && bytes.isValidUtf8();
+        return QString::fromUtf8(bytes);
     }
     bool Valid() const { return valid_; }
 
@@ -41,25 +23,31 @@ private:
     bool valid_ = true;
 };
 
-MarcField dataField(const xmlNode *node, TextReader &reader)
+// "245 10\x1Fa Title\x1Fc Author" or "001 data".
+MarcField field(QByteArrayView line, TextReader &reader)
 {
     MarcField field;
-    field.tag = reader.Decode(attribute(node, "tag"));
-    // Indicators are attributes ind1, ind2 (and ind3... for formats with more of them).
-    for (int i = 1; i <= 9; ++i) {
-        const QByteArray name = "ind" + QByteArray::number(i);
-        bool present = false;
-        for (const xmlAttr *a = node->properties; a; a = a->next)
-            present = present || name == reinterpret_cast<const char *>(a->name);
-        if (!present)
-            break;
-        field.indicators += reader.Decode(attribute(node, name.constData())).left(1).leftJustified(1, u' ');
+    field.tag = QString::fromLatin1(line.first(std::min<qsizetype>(3, line.size())));
+    const qsizetype firstSubfield = line.indexOf(kSubfieldStart);
+    // A field with neither subfields nor indicators beyond the tag is a control field; 00X
+    // fields of formats that give them subfields (danMARC) come with delimiters.
+    if (firstSubfield < 0 && field.tag.startsWith(QLatin1String("00"))) {
+        field.control = true;
+        field.data = reader.Decode(line.size() > 4 ? line.sliced(4) : QByteArrayView());
+        return field;
     }
-    for (const xmlNode *child = node->children; child; child = child->next)
-        if (named(child, "subfield")) {
-            const QString code = reader.Decode(attribute(child, "code"));
-            field.subfields.push_back({code.isEmpty() ? QChar(u' ') : code[0], reader.Text(child)});
+    const QByteArrayView head = firstSubfield < 0 ? line : line.first(firstSubfield);
+    field.indicators = QString::fromLatin1(head.size() > 4 ? head.sliced(4) : QByteArrayView());
+    for (qsizetype start = firstSubfield; start >= 0;) {
+        const qsizetype end = line.indexOf(kSubfieldStart, start + 1);
+        const QByteArrayView subfield = line.sliced(start + 1, (end < 0 ? line.size() : end) - start - 1);
+        if (!subfield.isEmpty()) {
+            // The code, a blank, the data.
+            const QByteArrayView data = subfield.size() > 2 ? subfield.sliced(2) : QByteArrayView();
+            field.subfields.push_back({QChar::fromLatin1(subfield[0]), reader.Decode(data)});
         }
+        start = end;
+    }
     return field;
 }
 
@@ -70,29 +58,45 @@ YazIconv OpenToUtf8(const QString &charset)
     return YazIconv(yaz_iconv_open("utf-8", charset.toLatin1().constData()));
 }
 
-bool TakeYazRecord(yaz_marc_t mt, YazRecord &out)
+YazMarc NewYazMarc()
 {
-    xmlNode *root = nullptr;
-    if (yaz_marc_write_xml(mt, &root, "http://www.loc.gov/MARC21/slim", nullptr, nullptr) != 0 || !root)
+    YazMarc marc(yaz_marc_create());
+    yaz_marc_xml(marc.get(), YAZ_MARC_LINE);
+    yaz_marc_subfield_str(marc.get(), "\x1F");
+    yaz_marc_endline_str(marc.get(), "\x1E");
+    return marc;
+}
+
+bool TakeYazRecord(yaz_marc_t mt, WRBUF buffer, YazRecord &out)
+{
+    wrbuf_rewind(buffer);
+    if (yaz_marc_write_line(mt, buffer) != 0)
         return false;
-    const XmlNode owned(root);
+    const QByteArrayView text(wrbuf_buf(buffer), qsizetype(wrbuf_len(buffer)));
     TextReader reader;
     out = {};
-    for (const xmlNode *node = root->children; node; node = node->next) {
-        if (node->type == XML_COMMENT_NODE && node->content) {
-            out.remarks.append(QString::fromUtf8(reinterpret_cast<const char *>(node->content)).trimmed());
-        } else if (named(node, "leader")) {
-            out.record.leader = reader.Text(node);
-        } else if (named(node, "controlfield")) {
-            MarcField field;
-            field.control = true;
-            field.tag = reader.Decode(attribute(node, "tag"));
-            field.data = reader.Text(node);
-            out.record.fields.push_back(std::move(field));
-        } else if (named(node, "datafield")) {
-            out.record.fields.push_back(dataField(node, reader));
+    bool leaderRead = false;
+    for (qsizetype p = 0; p < text.size();) {
+        if (text[p] == '\n') {
+            ++p;
+            continue;
         }
+        // Remarks and the leader end at a line end, fields at a field terminator.
+        const bool line = text[p] == '(' || !leaderRead;
+        qsizetype end = text.indexOf(line ? '\n' : kFieldEnd, p);
+        if (end < 0)
+            end = text.size();
+        const QByteArrayView item = text.sliced(p, end - p);
+        if (text[p] == '(') {
+            out.remarks.append(QString::fromUtf8(item.sliced(1, item.size() - (item.endsWith(')') ? 2 : 1))));
+        } else if (!leaderRead) {
+            out.record.leader = QString::fromLatin1(item);
+            leaderRead = true;
+        } else {
+            out.record.fields.push_back(field(item, reader));
+        }
+        p = end + 1;
     }
     out.validUtf8 = reader.Valid();
-    return true;
+    return leaderRead;
 }
