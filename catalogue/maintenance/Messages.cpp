@@ -217,6 +217,8 @@ const MessageText kTexts[] = {
     {Msg::FetchIsbnSkipped, "%1: %2; skipped", "%1: %2; пропущено"},
     {Msg::FetchSummary, "Fetched %1 records into %2: %3 already there, %4 not found, %5 failed, %6 not ISBNs",
      "Получено записей в %2: %1; уже были: %3, не найдено: %4, сбоев: %5, не ISBN: %6"},
+    {Msg::MarcNothingToStore, "the record holds none of the catalogue's fields",
+     "в записи нет ни одного из полей каталога"},
 };
 
 Language currentLanguage = Language::English;

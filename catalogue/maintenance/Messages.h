@@ -91,6 +91,7 @@ enum class Msg {
     FetchRefused,
     FetchIsbnSkipped,
     FetchSummary,
+    MarcNothingToStore,
     Count
 };
 

@@ -5,6 +5,8 @@
 #include "catalogue/maintenance/Messages.h"
 #include "catalogue/maintenance/TextDecoding.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kIsbnColumn = 7;
@@ -62,6 +64,10 @@ QString BookIntake::fit(BookValues &values, QStringList &notes)
 
 BookIntake::Outcome BookIntake::Add(BookValues values, QStringList &notes, QString &refusal)
 {
+    if (std::all_of(values.begin(), values.end(), [](const QString &value) { return value.isEmpty(); })) {
+        refusal = Tr(Msg::MarcNothingToStore);
+        return Outcome::Refused;
+    }
     const QString isbn = values[kIsbnColumn];
     if (!options_.allowDuplicates && Holds(isbn)) {
         notes.append(Tr(Msg::MarcDuplicateIsbn).arg(isbn));

@@ -19,7 +19,8 @@ public:
     BookIntake(CatalogueWriter &writer, const IntakeOptions &options);
 
     enum class Outcome { Added, Duplicate, Refused };
-    // What was cut or left out is added to `notes`; a refusal's reason goes to `refusal`, and
+    // What was cut or left out is added to `notes`; a refusal's reason (a value too long under
+    // `strict`, a record with no value at all, the database's refusal) goes to `refusal`, and
     // nothing of the record is stored.
     Outcome Add(BookValues values, QStringList &notes, QString &refusal);
 

@@ -61,6 +61,8 @@ private slots:
     void longValuesAreCutOrRefused();
     void givenCharsetAndFormatWin();
     void progressReachesTheEnd();
+    void brokenAndHostileXml_data();
+    void brokenAndHostileXml();
 };
 
 void MarcImportTest::realRecordsFillEveryField_data()
@@ -316,6 +318,40 @@ void MarcImportTest::progressReachesTheEnd()
     ImportMarc(files.DatabasePath(), {data("pymarc_1251.dat"), broken}, options);
     QCOMPARE(last, total);
     QCOMPARE(total, QFileInfo(data("pymarc_1251.dat")).size() + QFileInfo(broken).size());
+}
+
+void MarcImportTest::brokenAndHostileXml_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("failure");
+    const QByteArray record = "<record><leader>00000nam  22000000  4500</leader><datafield tag=\"245\" ind1=\"1\" "
+                              "ind2=\"0\"><subfield code=\"a\">Title</subfield></datafield></record>";
+    QTest::newRow("cut short after a record")
+        << "<collection>\n" + record + "\n<record><leader>00000nam"
+        << "record 2 (line 3): the XML is not well-formed: ";
+    QTest::newRow("a record without a leader") << "<collection>" + record + "<record><foo/></record></collection>"
+                                               << "record 2 (line 1): the MARCXML record cannot be read (no leader or "
+                                                  "a broken field)";
+    // An external entity is never read: the subfield stays empty.
+    QTest::newRow("external entity")
+        << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE c [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>\n"
+                      "<collection><record><leader>00000nam  22000000  4500</leader><datafield tag=\"245\" ind1=\"1\" "
+                      "ind2=\"0\"><subfield code=\"a\">&e;</subfield></datafield></record></collection>")
+        << "record 1 (line 3): the record holds none of the catalogue's fields";
+}
+
+void MarcImportTest::brokenAndHostileXml()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, failure);
+    TestCatalogue files;
+    files.Create();
+    const QString path = files.Directory() + "/records.xml";
+    writeFile(path, xml);
+    // libxml2's own words follow the place.
+    const QString message = FailureOf([&] { ImportMarc(files.DatabasePath(), {path}); });
+    QVERIFY2(message.startsWith(path + ": " + failure), qPrintable(message));
+    QVERIFY(files.Rows().empty());
 }
 
 QTEST_APPLESS_MAIN(MarcImportTest)
