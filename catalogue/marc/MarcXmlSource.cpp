@@ -19,7 +19,8 @@ bool localNameIs(xmlTextReaderPtr reader, const char *name)
 MarcXmlSource::MarcXmlSource(const QByteArray &bytes, const MarcReadOptions &options)
     : bytes_(bytes), options_(options), marc_(NewYazMarc()), buffer_(wrbuf_alloc())
 {
-    reader_ = xmlReaderForMemory(bytes_.constData(), int(bytes_.size()), nullptr, nullptr, XML_PARSE_NONET);
+    owner_.reset(xmlReaderForMemory(bytes_.constData(), int(bytes_.size()), nullptr, nullptr, XML_PARSE_NONET));
+    reader_ = owner_.get();
     if (!reader_)
         throw Exception(Tr(Msg::MarcXmlBroken).arg(QString(), QString::number(1)));
     xmlTextReaderSetStructuredErrorHandler(reader_, &MarcXmlSource::collectError, this);
@@ -32,11 +33,6 @@ MarcXmlSource::MarcXmlSource(const QByteArray &bytes, const MarcReadOptions &opt
     if (!localNameIs(reader_, "collection") && !localNameIs(reader_, "record"))
         throw Exception(Tr(Msg::MarcXmlNoRecords)
                             .arg(QString::fromUtf8(reinterpret_cast<const char *>(xmlTextReaderConstName(reader_)))));
-}
-
-MarcXmlSource::~MarcXmlSource()
-{
-    xmlFreeTextReader(reader_);
 }
 
 void MarcXmlSource::collectError(void *self, xmlErrorPtr error)

@@ -11,7 +11,6 @@
 class MarcXmlSource : public MarcSource {
 public:
     MarcXmlSource(const QByteArray &bytes, const MarcReadOptions &options);
-    ~MarcXmlSource() override;
     bool Next(MarcReadItem &item) override;
     qint64 Position() const override;
     qint64 Size() const override { return bytes_.size(); }
@@ -23,6 +22,11 @@ private:
 
     QByteArray bytes_;
     MarcReadOptions options_;
+    struct ReaderDeleter {
+        void operator()(xmlTextReaderPtr reader) const { xmlFreeTextReader(reader); }
+    };
+    // Owned, so a constructor that refuses the file frees it too.
+    std::unique_ptr<xmlTextReader, ReaderDeleter> owner_;
     xmlTextReaderPtr reader_ = nullptr;
     YazMarc marc_;
     Wrbuf buffer_;
