@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds the benchmarks in Release and runs each one that the tree has, one after the other, so
 # that one command prints every figure. A benchmark that fails to build or run is reported and
-# the others still run. LibreOffice (libreoffice-calc-nogui) is an optional baseline of
+# the others still run. bench_marc_import needs yaz-marcdump (Debian's yaz). LibreOffice (libreoffice-calc-nogui) is an optional baseline of
 # bench_export; without it that line says it was skipped.
 # Usage: scripts/bench.sh [BUILD_DIR]   (default: build-bench beside the sources)
 set -eu
@@ -15,7 +15,7 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/de
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 
 failed=""
-for bench in xlsx_floor bench_excel_server bench_export bench_catalogue bench_grid bench_load bench_server; do
+for bench in xlsx_floor bench_excel_server bench_export bench_catalogue bench_grid bench_load bench_server bench_marc_import; do
     [ -f "$root/bench/$bench.cpp" ] || continue
     echo "== $bench"
     if ! cmake --build "$build" -j"$(nproc)" --target "$bench" >"$build/$bench.build.log" 2>&1; then

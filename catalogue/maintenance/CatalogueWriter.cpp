@@ -90,3 +90,15 @@ void CatalogueWriter::Commit()
     insertWithKey_.reset();
     transaction_->Commit();
 }
+
+QStringList CatalogueWriter::ColumnValues(int column) const
+{
+    const QString name = QuoteIdentifier(BookColumnName(column));
+    SqliteStatement select(connection_.Handle(), QStringLiteral("SELECT %1 FROM %2 WHERE %1 <> ''")
+                                                     .arg(name, QuoteIdentifier(kCatalogueTable)));
+    QStringList values;
+    while (select.Step())
+        if (const std::optional<QByteArrayView> text = select.Text(0))
+            values.append(QString::fromUtf8(*text));
+    return values;
+}

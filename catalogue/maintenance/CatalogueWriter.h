@@ -23,6 +23,10 @@ public:
     QString AddWithKey(qint64 key, const BookValues &values);
     void Commit();
 
+    // Every value of book column `column` (0 for УДК ... 7 for ISBN) stored so far, this
+    // transaction's included; empty values are left out.
+    QStringList ColumnValues(int column) const;
+
 private:
     TADOConnection connection_;
     std::unique_ptr<SqliteTransaction> transaction_;

@@ -2,11 +2,10 @@
 
 #include "CatalogueAccess.h"
 #include "Messages.h"
+#include "NewFile.h"
 #include "ReadOnlyCatalogue.h"
 #include "catalogue/CatalogueSchema.h"
 #include "platform/data/SqliteStatement.h"
-
-#include <QFile>
 
 namespace {
 
@@ -32,38 +31,6 @@ qint64 recordCount(sqlite3 *db)
     SqliteStatement count(db, QStringLiteral("SELECT count(*) FROM %1").arg(QuoteIdentifier(kCatalogueTable)));
     return count.Step() ? count.Int(0) : 0;
 }
-
-class NewFile {
-public:
-    explicit NewFile(const QString &path) : file_(path)
-    {
-        if (QFile::exists(path))
-            throw Exception(Tr(Msg::FileExists).arg(path));
-        if (!file_.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            throw Exception(Tr(Msg::CannotWrite).arg(path, file_.errorString()));
-    }
-    ~NewFile()
-    {
-        if (!done_)
-            file_.remove();
-    }
-    void Write(const QByteArray &bytes)
-    {
-        if (file_.write(bytes) != bytes.size())
-            throw Exception(Tr(Msg::CannotWrite).arg(file_.fileName(), file_.errorString()));
-    }
-    void Finish()
-    {
-        if (!file_.flush())
-            throw Exception(Tr(Msg::CannotWrite).arg(file_.fileName(), file_.errorString()));
-        file_.close();
-        done_ = true;
-    }
-
-private:
-    QFile file_;
-    bool done_ = false;
-};
 
 } // namespace
 

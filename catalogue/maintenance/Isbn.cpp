@@ -56,3 +56,23 @@ IsbnCheck CheckIsbn(const QString &isbn)
         return verdictFor(view[12], isbn13CheckCharacter(view.first(12)));
     return {};
 }
+
+QString Isbn13(const QString &isbn)
+{
+    if (CheckIsbn(isbn).verdict != IsbnVerdict::Valid)
+        return {};
+    const QString digits = withoutSeparators(isbn).toUpper();
+    if (digits.size() == 13)
+        return digits;
+    const QString first12 = QStringLiteral("978") + digits.first(9);
+    return first12 + isbn13CheckCharacter(first12);
+}
+
+QString Isbn10(const QString &isbn)
+{
+    const QString digits = Isbn13(isbn);
+    if (!digits.startsWith(QLatin1String("978")))
+        return {};
+    const QString first9 = digits.mid(3, 9);
+    return first9 + isbn10CheckCharacter(first9);
+}

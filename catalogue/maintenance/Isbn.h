@@ -17,3 +17,11 @@ struct IsbnCheck {
 };
 
 IsbnCheck CheckIsbn(const QString &isbn);
+
+// The 13 digits that name the same book whether it is written as ISBN-10 or ISBN-13 (an
+// ISBN-10 gets the 978 prefix and its new check digit), for finding a book twice; empty for
+// anything that is not a valid ISBN.
+QString Isbn13(const QString &isbn);
+
+// The ISBN-10 of a valid ISBN-10 or of an ISBN-13 that starts with 978; empty otherwise.
+QString Isbn10(const QString &isbn);

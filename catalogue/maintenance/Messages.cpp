@@ -50,6 +50,24 @@ const MessageText kTexts[] = {
      "      catalogue is kept in backups/ beside it (NAME-DATE_TIME-before-restore.mdb, which\n"
      "      backup never removes). Refused while another program has the catalogue open for\n"
      "      writing.\n"
+     "  import-marc CATALOGUE FILE... [--format rusmarc|unimarc|marc21] [--charset NAME]\n"
+     "             [--strict] [--allow-duplicates] [--skip-bad-records]\n"
+     "      Adds the records of RUSMARC, UNIMARC and MARC 21 files, ISO 2709 (.iso, .mrc) or\n"
+     "      MARCXML, all in one transaction. The kind of MARC and the character set (UTF-8,\n"
+     "      MARC-8, Windows-1251, ISO 5426, ...) are found from each record unless given. A\n"
+     "      value longer than its column is cut at a word and listed (--strict refuses the\n"
+     "      record instead); a book whose ISBN is in the catalogue is left out and listed\n"
+     "      (unless --allow-duplicates). A record that cannot be read stops the import with\n"
+     "      its number and place and nothing stored, unless --skip-bad-records.\n"
+     "  export-marc CATALOGUE FILE [--format rusmarc|marc21] [--xml]\n"
+     "      Writes every record to a new file as RUSMARC (default) or MARC 21 in UTF-8,\n"
+     "      ISO 2709 or, with --xml, MARCXML.\n"
+     "  fetch CATALOGUE --server TARGET [--server TARGET]... (--isbn ISBN... | --isbn-file FILE)\n"
+     "        [--timeout SECONDS] [--strict] [--allow-duplicates]\n"
+     "      Asks Z39.50 servers (HOST:PORT/DATABASE) and SRU servers (http://HOST:PORT/PATH)\n"
+     "      in turn for each ISBN and adds the first record found. The ISBN file holds one\n"
+     "      ISBN a line, as a barcode scanner types it (ISBN-10, ISBN-13, EAN-13); lines that\n"
+     "      are no ISBN are listed and skipped. Each server waits --timeout seconds (10).\n"
      "\n"
      "A row that does not fit stops an import with nothing stored, unless --skip-bad-rows is\n"
      "given: then each such row is listed and the others are stored.\n"
@@ -90,6 +108,25 @@ const MessageText kTexts[] = {
      "      каталог сохраняется в backups/ рядом с ним (ИМЯ-ДАТА_ВРЕМЯ-before-restore.mdb,\n"
      "      такие файлы backup не удаляет). Отказывает, пока каталог открыт для записи другой\n"
      "      программой.\n"
+     "  import-marc КАТАЛОГ ФАЙЛ... [--format rusmarc|unimarc|marc21] [--charset ИМЯ]\n"
+     "             [--strict] [--allow-duplicates] [--skip-bad-records]\n"
+     "      Добавляет записи из файлов RUSMARC, UNIMARC и MARC 21, ISO 2709 (.iso, .mrc) или\n"
+     "      MARCXML, одной транзакцией. Вид MARC и кодировка (UTF-8, MARC-8, Windows-1251,\n"
+     "      ISO 5426, ...) определяются по каждой записи, если не указаны. Значение длиннее\n"
+     "      столбца сокращается по границе слова и перечисляется (--strict вместо этого\n"
+     "      отклоняет запись); книга, ISBN которой уже есть в каталоге, пропускается и\n"
+     "      перечисляется (если не указан --allow-duplicates). Нечитаемая запись останавливает\n"
+     "      импорт с её номером и местом, и ничего не сохраняется, если не указан\n"
+     "      --skip-bad-records.\n"
+     "  export-marc КАТАЛОГ ФАЙЛ [--format rusmarc|marc21] [--xml]\n"
+     "      Записывает все записи в новый файл в RUSMARC (по умолчанию) или MARC 21 в UTF-8,\n"
+     "      в ISO 2709 или, с --xml, в MARCXML.\n"
+     "  fetch КАТАЛОГ --server СЕРВЕР [--server СЕРВЕР]... (--isbn ISBN... | --isbn-file ФАЙЛ)\n"
+     "        [--timeout СЕКУНДЫ] [--strict] [--allow-duplicates]\n"
+     "      Опрашивает по очереди серверы Z39.50 (ХОСТ:ПОРТ/БАЗА) и SRU (http://ХОСТ:ПОРТ/ПУТЬ)\n"
+     "      по каждому ISBN и добавляет первую найденную запись. В файле ISBN — по одному ISBN\n"
+     "      в строке, как их вводит сканер штрихкодов (ISBN-10, ISBN-13, EAN-13); строки без\n"
+     "      ISBN перечисляются и пропускаются. Каждый сервер ждёт --timeout секунд (10).\n"
      "\n"
      "Строка, которая не подходит, останавливает импорт, и ничего не сохраняется, если не\n"
      "указан --skip-bad-rows: тогда такие строки перечисляются, а остальные сохраняются.\n"
@@ -210,6 +247,60 @@ const MessageText kTexts[] = {
     {Msg::CopyNeedsServer, "copy: one of FROM and TO must be a server, the other a catalogue file",
      "copy: одно из ОТКУДА и КУДА должно быть сервером, другое — файлом каталога"},
     {Msg::NotADirectory, "%1 is not a directory", "%1 — не папка"},
+    {Msg::MarcRecordAt, "record %1 (byte %2)", "запись %1 (байт %2)"},
+    {Msg::MarcRecordAtLine, "record %1 (line %2)", "запись %1 (строка %2)"},
+    {Msg::MarcShortLeader, "the file ends inside a record's leader (%1 bytes left)",
+     "файл кончается внутри маркера записи (осталось байтов: %1)"},
+    {Msg::MarcBadLength, "the leader does not start with the record's length",
+     "маркер записи не начинается с длины записи"},
+    {Msg::MarcTruncated, "the file ends inside the record: it declares %1 bytes, %2 are left",
+     "файл кончается внутри записи: в ней объявлено байтов: %1, осталось: %2"},
+    {Msg::MarcNoTerminator, "the record does not end with a record terminator",
+     "запись не кончается разделителем записей"},
+    {Msg::MarcUnreadable, "the record's directory cannot be read", "не удаётся прочитать справочник записи"},
+    {Msg::MarcDamaged, "the record is damaged: %1", "запись повреждена: %1"},
+    {Msg::MarcNoFields, "the record has no fields", "в записи нет полей"},
+    {Msg::MarcBadText, "bytes that are not %1 text were replaced", "байты, не являющиеся текстом в %1, заменены"},
+    {Msg::MarcXmlBroken, "the XML is not well-formed: %1 (line %2)", "XML построен неверно: %1 (строка %2)"},
+    {Msg::MarcXmlNoRecords, "no MARCXML records: the root element is <%1>, not <collection> or <record>",
+     "нет записей MARCXML: корневой элемент <%1>, а не <collection> или <record>"},
+    {Msg::MarcXmlUnreadable, "the MARCXML record cannot be read (no leader or a broken field)",
+     "не удаётся прочитать запись MARCXML (нет маркера или поле повреждено)"},
+    {Msg::MarcValueCut, "%1 \"%2\" cut to \"%3\"", "%1 «%2» сокращено до «%3»"},
+    {Msg::MarcDuplicateIsbn, "ISBN %1 is already in the catalogue; record left out",
+     "ISBN %1 уже есть в каталоге; запись пропущена"},
+    {Msg::MarcBadFormat, "--format takes rusmarc, unimarc or marc21, not \"%1\"",
+     "--format принимает rusmarc, unimarc или marc21, а не «%1»"},
+    {Msg::MarcExportFormat, "export-marc: --format takes rusmarc or marc21, not \"%1\"",
+     "export-marc: --format принимает rusmarc или marc21, а не «%1»"},
+    {Msg::MarcImported, "Imported %1 records into %2 (%3 already there, left out)",
+     "Импортировано записей в %2: %1 (уже были в каталоге и пропущены: %3)"},
+    {Msg::MarcSkippedRecords, "Skipped %1 records that cannot be read or stored:",
+     "Пропущено записей, которые нельзя прочитать или сохранить: %1"},
+    {Msg::MarcNotes, "Notes (%1):", "Замечания (%1):"},
+    {Msg::NotAnIsbn, "\"%1\" is not an ISBN", "«%1» не является ISBN"},
+    {Msg::IsbnCheckDigit, "ISBN %1 has a wrong check digit (it should be %2)",
+     "у ISBN %1 неверная контрольная цифра (должна быть %2)"},
+    {Msg::FetchBadTarget, "--server %1: give a Z39.50 target HOST:PORT/DATABASE or an SRU URL http://HOST:PORT/PATH",
+     "--server %1: укажите сервер Z39.50 ХОСТ:ПОРТ/БАЗА или адрес SRU http://ХОСТ:ПОРТ/ПУТЬ"},
+    {Msg::FetchServerSkipped, "not asked again after an earlier failure: %1",
+     "больше не опрашивается после прежнего сбоя: %1"},
+    {Msg::FetchNoRecord, "the server sent no record", "сервер не прислал запись"},
+    {Msg::FetchNeedsServer, "fetch: give at least one --server", "fetch: укажите хотя бы один --server"},
+    {Msg::FetchNeedsIsbns, "fetch: give --isbn ISBN... or --isbn-file FILE",
+     "fetch: укажите --isbn ISBN... или --isbn-file ФАЙЛ"},
+    {Msg::FetchBadTimeout, "--timeout takes whole seconds from 1 to 600, not \"%1\"",
+     "--timeout принимает целое число секунд от 1 до 600, а не «%1»"},
+    {Msg::FetchAdded, "%1: added from %2: %3", "%1: добавлено с %2: %3"},
+    {Msg::FetchInCatalogue, "%1: already in the catalogue", "%1: уже есть в каталоге"},
+    {Msg::FetchNotFound, "%1: not found", "%1: не найдено"},
+    {Msg::FetchFailed, "%1: failed: %2", "%1: сбой: %2"},
+    {Msg::FetchRefused, "%1: not stored: %2", "%1: не сохранено: %2"},
+    {Msg::FetchIsbnSkipped, "%1: %2; skipped", "%1: %2; пропущено"},
+    {Msg::FetchSummary, "Fetched %1 records into %2: %3 already there, %4 not found, %5 failed, %6 not ISBNs",
+     "Получено записей в %2: %1; уже были: %3, не найдено: %4, сбоев: %5, не ISBN: %6"},
+    {Msg::MarcNothingToStore, "the record holds none of the catalogue's fields",
+     "в записи нет ни одного из полей каталога"},
 };
 
 Language currentLanguage = Language::English;

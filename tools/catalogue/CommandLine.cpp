@@ -52,13 +52,35 @@ CommandLine ParseCommandLine(const QStringList &words)
             line.skipBadRows = true;
         else if (word == QLatin1String("--bom"))
             line.byteOrderMark = true;
+        else if (isOption(word, QStringLiteral("--format")))
+            line.format = valueOf(word, name, words, i);
+        else if (isOption(word, QStringLiteral("--charset")))
+            line.charset = valueOf(word, name, words, i);
+        else if (isOption(word, QStringLiteral("--server")))
+            line.servers.append(valueOf(word, name, words, i));
+        else if (isOption(word, QStringLiteral("--isbn-file")))
+            line.isbnFile = valueOf(word, name, words, i);
+        else if (isOption(word, QStringLiteral("--isbn")))
+            line.isbns.append(valueOf(word, name, words, i));
+        else if (isOption(word, QStringLiteral("--timeout")))
+            line.timeout = valueOf(word, name, words, i);
+        else if (word == QLatin1String("--strict"))
+            line.strict = true;
+        else if (word == QLatin1String("--allow-duplicates"))
+            line.allowDuplicates = true;
+        else if (word == QLatin1String("--skip-bad-records"))
+            line.skipBadRecords = true;
+        else if (word == QLatin1String("--xml"))
+            line.xml = true;
         else
             throw EUsage(Tr(Msg::UnknownOption).arg(line.command, name));
     }
     return line;
 }
 
-void RequireUsage(const CommandLine &line, int count, std::initializer_list<const char *> options)
+namespace {
+
+void requireOptions(const CommandLine &line, std::initializer_list<const char *> options)
 {
     for (const QString &given : line.optionsGiven) {
         bool allowed = false;
@@ -67,6 +89,20 @@ void RequireUsage(const CommandLine &line, int count, std::initializer_list<cons
         if (!allowed)
             throw EUsage(Tr(Msg::UnknownOption).arg(line.command, given));
     }
+}
+
+} // namespace
+
+void RequireUsage(const CommandLine &line, int count, std::initializer_list<const char *> options)
+{
+    requireOptions(line, options);
     if (line.arguments.size() != count)
+        throw EUsage(Tr(Msg::WrongArgumentCount).arg(line.command));
+}
+
+void RequireUsageAtLeast(const CommandLine &line, int minimum, std::initializer_list<const char *> options)
+{
+    requireOptions(line, options);
+    if (line.arguments.size() < minimum)
         throw EUsage(Tr(Msg::WrongArgumentCount).arg(line.command));
 }

@@ -16,9 +16,22 @@ struct CommandLine {
     bool skipBadRows = false;
     bool byteOrderMark = false;
     QStringList optionsGiven;  // every option's name as given, for RequireOptions
+    // import-marc, export-marc and fetch
+    QString format;            // --format
+    QString charset;           // --charset
+    bool strict = false;
+    bool allowDuplicates = false;
+    bool skipBadRecords = false;
+    bool xml = false;
+    QStringList servers;       // --server values, in order
+    QStringList isbns;         // --isbn values, in order
+    QString isbnFile;
+    QString timeout;
 };
 
 CommandLine ParseCommandLine(const QStringList &words);
 
 // Refuses options that the command does not take, and a count of files other than `count`.
 void RequireUsage(const CommandLine &line, int count, std::initializer_list<const char *> options);
+// The same for commands that take `minimum` files or more.
+void RequireUsageAtLeast(const CommandLine &line, int minimum, std::initializer_list<const char *> options);

@@ -23,3 +23,6 @@ int RunCopy(const CommandLine &line, Console &console);
 int RunConnect(const CommandLine &line, Console &console);
 // Runs a file command with a server in place of its catalogue file.
 int RunOnServer(int (*command)(const CommandLine &, Console &), const CommandLine &line, Console &console);
+int RunImportMarc(const CommandLine &line, Console &console);
+int RunExportMarc(const CommandLine &line, Console &console);
+int RunFetch(const CommandLine &line, Console &console);

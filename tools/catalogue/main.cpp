@@ -38,6 +38,12 @@ Command commandNamed(const QString &name)
         return RunCopy;
     if (name == QLatin1String("connect"))
         return RunConnect;
+    if (name == QLatin1String("import-marc"))
+        return RunImportMarc;
+    if (name == QLatin1String("export-marc"))
+        return RunExportMarc;
+    if (name == QLatin1String("fetch"))
+        return RunFetch;
     return nullptr;
 }
 

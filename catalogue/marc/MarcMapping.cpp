@@ -1,0 +1,325 @@
+#include "MarcMapping.h"
+
+#include "catalogue/CatalogueSchema.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace {
+
+enum Column { Udk, Bbk, Author, Title, Publisher, Year, Extent, IsbnColumn };
+
+int columnSize(Column column)
+{
+    return kBookColumns[size_t(column)].size;
+}
+
+QString stripped(const QString &value)
+{
+    return WithoutIsbdPunctuation(value);
+}
+
+// Elements that ISBD follows with a separator rather than a full stop (the publisher before
+// ", year", the extent before " ; size") keep a final full stop: it closes an abbreviation
+// ("Изд-во Ассоц.", "352 с.").
+QString separatorsStripped(const QString &value)
+{
+    QString text = value.simplified();
+    for (const char *mark : {":", ";", "/", "+", "=", ","})
+        if (text.endsWith(QLatin1String(mark)))
+            text = text.chopped(1).trimmed();
+    return text;
+}
+
+// The first four digits in a row ("[2004]", "c1999", "2004-2006"), else the value as written.
+QString yearOf(const QString &value)
+{
+    int run = 0;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        run = value[i].isDigit() ? run + 1 : 0;
+        if (run == 4)
+            return value.mid(i - 3, 4);
+    }
+    return stripped(value);
+}
+
+// The ISBN at the start of the value, without qualifiers such as "(pbk.)" or "в пер.".
+QString isbnOf(const QString &value)
+{
+    static const QRegularExpression leading(QStringLiteral("^\\s*([0-9][0-9Xx\\- ]*[0-9Xx])"));
+    const QRegularExpressionMatch match = leading.match(value);
+    if (match.hasMatch()) {
+        QString token = match.captured(1);
+        int digits = 0;
+        for (QChar c : token)
+            digits += c.isDigit() || c == u'X' || c == u'x';
+        if (digits == 10 || digits == 13)
+            return token.remove(u' ');
+    }
+    return stripped(value);
+}
+
+bool namesBbk(const QString &system)
+{
+    const QString lower = system.trimmed().toLower();
+    return lower.startsWith(QLatin1String("rubbk")) || lower == QLatin1String("bbk");
+}
+
+QString bbkOf(const MarcRecord &record, const QString &tag, bool firstAsFallback)
+{
+    for (const MarcField *field : record.Fields(tag))
+        if (namesBbk(field->Subfield(u'2')) && !field->Subfield(u'a').isEmpty())
+            return field->Subfield(u'a');
+    return firstAsFallback ? record.Value(tag, u'a') : QString();
+}
+
+// A title of main parts with other title information appended after " : " while it fits.
+QString titleOf(const QStringList &mainParts, const QStringList &otherInformation)
+{
+    QStringList parts;
+    for (const QString &part : mainParts)
+        if (!stripped(part).isEmpty())
+            parts.append(stripped(part));
+    QString title = parts.join(QStringLiteral(". "));
+    for (const QString &other : otherInformation) {
+        const QString addition = QStringLiteral(" : ") + stripped(other);
+        if (stripped(other).isEmpty() || title.size() + addition.size() > columnSize(Title))
+            break;
+        title += addition;
+    }
+    return title;
+}
+
+QString unimarcPerson(const MarcField &field)
+{
+    const QString forenames = field.Subfield(u'b').isEmpty() ? field.Subfield(u'g') : field.Subfield(u'b');
+    return PersonName(field.Subfield(u'a'), forenames);
+}
+
+QString unimarcAuthor(const MarcRecord &record)
+{
+    for (const char *tag : {"700", "701"})
+        for (const MarcField *field : record.Fields(QLatin1String(tag)))
+            if (!field->Subfield(u'a').isEmpty())
+                return unimarcPerson(*field);
+    for (const char *tag : {"710", "711"})
+        if (const QString name = record.Value(QLatin1String(tag), u'a'); !name.isEmpty())
+            return stripped(name);
+    return stripped(record.Value(QStringLiteral("200"), u'f'));
+}
+
+// The fields embedded in a volume's link to its set (461), as a record of their own.
+MarcRecord setRecord(const MarcRecord &record)
+{
+    MarcRecord set;
+    if (const MarcField *link = record.Field(QStringLiteral("461")))
+        set.fields = EmbeddedFields(*link);
+    return set;
+}
+
+QString unimarcTitle(const MarcRecord &record)
+{
+    const MarcField *title = record.Field(QStringLiteral("200"));
+    QStringList main;
+    // One volume of a set: the set's title and the volume's number come first.
+    if (const MarcField *link = record.Field(QStringLiteral("461"))) {
+        QString setTitle = link->Subfield(u't');
+        QString volume = link->Subfield(u'v');
+        for (const MarcField &embedded : EmbeddedFields(*link)) {
+            if (embedded.tag == QLatin1String("200")) {
+                setTitle = embedded.Subfield(u'a');
+                volume = embedded.Subfield(u'v').isEmpty() ? volume : embedded.Subfield(u'v');
+            }
+        }
+        if (setTitle.isEmpty())
+            setTitle = link->Subfield(u'a');
+        main << setTitle << volume;
+    }
+    if (!title)
+        return titleOf(main, {});
+    if (main.isEmpty() || stripped(title->Subfield(u'a')) != stripped(main.last()))
+        main << title->Subfield(u'a');
+    return titleOf(main, title->Subfields(u'e'));
+}
+
+QString firstOf(const MarcRecord &record, std::initializer_list<const char *> tags, QChar code)
+{
+    for (const char *tag : tags)
+        if (const QString value = record.Value(QLatin1String(tag), code); !value.isEmpty())
+            return value;
+    return {};
+}
+
+// The publication area of a volume, or of its set when the volume's own record leaves it out.
+QString unimarcPublication(const MarcRecord &record, QChar code)
+{
+    if (const QString own = firstOf(record, {"210", "214"}, code); !own.isEmpty())
+        return own;
+    return firstOf(setRecord(record), {"210", "214"}, code);
+}
+
+BookValues unimarcValues(const MarcRecord &record)
+{
+    BookValues values;
+    values[Udk] = separatorsStripped(record.Value(QStringLiteral("675"), u'a'));
+    values[Bbk] = separatorsStripped(bbkOf(record, QStringLiteral("686"), true));
+    values[Author] = unimarcAuthor(record);
+    // A volume that names no author of its own has the set's.
+    if (values[Author].isEmpty())
+        values[Author] = unimarcAuthor(setRecord(record));
+    values[Title] = unimarcTitle(record);
+    values[Publisher] = separatorsStripped(unimarcPublication(record, u'c'));
+    values[Year] = yearOf(unimarcPublication(record, u'd'));
+    values[Extent] = separatorsStripped(record.Value(QStringLiteral("215"), u'a'));
+    values[IsbnColumn] = isbnOf(record.Value(QStringLiteral("010"), u'a'));
+    return values;
+}
+
+QString marc21Person(const QString &name)
+{
+    const QString text = stripped(name);
+    const int comma = text.indexOf(u',');
+    if (comma < 0)
+        return text;
+    return PersonName(text.left(comma), text.mid(comma + 1));
+}
+
+QString marc21Author(const MarcRecord &record)
+{
+    if (const QString name = record.Value(QStringLiteral("100"), u'a'); !name.isEmpty())
+        return marc21Person(name);
+    if (const QString name = firstOf(record, {"110", "111"}, u'a'); !name.isEmpty())
+        return stripped(name);
+    return stripped(record.Value(QStringLiteral("245"), u'c'));
+}
+
+QString marc21Title(const MarcRecord &record)
+{
+    const MarcField *title = record.Field(QStringLiteral("245"));
+    if (!title)
+        return {};
+    QString main;
+    bool afterNumber = false;
+    for (const MarcSubfield &subfield : title->subfields) {
+        const QString part = stripped(subfield.value);
+        if (part.isEmpty())
+            continue;
+        if (subfield.code == u'a') {
+            main += main.isEmpty() ? part : QStringLiteral(" ") + part;
+        } else if (subfield.code == u'n' || subfield.code == u'p') {
+            main += (subfield.code == u'p' && afterNumber ? QStringLiteral(", ") : QStringLiteral(". ")) + part;
+            afterNumber = subfield.code == u'n';
+        }
+    }
+    return titleOf({main}, title->Subfields(u'b'));
+}
+
+QString marc21Publication(const MarcRecord &record, QChar code)
+{
+    for (const MarcField *field : record.Fields(QStringLiteral("264")))
+        if (field->Indicator(1) == u'1' && !field->Subfield(code).isEmpty())
+            return field->Subfield(code);
+    return firstOf(record, {"264", "260"}, code);
+}
+
+BookValues marc21Values(const MarcRecord &record)
+{
+    BookValues values;
+    values[Udk] = separatorsStripped(record.Value(QStringLiteral("080"), u'a'));
+    values[Bbk] = separatorsStripped(bbkOf(record, QStringLiteral("084"), false));
+    values[Author] = marc21Author(record);
+    values[Title] = marc21Title(record);
+    values[Publisher] = separatorsStripped(marc21Publication(record, u'b'));
+    values[Year] = yearOf(marc21Publication(record, u'c'));
+    values[Extent] = separatorsStripped(record.Value(QStringLiteral("300"), u'a'));
+    values[IsbnColumn] = isbnOf(record.Value(QStringLiteral("020"), u'a'));
+    return values;
+}
+
+} // namespace
+
+// A full stop after an initial ("Le Clert L.", "Оруэлл Дж.") closes the name, not an element,
+// and stays: the last word is one letter, or two starting with a capital.
+bool closesInitial(const QString &text)
+{
+    if (!text.endsWith(u'.'))
+        return false;
+    const QString word = text.chopped(1).section(u' ', -1);
+    const bool letters = !word.isEmpty() && std::all_of(word.begin(), word.end(), [](QChar c) { return c.isLetter(); });
+    return letters && (word.size() == 1 || (word.size() == 2 && word[0].isUpper()));
+}
+
+QString WithoutIsbdPunctuation(const QString &value)
+{
+    QString text = value.simplified();
+    for (bool changed = true; changed && !text.isEmpty();) {
+        changed = false;
+        for (const char *mark : {":", "/", ";", "=", ",", "."}) {
+            if (text.endsWith(QLatin1String(mark)) && !closesInitial(text)) {
+                text = text.chopped(1).trimmed();
+                changed = true;
+            }
+        }
+    }
+    return text;
+}
+
+QString Initials(const QString &names)
+{
+    QStringList initials;
+    for (const QString &word : names.simplified().split(u' ', Qt::SkipEmptyParts)) {
+        // "Жан-Поль" and "Ж.-П." keep their hyphen; "А.Г." is two names.
+        if (word.contains(u'-') && !word.startsWith(u'-')) {
+            QStringList parts;
+            for (const QString &part : word.split(u'-', Qt::SkipEmptyParts))
+                if (part[0].isLetter())
+                    parts.append(part.left(1) + u'.');
+            if (!parts.isEmpty())
+                initials.append(parts.join(u'-'));
+            continue;
+        }
+        // An initial of two letters written as such ("Дж.") stays whole.
+        const QStringList parts = word.split(u'.', Qt::SkipEmptyParts);
+        for (const QString &part : parts) {
+            const bool writtenInitial = word.contains(u'.') && part.size() == 2 && part[0].isUpper() && part[1].isLower();
+            if (part[0].isLetter())
+                initials.append((writtenInitial ? part : part.left(1)) + u'.');
+        }
+    }
+    return initials.join(u' ');
+}
+
+QString PersonName(const QString &surname, const QString &forenames)
+{
+    const QString name = stripped(surname);
+    const QString initials = Initials(forenames);
+    return initials.isEmpty() ? name : name + u' ' + initials;
+}
+
+// The catalogue's text: letters with their marks composed (MARC-8 and many records write the
+// mark apart), and without control characters, such as UNIMARC's non-sorting marks (U+0088,
+// U+0089) around a leading article.
+QString catalogueText(const QString &value)
+{
+    bool controls = false, marks = false;
+    for (QChar c : value) {
+        controls = controls || c.category() == QChar::Other_Control;
+        marks = marks || (c.unicode() >= 0x300 && c.combiningClass() != 0);
+    }
+    if (!controls && !marks)
+        return value;
+    QString text;
+    text.reserve(value.size());
+    for (QChar c : value)
+        if (c.category() != QChar::Other_Control)
+            text += c;
+    return (marks ? text.normalized(QString::NormalizationForm_C) : text).simplified();
+}
+
+BookValues MapRecord(const MarcRecord &record, MarcFlavour flavour)
+{
+    BookValues values = flavour == MarcFlavour::Marc21 ? marc21Values(record) : unimarcValues(record);
+    for (QString &value : values)
+        value = catalogueText(value);
+    return values;
+}

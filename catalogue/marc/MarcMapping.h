@@ -1,0 +1,31 @@
+#pragma once
+// Where the catalogue's eight fields come from in a RUSMARC/UNIMARC or MARC 21 record, and how
+// the cataloguer's ISBD punctuation and name forms become the catalogue's ("Пушкин А. С.").
+//
+// | field        | RUSMARC / UNIMARC                                  | MARC 21                  |
+// | УДК          | 675$a                                              | 080$a                    |
+// | ББК          | 686$a whose $2 names BBK, else the first 686$a     | 084$a whose $2 names BBK |
+// | Автор        | 700 $a with $b (or $g as initials); 701; 710/711; 200$f | 100$a; 110/111; 245$c |
+// | Название     | [461 set title. volume.] 200$a [: 200$e while it fits] | 245$a $n $p [: $b]   |
+// | Издательство | 210$c, else 214$c                                  | 264$b, else 260$b        |
+// | Год          | the year in 210$d (214$d)                          | in 264$c, else 260$c     |
+// | Объем        | 215$a                                              | 300$a                    |
+// | ISBN         | 010$a                                              | 020$a                    |
+//
+// A volume of a set (UNIMARC 461 with embedded fields) that names no author, publisher or year
+// of its own takes the set's.
+
+#include "MarcCharset.h"
+#include "MarcRecord.h"
+#include "catalogue/maintenance/ImportTypes.h"
+
+// The values as the record gives them; they may be longer than the catalogue's columns.
+BookValues MapRecord(const MarcRecord &record, MarcFlavour flavour);
+
+// "Пушкин" and "Александр Сергеевич" (or "А.С.") as "Пушкин А. С.".
+QString PersonName(const QString &surname, const QString &forenames);
+// The initials of names: "Жан-Поль Сартр" gives "Ж.-П. С.", "А.Г." gives "А. Г.".
+QString Initials(const QString &names);
+// Without the ISBD punctuation that closes an element: " :", " /", " ;", " =", ",", "." (a
+// full stop after a single letter, which closes an initial, stays).
+QString WithoutIsbdPunctuation(const QString &value);

@@ -1,0 +1,66 @@
+#include "MarcRecord.h"
+
+QString MarcField::Subfield(QChar code) const
+{
+    for (const MarcSubfield &subfield : subfields)
+        if (subfield.code == code)
+            return subfield.value;
+    return {};
+}
+
+QStringList MarcField::Subfields(QChar code) const
+{
+    QStringList values;
+    for (const MarcSubfield &subfield : subfields)
+        if (subfield.code == code)
+            values.append(subfield.value);
+    return values;
+}
+
+const MarcField *MarcRecord::Field(const QString &tag) const
+{
+    for (const MarcField &field : fields)
+        if (field.tag == tag)
+            return &field;
+    return nullptr;
+}
+
+std::vector<const MarcField *> MarcRecord::Fields(const QString &tag) const
+{
+    std::vector<const MarcField *> found;
+    for (const MarcField &field : fields)
+        if (field.tag == tag)
+            found.push_back(&field);
+    return found;
+}
+
+QString MarcRecord::Value(const QString &tag, QChar code) const
+{
+    for (const MarcField &field : fields)
+        if (field.tag == tag)
+            if (const QString value = field.Subfield(code); !value.isEmpty())
+                return value;
+    return {};
+}
+
+std::vector<MarcField> EmbeddedFields(const MarcField &link)
+{
+    std::vector<MarcField> embedded;
+    for (const MarcSubfield &subfield : link.subfields) {
+        if (subfield.code == u'1') {
+            MarcField field;
+            field.tag = subfield.value.left(3);
+            // Control fields (00X) carry their data straight after the tag, others two
+            // indicators first.
+            field.control = field.tag.startsWith(QLatin1String("00"));
+            if (field.control)
+                field.data = subfield.value.mid(3);
+            else
+                field.indicators = subfield.value.mid(3, 2).leftJustified(2, u' ');
+            embedded.push_back(field);
+        } else if (!embedded.empty() && !embedded.back().control) {
+            embedded.back().subfields.push_back(subfield);
+        }
+    }
+    return embedded;
+}

@@ -1,0 +1,184 @@
+// Writing the catalogue as RUSMARC and MARC 21, ISO 2709 and MARCXML: the fields where union
+// catalogues look for them, as YAZ's own yaz-marcdump reads the file, and import-marc of the
+// file giving back every record as it was.
+
+#include "catalogue/maintenance/CsvImport.h"
+#include "catalogue/maintenance/Messages.h"
+#include "catalogue/marc/MarcExport.h"
+#include "catalogue/marc/MarcImport.h"
+#include "tests/support/TestCatalogue.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return file.readAll();
+}
+
+// The sample catalogue and rows that exercise the forms the writer tells apart.
+void fillCatalogue(TestCatalogue &files)
+{
+    files.Create({
+        {"821.161.1", "84(2Рос=Рус)1", "Le Clert L.", "Le Papier : recherches et notes", "Изд-во Ассоц.", "1926",
+         "352 с.", "5-02-000000-1"},
+        {"", "", "Институт философии РАН", "Труды", "Наука", "197?", "", ""},
+        {"", "", "Гомер", "Илиада", "", "", "", "978-5-17-054537-7"},
+        {"", "", "", "Без автора и года", "", "", "", ""},
+    });
+    ImportCsv(files.DatabasePath(), readFile(QStringLiteral(SAMPLE_CSV)));
+}
+
+// The rows with empty values read as missing ones, as an import stores them.
+std::vector<BookRow> rowsOf(const TestCatalogue &files)
+{
+    std::vector<BookRow> rows = files.Rows();
+    for (BookRow &row : rows)
+        for (QString &value : row)
+            if (value.isEmpty())
+                value = QStringLiteral("<null>");
+    return rows;
+}
+
+QString dump(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("yaz-marcdump"), arguments);
+    if (!process.waitForFinished(30000))
+        qFatal("yaz-marcdump did not finish");
+    if (process.exitCode() != 0 || !process.readAllStandardError().isEmpty())
+        return QStringLiteral("<yaz-marcdump failed>");
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(MarcFlavour)
+
+class MarcExportTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { SetLanguage(Language::English); }
+    void importGivesBackEveryRecord_data();
+    void importGivesBackEveryRecord();
+    void fieldsWhereUnionCataloguesLook_data();
+    void fieldsWhereUnionCataloguesLook();
+    void neverOverwritesAndLeavesNothingOnFailure();
+    void emptyCatalogue();
+};
+
+void MarcExportTest::importGivesBackEveryRecord_data()
+{
+    QTest::addColumn<MarcFlavour>("flavour");
+    QTest::addColumn<bool>("xml");
+    QTest::newRow("RUSMARC ISO 2709") << MarcFlavour::Rusmarc << false;
+    QTest::newRow("RUSMARC MARCXML") << MarcFlavour::Rusmarc << true;
+    QTest::newRow("MARC 21 ISO 2709") << MarcFlavour::Marc21 << false;
+    QTest::newRow("MARC 21 MARCXML") << MarcFlavour::Marc21 << true;
+}
+
+void MarcExportTest::importGivesBackEveryRecord()
+{
+    QFETCH(MarcFlavour, flavour);
+    QFETCH(bool, xml);
+    TestCatalogue source;
+    fillCatalogue(source);
+    const QString path = source.Directory() + (xml ? "/out.xml" : "/out.mrc");
+    MarcExportOptions options;
+    options.flavour = flavour;
+    options.xml = xml;
+    const int written = ExportMarc(source.DatabasePath(), path, options);
+    QCOMPARE(written, int(source.Rows().size()));
+
+    TestCatalogue target;
+    target.Create();
+    const MarcImportResult result = ImportMarc(target.DatabasePath(), {path});
+    QCOMPARE(result.imported, written);
+    QVERIFY(result.notes.empty());
+    const std::vector<BookRow> expected = rowsOf(source);
+    const std::vector<BookRow> actual = rowsOf(target);
+    QCOMPARE(actual.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        QCOMPARE(actual[i], expected[i]);
+}
+
+void MarcExportTest::fieldsWhereUnionCataloguesLook_data()
+{
+    QTest::addColumn<MarcFlavour>("flavour");
+    QTest::addColumn<bool>("xml");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("RUSMARC") << MarcFlavour::Rusmarc << false
+                             << QStringList{"001 1", "010    $a 5-02-000000-1", "200 1  $a Le Papier $e recherches et notes",
+                                            "210    $c Изд-во Ассоц. $d 1926", "215    $a 352 с.", "675    $a 821.161.1",
+                                            "686    $a 84(2Рос=Рус)1 $2 rubbk", "700  1 $a Le Clert $b L.",
+                                            "200 1  $a Труды $f Институт философии РАН", "700  1 $a Гомер",
+                                            "700  1 $a Толстой $b Л. Н."};
+    QTest::newRow("MARC 21 as MARCXML") << MarcFlavour::Marc21 << true
+                                        << QStringList{"020    $a 5-02-000000-1", "080    $a 821.161.1",
+                                                       "084    $a 84(2Рос=Рус)1 $2 rubbk", "100 1  $a Le Clert, L.",
+                                                       "245 10 $a Le Papier $b recherches et notes",
+                                                       "264  1 $b Изд-во Ассоц. $c 1926", "300    $a 352 с.",
+                                                       "245 00 $a Труды $c Институт философии РАН"};
+}
+
+void MarcExportTest::fieldsWhereUnionCataloguesLook()
+{
+    QFETCH(MarcFlavour, flavour);
+    QFETCH(bool, xml);
+    QFETCH(QStringList, lines);
+    TestCatalogue source;
+    fillCatalogue(source);
+    const QString path = source.Directory() + "/out";
+    MarcExportOptions options;
+    options.flavour = flavour;
+    options.xml = xml;
+    ExportMarc(source.DatabasePath(), path, options);
+    const QString text = dump(xml ? QStringList{"-i", "marcxml", path} : QStringList{path});
+    const QStringList written = text.split(u'\n');
+    for (const QString &line : lines)
+        QVERIFY2(written.contains(line), qPrintable(line + "\n----\n" + text.left(2000)));
+    // UTF-8, said where each kind of MARC says it: MARC 21's leader/9, UNIMARC's 100$a/26-27.
+    if (flavour == MarcFlavour::Marc21)
+        QCOMPARE(written[0].mid(9, 1), "a");
+    else
+        QVERIFY(text.contains(QRegularExpression(QStringLiteral("100    \\$a \\d{8}d1926    u  y0undy50      ba"))));
+}
+
+void MarcExportTest::neverOverwritesAndLeavesNothingOnFailure()
+{
+    TestCatalogue files;
+    fillCatalogue(files);
+    const QString path = files.Directory() + "/out.mrc";
+    QFile existing(path);
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.write("keep");
+    existing.close();
+    QCOMPARE(FailureOf([&] { ExportMarc(files.DatabasePath(), path); }), path + " already exists");
+    QCOMPARE(readFile(path), QByteArray("keep"));
+
+    // A catalogue whose table the program cannot open: no file is made.
+    files.Execute(QStringLiteral("ALTER TABLE Main RENAME TO Other"));
+    const QString fresh = files.Directory() + "/fresh.mrc";
+    QVERIFY(FailureOf([&] { ExportMarc(files.DatabasePath(), fresh); }) != "<no failure>");
+    QVERIFY(!QFile::exists(fresh));
+}
+
+void MarcExportTest::emptyCatalogue()
+{
+    TestCatalogue files;
+    files.Create();
+    const QString path = files.Directory() + "/empty.xml";
+    MarcExportOptions options;
+    options.xml = true;
+    QCOMPARE(ExportMarc(files.DatabasePath(), path, options), 0);
+    QCOMPARE(ImportMarc(files.DatabasePath(), {path}).imported, 0);
+}
+
+QTEST_APPLESS_MAIN(MarcExportTest)
+#include "tst_marcexport.moc"

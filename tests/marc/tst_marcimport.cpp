@@ -1,0 +1,358 @@
+// Importing MARC files into a catalogue: real RUSMARC, UNIMARC and MARC 21 records from other
+// libraries in their own character sets, every field where the mapping puts it; broken files
+// refused with their record number and place and nothing stored; duplicates, long values and
+// the options that change how records are taken.
+
+#include "catalogue/maintenance/Messages.h"
+#include "catalogue/marc/MarcImport.h"
+#include "tests/support/TestCatalogue.h"
+
+#include <QFile>
+#include <QtTest>
+
+namespace {
+
+const QString kNull = QStringLiteral("<null>");
+
+QString data(const QString &name)
+{
+    return QStringLiteral(TEST_DATA_DIR "/") + name;
+}
+
+// A row as Rows() reads it: empty values are stored as NULL.
+BookRow row(const QStringList &values)
+{
+    BookRow result;
+    for (const QString &value : values)
+        result.append(value.isEmpty() ? kNull : value);
+    return result;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return file.readAll();
+}
+
+} // namespace
+
+class MarcImportTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { SetLanguage(Language::English); }
+    void realRecordsFillEveryField_data();
+    void realRecordsFillEveryField();
+    void everyRecordOfAFileIsStored_data();
+    void everyRecordOfAFileIsStored();
+    void brokenFilesStoreNothing_data();
+    void brokenFilesStoreNothing();
+    void skipBadRecordsListsEachOne();
+    void laterFileFailingStoresNothingOfTheFirst();
+    void duplicatesAreLeftOutUnlessAllowed();
+    void longValuesAreCutOrRefused();
+    void givenCharsetAndFormatWin();
+    void progressReachesTheEnd();
+    void brokenAndHostileXml_data();
+    void brokenAndHostileXml();
+};
+
+void MarcImportTest::realRecordsFillEveryField_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<BookRow>("expected");
+
+    // Windows-1251 bytes although 100$a names ISO 5427; 700 $b "А.Г." made "А. Г.".
+    QTest::newRow("RUSMARC, Tomsk, cp1251")
+        << "marcrecord_rusmarc_1.iso" << 0
+        << row({"", "51.1(2)09", "Иванов А. Г.", "Медико-социальные проблемы репродуктивного", "Триада", "2004",
+                "111 с.", "0-АГ-И"});
+    // One volume of a set: the set's title and volume number first, its author and publisher.
+    QTest::newRow("RUSMARC volume of a set (461)")
+        << "marcrecord_rusmarc_2.iso" << 0
+        << row({"", "", "Иванов-Смоленский А. В.", "Электрические машины. Т. 1. Электромеханическое",
+                "издательский дом МЭИ", "2006", "[1],65", "5-903072-52-6"});
+    QTest::newRow("RUSMARC in MARCXML, 200$e after \" : \"")
+        << "marcrecord_marcxml_1.xml" << 1
+        << row({"", "84(2=Рус)6", "Киреев Р. Т.", "Пятьдесят лет в раю : роман без масок", "Время", "2008", "622",
+                "978-5-9691-0371-9"});
+    QTest::newRow("RUSMARC in MARCXML, 701 when there is no 700")
+        << "marcrecord_marcxml_1.xml" << 5
+        << row({"", "60.60я7", "Мхитарян В. С.", "Статистика : учебник", "Академия", "2006", "271",
+                "5-7695-3271-8"});
+    QTest::newRow("RUSMARC in MARCXML, no 7XX: 200$f")
+        << "marcrecord_marcxml_1.xml" << 6
+        << row({"", "26.821.2", "отв. ред. А.Г. Георгиади, А.Н.", "Тепловодообмен в мерзлотных ландшафтах Восточной",
+                "Триада", "2007", "575", "978-5-89658-033-1"});
+    // The leading article between non-sorting marks, which the catalogue does not keep.
+    QTest::newRow("UNIMARC, Italian SBN, UTF-8")
+        << "pymarc_testunimarc.dat" << 0
+        << row({"", "", "Asimov I.", "L'altra faccia della spirale", "A. Mondadori", "1996", "V, 201",
+                "88-04-40682-8"});
+    // Windows-1251 bytes with a blank leader/9, which MARC 21 would read as MARC-8.
+    QTest::newRow("MARC 21, Russian Book Chamber, cp1251")
+        << "pymarc_1251.dat" << 0
+        << row({"624.01:532.5(075.8)", "38.1я73", "Ильина Т. Н.", "Основы гидравлического расчета инженерных сетей",
+                "Изд-во Ассоц.", "2005", "186 с.", "5930933421"});
+    // Letters and their combining marks stored composed.
+    QTest::newRow("MARC 21, UTF-8, 100$a \"Surname, Forenames\"")
+        << "yaz_marccol5.u8.marc" << 9
+        << row({"", "", "Abovyan K.", "Erkeri liakatar zhoghovatsu utʿ hatorov", "HSSṚ Gitutʿyunneri", "1948", "8 v.",
+                ""});
+    QTest::newRow("MARC 21 in MARC-8, diacritics before their letters")
+        << "yaz_marc7.marc" << 0
+        << row({"", "", "", "Voyager Diacritic test -- New input 001 (SBIE)", "ny", "2001", "100 p.", ""});
+    QTest::newRow("MARCXML with a namespace prefix")
+        << "pymarc_batch.xml" << 1
+        << row({"", "", "", "The White House", "White House Web Team", "1994", "", ""});
+    QTest::newRow("MARCXML bare <record>, UDC, Czech")
+        << "edeposit_aleph_unix.xml" << 0
+        << row({"004.451.9Unix", "", "Raymond E. S.", "Umění programování v UNIXu", "Computer Press", "2004",
+                "509 s.", "80-251-0225-4"});
+}
+
+void MarcImportTest::realRecordsFillEveryField()
+{
+    QFETCH(QString, file);
+    QFETCH(int, index);
+    QFETCH(BookRow, expected);
+    TestCatalogue files;
+    files.Create();
+    ImportMarc(files.DatabasePath(), {data(file)});
+    const std::vector<BookRow> rows = files.Rows();
+    QVERIFY(index < int(rows.size()));
+    QCOMPARE(rows[size_t(index)], expected);
+}
+
+void MarcImportTest::everyRecordOfAFileIsStored_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("records");
+    QTest::newRow("MARCXML collection") << "marcrecord_marcxml_1.xml" << 12;
+    QTest::newRow("cp1251 MARC 21") << "pymarc_1251.dat" << 6;
+    QTest::newRow("UTF-8 UNIMARC labelled ISO 5426") << "marcjs_bib.mrc" << 6;
+    QTest::newRow("MARC 21 with 880 scripts") << "yaz_marccol5.u8.marc" << 11;
+    QTest::newRow("danMARC, three indicators") << "yaz_marc1.marc" << 1;
+}
+
+void MarcImportTest::everyRecordOfAFileIsStored()
+{
+    QFETCH(QString, file);
+    QFETCH(int, records);
+    TestCatalogue files;
+    files.Create();
+    const MarcImportResult result = ImportMarc(files.DatabasePath(), {data(file)});
+    QCOMPARE(result.imported, records);
+    QCOMPARE(int(files.Rows().size()), records);
+    for (const BookRow &stored : files.Rows())
+        QVERIFY2(stored[3] != kNull, qPrintable(stored.join(u'|')));
+}
+
+void MarcImportTest::brokenFilesStoreNothing_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("directory past the end, second record")
+        << "pymarc_bad_records.mrc"
+        << "record 2 (byte 127): the record is damaged: Base address not at end of directory, base 99937, end 37; "
+           "Directory offset 24: Data out of bounds 100025 >= 127";
+    QTest::newRow("truncated in a field") << "mrrc_e005_truncated_record.bin"
+                                          << "record 1 (byte 0): the file ends inside the record: it declares 150 "
+                                             "bytes, 100 are left";
+    QTest::newRow("no record terminator") << "mrrc_e006_no_record_terminator.bin"
+                                          << "record 1 (byte 0): the record does not end with a record terminator";
+    QTest::newRow("one byte short") << "rubymarc_cp866_unimarc.marc"
+                                    << "record 1 (byte 0): the file ends inside the record: it declares 1167 bytes, "
+                                       "1166 are left";
+    QTest::newRow("length written twice") << "yaz_marc4.marc"
+                                          << "record 1 (byte 0): the record does not end with a record terminator";
+}
+
+void MarcImportTest::brokenFilesStoreNothing()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, failure);
+    TestCatalogue files;
+    files.Create({{"1", "", "Старая запись", "", "", "", "", ""}});
+    const QByteArray before = FileBytes(files.DatabasePath());
+    QCOMPARE(FailureOf([&] { ImportMarc(files.DatabasePath(), {data(file)}); }), data(file) + ": " + failure);
+    QCOMPARE(FileBytes(files.DatabasePath()), before);
+}
+
+void MarcImportTest::skipBadRecordsListsEachOne()
+{
+    TestCatalogue files;
+    files.Create();
+    MarcImportOptions options;
+    options.skipBadRecords = true;
+    const MarcImportResult result = ImportMarc(files.DatabasePath(), {data("pymarc_bad_records.mrc")}, options);
+    QCOMPARE(result.imported, 2);
+    QStringList places;
+    for (const SkippedRow &skipped : result.skipped)
+        places.append(skipped.where.section(u' ', 1));
+    QCOMPARE(places, (QStringList{"record 2 (byte 127)", "record 3 (byte 254)", "record 4 (byte 381)",
+                                  "record 5 (byte 509)", "record 6 (byte 637)", "record 7 (byte 764)"}));
+    QCOMPARE(result.skipped.back().reason, "the record has no fields");
+    QCOMPARE(files.Rows().size(), size_t(2));
+    // "The pragmatic programmer : from journeyman to master" is longer than the column.
+    QCOMPARE(files.Rows()[0][3], "The pragmatic programmer");
+}
+
+void MarcImportTest::laterFileFailingStoresNothingOfTheFirst()
+{
+    TestCatalogue files;
+    files.Create();
+    const QString failure = FailureOf(
+        [&] { ImportMarc(files.DatabasePath(), {data("pymarc_1251.dat"), data("mrrc_e005_truncated_record.bin")}); });
+    QVERIFY2(failure.startsWith(data("mrrc_e005_truncated_record.bin") + ": record 1 (byte 0)"), qPrintable(failure));
+    QVERIFY(files.Rows().empty());
+    QCOMPARE(FailureOf([&] { ImportMarc(files.DatabasePath(), {data("pymarc_1251.dat"), data("missing.mrc")}); }),
+             data("missing.mrc") + " does not exist");
+    QVERIFY(files.Rows().empty());
+}
+
+// ISBN-10 and ISBN-13, with or without hyphens, name the same book.
+void MarcImportTest::duplicatesAreLeftOutUnlessAllowed()
+{
+    TestCatalogue files;
+    files.Create({{"", "", "", "Уже есть", "", "", "", "978-5-93093-342-0"}});
+    const MarcImportResult result = ImportMarc(files.DatabasePath(), {data("pymarc_1251.dat")});
+    QCOMPARE(result.imported, 5);
+    QCOMPARE(result.duplicates, 1);
+    QCOMPARE(result.notes.size() > 0, true);
+    bool noted = false;
+    for (const SkippedRow &note : result.notes)
+        noted = noted || (note.where.endsWith("record 1 (byte 0)")
+                          && note.reason == "ISBN 5930933421 is already in the catalogue; record left out");
+    QVERIFY(noted);
+
+    // The same file again: every record is in the catalogue now.
+    QCOMPARE(ImportMarc(files.DatabasePath(), {data("pymarc_1251.dat")}).duplicates, 6);
+    MarcImportOptions allow;
+    allow.intake.allowDuplicates = true;
+    QCOMPARE(ImportMarc(files.DatabasePath(), {data("pymarc_1251.dat")}, allow).imported, 6);
+    QCOMPARE(files.Rows().size(), size_t(12));
+}
+
+void MarcImportTest::longValuesAreCutOrRefused()
+{
+    TestCatalogue files;
+    files.Create();
+    const MarcImportResult cut = ImportMarc(files.DatabasePath(), {data("marcrecord_rusmarc_1.iso")});
+    QCOMPARE(cut.imported, 1);
+    QStringList reasons;
+    for (const SkippedRow &note : cut.notes)
+        reasons.append(note.reason);
+    QCOMPARE(reasons, (QStringList{"Название \"Медико-социальные проблемы репродуктивного потенциала молодежи\" cut to "
+                                   "\"Медико-социальные проблемы репродуктивного\"",
+                                   "Объем \"111 с. : ил.\" cut to \"111 с.\""}));
+
+    TestCatalogue strictFiles;
+    strictFiles.Create();
+    MarcImportOptions strict;
+    strict.intake.strict = true;
+    QCOMPARE(FailureOf([&] { ImportMarc(strictFiles.DatabasePath(), {data("marcrecord_rusmarc_1.iso")}, strict); }),
+             data("marcrecord_rusmarc_1.iso") + ": record 1 (byte 0): the value of Название is longer than 50 characters");
+    QVERIFY(strictFiles.Rows().empty());
+    strict.skipBadRecords = true;
+    const MarcImportResult skipped = ImportMarc(strictFiles.DatabasePath(), {data("marcjs_bib.mrc")}, strict);
+    QCOMPARE(skipped.imported + int(skipped.skipped.size()), 6);
+    QVERIFY(!skipped.skipped.empty());
+}
+
+void MarcImportTest::givenCharsetAndFormatWin()
+{
+    TestCatalogue files;
+    files.Create();
+    MarcImportOptions options;
+    options.read.charset = QStringLiteral("cp1251");
+    ImportMarc(files.DatabasePath(), {data("pymarc_1251.dat")}, options);
+    QCOMPARE(files.Rows()[0][2], "Ильина Т. Н.");
+
+    // Windows-1251 read as UTF-8: the letters are lost, and the import says so.
+    options.read.charset = QStringLiteral("utf-8");
+    const MarcImportResult wrong = ImportMarc(files.DatabasePath(), {data("marcrecord_rusmarc_1.iso")}, options);
+    QCOMPARE(wrong.notes.front().reason, "bytes that are not UTF-8 text were replaced");
+
+    options.read.charset = QStringLiteral("no-such-set");
+    QCOMPARE(FailureOf([&] { ImportMarc(files.DatabasePath(), {data("pymarc_1251.dat")}, options); }),
+             "unknown encoding \"no-such-set\"");
+
+    // A RUSMARC record read as MARC 21 finds none of its fields where MARC 21 has them.
+    TestCatalogue forced;
+    forced.Create();
+    MarcImportOptions marc21;
+    marc21.read.flavour = MarcFlavour::Marc21;
+    ImportMarc(forced.DatabasePath(), {data("marcrecord_marcxml_1.xml")}, marc21);
+    QCOMPARE(forced.Rows()[0][3], kNull);
+    QCOMPARE(forced.Rows()[0][7], kNull);
+
+    // The RUSMARC XML dialect of an OPAC export is not MARCXML.
+    QCOMPARE(FailureOf([&] { ImportMarc(files.DatabasePath(), {data("pymarc-eugeneai_rusmarc.xml")}); }),
+             data("pymarc-eugeneai_rusmarc.xml")
+                 + ": no MARCXML records: the root element is <RECORDS>, not <collection> or <record>");
+}
+
+void MarcImportTest::progressReachesTheEnd()
+{
+    TestCatalogue files;
+    files.Create();
+    const QString broken = files.Directory() + "/two.xml";
+    writeFile(broken, readFile(data("pymarc_batch.xml")));
+    MarcImportOptions options;
+    qint64 last = -1, total = 0;
+    options.progress = [&](qint64 done, qint64 of) {
+        QVERIFY(done >= last);
+        last = done;
+        total = of;
+    };
+    ImportMarc(files.DatabasePath(), {data("pymarc_1251.dat"), broken}, options);
+    QCOMPARE(last, total);
+    QCOMPARE(total, QFileInfo(data("pymarc_1251.dat")).size() + QFileInfo(broken).size());
+}
+
+void MarcImportTest::brokenAndHostileXml_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("failure");
+    const QByteArray record = "<record><leader>00000nam  22000000  4500</leader><datafield tag=\"245\" ind1=\"1\" "
+                              "ind2=\"0\"><subfield code=\"a\">Title</subfield></datafield></record>";
+    QTest::newRow("cut short after a record")
+        << "<collection>\n" + record + "\n<record><leader>00000nam"
+        << "record 2 (line 3): the XML is not well-formed: ";
+    QTest::newRow("a record without a leader") << "<collection>" + record + "<record><foo/></record></collection>"
+                                               << "record 2 (line 1): the MARCXML record cannot be read (no leader or "
+                                                  "a broken field)";
+    // An external entity is never read: the subfield stays empty.
+    QTest::newRow("external entity")
+        << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE c [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>\n"
+                      "<collection><record><leader>00000nam  22000000  4500</leader><datafield tag=\"245\" ind1=\"1\" "
+                      "ind2=\"0\"><subfield code=\"a\">&e;</subfield></datafield></record></collection>")
+        << "record 1 (line 3): the record holds none of the catalogue's fields";
+}
+
+void MarcImportTest::brokenAndHostileXml()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, failure);
+    TestCatalogue files;
+    files.Create();
+    const QString path = files.Directory() + "/records.xml";
+    writeFile(path, xml);
+    // libxml2's own words follow the place.
+    const QString message = FailureOf([&] { ImportMarc(files.DatabasePath(), {path}); });
+    QVERIFY2(message.startsWith(path + ": " + failure), qPrintable(message));
+    QVERIFY(files.Rows().empty());
+}
+
+QTEST_APPLESS_MAIN(MarcImportTest)
+#include "tst_marcimport.moc"

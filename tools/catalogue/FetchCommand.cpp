@@ -1,0 +1,107 @@
+// fetch CATALOGUE --server TARGET... (--isbn ISBN... | --isbn-file FILE): records by ISBN from
+// Z39.50 and SRU servers, one line per ISBN as it is done and a summary at the end. Exit code 1
+// when an ISBN was not found, failed or was no ISBN.
+
+#include "Commands.h"
+
+#include "catalogue/maintenance/Messages.h"
+#include "catalogue/maintenance/TextDecoding.h"
+#include "catalogue/marc/IsbnList.h"
+#include "catalogue/marc/MarcFetch.h"
+
+#include <QFile>
+
+namespace {
+
+std::vector<ScannedIsbn> isbnsOf(const CommandLine &line)
+{
+    const bool listed = !line.isbns.isEmpty();
+    if (listed == !line.isbnFile.isEmpty())
+        throw EUsage(Tr(Msg::FetchNeedsIsbns));
+    if (!listed && line.arguments.size() > 1)
+        throw EUsage(Tr(Msg::WrongArgumentCount).arg(line.command));
+    if (listed) {
+        // "--isbn A B C": the words after the catalogue are ISBNs too.
+        std::vector<ScannedIsbn> scanned;
+        for (const QString &isbn : line.isbns + line.arguments.mid(1))
+            scanned.push_back(ParseIsbn(isbn));
+        return scanned;
+    }
+    QFile file(line.isbnFile);
+    if (!file.exists())
+        throw Exception(Tr(Msg::FileMissing).arg(line.isbnFile));
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception(Tr(Msg::CannotRead).arg(line.isbnFile, file.errorString()));
+    return ReadIsbnList(DecodeText(file.readAll()).text);
+}
+
+int timeoutOf(const CommandLine &line)
+{
+    if (line.timeout.isEmpty())
+        return FetchOptions().timeoutSeconds;
+    bool ok = false;
+    const int seconds = line.timeout.toInt(&ok);
+    if (!ok || seconds < 1 || seconds > 600)
+        throw EUsage(Tr(Msg::FetchBadTimeout).arg(line.timeout));
+    return seconds;
+}
+
+QString lineFor(const FetchReport &report)
+{
+    switch (report.outcome) {
+    case FetchOutcome::Added:
+        return Tr(Msg::FetchAdded).arg(report.isbn, report.server, report.detail);
+    case FetchOutcome::InCatalogue:
+        return Tr(Msg::FetchInCatalogue).arg(report.isbn);
+    case FetchOutcome::NotFound:
+        return Tr(Msg::FetchNotFound).arg(report.isbn);
+    case FetchOutcome::Failed:
+        return Tr(Msg::FetchFailed).arg(report.isbn, report.detail);
+    case FetchOutcome::Refused:
+        break;
+    }
+    return Tr(Msg::FetchRefused).arg(report.isbn, report.detail);
+}
+
+} // namespace
+
+int RunFetch(const CommandLine &line, Console &console)
+{
+    RequireUsageAtLeast(line, 1, {"--server", "--isbn", "--isbn-file", "--timeout", "--strict", "--allow-duplicates"});
+    if (line.servers.isEmpty())
+        throw EUsage(Tr(Msg::FetchNeedsServer));
+    FetchOptions options;
+    options.servers = line.servers;
+    options.timeoutSeconds = timeoutOf(line);
+    options.intake.strict = line.strict;
+    options.intake.allowDuplicates = line.allowDuplicates;
+    for (const QString &target : options.servers)
+        CheckFetchTarget(target);
+
+    QStringList isbns;
+    int rejected = 0;
+    for (const ScannedIsbn &scanned : isbnsOf(line)) {
+        if (scanned.isbn.isEmpty()) {
+            console.err << Tr(Msg::FetchIsbnSkipped).arg(scanned.where, scanned.problem) << Qt::endl;
+            ++rejected;
+        } else {
+            isbns.append(scanned.isbn);
+        }
+    }
+    const FetchSummary summary = FetchRecords(line.arguments[0], isbns, options, [&](const FetchReport &report) {
+        console.out << lineFor(report) << Qt::endl;
+    });
+    for (const SkippedRow &note : summary.notes)
+        console.err << "  " << note.where << ": " << note.reason << '\n';
+    console.err.flush();
+    console.out << Tr(Msg::FetchSummary)
+                       .arg(summary.added)
+                       .arg(line.arguments[0])
+                       .arg(summary.inCatalogue)
+                       .arg(summary.notFound)
+                       .arg(summary.failed)
+                       .arg(rejected)
+                << Qt::endl;
+    // Work is left for the librarian when any ISBN brought no record.
+    return summary.notFound + summary.failed + rejected == 0 ? 0 : 1;
+}
