@@ -2,7 +2,8 @@
 // The about box AboutBox: product name, version, the maker's notice and the contact address,
 // which opens a new e-mail message when clicked.
 
-#include "DialogForm.h"
+#include "platform/forms/DialogFont.h"
+#include "platform/forms/DialogForm.h"
 #include "ui_Unit3.h"
 
 class TAboutBox : public TDialogForm, public Ui::TAboutBox {

@@ -2,7 +2,8 @@
 // The help window OKBottomDlg: shows help.rtf from the program directory, read afresh at every
 // showing. The text may be edited while it is shown; nothing is ever saved.
 
-#include "DialogForm.h"
+#include "platform/forms/DialogFont.h"
+#include "platform/forms/DialogForm.h"
 #include "ui_Unit4.h"
 
 class TOKBottomDlg : public TDialogForm, public Ui::TOKBottomDlg {

@@ -3,7 +3,7 @@
 
 #include "ExcelExport.h"
 
-#include "BusyCursor.h"
+#include "platform/forms/BusyCursor.h"
 #include "catalogue/CatalogueSchema.h"
 #include "platform/data/Fields.h"
 #include "platform/data/TADOTable.h"

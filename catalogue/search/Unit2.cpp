@@ -4,31 +4,16 @@
 #include "platform/failure/Exception.h"
 #include "platform/failure/Guard.h"
 #include "platform/application/TApplication.h"
+#include "platform/forms/DialogFont.h"
 #include "platform/data/TADOTable.h"
 #include "ui_Unit2.h"
 
 #include <QKeyEvent>
 #include <QWindow>
-#include <algorithm>
 
 TForm2 *Form2 = nullptr;
 
 namespace {
-
-QFont windowFont(int pixelSize)
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(pixelSize);
-    font.setBold(true);
-    return font;
-}
-
-// One edge of a window centred over its owner: half the difference of the outer extents, the
-// fraction dropped, and never off the top or left of the desktop.
-int centredEdge(int ownerEdge, int ownerExtent, int ownExtent)
-{
-    return std::max(0, ownerEdge + (ownerExtent - ownExtent) / 2);
-}
 
 bool isEnter(const QKeyEvent &event)
 {
@@ -37,7 +22,7 @@ bool isEnter(const QKeyEvent &event)
 
 } // namespace
 
-TForm2::TForm2(QWidget *parent) : QDialog(parent), ui_(std::make_unique<Ui::TForm2>())
+TForm2::TForm2(QWidget *parent) : TModalForm(parent), ui_(std::make_unique<Ui::TForm2>())
 {
     ui_->setupUi(this);
     StaticText1 = ui_->StaticText1;
@@ -64,14 +49,9 @@ void TForm2::applyWindowStyle()
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(411, 137);
     setBackgroundRole(QPalette::Button);
-    setFont(windowFont(13));
-    BitBtn1->setFont(windowFont(16));
-    BitBtn2->setFont(windowFont(16));
-}
-
-int TForm2::ShowModal()
-{
-    return exec();
+    setFont(DialogFont(13, true));
+    BitBtn1->setFont(DialogFont(16, true));
+    BitBtn2->setFont(DialogFont(16, true));
 }
 
 void TForm2::FormShow(QObject *)
@@ -112,7 +92,7 @@ void TForm2::BitBtn2Click(QObject *)
 // tells QDialog that it has a place of its own, so later showings open where the user left it.
 void TForm2::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    TModalForm::showEvent(event);
     if (event->spontaneous())
         return;
     QWidget *mainForm = Application->MainForm();
@@ -130,21 +110,8 @@ void TForm2::centreOverMainWindow()
     QWidget *mainForm = Application->MainForm();
     if (!mainForm)
         return;
-    const QRect owner = mainForm->frameGeometry();
-    const QSize own = frameGeometry().size();
-    move(centredEdge(owner.left(), owner.width(), own.width()),
-         centredEdge(owner.top(), owner.height(), own.height()));
-}
-
-// Escape would reject the dialog; here it does nothing. The title bar's close button still
-// closes it, through closeEvent.
-void TForm2::keyPressEvent(QKeyEvent *event)
-{
-    if (event->matches(QKeySequence::Cancel)) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    // Never off the top or left of the desktop, whose origin is at 0, 0.
+    move(CentredPosition(mainForm->frameGeometry(), frameGeometry().size(), QRect()));
 }
 
 // A push button that is not a default button ignores Enter; in this dialog Enter presses the
@@ -157,5 +124,5 @@ bool TForm2::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return TModalForm::eventFilter(watched, event);
 }

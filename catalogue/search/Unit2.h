@@ -2,7 +2,8 @@
 // The search dialog Form2: the user picks a book field and types a search text, and "ОК"
 // narrows the main window's catalogue view to the records whose field equals the text.
 
-#include <QDialog>
+#include "platform/forms/ModalForm.h"
+
 #include <memory>
 
 class QLabel;
@@ -18,7 +19,7 @@ class TForm2;
 // the list's text and the search text stay from one search to the next. Neither button is a
 // default or a cancel button: Enter presses a button only while it has the focus, and Escape
 // leaves the dialog open.
-class TForm2 : public QDialog {
+class TForm2 : public TModalForm {
     Q_OBJECT
 public:
     explicit TForm2(QWidget *parent = nullptr);
@@ -31,9 +32,8 @@ public:
     QPushButton *BitBtn1 = nullptr;
     QPushButton *BitBtn2 = nullptr;
 
-    // Shows the dialog modally over the main window and returns when it closes. Every way of
+    // ShowModal shows the dialog over the main window and returns when it closes. Every way of
     // closing it is the same, so the result is always QDialog::Rejected.
-    int ShowModal();
 
     // The catalogue table that "ОК" narrows: the main window's ADOTable1, handed in at start-up
     // because the dialog is built below the main window and cannot name its class.
@@ -47,7 +47,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

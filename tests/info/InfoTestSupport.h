@@ -3,7 +3,7 @@
 // directory, a modal showing driven from inside its loop, and the user moving a window.
 
 #include "app/Startup.h"
-#include "info/DialogForm.h"
+#include "platform/forms/DialogForm.h"
 #include "platform/application/TApplication.h"
 #include "tests/support/TestCatalogue.h"
 

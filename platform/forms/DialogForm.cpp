@@ -1,12 +1,11 @@
-// Placement, frame and keys of the program's modal dialogs.
+// Placement and frame of the fixed dialogs.
 
 #include "DialogForm.h"
 
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QScreen>
 
-TDialogForm::TDialogForm(QWidget *parent) : QDialog(parent)
+TDialogForm::TDialogForm(QWidget *parent) : TModalForm(parent)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     QPalette background = palette();
@@ -22,7 +21,7 @@ void TDialogForm::setVisible(bool visible)
         centreOnScreen();
         placed_ = true;
     }
-    QDialog::setVisible(visible);
+    TModalForm::setVisible(visible);
 }
 
 // The window is centred with its frame where the native window knows the frame before it is
@@ -33,25 +32,5 @@ void TDialogForm::centreOnScreen()
     if (!screen)
         return;
     winId();
-    const QRect area = screen->geometry();
-    const QSize outer = frameGeometry().size();
-    move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
-}
-
-// The dialogs have no cancel button, so Escape is not bound to closing them.
-void TDialogForm::keyPressEvent(QKeyEvent *event)
-{
-    if (event->matches(QKeySequence::Cancel)) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-QFont DialogFont(int pixelSize, bool bold)
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
+    move(CentredPosition(screen->geometry(), frameGeometry().size(), screen->virtualGeometry()));
 }
