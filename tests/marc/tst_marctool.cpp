@@ -2,32 +2,16 @@
 // and Russian by the locale, and the barcode scanner's ISBN file end to end.
 
 #include "tests/support/TestCatalogue.h"
+#include "tests/support/ToolRun.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QtTest>
 
 namespace {
 
-struct Run {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-Run runTool(const QStringList &arguments, const QString &locale = QStringLiteral("C.UTF-8"))
+ToolRun runTool(const QStringList &arguments, const QString &locale = QStringLiteral("C.UTF-8"))
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"})
-        environment.remove(name);
-    environment.insert(QStringLiteral("LC_ALL"), locale);
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(TOOL_PATH), arguments);
-    if (!process.waitForFinished(60000))
-        qFatal("the tool did not finish");
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    return RunProgram(QStringLiteral(TOOL_PATH), arguments, {{"LC_ALL", locale}});
 }
 
 QString data(const QString &name)
@@ -92,7 +76,7 @@ void MarcToolTest::exitCodesAndMessages()
     files.Create();
     arguments.replaceInStrings(QStringLiteral("%DB%"), files.DatabasePath());
     arguments.replaceInStrings(QStringLiteral("%DIR%"), files.Directory());
-    const Run run = runTool(arguments, locale);
+    const ToolRun run = runTool(arguments, locale);
     QCOMPARE(run.code, code);
     QVERIFY2(run.err.contains(text), qPrintable(run.err));
     QVERIFY(files.Rows().empty());
@@ -102,7 +86,7 @@ void MarcToolTest::importListsWhatWasCutAndLeftOut()
 {
     TestCatalogue files;
     files.Create({{"", "", "", "Есть", "", "", "", "5930933421"}});
-    const Run run = runTool({"import-marc", files.DatabasePath(), data("pymarc_1251.dat"), data("marcrecord_rusmarc_1.iso")});
+    const ToolRun run = runTool({"import-marc", files.DatabasePath(), data("pymarc_1251.dat"), data("marcrecord_rusmarc_1.iso")});
     QCOMPARE(run.code, 0);
     QCOMPARE(run.out, QStringLiteral("Imported 6 records into %1 (1 already there, left out)\n").arg(files.DatabasePath()));
     QVERIFY2(run.err.contains(data("pymarc_1251.dat") + ": record 1 (byte 0): ISBN 5930933421 is already in the "
@@ -110,7 +94,7 @@ void MarcToolTest::importListsWhatWasCutAndLeftOut()
              qPrintable(run.err));
     QVERIFY(run.err.contains(data("marcrecord_rusmarc_1.iso") + ": record 1 (byte 0): Объем \"111 с. : ил.\" cut to "
                                                                 "\"111 с.\""));
-    const Run skipped = runTool({"import-marc", files.DatabasePath(), data("pymarc_bad_records.mrc"), "--skip-bad-records"});
+    const ToolRun skipped = runTool({"import-marc", files.DatabasePath(), data("pymarc_bad_records.mrc"), "--skip-bad-records"});
     QCOMPARE(skipped.code, 0);
     QVERIFY(skipped.err.startsWith("Skipped 6 records that cannot be read or stored:\n"));
 }
@@ -121,7 +105,7 @@ void MarcToolTest::exportThenImport()
     source.Create({{"821", "84", "Пушкин А. С.", "Евгений Онегин : роман в стихах", "Азбука", "2015", "224 с.",
                     "978-5-8313-3517-0"}});
     const QString path = source.Directory() + "/out.xml";
-    const Run exported = runTool({"export-marc", source.DatabasePath(), path, "--format", "marc21", "--xml"});
+    const ToolRun exported = runTool({"export-marc", source.DatabasePath(), path, "--format", "marc21", "--xml"});
     QCOMPARE(exported.code, 0);
     QCOMPARE(exported.out, QStringLiteral("Exported 1 records to %1\n").arg(path));
     TestCatalogue target;
@@ -138,7 +122,7 @@ void MarcToolTest::scannerFileEndToEnd()
     files.Create({{"", "", "", "Есть", "", "", "", "978-5-93093-342-0"}});
     const QString list = files.Directory() + "/scanned.txt";
     writeFile(list, "5930933421\r\n978-5-17-054537-8\r\n\r\nне штрихкод\r\n9785170545377\r\n");
-    const Run run = runTool({"fetch", files.DatabasePath(), "--server", "127.0.0.1:1/db", "--isbn-file", list, "--timeout", "1"});
+    const ToolRun run = runTool({"fetch", files.DatabasePath(), "--server", "127.0.0.1:1/db", "--isbn-file", list, "--timeout", "1"});
     QCOMPARE(run.code, 1);
     QVERIFY2(run.err.contains("line 2: ISBN 978-5-17-054537-8 has a wrong check digit (it should be 7); skipped"),
              qPrintable(run.err));

@@ -4,6 +4,7 @@
 // let go of the catalogue.
 
 #include "tests/support/TestCatalogue.h"
+#include "tests/support/ToolRun.h"
 
 #include <QDir>
 #include <QProcess>
@@ -13,23 +14,9 @@
 
 namespace {
 
-struct Run {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-Run runTool(const QStringList &arguments)
+ToolRun runTool(const QStringList &arguments)
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(TOOL_PATH), arguments);
-    if (!process.waitForFinished(60000))
-        qFatal("the tool did not finish");
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    return RunProgram(QStringLiteral(TOOL_PATH), arguments);
 }
 
 // The titles in Main, in rowid order, read with SQLite directly; "<unreadable>" when the file
@@ -148,7 +135,7 @@ void CatalogueBackupTest::backupWhileAnotherProcessStores()
         while (writer.canReadLine())
             storedBefore = stored.match(QString::fromLatin1(writer.readLine()).trimmed()).captured(1).toInt();
     QVERIFY2(storedBefore >= 50, writer.readAllStandardError().constData());
-    const Run backup = runTool({QStringLiteral("backup"), files.DatabasePath()});
+    const ToolRun backup = runTool({QStringLiteral("backup"), files.DatabasePath()});
     // The writer goes on storing after the backup: it was never shut out for good.
     int storedAfter = storedBefore;
     while (storedAfter < storedBefore + 20 && writer.waitForReadyRead(30000))
@@ -163,7 +150,7 @@ void CatalogueBackupTest::backupWhileAnotherProcessStores()
     QCOMPARE(made.size(), 1);
     const QString copy = files.Directory() + QStringLiteral("/backups/") + made[0];
     QCOMPARE(backup.out, QStringLiteral("Backed up %1 to %2\n").arg(files.DatabasePath(), copy));
-    const Run check = runTool({QStringLiteral("check"), copy});
+    const ToolRun check = runTool({QStringLiteral("check"), copy});
     QVERIFY2(check.code == 0, qPrintable(check.out + check.err));
     const QStringList titles = titlesIn(copy);
     for (int i = 1; i <= 200; ++i)
@@ -179,7 +166,7 @@ void CatalogueBackupTest::backupNamesNeverOverwrite()
     const QString folder = files.Directory() + QStringLiteral("/копии");
     QStringList made;
     for (int i = 0; i < 3; ++i) {
-        const Run run = runTool({QStringLiteral("backup"), files.DatabasePath(), folder});
+        const ToolRun run = runTool({QStringLiteral("backup"), files.DatabasePath(), folder});
         QCOMPARE(run.code, 0);
         made.append(run.out.section(QStringLiteral(" to "), 1).trimmed());
     }
@@ -206,7 +193,7 @@ void CatalogueBackupTest::keepRemovesOnlyOlderBackupsOfThisCatalogue()
     for (const QString &name : foreign)
         writeFile(folder + u'/' + name, "not ours to remove");
 
-    const Run run = runTool({QStringLiteral("backup"), files.DatabasePath(), QStringLiteral("--keep"), QStringLiteral("2")});
+    const ToolRun run = runTool({QStringLiteral("backup"), files.DatabasePath(), QStringLiteral("--keep"), QStringLiteral("2")});
     QCOMPARE(run.code, 0);
     const QString fresh = run.out.section(u'\n', 0, 0).section(QStringLiteral(" to "), 1);
     QCOMPARE(run.out.count(QStringLiteral("Removed the older backup")), 2);
@@ -227,7 +214,7 @@ void CatalogueBackupTest::damagedCatalogueNeverPushesOutTheSoundBackup()
     const QByteArray soundBytes = FileBytes(folder + u'/' + sound[0]);
 
     damageAPage(files.DatabasePath());
-    const Run run = runTool({QStringLiteral("backup"), files.DatabasePath(), QStringLiteral("--keep=1")});
+    const ToolRun run = runTool({QStringLiteral("backup"), files.DatabasePath(), QStringLiteral("--keep=1")});
     QCOMPARE(run.code, 1);
     QVERIFY2(run.err.contains(QStringLiteral("no backup was made and none removed")), qPrintable(run.err));
     QCOMPARE(filesIn(folder), sound);
@@ -243,7 +230,7 @@ void CatalogueBackupTest::restorePutsTheBackupInPlaceAndKeepsTheCurrentFile()
     files.Execute(QStringLiteral("DELETE FROM Main WHERE Key > 2"));
     const QByteArray current = FileBytes(files.DatabasePath());
 
-    const Run run = runTool({QStringLiteral("restore"), backup, files.DatabasePath()});
+    const ToolRun run = runTool({QStringLiteral("restore"), backup, files.DatabasePath()});
     QVERIFY2(run.code == 0, qPrintable(run.err));
     QCOMPARE(titlesIn(files.DatabasePath()), titlesIn(backup));
     QCOMPARE(titlesIn(files.DatabasePath()).size(), 5);
@@ -287,7 +274,7 @@ void CatalogueBackupTest::restoreRefusesADamagedBackup()
     files.Execute(QStringLiteral("DELETE FROM Main WHERE Key > 10"));
     const QByteArray current = FileBytes(files.DatabasePath());
 
-    const Run run = runTool({QStringLiteral("restore"), backup, files.DatabasePath()});
+    const ToolRun run = runTool({QStringLiteral("restore"), backup, files.DatabasePath()});
     QCOMPARE(run.code, 1);
     QVERIFY2(run.err.contains(QStringLiteral("nothing was replaced")), qPrintable(run.err));
     QCOMPARE(FileBytes(files.DatabasePath()), current);
@@ -313,14 +300,14 @@ void CatalogueBackupTest::restoreRefusedWhileAnotherProgramHoldsTheCatalogue()
     {
         Holder holder(mode, files.DatabasePath());
         const QByteArray current = FileBytes(files.DatabasePath());
-        const Run run = runTool({QStringLiteral("restore"), backup, files.DatabasePath()});
+        const ToolRun run = runTool({QStringLiteral("restore"), backup, files.DatabasePath()});
         QCOMPARE(run.code, 1);
         QVERIFY2(run.err.contains(QStringLiteral("is open for writing in another program")), qPrintable(run.err));
         QVERIFY2(run.err.contains(QStringLiteral("nothing was replaced")), qPrintable(run.err));
         QCOMPARE(FileBytes(files.DatabasePath()), current);
         QVERIFY(!QFileInfo::exists(files.Directory() + QStringLiteral("/backups")));
     }
-    const Run run = runTool({QStringLiteral("restore"), backup, files.DatabasePath()});
+    const ToolRun run = runTool({QStringLiteral("restore"), backup, files.DatabasePath()});
     QVERIFY2(run.code == 0, qPrintable(run.err));
     QCOMPARE(titlesIn(files.DatabasePath()).size(), 5);
 }
@@ -330,7 +317,7 @@ void CatalogueBackupTest::wrongKeepIsAUsageError()
     TestCatalogue files;
     files.Create();
     for (const char *keep : {"0", "-3", "many"}) {
-        const Run run = runTool({QStringLiteral("backup"), files.DatabasePath(), QStringLiteral("--keep"), keep});
+        const ToolRun run = runTool({QStringLiteral("backup"), files.DatabasePath(), QStringLiteral("--keep"), keep});
         QCOMPARE(run.code, 2);
         QVERIFY2(run.err.contains(QStringLiteral("--keep needs a whole number")), qPrintable(run.err));
     }

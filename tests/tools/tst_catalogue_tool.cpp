@@ -3,6 +3,7 @@
 // progress bar only on a terminal.
 
 #include "tests/support/TestCatalogue.h"
+#include "tests/support/ToolRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,33 +13,13 @@
 
 namespace {
 
-struct Run {
-    int code = -1;
-    QString out;
-    QString err;
-};
+using Environment = LocaleSettings;
+const Environment kEnglish = kEnglishLocale;
+const Environment kRussian = kRussianLocale;
 
-using Environment = QList<QPair<QString, QString>>;
-
-const Environment kEnglish = {{"LC_ALL", "C.UTF-8"}};
-const Environment kRussian = {{"LC_ALL", "ru_RU.UTF-8"}};
-
-Run runTool(const QStringList &arguments, const Environment &locale = kEnglish, const QString &directory = {})
+ToolRun runTool(const QStringList &arguments, const Environment &locale = kEnglish, const QString &directory = {})
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"})
-        environment.remove(name);
-    for (const auto &[name, value] : locale)
-        environment.insert(name, value);
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    if (!directory.isEmpty())
-        process.setWorkingDirectory(directory);
-    process.start(QStringLiteral(TOOL_PATH), arguments);
-    if (!process.waitForFinished(60000))
-        qFatal("the tool did not finish");
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    return RunProgram(QStringLiteral(TOOL_PATH), arguments, locale, directory);
 }
 
 
@@ -82,7 +63,7 @@ void CatalogueToolTest::helpByLocale()
 {
     QFETCH(Environment, locale);
     QFETCH(QString, start);
-    const Run run = runTool({"--help"}, locale);
+    const ToolRun run = runTool({"--help"}, locale);
     QCOMPARE(run.code, 0);
     QVERIFY2(run.out.startsWith(start), qPrintable(run.out.left(80)));
     QCOMPARE(run.err, QString());
@@ -137,7 +118,7 @@ void CatalogueToolTest::exitCodesAndMessages()
     TestCatalogue files;
     files.Create({{"821", "", "Толстой", "Война и мир", "", "", "", ""}});
     const QByteArray before = FileBytes(files.DatabasePath());
-    const Run run = runTool(arguments, locale, files.Directory());
+    const ToolRun run = runTool(arguments, locale, files.Directory());
     QCOMPARE(run.code, code);
     QVERIFY2(run.err.startsWith("tomariy-catalogue: ") && run.err.contains(message), qPrintable(run.err));
     QCOMPARE(run.out, QString());
@@ -149,17 +130,17 @@ void CatalogueToolTest::exitCodesAndMessages()
 void CatalogueToolTest::buildsTheSampleCatalogue()
 {
     TestCatalogue files;
-    const Run created = runTool({"create", files.DatabasePath()});
+    const ToolRun created = runTool({"create", files.DatabasePath()});
     QCOMPARE(created.code, 0);
     QCOMPARE(created.out, "Created " + files.DatabasePath() + "\n");
-    const Run imported = runTool({"import-csv", files.DatabasePath(), SAMPLE_CSV});
+    const ToolRun imported = runTool({"import-csv", files.DatabasePath(), SAMPLE_CSV});
     QCOMPARE(imported.code, 0);
     const qsizetype records = files.Rows().size();
     QVERIFY(records > 0);
     QCOMPARE(imported.out, QStringLiteral("Imported %1 records into %2\n").arg(records).arg(files.DatabasePath()));
     QCOMPARE(imported.err, QString());
 
-    const Run dashes = runTool({"create", "--", "--help.mdb"}, kEnglish, files.Directory());
+    const ToolRun dashes = runTool({"create", "--", "--help.mdb"}, kEnglish, files.Directory());
     QCOMPARE(dashes.code, 0);
     QVERIFY(QFile::exists(QDir(files.Directory()).filePath("--help.mdb")));
 }
@@ -170,7 +151,7 @@ void CatalogueToolTest::importCsvListsSkippedRows()
     files.Create();
     const QString csv = QDir(files.Directory()).filePath("books.csv");
     writeFile(csv, QStringLiteral("Автор;Год\nТолстой;1869\nПушкин;183333\nГоголь\n").toUtf8());
-    const Run run = runTool({"import-csv", "db.mdb", csv, "--skip-bad-rows"}, kRussian, files.Directory());
+    const ToolRun run = runTool({"import-csv", "db.mdb", csv, "--skip-bad-rows"}, kRussian, files.Directory());
     QCOMPARE(run.code, 0);
     QCOMPARE(run.out, "Импортировано записей в db.mdb: 1\n");
     QCOMPARE(run.err, "Пропущено неподходящих строк: 2\n"
@@ -184,7 +165,7 @@ void CatalogueToolTest::importMdbConvertsAnAccessTable()
     TestCatalogue files;
     const QString access = QStringLiteral(TEST_DATA_DIR "/jet3-cp1251.mdb");
     const QByteArray before = FileBytes(access);
-    const Run run = runTool({"import-mdb", "db.mdb", access, "--table", "Table1", "--map", "Автор=A", "--map",
+    const ToolRun run = runTool({"import-mdb", "db.mdb", access, "--table", "Table1", "--map", "Автор=A", "--map",
                              "Название=B", "--encoding", "cp1251"},
                             kEnglish, files.Directory());
     QCOMPARE(run.code, 0);
@@ -201,7 +182,7 @@ void CatalogueToolTest::exportThenImportKeepsTheRecords()
                    {"", "", "Пушкин", "\"Онегин\"", "АСТ", "", "20", ""}});
     target.Create();
     const QString csv = QDir(source.Directory()).filePath("out.csv");
-    const Run exported = runTool({"export-csv", source.DatabasePath(), csv, "--bom"});
+    const ToolRun exported = runTool({"export-csv", source.DatabasePath(), csv, "--bom"});
     QCOMPARE(exported.code, 0);
     QCOMPARE(exported.out, "Exported 2 records to " + csv + "\n");
     QVERIFY(FileBytes(csv).startsWith("\xEF\xBB\xBF"));
@@ -214,16 +195,16 @@ void CatalogueToolTest::checkReportsProblems()
     TestCatalogue files;
     files.Create({{"821", "", "Толстой", "", "", "", "", "978-5-699-12014-7"},
                   {"94", "", "Пушкин", "", "", "", "", "978-5-699-12014-8"}});
-    const Run clean = runTool({"check", "db.mdb"}, kEnglish, files.Directory());
+    const ToolRun clean = runTool({"check", "db.mdb"}, kEnglish, files.Directory());
     QCOMPARE(clean.code, 1);
     QCOMPARE(clean.out, "Key 2: ISBN 978-5-699-12014-8 has a wrong check digit (it should be 7)\n"
                         "db.mdb: 1 problems found\n");
     files.Execute("UPDATE Main SET ISBN = '978-5-699-12014-7'");
-    const Run fixed = runTool({"check", "db.mdb"}, kRussian, files.Directory());
+    const ToolRun fixed = runTool({"check", "db.mdb"}, kRussian, files.Directory());
     QCOMPARE(fixed.code, 0);
     QCOMPARE(fixed.out, "db.mdb: проблем не найдено\n");
     files.Execute("ALTER TABLE Main DROP COLUMN ISBN");
-    const Run schema = runTool({"check", "db.mdb"}, kEnglish, files.Directory());
+    const ToolRun schema = runTool({"check", "db.mdb"}, kEnglish, files.Directory());
     QCOMPARE(schema.code, 1);
     QCOMPARE(schema.out, "table: ADOTable1: Field 'ISBN' not found\ndb.mdb: 1 problems found\n");
 }
@@ -235,7 +216,7 @@ void CatalogueToolTest::progressBarOnlyOnATerminal()
     files.Create();
     const QStringList import = {"import-csv", files.DatabasePath(), TEST_DATA_DIR "/goodbooks-slice.csv", "--map",
                                 "Название=title", "--skip-bad-rows"};
-    const Run piped = runTool(import);
+    const ToolRun piped = runTool(import);
     QCOMPARE(piped.code, 0);
     QVERIFY(!piped.err.contains(u'\r') && !piped.err.contains(u'\x1b'));
 

@@ -7,28 +7,15 @@
 #include "tests/support/TestServer.h"
 
 #include <QDir>
-#include <QProcess>
+#include "tests/support/ToolRun.h"
+
 #include <QtTest>
 
 namespace {
 
-struct Run {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-Run runTool(const QStringList &arguments)
+ToolRun runTool(const QStringList &arguments)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("LC_ALL", "C.UTF-8");
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(TOOL_PATH), arguments);
-    if (!process.waitForFinished(60000))
-        qFatal("the tool did not finish");
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    return RunProgram(QStringLiteral(TOOL_PATH), arguments);
 }
 
 // Values that COPY's text form must escape, beside plain Cyrillic ones.
@@ -61,7 +48,7 @@ void ServerToolTest::initTestCase()
 void ServerToolTest::serverInitMakesTableAndRolesOnce()
 {
     TestServer server({}, TestServerAddress::FromEnvironment(), false);
-    const Run made = runTool({"server-init", server.AdminUrl()});
+    const ToolRun made = runTool({"server-init", server.AdminUrl()});
     QCOMPARE(made.code, 0);
     QVERIFY2(made.out.contains("Made the table Main and the roles librarian and reader"), qPrintable(made.out));
 
@@ -71,7 +58,7 @@ void ServerToolTest::serverInitMakesTableAndRolesOnce()
     PgConnection reader(server.Url("reader"), PgSessionLimits{});
     QCOMPARE(reader.Execute("SELECT \"Автор\" FROM \"Main\"").Text(0, 0), QStringLiteral("Толстой"));
 
-    const Run again = runTool({"server-init", server.AdminUrl()});
+    const ToolRun again = runTool({"server-init", server.AdminUrl()});
     QCOMPARE(again.code, 1);
     QVERIFY2(again.err.contains("already has the table Main; nothing was changed"), qPrintable(again.err));
     QCOMPARE(server.Rows().size(), size_t(1));
@@ -82,7 +69,7 @@ void ServerToolTest::copyToTheServerAndBack()
     TestCatalogue files;
     files.Create(kAwkwardBooks);
     TestServer server;
-    const Run up = runTool({"copy", files.DatabasePath(), server.Url()});
+    const ToolRun up = runTool({"copy", files.DatabasePath(), server.Url()});
     QCOMPARE(up.code, 0);
     QVERIFY2(up.out.startsWith("Copied 2 records to "), qPrintable(up.out));
     QCOMPARE(server.Rows(), files.Rows());
@@ -92,7 +79,7 @@ void ServerToolTest::copyToTheServerAndBack()
     librarian.ExecuteScript("DELETE FROM \"Main\" WHERE \"Key\" = 3");
 
     const QString back = QDir(files.Directory()).filePath("back.mdb");
-    const Run down = runTool({"copy", server.Url(), back});
+    const ToolRun down = runTool({"copy", server.Url(), back});
     QCOMPARE(down.code, 0);
     QVERIFY2(down.out.startsWith("Copied 2 records to "), qPrintable(down.out));
     TestCatalogue copy;
@@ -105,18 +92,18 @@ void ServerToolTest::copyRefusesWhatWouldBeOverwritten()
     TestCatalogue files;
     files.Create(kAwkwardBooks);
     TestServer server({{"", "", "Уже здесь", "", "", "", "", ""}});
-    const Run up = runTool({"copy", files.DatabasePath(), server.Url()});
+    const ToolRun up = runTool({"copy", files.DatabasePath(), server.Url()});
     QCOMPARE(up.code, 1);
     QVERIFY2(up.err.contains("already holds records; nothing was copied"), qPrintable(up.err));
     QCOMPARE(server.Rows().size(), size_t(1));
 
     const QByteArray before = FileBytes(files.DatabasePath());
-    const Run down = runTool({"copy", server.Url(), files.DatabasePath()});
+    const ToolRun down = runTool({"copy", server.Url(), files.DatabasePath()});
     QCOMPARE(down.code, 1);
     QCOMPARE(FileBytes(files.DatabasePath()), before);
 
     TestServer bare({}, TestServerAddress::FromEnvironment(), false);
-    const Run noTable = runTool({"copy", files.DatabasePath(), bare.AdminUrl()});
+    const ToolRun noTable = runTool({"copy", files.DatabasePath(), bare.AdminUrl()});
     QCOMPARE(noTable.code, 1);
     QVERIFY2(noTable.err.contains("has no table Main: run server-init first"), qPrintable(noTable.err));
 }
@@ -130,20 +117,20 @@ void ServerToolTest::fileCommandsTakeAServer()
     QVERIFY(input.open(QIODevice::WriteOnly));
     input.write("Автор,Название\nПушкин А. С.,Евгений Онегин\n");
     input.close();
-    const Run imported = runTool({"import-csv", server.Url(), csv});
+    const ToolRun imported = runTool({"import-csv", server.Url(), csv});
     QCOMPARE(imported.code, 0);
     QCOMPARE(imported.out.trimmed(), "Imported 1 records into " + server.Url());
     QCOMPARE(server.Rows().size(), size_t(3));
     QCOMPARE(server.Rows()[2][2], QStringLiteral("Пушкин А. С."));
 
     const QString exported = QDir(files.Directory()).filePath("out.csv");
-    const Run written = runTool({"export-csv", server.Url(), exported});
+    const ToolRun written = runTool({"export-csv", server.Url(), exported});
     QCOMPARE(written.code, 0);
     QVERIFY(FileBytes(exported).contains("Пушкин А. С.,Евгений Онегин"));
 
     // The findings name the server's own keys, the first record deleted before.
     server.Execute("DELETE FROM \"Main\" WHERE \"Key\" = 1");
-    const Run checked = runTool({"check", server.Url("reader")});
+    const ToolRun checked = runTool({"check", server.Url("reader")});
     QCOMPARE(checked.code, 1);
     QCOMPARE(checked.out.trimmed(), "Key 2: ISBN 5-17-001 is not a 10- or 13-digit ISBN\n" + server.Url("reader")
                                         + ": 1 problems found");
@@ -154,14 +141,14 @@ void ServerToolTest::connectChecksAndWritesTheSettings()
 {
     TestServer server(kAwkwardBooks);
     TestCatalogue program;
-    const Run reader = runTool({"connect", server.Url("reader"), program.Directory()});
+    const ToolRun reader = runTool({"connect", server.Url("reader"), program.Directory()});
     QCOMPARE(reader.code, 0);
     QVERIFY2(reader.out.contains("as reader, read-only"), qPrintable(reader.out));
     const QString config = QDir(program.Directory()).filePath(kCatalogueConfigFile);
     QCOMPARE(FileBytes(config), CatalogueConfigText(server.Url("reader")));
     QCOMPARE(ReadCatalogueServer(program.Directory()), server.Url("reader"));
 
-    const Run librarian = runTool({"connect", server.Url("librarian"), program.Directory()});
+    const ToolRun librarian = runTool({"connect", server.Url("librarian"), program.Directory()});
     QCOMPARE(librarian.code, 0);
     QVERIFY2(librarian.out.contains("as librarian, read-write"), qPrintable(librarian.out));
     QCOMPARE(ReadCatalogueServer(program.Directory()), server.Url("librarian"));
@@ -184,7 +171,7 @@ void ServerToolTest::connectRefusesWithoutWriting()
     if (server.isEmpty())
         server = bare.AdminUrl();
     TestCatalogue program;
-    const Run run = runTool({"connect", server, program.Directory()});
+    const ToolRun run = runTool({"connect", server, program.Directory()});
     QCOMPARE(run.code, 1);
     QVERIFY2(run.err.contains(told), qPrintable(run.err));
     QVERIFY(!run.err.contains("secret"));
