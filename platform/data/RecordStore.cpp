@@ -148,50 +148,68 @@ public:
     explicit Repeats(int fieldCount) : fields_(size_t(fieldCount)) {}
 
     // The entry for `value` in `field`: `earlier` is set to the offset of the header where an
-    // equal value was last written in `arena`, if anywhere. The caller writes the offset of a
-    // new copy of the value (plus one) into the entry; nullptr when nothing is to be remembered.
-    std::uint32_t *Entry(int field, QByteArrayView value, const Arena &arena, std::optional<size_t> &earlier)
+    // equal value was last written in `arena`, if anywhere. The caller writes Remembered() of a
+    // new copy of the value into the entry; nullptr when nothing is to be remembered.
+    std::uint64_t *Entry(int field, QByteArrayView value, const Arena &arena, std::optional<size_t> &earlier)
     {
         Field &f = fields_[size_t(field)];
-        if (f.givenUp || arena.Size() >= kNoOffset)
+        if (f.givenUp)
             return nullptr;
         ++f.lookups;
-        const std::uint32_t mask = kEntries - 1;
-        for (std::uint32_t i = hash(value) & mask;; i = (i + 1) & mask) {
-            std::uint32_t &entry = f.entries[i];
+        const std::uint64_t h = hash(value);
+        const std::uint64_t tag = (h >> 48) | 1;  // never 0, which marks a free entry
+        const std::uint64_t mask = kEntries - 1;
+        for (std::uint64_t i = h & mask;; i = (i + 1) & mask) {
+            std::uint64_t &entry = f.entries[i];
             if (entry == 0) {
                 giveUpWhenRare(f);
                 if (f.givenUp || f.used >= kEntries / 2)
                     return nullptr;
                 ++f.used;
+                entry = tag;  // the caller adds the offset
                 return &entry;
             }
-            if (valueAt(arena.Data() + entry - 1) == value) {
+            if ((entry & 0xFFFF) == tag && valueAt(arena.Data() + (entry >> 16)) == value) {
                 ++f.hits;
-                earlier = entry - 1;
+                earlier = size_t(entry >> 16);
                 return &entry;
             }
         }
     }
 
+    // What an entry holds for a copy of a value whose header starts at `offset`.
+    static std::uint64_t Remembered(const std::uint64_t &entry, size_t offset)
+    {
+        return (std::uint64_t(offset) << 16) | (entry & 0xFFFF);
+    }
+
 private:
-    static constexpr std::uint32_t kEntries = 8192;
-    static constexpr size_t kNoOffset = 0xFFFFFFFEu;
+    static constexpr std::uint64_t kEntries = 8192;
 
     struct Field {
-        std::vector<std::uint32_t> entries = std::vector<std::uint32_t>(kEntries);  // offset + 1
+        std::vector<std::uint64_t> entries = std::vector<std::uint64_t>(kEntries);  // offset << 16 | tag
         std::uint32_t used = 0;
         std::uint32_t lookups = 0;
         std::uint32_t hits = 0;
         bool givenUp = false;
     };
 
-    static std::uint32_t hash(QByteArrayView value)
+    // Every byte counts: titles of a series differ only in the middle.
+    static std::uint64_t hash(QByteArrayView value)
     {
-        std::uint32_t h = 2166136261u;
-        for (char c : value)
-            h = (h ^ std::uint8_t(c)) * 16777619u;
-        return h ^ (h >> 15);
+        std::uint64_t h = std::uint64_t(value.size()) * 0x9E3779B97F4A7C15ull;
+        const char *p = value.data();
+        size_t n = size_t(value.size());
+        for (; n >= 8; p += 8, n -= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+            h ^= h >> 32;
+        }
+        std::uint64_t rest = 0;
+        std::memcpy(&rest, p, n);
+        h = (h ^ rest) * 0xC4CEB9FE1A85EC53ull;
+        return h ^ (h >> 29);
     }
 
     static void giveUpWhenRare(Field &f)
@@ -232,14 +250,13 @@ void RecordStore::Part::AddValue(std::optional<QByteArrayView> value)
         appendValue(arena_, value, recordStart_, rowIdText);
         return;
     }
-    static const bool NODEDUP = qEnvironmentVariableIsSet("TOMARIY_NODEDUP");
-    if (!value || value->size() < Repeats::kShortest || NODEDUP) {
+    if (!value || value->size() < Repeats::kShortest) {
         appendInline(arena_, value);
         return;
     }
     const size_t here = arena_.Size();
     std::optional<size_t> earlier;
-    std::uint32_t *entry = repeats_->Entry(field, *value, arena_, earlier);
+    std::uint64_t *entry = repeats_->Entry(field, *value, arena_, earlier);
     if (earlier) {
         const std::uint64_t reference = std::uint64_t(here - *earlier) << 1;
         const int inlineSize = varintSize(inlineHeader(value->size())) + int(value->size());
@@ -250,7 +267,7 @@ void RecordStore::Part::AddValue(std::optional<QByteArrayView> value)
     }
     // A new copy: later repeats refer to it, at a shorter distance.
     if (entry)
-        *entry = std::uint32_t(here) + 1;
+        *entry = Repeats::Remembered(*entry, here);
     appendInline(arena_, value);
 }
 

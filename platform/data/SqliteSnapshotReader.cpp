@@ -4,10 +4,7 @@
 #include "platform/application/Exception.h"
 
 #include <QFileInfo>
-#include <QElapsedTimer>
-#include <cstdio>
 #include <QThread>
-#include <QDateTime>
 #include <algorithm>
 #include <array>
 #include <exception>
@@ -28,7 +25,7 @@
 
 namespace {
 
-constexpr int kMostThreads = 8;
+constexpr int kMostThreads = 16;
 constexpr qint64 kBytesPerRange = 4 << 20;
 constexpr int kHelperCacheKb = 512;  // a forward scan needs few pages kept
 
@@ -112,8 +109,6 @@ qint64 SqliteSnapshotReader::fileBytes() const
 
 void SqliteSnapshotReader::Read(RecordStore &store, int maxRecords) const
 {
-    QElapsedTimer TIMING; TIMING.start();
-    struct TimingOut { QElapsedTimer &t; ~TimingOut() { if (qEnvironmentVariableIsSet("TOMARIY_TIMING")) fprintf(stderr, "read %.3f\n", t.nsecsElapsed()/1e9); } } TIMINGOUT{TIMING};
     const qint64 bytes = fileBytes();
     std::vector<RecordStore::Part> parts;
     if (maxRecords > 0 || bytes < kParallelFromBytes || !sqlite3_get_autocommit(db_)) {
@@ -132,19 +127,21 @@ void SqliteSnapshotReader::Read(RecordStore &store, int maxRecords) const
             }
         }
         HeldTransaction snapshot(db_, "BEGIN");
-        SqliteStatement bounds(db_, QStringLiteral("SELECT min(rowid), max(rowid) FROM %1").arg(QuoteIdentifier(table_)));
+        // Each bound on its own: SQLite looks up a lone min() or max() at one end of the
+        // table, but scans the whole of it for both together.
+        SqliteStatement bounds(db_, QStringLiteral("SELECT (SELECT min(rowid) FROM %1), (SELECT max(rowid) FROM %1)")
+                                        .arg(QuoteIdentifier(table_)));
         bounds.Step();  // takes the read lock
         if (alone || !bounds.Text(0)) {
             parts.push_back(readOnCallingThread(0));
         } else {
             const int count = int(std::clamp<qint64>(bytes / kBytesPerRange, 1,
-                                                     std::min(qEnvironmentVariableIntValue("TOMARIY_THREADS") ? qEnvironmentVariableIntValue("TOMARIY_THREADS") : kMostThreads, QThread::idealThreadCount())));
+                                                     std::min(kMostThreads, QThread::idealThreadCount())));
             parts = readInRanges(cut(bounds.Int(0), bounds.Int(1), count), bytes);
         }
     }
     store = RecordStore(int(columns_.size()));
     store.Join(std::move(parts));
-    if (qEnvironmentVariableIsSet("TOMARIY_TIMING")) fprintf(stderr, "arena %zu rows %d\n", store.ArenaBytes(), store.SlotCount());
 }
 
 RecordStore::Part SqliteSnapshotReader::readOnCallingThread(int maxRecords) const
@@ -198,7 +195,6 @@ std::vector<RecordStore::Part> SqliteSnapshotReader::readInRanges(const std::vec
                 RecordStore::Part part(fieldCount, partBytes);
                 readRange(helper.get(), ranges[i], part);
                 read[i].emplace(std::move(part));
-                if (qEnvironmentVariableIsSet("TOMARIY_TIMING")) fprintf(stderr, "thread %d done %lld\n", int(i), (long long)QDateTime::currentMSecsSinceEpoch());
             } catch (...) {
                 read[i].reset();
             }

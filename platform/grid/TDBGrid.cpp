@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <algorithm>
 
 namespace {
@@ -189,7 +190,14 @@ void TDBGrid::applyFontMetrics()
 {
     const int rowHeight = fontMetrics().height() + 4;
     indicator_->setMinimumSectionSize(1);
-    indicator_->setDefaultSectionSize(rowHeight);
+    {
+        // The header would report each of a million rows resized, one at a time; the rows are
+        // laid out again once instead.
+        const QSignalBlocker quiet(indicator_);
+        indicator_->setDefaultSectionSize(rowHeight);
+    }
+    updateGeometries();
+    viewport()->update();
 }
 
 void TDBGrid::changeEvent(QEvent *event)
