@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <system_error>
 #include <optional>
 #include <sqlite3.h>
 #include <thread>
@@ -186,19 +187,25 @@ std::vector<RecordStore::Part> SqliteSnapshotReader::readInRanges(const std::vec
     const char *file = sqlite3_db_filename(db_, "main");
     std::vector<std::optional<RecordStore::Part>> read(ranges.size());
     std::vector<std::thread> threads;
-    for (size_t i = 0; i < ranges.size(); ++i)
-        threads.emplace_back([&, i] {
-            try {
-                OwnConnection helper(file, SQLITE_OPEN_READONLY);
-                execute(helper.get(), qPrintable(QStringLiteral("PRAGMA cache_size=-%1").arg(kHelperCacheKb)));
-                HeldTransaction transaction(helper.get(), "BEGIN");
-                RecordStore::Part part(fieldCount, partBytes);
-                readRange(helper.get(), ranges[i], part);
-                read[i].emplace(std::move(part));
-            } catch (...) {
-                read[i].reset();
-            }
-        });
+    const auto readOnHelper = [&](size_t i) {
+        try {
+            OwnConnection helper(file, SQLITE_OPEN_READONLY);
+            execute(helper.get(), qPrintable(QStringLiteral("PRAGMA cache_size=-%1").arg(kHelperCacheKb)));
+            HeldTransaction transaction(helper.get(), "BEGIN");
+            RecordStore::Part part(fieldCount, partBytes);
+            readRange(helper.get(), ranges[i], part);
+            read[i].emplace(std::move(part));
+        } catch (...) {
+            read[i].reset();
+        }
+    };
+    for (size_t i = 0; i < ranges.size(); ++i) {
+        try {
+            threads.emplace_back(readOnHelper, i);
+        } catch (const std::system_error &) {
+            break;  // no more threads to be had: the calling connection reads the rest
+        }
+    }
     for (std::thread &thread : threads)
         thread.join();
 
