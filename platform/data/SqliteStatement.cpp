@@ -96,9 +96,10 @@ std::optional<QByteArrayView> SqliteStatement::TextOf(int column, std::array<cha
     }
     default: {
         const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
-        if (!text)
-            throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(db_)));  // out of memory
-        return QByteArrayView(text, sqlite3_value_bytes(value));
+        const int bytes = sqlite3_value_bytes(value);
+        if (!text && bytes > 0)
+            throw EDatabaseError(QString::fromUtf8(sqlite3_errstr(SQLITE_NOMEM)));
+        return text ? QByteArrayView(text, bytes) : QByteArrayView("", 0);  // an empty blob has no pointer
     }
     }
 }
