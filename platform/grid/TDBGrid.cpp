@@ -197,6 +197,7 @@ void TDBGrid::applyFontMetrics()
         indicator_->setDefaultSectionSize(rowHeight);
     }
     updateGeometries();
+    indicator_->viewport()->update();
     viewport()->update();
 }
 
