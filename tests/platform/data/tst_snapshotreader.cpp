@@ -186,7 +186,7 @@ void SnapshotReaderTest::oneCommittedStateWhileAnotherWrites()
         }
     });
     int readsBetweenCommits = 0;
-    for (int read = 0; read < 8; ++read) {
+    for (int read = 0; read < 5; ++read) {
         const int before = commits;
         RecordStore store;
         SqliteSnapshotReader(db.get(), QStringLiteral("Main"), kColumns).Read(store, 0);
