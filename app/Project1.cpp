@@ -1,7 +1,9 @@
 // The program's entry point: start-up, the message loop, and the fatal error box for a failure
 // that escapes them. Exit code 0 after the main window has closed, 1 after the fatal box.
 
+#include "FirstPaintReport.h"
 #include "Startup.h"
+#include "Unit1.h"
 #include "platform/application/TApplication.h"
 
 int main(int argc, char **argv)
@@ -9,6 +11,7 @@ int main(int argc, char **argv)
     TApplication application(argc, argv);
     try {
         StartProgram(application);
+        ReportFirstPaintWhenAsked(Form1->DBGrid1);
         return application.Run();
     } catch (const std::exception &failure) {
         ShowFatalError(failure);

@@ -26,6 +26,16 @@ for bench in xlsx_floor bench_excel_server bench_export bench_catalogue bench_gr
     "$build/bin/$bench" || { echo "   $bench ended with an error"; failed="$failed $bench"; }
 done
 
+# The program's start-up as a user meets it: a real X server, a window manager not needed.
+echo "== bench_startup"
+if ! cmake --build "$build" -j"$(nproc)" --target bench_startup >"$build/bench_startup.build.log" 2>&1; then
+    echo "   did not build; see $build/bench_startup.build.log"
+    failed="$failed bench_startup"
+elif ! QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bin/bench_startup"; then
+    echo "   bench_startup ended with an error"
+    failed="$failed bench_startup"
+fi
+
 if [ -n "$failed" ]; then
     echo "failed:$failed"
     exit 1

@@ -84,7 +84,7 @@ void PgSnapshotReader::Read(RecordStore &store, int maxRecords) const
 
     const int fieldCount = int(columns_.size());
     store = RecordStore(fieldCount);
-    store.Reserve(0, expectedBytes);
+    RecordStore::Part records(fieldCount, expectedBytes);
     std::vector<std::optional<QByteArrayView>> values(static_cast<size_t>(fieldCount));
     bool headerRead = false;
     for (;;) {
@@ -112,8 +112,11 @@ void PgSnapshotReader::Read(RecordStore &store, int maxRecords) const
             std::int64_t rowId = 0;
             if (const auto &key = values[size_t(key_)])
                 std::from_chars(key->data(), key->data() + key->size(), rowId);
-            if (maxRecords <= 0 || store.SlotCount() < maxRecords)
-                store.Append(rowId, values);
+            if (maxRecords > 0 && records.RecordCount() >= maxRecords)
+                continue;
+            records.BeginRecord(rowId);
+            for (const auto &value : values)
+                records.AddValue(value);
         }
     }
     // The end of the copy carries its outcome: a failure half-way (a dropped connection, a
@@ -124,8 +127,9 @@ void PgSnapshotReader::Read(RecordStore &store, int maxRecords) const
     PQclear(finished);
     while (pg_result *more = PQgetResult(conn))
         PQclear(more);
-    if (!ok) {
-        store = RecordStore(fieldCount);
+    if (!ok)
         throw EDatabaseError(text);
-    }
+    std::vector<RecordStore::Part> parts;
+    parts.push_back(std::move(records));
+    store.Join(std::move(parts));
 }

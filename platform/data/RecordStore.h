@@ -1,17 +1,24 @@
 #pragma once
-// The snapshot of a table held in memory: every record's values as UTF-8 in one arena, each
-// value prefixed with its length, so a million records cost little more than their text.
-// A record is addressed by its slot number, which never changes while the snapshot lives.
+// The snapshot of a table held in memory: every record's rowid and values as UTF-8 in a few
+// large arenas, each prefixed with its length, so a million records cost little more than their
+// text.
+// A value that repeats one written shortly before it (a publisher, a year) is kept once and
+// referred to. A record is addressed by its slot number, which never changes while the
+// snapshot lives. Records may be read apart, in parts on several threads, and joined in order.
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class RecordStore {
 public:
+    class Part;
+
     explicit RecordStore(int fieldCount = 0) : fieldCount_(fieldCount) {}
 
     int FieldCount() const { return fieldCount_; }
@@ -21,29 +28,81 @@ public:
     // Returns its slot.
     int Append(std::int64_t rowId, const std::vector<std::optional<QByteArrayView>> &values);
 
+    // Appends the records of `parts` in their order, taking their memory over.
+    void Join(std::vector<Part> parts);
+
     // Replaces the values of a record (the old bytes stay in the arena until the snapshot goes).
     void Replace(int slot, const std::vector<std::optional<QByteArrayView>> &values);
 
     void MarkDeleted(int slot) { rows_[size_t(slot)].deleted = true; }
     bool IsDeleted(int slot) const { return rows_[size_t(slot)].deleted; }
-    std::int64_t RowId(int slot) const { return rows_[size_t(slot)].rowId; }
+    std::int64_t RowId(int slot) const;
 
     // A value as UTF-8 (nullopt when the record has none); valid until the next Append/Replace.
     std::optional<QByteArrayView> Value(int slot, int field) const;
     QString Text(int slot, int field) const;  // empty for a missing value
 
-    void Reserve(size_t records, size_t bytes);
+    // Bytes the values take, references included.
+    size_t ArenaBytes() const;
 
-private:
+    // Growable bytes that never move their content through a copy of our own: realloc of a
+    // large block remaps its pages, so growing holds no second copy.
+    class Arena {
+    public:
+        explicit Arena(size_t capacity = 0);
+        char *Extend(size_t bytes);  // room for `bytes` more at the end; the start may move
+        const char *Data() const { return data_.get(); }
+        size_t Size() const { return size_; }
+        void ShrinkToFit();
+
+    private:
+        struct Free {
+            void operator()(char *p) const { std::free(p); }
+        };
+        std::unique_ptr<char, Free> data_;
+        size_t size_ = 0;
+        size_t capacity_ = 0;
+    };
+
     struct Row {
-        std::int64_t rowId;
-        std::uint64_t offset : 63;
+        std::uint64_t offset : 55;
+        std::uint64_t segment : 8;
         std::uint64_t deleted : 1;
     };
 
-    void appendValues(const std::vector<std::optional<QByteArrayView>> &values);
+private:
+    const char *recordAt(int slot) const;
+    size_t appendWhole(std::int64_t rowId, const std::vector<std::optional<QByteArrayView>> &values);
 
     int fieldCount_;
     std::vector<Row> rows_;
-    std::vector<char> arena_;
+    std::vector<Arena> segments_;
+};
+
+// Records read by one reader, in the order it delivers them, before they join a store.
+class RecordStore::Part {
+public:
+    // `expectedBytes` sizes the arena once; it grows when the records need more.
+    Part(int fieldCount, size_t expectedBytes);
+    Part(Part &&) noexcept;
+    Part &operator=(Part &&) noexcept;
+    ~Part();
+
+    void BeginRecord(std::int64_t rowId);
+    // The current record's next value, FieldCount() of them per record, nullopt for none.
+    void AddValue(std::optional<QByteArrayView> value);
+    int RecordCount() const { return int(rows_.size()); }
+
+private:
+    friend class RecordStore;
+    class Repeats;
+
+    int fieldCount_;
+    int nextField_ = 0;
+    size_t recordStart_ = 0;
+    char rowIdDigits_[24];
+    int rowIdLength_ = 0;
+    std::vector<Row> rows_;
+    Arena arena_;
+    std::unique_ptr<Repeats> repeats_;
 };

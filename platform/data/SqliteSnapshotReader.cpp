@@ -1,45 +1,222 @@
 #include "SqliteSnapshotReader.h"
 
-#include "RecordStore.h"
 #include "SqliteStatement.h"
+#include "platform/failure/Exception.h"
 
 #include <QFileInfo>
+#include <QThread>
 #include <algorithm>
 #include <array>
+#include <exception>
+#include <system_error>
+#include <optional>
 #include <sqlite3.h>
+#include <thread>
 
-QString SqliteSnapshotReader::selectSql(int maxRecords) const
+// Why the ranges are one snapshot:
+// - in a rollback-journal file (what the catalogue uses) a writer must take the exclusive lock
+//   to commit, which it cannot get while the calling connection holds its shared lock; every
+//   helper that starts reading after that lock was taken sees the same state. A writer waiting
+//   for the exclusive lock holds the pending lock, which refuses new readers: a helper then
+//   gives up at once (no busy wait, which would wait on us) and the calling connection reads
+//   that range itself;
+// - in a WAL file readers do not keep writers out, so a further connection takes the write
+//   lock (BEGIN IMMEDIATE) for the time of the reading; when it cannot have it at once (another
+//   writer, a read-only file) the table is read on the calling connection alone.
+
+namespace {
+
+constexpr int kMostThreads = 16;
+constexpr qint64 kBytesPerRange = 4 << 20;
+constexpr int kHelperCacheKb = 512;  // a forward scan needs few pages kept
+
+void execute(sqlite3 *db, const char *sql)
+{
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+// A connection of our own to the same file, closed on every path.
+class OwnConnection {
+public:
+    OwnConnection(const char *file, int flags)
+    {
+        if (sqlite3_open_v2(file, &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+            const QString text = QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : "out of memory");
+            sqlite3_close_v2(db_);
+            throw EDatabaseError(text);
+        }
+        sqlite3_extended_result_codes(db_, 1);
+    }
+    ~OwnConnection() { sqlite3_close_v2(db_); }
+    OwnConnection(const OwnConnection &) = delete;
+    OwnConnection &operator=(const OwnConnection &) = delete;
+    sqlite3 *get() const { return db_; }
+
+private:
+    sqlite3 *db_ = nullptr;
+};
+
+// A transaction begun on construction and rolled back on destruction: nothing is written in it.
+class HeldTransaction {
+public:
+    HeldTransaction(sqlite3 *db, const char *begin) : db_(db) { execute(db_, begin); }
+    ~HeldTransaction() { sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr); }
+    HeldTransaction(const HeldTransaction &) = delete;
+    HeldTransaction &operator=(const HeldTransaction &) = delete;
+
+private:
+    sqlite3 *db_;
+};
+
+bool isWal(sqlite3 *db)
+{
+    SqliteStatement mode(db, QStringLiteral("PRAGMA journal_mode"));
+    return mode.Step() && mode.Text(0) && mode.Text(0)->compare("wal", Qt::CaseInsensitive) == 0;
+}
+
+// The rowids between `first` and `last` cut into `count` ranges of equal width.
+std::vector<SqliteSnapshotReader::RowIdRange> cut(std::int64_t first, std::int64_t last, int count)
+{
+    const auto width = static_cast<unsigned __int128>(std::uint64_t(last) - std::uint64_t(first)) + 1;
+    std::vector<SqliteSnapshotReader::RowIdRange> ranges;
+    for (int i = 0; i < count; ++i) {
+        const auto from = std::uint64_t(first) + std::uint64_t(width * unsigned(i) / unsigned(count));
+        const auto to = std::uint64_t(first) + std::uint64_t(width * unsigned(i + 1) / unsigned(count)) - 1;
+        if (to >= from || i == count - 1)
+            ranges.push_back({std::int64_t(from), std::int64_t(to)});
+    }
+    return ranges;
+}
+
+} // namespace
+
+QString SqliteSnapshotReader::selectSql(const QString &condition) const
 {
     QStringList names;
     for (const QString &column : columns_)
         names.append(QuoteIdentifier(column));
-    QString sql = QStringLiteral("SELECT rowid, %1 FROM %2").arg(names.join(u','), QuoteIdentifier(table_));
-    if (maxRecords > 0)
-        sql += QStringLiteral(" LIMIT %1").arg(maxRecords);
-    return sql;
+    return QStringLiteral("SELECT rowid, %1 FROM %2%3").arg(names.join(u','), QuoteIdentifier(table_), condition);
 }
 
-// The file's size is a good bound for the text it holds; reserving it up front spares the
-// arena's growth from copying a large catalogue several times over.
-size_t SqliteSnapshotReader::expectedTextBytes() const
+// The file's size is a good bound for the text it holds; the arenas are sized from it once.
+qint64 SqliteSnapshotReader::fileBytes() const
 {
     const char *file = sqlite3_db_filename(db_, "main");
     if (!file || !*file)
         return 0;
-    return size_t(std::max<qint64>(0, QFileInfo(QString::fromUtf8(file)).size()));
+    return std::max<qint64>(0, QFileInfo(QString::fromUtf8(file)).size());
 }
 
 void SqliteSnapshotReader::Read(RecordStore &store, int maxRecords) const
 {
-    SqliteStatement select(db_, selectSql(maxRecords));
-    const int fieldCount = int(columns_.size());
-    store = RecordStore(fieldCount);
-    store.Reserve(0, expectedTextBytes());
-    std::vector<std::optional<QByteArrayView>> values(static_cast<size_t>(fieldCount));
-    std::vector<std::array<char, 24>> numbers(static_cast<size_t>(fieldCount));
-    while (select.Step()) {
-        for (int f = 0; f < fieldCount; ++f)
-            values[size_t(f)] = select.TextOf(f + 1, numbers[size_t(f)]);
-        store.Append(select.Int(0), values);
+    const qint64 bytes = fileBytes();
+    std::vector<RecordStore::Part> parts;
+    if (maxRecords > 0 || bytes < kParallelFromBytes || !sqlite3_get_autocommit(db_)) {
+        parts.push_back(readOnCallingThread(maxRecords));
+    } else {
+        // The write lock of a WAL file, held by a connection of its own until the reading ends.
+        std::optional<OwnConnection> writeLock;
+        std::optional<HeldTransaction> noCommits;
+        bool alone = false;
+        if (isWal(db_)) {
+            try {
+                writeLock.emplace(sqlite3_db_filename(db_, "main"), SQLITE_OPEN_READWRITE);
+                noCommits.emplace(writeLock->get(), "BEGIN IMMEDIATE");
+            } catch (const EDatabaseError &) {
+                alone = true;
+            }
+        }
+        HeldTransaction snapshot(db_, "BEGIN");
+        // Each bound on its own: SQLite looks up a lone min() or max() at one end of the
+        // table, but scans the whole of it for both together.
+        SqliteStatement bounds(db_, QStringLiteral("SELECT (SELECT min(rowid) FROM %1), (SELECT max(rowid) FROM %1)")
+                                        .arg(QuoteIdentifier(table_)));
+        bounds.Step();  // takes the read lock
+        if (alone || !bounds.Text(0)) {
+            parts.push_back(readOnCallingThread(0));
+        } else {
+            const int count = int(std::clamp<qint64>(bytes / kBytesPerRange, 1,
+                                                     std::min(kMostThreads, QThread::idealThreadCount())));
+            parts = readInRanges(cut(bounds.Int(0), bounds.Int(1), count), bytes);
+        }
     }
+    store = RecordStore(int(columns_.size()));
+    store.Join(std::move(parts));
+}
+
+RecordStore::Part SqliteSnapshotReader::readOnCallingThread(int maxRecords) const
+{
+    QString condition;
+    if (maxRecords > 0)
+        condition = QStringLiteral(" LIMIT %1").arg(maxRecords);
+    SqliteStatement select(db_, selectSql(condition));
+    RecordStore::Part part(int(columns_.size()), size_t(fileBytes()));
+    const int fieldCount = int(columns_.size());
+    std::array<char, 24> digits;
+    while (select.Step()) {
+        part.BeginRecord(select.Int(0));
+        for (int f = 0; f < fieldCount; ++f)
+            part.AddValue(select.TextOf(f + 1, digits));
+    }
+    return part;
+}
+
+void SqliteSnapshotReader::readRange(sqlite3 *db, const RowIdRange &range, RecordStore::Part &part) const
+{
+    SqliteStatement select(db, selectSql(QStringLiteral(" WHERE rowid BETWEEN ?1 AND ?2")));
+    select.Bind(1, qint64(range.first));
+    select.Bind(2, qint64(range.last));
+    const int fieldCount = int(columns_.size());
+    std::array<char, 24> digits;
+    while (select.Step()) {
+        part.BeginRecord(select.Int(0));
+        for (int f = 0; f < fieldCount; ++f)
+            part.AddValue(select.TextOf(f + 1, digits));
+    }
+}
+
+// Each range on a thread and a read-only connection of its own; a range whose helper could not
+// read it (refused a lock, failed) is read again on the calling connection, in the same held
+// transaction, so the result never depends on how the threads fared.
+std::vector<RecordStore::Part> SqliteSnapshotReader::readInRanges(const std::vector<RowIdRange> &ranges,
+                                                                  qint64 bytes) const
+{
+    const int fieldCount = int(columns_.size());
+    const size_t partBytes = size_t(bytes / qint64(ranges.size())) + (1 << 16);
+    const char *file = sqlite3_db_filename(db_, "main");
+    std::vector<std::optional<RecordStore::Part>> read(ranges.size());
+    std::vector<std::thread> threads;
+    const auto readOnHelper = [&](size_t i) {
+        try {
+            OwnConnection helper(file, SQLITE_OPEN_READONLY);
+            execute(helper.get(), qPrintable(QStringLiteral("PRAGMA cache_size=-%1").arg(kHelperCacheKb)));
+            HeldTransaction transaction(helper.get(), "BEGIN");
+            RecordStore::Part part(fieldCount, partBytes);
+            readRange(helper.get(), ranges[i], part);
+            read[i].emplace(std::move(part));
+        } catch (...) {
+            read[i].reset();
+        }
+    };
+    for (size_t i = 0; i < ranges.size(); ++i) {
+        try {
+            threads.emplace_back(readOnHelper, i);
+        } catch (const std::system_error &) {
+            break;  // no more threads to be had: the calling connection reads the rest
+        }
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+
+    std::vector<RecordStore::Part> parts;
+    for (size_t i = 0; i < ranges.size(); ++i) {
+        if (!read[i]) {
+            read[i].emplace(fieldCount, partBytes);
+            readRange(db_, ranges[i], *read[i]);
+        }
+        parts.push_back(std::move(*read[i]));
+        read[i].reset();
+    }
+    return parts;
 }

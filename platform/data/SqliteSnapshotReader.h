@@ -1,12 +1,16 @@
 #pragma once
 // Reads a whole SQLite table into a snapshot: the rowid and the given columns of every record,
-// as UTF-8, in the order SQLite delivers them.
+// as UTF-8. A large table is read in rowid ranges on several threads, each over a read-only
+// connection of its own, while the calling connection holds the one read transaction that
+// keeps every connection on the same committed state of the file.
+
+#include "RecordStore.h"
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 
 struct sqlite3;
-class RecordStore;
 
 class SqliteSnapshotReader {
 public:
@@ -14,12 +18,23 @@ public:
         : db_(db), table_(table), columns_(columns) {}
 
     // Replaces `store` with a new one holding every record (at most `maxRecords` when
-    // positive). Throws EDatabaseError with SQLite's text.
+    // positive), in rowid order. Throws EDatabaseError with SQLite's text.
     void Read(RecordStore &store, int maxRecords) const;
 
+    // Tables smaller than this are read on the calling thread alone.
+    static constexpr qint64 kParallelFromBytes = 4 << 20;
+
+    struct RowIdRange {
+        std::int64_t first;
+        std::int64_t last;  // inclusive
+    };
+
 private:
-    QString selectSql(int maxRecords) const;
-    size_t expectedTextBytes() const;
+    QString selectSql(const QString &condition) const;
+    qint64 fileBytes() const;
+    RecordStore::Part readOnCallingThread(int maxRecords) const;
+    std::vector<RecordStore::Part> readInRanges(const std::vector<RowIdRange> &ranges, qint64 bytes) const;
+    void readRange(sqlite3 *db, const RowIdRange &range, RecordStore::Part &part) const;
 
     sqlite3 *db_;
     QString table_;

@@ -80,18 +80,26 @@ std::optional<QByteArrayView> SqliteStatement::Text(int column) const
     return QByteArrayView(text, sqlite3_column_bytes(stmt_, column));
 }
 
+// One look at the column's value, then the value's own accessors: the column functions would
+// check the statement and the connection's state again on each call. The connections that read
+// a snapshot are opened without a mutex, where SQLite makes no difference between the value a
+// column gives and a protected one.
 std::optional<QByteArrayView> SqliteStatement::TextOf(int column, std::array<char, 24> &digits) const
 {
-    switch (sqlite3_column_type(stmt_, column)) {
+    sqlite3_value *value = sqlite3_column_value(stmt_, column);
+    switch (sqlite3_value_type(value)) {
     case SQLITE_NULL:
         return std::nullopt;
     case SQLITE_INTEGER: {
-        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), sqlite3_column_int64(stmt_, column)).ptr;
+        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), sqlite3_value_int64(value)).ptr;
         return QByteArrayView(digits.data(), end - digits.data());
     }
     default: {
-        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt_, column));
-        return QByteArrayView(text, sqlite3_column_bytes(stmt_, column));
+        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+        const int bytes = sqlite3_value_bytes(value);
+        if (!text && bytes > 0)
+            throw EDatabaseError(QString::fromUtf8(sqlite3_errstr(SQLITE_NOMEM)));
+        return text ? QByteArrayView(text, bytes) : QByteArrayView("", 0);  // an empty blob has no pointer
     }
     }
 }

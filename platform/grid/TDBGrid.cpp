@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <algorithm>
 
 namespace {
@@ -212,7 +213,15 @@ void TDBGrid::applyFontMetrics()
 {
     const int rowHeight = fontMetrics().height() + 4;
     indicator_->setMinimumSectionSize(1);
-    indicator_->setDefaultSectionSize(rowHeight);
+    {
+        // The header would report each of a million rows resized, one at a time; the rows are
+        // laid out again once instead.
+        const QSignalBlocker quiet(indicator_);
+        indicator_->setDefaultSectionSize(rowHeight);
+    }
+    updateGeometries();
+    indicator_->viewport()->update();
+    viewport()->update();
 }
 
 void TDBGrid::changeEvent(QEvent *event)
