@@ -123,11 +123,11 @@ void AboutBoxTest::bothLinksOpenTheSameMessage()
     MailProgram mail;
     AboutBox->show();
     QTest::mouseClick(AboutBox->Comments, Qt::LeftButton);
-    QCOMPARE(mail.links, QStringList{"mailto:tomariy@example.org"});
+    QCOMPARE(mail.links, QStringList{"mailto:" CONFIGURED_CONTACT_ADDRESS});
     QVERIFY(AboutBox->isVisible());
     AboutBox->close();
     WriteLetter(Form1);
-    QCOMPARE(mail.links, QStringList(2, "mailto:tomariy@example.org"));
+    QCOMPARE(mail.links, QStringList(2, "mailto:" CONFIGURED_CONTACT_ADDRESS));
     QVERIFY(program.boxes.Boxes().empty());
 }
 
