@@ -33,12 +33,14 @@ ReadWorkbook readWorkbook(const QString &path)
 
 // The filled cells a sheet holding the header and these records has: an empty text leaves its
 // cell empty, as a spreadsheet keeps no empty strings.
+// The header texts are written out, not taken from the list the export uses.
 QMap<QString, QString> expectedCells(const std::vector<BookRow> &records)
 {
+    const QStringList header = {"УДК", "ББК", "Автор", "Название", "Издательство", "Год", "Объем", "ISBN"};
     QMap<QString, QString> cells;
-    for (int column = 0; column < int(kBookColumns.size()); ++column) {
+    for (int column = 0; column < int(header.size()); ++column) {
         const QChar letter(u'A' + column);
-        cells.insert(letter + QStringLiteral("1"), BookColumnName(column));
+        cells.insert(letter + QStringLiteral("1"), header[column]);
         for (size_t r = 0; r < records.size(); ++r)
             if (!records[r][column].isEmpty())
                 cells.insert(letter + QString::number(r + 2), records[r][column]);
