@@ -17,7 +17,6 @@
 #include "platform/data/TDataSource.h"
 #include "platform/ole/excel/ExcelServer.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -42,13 +41,19 @@ double WriteFloorWorkbook(const std::string &path, const std::vector<std::string
                           bool constantMemory);
 } // namespace xlsx_floor
 
-// Stands in for the desktop's spreadsheet program: keeps the path of every workbook handed to it.
-class WorkbookSink : public QObject {
-    Q_OBJECT
-public:
-    QStringList opened;
-public slots:
-    void open(const QUrl &url) { opened.append(url.toLocalFile()); }
+// The folder the workbooks are written to; each is removed once timed.
+struct WorkbookSink {
+    QTemporaryDir folder;
+    QStringList Take()
+    {
+        const QDir dir(folder.path());
+        QStringList paths;
+        for (const QString &name : dir.entryList({QStringLiteral("*.xlsx")}, QDir::Files))
+            paths.append(dir.filePath(name));
+        for (const QString &path : paths)
+            QFile::remove(path);
+        return paths;
+    }
 };
 
 namespace {
@@ -99,11 +104,7 @@ double timeExport(TADOTable &table, WorkbookSink &sink)
     timer.start();
     ExportToExcel(table);
     const double seconds = timer.nsecsElapsed() / 1e9;
-    for (const QString &path : sink.opened)
-        QFile::remove(path);
-    const bool written = sink.opened.size() == 1;
-    sink.opened.clear();
-    return written ? seconds : -1;
+    return sink.Take().size() == 1 ? seconds : -1;
 }
 
 #ifdef BENCH_EXPORT_WITH_GRID
@@ -236,12 +237,12 @@ int main(int argc, char **argv)
     if (sizes.isEmpty())
         sizes = {10000, 100000};
 
-    QTemporaryDir workbooks;
-    ExcelServerOptions options;
-    options.folder = workbooks.path();
-    RegisterExcelServer(options);
     WorkbookSink sink;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &sink, "open");
+    ExcelServerOptions options;
+    options.folder = sink.folder.path();
+    // The workbook is written but handed to no spreadsheet program.
+    options.opener.program = QStringLiteral("true");
+    RegisterExcelServer(options);
     SetMessageBoxResponder([](const MessageBoxRequest &request) {
         std::fprintf(stderr, "%s\n", qPrintable(request.text));
         return int(IDOK);
@@ -260,8 +261,6 @@ int main(int argc, char **argv)
     for (int records : sizes)
         run(records, runs, sink, soffice, profile);
 
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     return 0;
 }
 
-#include "bench_export.moc"
