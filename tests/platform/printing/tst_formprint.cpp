@@ -99,6 +99,7 @@ private slots:
     void jobHasAnEmptyDocumentName();
     void pictureIsClientAreaAsControlsDrawIt();
     void windowLyingOverTheAreaIsNotInPicture();
+    void partsOutsideClientAreasAreLeftOut();
     void scrolledTablePrintsRowsInView();
     void printingInProgressLeavesEarlierJobUndisturbed();
     void printerThatCannotBeOpenedLeavesNoJob();
@@ -284,6 +285,47 @@ void FormPrintTest::windowLyingOverTheAreaIsNotInPicture()
     QCOMPARE(picture.size(), QSize(400, 300));
     QVERIFY(!Contains(picture, kCoverColour));
     QVERIFY(SameColour(picture.pixel(200, 150), kAreaColour));
+}
+
+// A view's scroll bars and a control's edge strip are drawn outside their client areas, so
+// the area's own colour shows there; the view's frame and content stay.
+void FormPrintTest::partsOutsideClientAreasAreLeftOut()
+{
+    QStandardItemModel model(100, 20);
+    for (int row = 0; row < model.rowCount(); ++row)
+        for (int column = 0; column < model.columnCount(); ++column)
+            model.setData(model.index(row, column), RowColour(row), Qt::BackgroundRole);
+    const auto area = SolidArea(QSize(400, 300));
+    auto *table = new QTableView(area.get());
+    table->setModel(&model);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->setGeometry(10, 40, 300, 200);
+    auto *bar = new QWidget(area.get());
+    bar->setGeometry(0, 0, 400, 30);
+    Paint(bar, kMarkerColour);
+    SetNonClientMargins(bar, QMargins(0, 2, 0, 0));
+    area->show();
+    QVERIFY(QTest::qWaitForWindowExposed(area.get()));
+    QScrollBar *vertical = table->verticalScrollBar();
+    QScrollBar *horizontal = table->horizontalScrollBar();
+    QVERIFY(vertical->isVisible() && horizontal->isVisible());
+
+    const QImage picture = RenderClientArea(area.get());
+
+    const auto centreOf = [&](QWidget *widget) { return widget->mapTo(area.get(), widget->rect().center()); };
+    QVERIFY(SameColour(picture.pixel(centreOf(vertical)), kAreaColour));
+    QVERIFY(SameColour(picture.pixel(centreOf(horizontal)), kAreaColour));
+    const QPoint corner(vertical->mapTo(area.get(), QPoint(0, 0)).x() + 2,
+                        horizontal->mapTo(area.get(), QPoint(0, 0)).y() + 2);
+    QVERIFY(SameColour(picture.pixel(corner), kAreaColour));
+    QVERIFY(SameColour(picture.pixel(200, 0), kAreaColour));
+    QVERIFY(SameColour(picture.pixel(200, 1), kAreaColour));
+    QVERIFY(SameColour(picture.pixel(200, 2), kMarkerColour));
+    // The frame is the view's border, and the rows in view are its content.
+    QVERIFY(!SameColour(picture.pixel(10, 140), kAreaColour));
+    const QRect cell = table->visualRect(model.index(2, 1));
+    const QPoint inCell = table->viewport()->mapTo(area.get(), QPoint(cell.left() + 3, cell.center().y()));
+    QVERIFY(SameColour(picture.pixel(inCell), RowColour(2)));
 }
 
 void FormPrintTest::scrolledTablePrintsRowsInView()
