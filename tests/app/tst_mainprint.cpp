@@ -14,6 +14,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScrollBar>
+#include <QSemaphore>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -111,6 +113,7 @@ private slots:
     void printsClientAreaAtProportionalSize();
     void printsTheRowsInView();
     void printsThroughTheDefaultQueue();
+    void secondPrintWhileHandingOverIsRefused();
 
 private:
     void start()
@@ -191,6 +194,30 @@ void MainPrintTest::printsThroughTheDefaultQueue()
     QTRY_VERIFY_WITH_TIMEOUT(watch.Arrived(), 30000);
     verifyPicture(watch.File(), clientAreaPicture());
     QFile::remove(watch.File());
+}
+
+// While the first job is handed to the print system the window takes commands; a second Print
+// is refused with the application error box, and the first job goes on to its page.
+void MainPrintTest::secondPrintWhileHandingOverIsRefused()
+{
+    start();
+    const QString pdf = output_.filePath("first.pdf");
+    QSemaphore printSystemAnswers;
+    Printer().UsePrinter(pdfPrinter(pdf, 96), std::nullopt, [&](const QString &, const QString &) {
+        printSystemAnswers.acquire();
+        return std::optional<QString>();
+    });
+    BoxRecorder boxes;
+    QTimer::singleShot(0, Form1, [&] {
+        Form1->SpeedButton4->click();
+        printSystemAnswers.release();
+    });
+
+    Form1->N3->trigger();
+
+    QCOMPARE(boxes.Texts(), QStringList{"Printing in progress."});
+    QCOMPARE(PdfPageCount(pdf), 1);
+    QVERIFY(!Printer().Printing());
 }
 
 int main(int argc, char **argv)

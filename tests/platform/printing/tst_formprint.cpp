@@ -7,6 +7,9 @@
 #include "platform/printing/Printer.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QSemaphore>
+#include <QTimer>
 #include <QPainter>
 #include <QPrinter>
 #include <QScrollBar>
@@ -15,6 +18,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <cerrno>
+#include <cstring>
+#include <cups/cups.h>
 
 namespace {
 
@@ -92,7 +98,8 @@ private slots:
     void init();
     void cleanup();
 
-    void noPrintServerMeansNoDefaultPrinter();
+    void unreachablePrintSystemIsASystemError_data();
+    void unreachablePrintSystemIsASystemError();
     void pictureAtPageOriginByProportionalRule_data();
     void pictureAtPageOriginByProportionalRule();
     void wideWindowIsCutOffAtPrintableAreaOnOnePage();
@@ -104,6 +111,8 @@ private slots:
     void printingInProgressLeavesEarlierJobUndisturbed();
     void printerThatCannotBeOpenedLeavesNoJob();
     void failureWhileDrawingEndsTheJob();
+    void windowTakesInputWhileTheJobIsHandedOver();
+    void refusalOfTheHandedOverJobIsReported();
 
 private:
     QString pdfPath(const QString &name) const { return dir_.filePath(name); }
@@ -133,13 +142,33 @@ void FormPrintTest::cleanup()
     Printer().UsePrinter(nullptr);
 }
 
-void FormPrintTest::noPrintServerMeansNoDefaultPrinter()
+void FormPrintTest::unreachablePrintSystemIsASystemError_data()
 {
-    const auto area = SolidArea(QSize(686, 434));
-    const QString noDefault = QStringLiteral("There is no default printer currently selected");
+    QTest::addColumn<QByteArray>("server");
+    QTest::addColumn<int>("code");
+    QTest::newRow("no scheduler's socket") << QByteArray("/nonexistent/sock") << ENOENT;
+    QTest::newRow("nothing listens at the port") << QByteArray("127.0.0.1:1") << ECONNREFUSED;
+}
 
-    QCOMPARE(ExpectFailure([&] { PrintForm(area.get()); }), noDefault);
-    QCOMPARE(ExpectFailure([] { Printer().Resolution(); }), noDefault);
+// Qt sees no printer either way; the user is told that the print system cannot be reached, not
+// that no printer is set up.
+void FormPrintTest::unreachablePrintSystemIsASystemError()
+{
+    QFETCH(QByteArray, server);
+    QFETCH(int, code);
+    qputenv("CUPS_SERVER", server);
+    cupsSetServer(nullptr); // CUPS reads the variable afresh
+    const auto restore = qScopeGuard([] {
+        qputenv("CUPS_SERVER", "/nonexistent/sock");
+        cupsSetServer(nullptr);
+    });
+    const auto area = SolidArea(QSize(686, 434));
+    const QString expected = QStringLiteral("System Error.  Code: %1.\n%2")
+                                 .arg(code)
+                                 .arg(QString::fromLocal8Bit(std::strerror(code)));
+
+    QCOMPARE(ExpectFailure([&] { PrintForm(area.get()); }), expected);
+    QCOMPARE(ExpectFailure([] { Printer().Resolution(); }), expected);
     QVERIFY(!Printer().Printing());
 }
 
@@ -421,6 +450,49 @@ void FormPrintTest::failureWhileDrawingEndsTheJob()
     const auto info = ReadPdfInfo(pdf);
     QVERIFY2(info, "the interrupted job was not ended");
     QCOMPARE(info->pages, 1);
+}
+
+// While the finished job is handed to the print system, the event loop goes on: input reaches
+// the windows, and a second Print is refused without disturbing the first.
+void FormPrintTest::windowTakesInputWhileTheJobIsHandedOver()
+{
+    const QString pdf = pdfPath(QStringLiteral("handed-over.pdf"));
+    QSemaphore printSystemAnswers;
+    QString handedOver;
+    Printer().UsePrinter(PdfPrinter(pdf, 300), std::nullopt, [&](const QString &file, const QString &) {
+        handedOver = file;
+        printSystemAnswers.acquire();
+        return std::optional<QString>();
+    });
+    const auto area = SolidArea(QSize(96, 96));
+    QLineEdit input;
+    input.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&input));
+    QString secondPrint;
+    QTimer::singleShot(0, &input, [&] {
+        QTest::keyClicks(&input, "typed");
+        secondPrint = ExpectFailure([&] { PrintForm(area.get()); });
+        printSystemAnswers.release();
+    });
+
+    PrintForm(area.get());
+
+    QCOMPARE(input.text(), QStringLiteral("typed"));
+    QCOMPARE(secondPrint, QStringLiteral("Printing in progress"));
+    QCOMPARE(handedOver, pdf);
+    QVERIFY(!Printer().Printing());
+    QCOMPARE(PdfPageCount(pdf), 1);
+}
+
+void FormPrintTest::refusalOfTheHandedOverJobIsReported()
+{
+    Printer().UsePrinter(PdfPrinter(pdfPath(QStringLiteral("refused.pdf")), 300), std::nullopt,
+                         [](const QString &, const QString &) { return std::optional<QString>(u"Forbidden"_qs); });
+    const auto area = SolidArea(QSize(96, 96));
+
+    QCOMPARE(ExpectFailure([&] { PrintForm(area.get()); }),
+             QStringLiteral("Printing failed: the print system refused the job (Forbidden)"));
+    QVERIFY(!Printer().Printing());
 }
 
 QTEST_MAIN(FormPrintTest)
