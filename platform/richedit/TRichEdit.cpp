@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFocusEvent>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -77,10 +78,18 @@ TRichEdit::TRichEdit(QWidget *parent) : QTextEdit(parent) {}
 void TRichEdit::LoadFromFile(const QString &fileName)
 {
     const QByteArray bytes = readWholeFile(fileName);
-    LoadTextDocument(bytes, *document());
-    // Undoing must never bring back text typed into the content that this load replaced.
-    document()->clearUndoRedoStacks();
-    document()->setModified(false);
+    // The text is read into a new document that no view lays out yet: filled in place, the
+    // shown document would be laid out whole, at once, before the window could answer, where a
+    // document handed to the view is laid out in steps from the event loop. A new document also
+    // means that undoing can never bring back text typed into the content this load replaced.
+    QTextDocument *old = document();
+    auto *loaded = new QTextDocument(this);
+    loaded->setDefaultFont(old->defaultFont());
+    loaded->setDocumentMargin(old->documentMargin());
+    loaded->setUndoRedoEnabled(old->isUndoRedoEnabled());
+    LoadTextDocument(bytes, *loaded);
+    // The view deletes the document it replaces, which is its own or one of this control's.
+    setDocument(loaded);
     hiddenSelection_.reset();
     moveCursor(QTextCursor::Start);
 }

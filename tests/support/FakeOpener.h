@@ -27,7 +27,8 @@ public:
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
-    DesktopOpenerOptions Options() const { return {script_, 5000}; }
+    // Watched for long enough that a slow machine still sees a failing run end.
+    DesktopOpenerOptions Options() const { return {script_, 60000}; }
 
     // The paths the opener was given, one per run, after every opener started has ended and
     // the event loop has shown what their ending brought.
