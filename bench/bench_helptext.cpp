@@ -90,12 +90,14 @@ int runCase(const QString &kind, const QString &how, const QString &file)
         const double loaded = timer.nsecsElapsed() / 1e9;
         QCoreApplication::processEvents();
         std::printf("%.3f ", loaded);
-        // The layout goes on in steps from the event loop; the text is laid out when its height stops growing.
+        // The layout goes on in steps from the event loop, the window answering between them; the
+        // text is laid out when its height stops growing (or, for this figure, after two minutes).
         QSizeF size;
         do {
             size = edit.document()->documentLayout()->documentSize();
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        } while (size != edit.document()->documentLayout()->documentSize() || size.height() < 1);
+        } while ((size != edit.document()->documentLayout()->documentSize() || size.height() < 1)
+                 && timer.elapsed() < 120000);
     }
     std::printf("%.3f %.0f\n", timer.nsecsElapsed() / 1e9, (peakKb() - before) / 1024.0);
     return 0;

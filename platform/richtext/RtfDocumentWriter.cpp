@@ -20,11 +20,11 @@ constexpr int kMaxCellsToWiden = 4096;
 // against the document's cell limit.
 constexpr int kCellsPerTable = 16;
 
-// The most paragraphs, and about the most characters, joined into one block: enough to make
-// the number of blocks small, few enough for an edit to lay the block out again at once.
 // Documents of ordinary length keep a block for each paragraph; only beyond this many blocks
 // are paragraphs joined.
 constexpr int kBlocksBeforeJoining = 4096;
+// The most paragraphs, and about the most characters, joined into one block: enough to make
+// the number of blocks small, few enough for an edit to lay the block out again at once.
 constexpr int kMaxJoinedParagraphs = 256;
 constexpr qsizetype kMaxJoinedLength = 8192;
 
@@ -131,7 +131,7 @@ bool RtfDocumentWriter::PrepareContent(const RtfParagraphFormat &paragraph, cons
     }
     if (breakPending_) {
         if (CanJoinBlock(paragraph))
-            JoinBlock(format);
+            JoinBlock();
         else
             StartBlock(format);
         breakPending_ = false;
@@ -149,7 +149,7 @@ bool RtfDocumentWriter::CanJoinBlock(const RtfParagraphFormat &paragraph) const
 }
 
 // The paragraph ended by the pending \par ends in a line separator of its mark's format instead.
-void RtfDocumentWriter::JoinBlock(const QTextCharFormat &)
+void RtfDocumentWriter::JoinBlock()
 {
     if (runText_.isEmpty() || breakFormat_ == runFormat_) {
         lastSeparator_ = cursor_.position() + int(runText_.size());

@@ -82,7 +82,7 @@ private:
     void Append(const QString &text, const QTextCharFormat &format);
     void Flush();
     bool CanJoinBlock(const RtfParagraphFormat &paragraph) const;
-    void JoinBlock(const QTextCharFormat &format);
+    void JoinBlock();
     void StartBlock(const QTextCharFormat &format);
     // The cursor is in a block whose paragraphs this writer did not join.
     void EnteredBlock();
