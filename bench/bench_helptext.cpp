@@ -91,13 +91,13 @@ int runCase(const QString &kind, const QString &how, const QString &file)
         QCoreApplication::processEvents();
         std::printf("%.3f ", loaded);
         // The layout goes on in steps from the event loop, the window answering between them; the
-        // text is laid out when its height stops growing (or, for this figure, after two minutes).
+        // text is laid out when its height stops growing (or, for this figure, after one minute).
         QSizeF size;
         do {
             size = edit.document()->documentLayout()->documentSize();
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         } while ((size != edit.document()->documentLayout()->documentSize() || size.height() < 1)
-                 && timer.elapsed() < 120000);
+                 && timer.elapsed() < 60000);
     }
     std::printf("%.3f %.0f\n", timer.nsecsElapsed() / 1e9, (peakKb() - before) / 1024.0);
     return 0;
@@ -108,6 +108,7 @@ int runCase(const QString &kind, const QString &how, const QString &file)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const QStringList args = app.arguments();
     if (args.size() == 5 && args[1] == u"--case")
         return runCase(args[2], args[3], args[4]);
