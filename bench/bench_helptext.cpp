@@ -9,7 +9,6 @@
 #include "platform/richtext/PlainText.h"
 #include "platform/richtext/TextDocumentLoader.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -80,24 +79,17 @@ int runCase(const QString &kind, const QString &how, const QString &file)
         QTextDocument document;
         LoadTextDocument(bytes, document);
     } else {
-        // The help window's text area, on screen, until its whole text is laid out.
+        // The help window's text area, on screen: the load, then its first screen drawn. The rest
+        // is laid out in steps from the event loop, the window answering between them.
         TRichEdit edit;
         edit.resize(297, 281);
         edit.show();
         QCoreApplication::processEvents();
         timer.restart();
         edit.LoadFromFile(file);
-        const double loaded = timer.nsecsElapsed() / 1e9;
+        std::printf("%.3f ", timer.nsecsElapsed() / 1e9);
         QCoreApplication::processEvents();
-        std::printf("%.3f ", loaded);
-        // The layout goes on in steps from the event loop, the window answering between them; the
-        // text is laid out when its height stops growing (or, for this figure, after one minute).
-        QSizeF size;
-        do {
-            size = edit.document()->documentLayout()->documentSize();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        } while ((size != edit.document()->documentLayout()->documentSize() || size.height() < 1)
-                 && timer.elapsed() < 60000);
+        edit.viewport()->grab();
     }
     std::printf("%.3f %.0f\n", timer.nsecsElapsed() / 1e9, (peakKb() - before) / 1024.0);
     return 0;
@@ -134,7 +126,7 @@ int main(int argc, char **argv)
             child.waitForFinished(-1);
             const QStringList figures = QString::fromLatin1(child.readAllStandardOutput()).split(u' ', Qt::SkipEmptyParts);
             if (how == u"window" && figures.size() == 3) {
-                std::printf("  help window: loaded in %s s, laid out in %.3f s, %s MB\n", qPrintable(figures[0]),
+                std::printf("  help window: loaded in %s s, first screen drawn after %.3f s, %s MB\n", qPrintable(figures[0]),
                             figures[1].toDouble(), qPrintable(figures[2].trimmed()));
             } else if (figures.size() == 2) {
                 const char *label = how == u"setPlainText" ? "QTextDocument::setPlainText (baseline)" : "reader into a document";
