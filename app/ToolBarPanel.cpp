@@ -1,6 +1,14 @@
 #include "ToolBarPanel.h"
 
+#include "platform/printing/FormPrint.h"
+
 #include <QPainter>
+
+// The etched line is the bar's edge, outside its client area, so a printout leaves it out.
+ToolBarPanel::ToolBarPanel(QWidget *parent) : QWidget(parent)
+{
+    SetNonClientMargins(this, QMargins(0, 2, 0, 0));
+}
 
 void ToolBarPanel::paintEvent(QPaintEvent *)
 {

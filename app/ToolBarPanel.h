@@ -7,7 +7,7 @@
 class ToolBarPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit ToolBarPanel(QWidget *parent = nullptr) : QWidget(parent) {}
+    explicit ToolBarPanel(QWidget *parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -8,7 +8,6 @@
 #include "platform/ole/excel/ExcelServer.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -26,12 +25,6 @@ double WriteFloorWorkbook(const std::string &path, const std::vector<std::string
                           bool constantMemory);
 } // namespace xlsx_floor
 
-// Takes the workbook the server asks the desktop to open, and deletes it.
-class WorkbookSink : public QObject {
-    Q_OBJECT
-public slots:
-    void open(const QUrl &url) { QFile::remove(url.toLocalFile()); }
-};
 
 static double timeServerExport(const std::vector<QString> &cells)
 {
@@ -63,9 +56,9 @@ int main(int argc, char **argv)
     QTemporaryDir folder;
     ExcelServerOptions options;
     options.folder = folder.path();
+    // The workbooks are written into the temporary folder and handed to no spreadsheet program.
+    options.opener.program = QStringLiteral("true");
     RegisterExcelServer(options);
-    WorkbookSink sink;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &sink, "open");
     SetMessageBoxResponder([](const MessageBoxRequest &request) {
         std::fprintf(stderr, "%s\n", qPrintable(request.text));
         return int(IDOK);
@@ -90,7 +83,6 @@ int main(int argc, char **argv)
         serverBest = std::min(serverBest, timeServerExport(cells));
     }
 
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     std::printf("records: %d (%zu Range calls), best of %d runs\n", records, cells.size() + 8, runs);
     std::printf("xlsx_floor (constant_memory): %.3f s\n", floorBest);
     std::printf("excel_server: %.3f s\n", serverBest);
@@ -98,4 +90,3 @@ int main(int argc, char **argv)
     return 0;
 }
 
-#include "bench_excel_server.moc"

@@ -18,7 +18,6 @@
 #include "platform/grid/TDBGrid.h"
 #include "platform/ole/excel/ExcelServer.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -39,13 +38,19 @@ double WriteFloorWorkbook(const std::string &path, const std::vector<std::string
                           bool constantMemory);
 } // namespace xlsx_floor
 
-// Stands in for the desktop's spreadsheet program: keeps the path of every workbook handed to it.
-class WorkbookSink : public QObject {
-    Q_OBJECT
-public:
-    QStringList opened;
-public slots:
-    void open(const QUrl &url) { opened.append(url.toLocalFile()); }
+// The folder the workbooks are written to; each is removed once timed.
+struct WorkbookSink {
+    QTemporaryDir folder;
+    QStringList Take()
+    {
+        const QDir dir(folder.path());
+        QStringList paths;
+        for (const QString &name : dir.entryList({QStringLiteral("*.xlsx")}, QDir::Files))
+            paths.append(dir.filePath(name));
+        for (const QString &path : paths)
+            QFile::remove(path);
+        return paths;
+    }
 };
 
 namespace {
@@ -96,11 +101,7 @@ double timeExport(TADOTable &table, WorkbookSink &sink)
     timer.start();
     ExportToExcel(table);
     const double seconds = timer.nsecsElapsed() / 1e9;
-    for (const QString &path : sink.opened)
-        QFile::remove(path);
-    const bool written = sink.opened.size() == 1;
-    sink.opened.clear();
-    return written ? seconds : -1;
+    return sink.Take().size() == 1 ? seconds : -1;
 }
 
 // The grid of the main window on the view, shown, so that it follows every move of the export.
@@ -226,12 +227,12 @@ int main(int argc, char **argv)
     if (sizes.isEmpty())
         sizes = {10000, 100000};
 
-    QTemporaryDir workbooks;
-    ExcelServerOptions options;
-    options.folder = workbooks.path();
-    RegisterExcelServer(options);
     WorkbookSink sink;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &sink, "open");
+    ExcelServerOptions options;
+    options.folder = sink.folder.path();
+    // The workbook is written but handed to no spreadsheet program.
+    options.opener.program = QStringLiteral("true");
+    RegisterExcelServer(options);
     SetMessageBoxResponder([](const MessageBoxRequest &request) {
         std::fprintf(stderr, "%s\n", qPrintable(request.text));
         return int(IDOK);
@@ -250,8 +251,6 @@ int main(int argc, char **argv)
     for (int records : sizes)
         run(records, runs, sink, soffice, profile);
 
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     return 0;
 }
 
-#include "bench_export.moc"

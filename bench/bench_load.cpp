@@ -14,7 +14,7 @@
 #include "platform/data/TADOTable.h"
 #include "platform/ole/AutomationServers.h"
 
-#include <QDesktopServices>
+#include "output/SpreadsheetServer.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
@@ -45,12 +45,6 @@ void showNow()
 
 } // namespace
 
-// Takes the workbook the export asks the desktop to open, as a spreadsheet program would.
-class Desktop : public QObject {
-    Q_OBJECT
-public slots:
-    void open(const QUrl &) {}
-};
 
 int main(int argc, char **argv)
 {
@@ -62,20 +56,21 @@ int main(int argc, char **argv)
     GenerateCatalogue(programDir.filePath(kCatalogueFile), records);
     const double baseline = SqliteCommandReadSeconds(programDir.filePath(kCatalogueFile));
     QTemporaryDir exports;
-    // The workbook is written but not handed to a spreadsheet program.
-    Desktop desktop;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &desktop, "open");
     // A box the program shows (it should show none) is answered instead of waiting for a user.
     SetMessageBoxResponder([](const MessageBoxRequest &box) {
         std::printf("  box: %s\n", qPrintable(box.text));
         return int(IDOK);
     });
-    qputenv("TMPDIR", QFile::encodeName(exports.path()));
 
     QElapsedTimer timer;
     timer.start();
     application.SetProgramDir(programDir.path());
     StartProgram(application);
+    // The workbook is written into a folder of the benchmark's and handed to no spreadsheet program.
+    ExcelServerOptions excel = SpreadsheetServerOptions();
+    excel.folder = exports.path();
+    excel.opener.program = QStringLiteral("true");
+    RegisterExcelServer(excel);
     Form1->show();
     showNow();
     const double startUp = seconds(timer);
@@ -132,8 +127,6 @@ int main(int argc, char **argv)
         std::printf("  export of the whole view:             %.3f s\n", seconds(timer));
     }
     application.DestroyForms();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     return 0;
 }
 
-#include "bench_load.moc"

@@ -2,12 +2,16 @@
 
 #include "ContactLink.h"
 
-#include "ContactAddress.h"
 #include "platform/shell/ShellExecute.h"
+
+QString ContactAddress()
+{
+    return QStringLiteral(TOMARIY_CONTACT_ADDRESS);
+}
 
 QString ContactLink()
 {
-    return QStringLiteral("mailto:") + kContactAddress;
+    return QStringLiteral("mailto:") + ContactAddress();
 }
 
 // The mail program is always asked to show itself normally: a message window started hidden

@@ -6,6 +6,10 @@
 
 class QWidget;
 
+// The one e-mail address shown in the about box and written to by both mail links, set when
+// the program is built (the CMake cache variable TOMARIY_CONTACT_ADDRESS).
+QString ContactAddress();
+
 // "mailto:" and the contact address, with nothing after it.
 QString ContactLink();
 

@@ -3,7 +3,6 @@
 
 #include "Unit3.h"
 
-#include "ContactAddress.h"
 #include "ContactLink.h"
 #include "platform/failure/Guard.h"
 
@@ -35,7 +34,7 @@ TAboutBox::TAboutBox(QWidget *parent) : TDialogForm(parent)
     setFont(DialogFont(11));
     Panel1->setFont(DialogFont(13, true));
     OKButton->setFont(DialogFont(13, true));
-    Comments->setText(kContactAddress);
+    Comments->setText(ContactAddress());
     for (QLabel *label : std::initializer_list<QLabel *>{ProductName, Version, Notice, Comments})
         sizeToText(*label);
     connect(OKButton, &QPushButton::clicked, this, Guarded([this](bool) { OKButtonClick(OKButton); }));

@@ -5,6 +5,7 @@
 ExcelServerOptions SpreadsheetServerOptions()
 {
     ExcelServerOptions options;
+    options.fileBaseName = QStringLiteral("Tomariy export");
     // The same caption as the application error box, so every box of the program reads alike.
     options.messageCaption = QStringLiteral("Tomariy");
     return options;

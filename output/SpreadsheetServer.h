@@ -3,7 +3,7 @@
 
 #include "platform/ole/excel/ExcelServer.h"
 
-// The options the program runs the server with: workbooks in the user's temporary folder, and
+// The options the program runs the server with: workbooks in the user's documents folder, and
 // the program's title on the boxes the server shows when a workbook cannot be written or opened.
 ExcelServerOptions SpreadsheetServerOptions();
 

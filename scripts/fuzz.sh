@@ -6,7 +6,9 @@
 # The build goes to $FUZZ_BUILD_DIR (default: build-fuzz in the project). Each target keeps
 # its corpus in corpus/<target>/ there between runs; an input that crashes it, hangs it or
 # makes it use too much memory is written to artifacts/<target>/ and the script fails. Keep
-# such inputs as regression files beside the target's tests.
+# such an input, once mended, as a case of the target's tests (for the RTF reader, a row of
+# TestRtfHostile::brokenDocuments). A target's options.txt adds libFuzzer options of its own,
+# one a line (-max_len for targets that must meet large inputs).
 set -eu
 
 seconds=${1:-60}
@@ -47,6 +49,11 @@ for folder in "$root"/fuzz/*/; do
     set -- -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$artifacts/"
     [ -f "$folder/dictionary.txt" ] && set -- "$@" -dict="$folder/dictionary.txt"
+    if [ -f "$folder/options.txt" ]; then
+        while read -r option; do
+            [ -n "$option" ] && set -- "$@" "$option"
+        done <"$folder/options.txt"
+    fi
     echo "== $target: $seconds s"
     if ! "$program" "$@" "$corpus"; then
         echo "fuzz.sh: $target failed; the input is in $artifacts/" >&2

@@ -1,6 +1,8 @@
 // Fuzzes the RTF reader: any bytes, read as the help window reads help.rtf (RTF, or plain
 // text when they are not), then turned into the plain text view. The sanitizers and
-// libFuzzer's time and memory limits report what a hostile file could do.
+// libFuzzer's time and memory limits report what a hostile file could do. options.txt lets
+// inputs grow to a few megabytes, so that the reading of large files (runs of text and joined
+// paragraphs) is fuzzed too.
 
 #include "platform/richtext/DocumentText.h"
 #include "platform/richtext/TextDocumentLoader.h"

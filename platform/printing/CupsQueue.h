@@ -1,12 +1,24 @@
 #pragma once
-// The two things the printer layer asks of CUPS itself, because Qt does not pass them on: the
-// resolution a queue prints at by default, and the print system's answer when a job is handed
-// over (Qt's own CUPS engine drops that answer, so a refused job would look printed).
+// What the printer layer asks of CUPS itself, because Qt does not pass it on: whether the print
+// system can be reached at all (Qt sees no printers either way), the resolution a queue prints at
+// by default, and the print system's answer when a job is handed over (Qt's own CUPS engine drops
+// that answer, so a refused job would look printed).
 
 #include "PrintScale.h"
 
 #include <QString>
 #include <optional>
+
+// The system's error when the print system's scheduler cannot be reached: its error code and
+// its own words for it.
+struct PrintSystemError {
+    int code = 0;
+    QString message;
+};
+
+// Nothing when the scheduler takes a connection at the address CUPS is set up for (the local
+// socket, or the server named in the client configuration); else why it cannot be reached.
+std::optional<PrintSystemError> CupsSchedulerUnreachable();
 
 // The default resolution of the queue, or nothing when the queue does not answer or names none.
 std::optional<PrinterResolution> CupsDefaultResolution(const QString &queue);

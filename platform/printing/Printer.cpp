@@ -5,18 +5,22 @@
 #include "platform/failure/Exception.h"
 
 #include <QDir>
+#include <QScopeGuard>
+#include <QEventLoop>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTemporaryFile>
+#include <QThread>
 
 // The printer chosen for the run. Whatever prints, the drawing goes into a PDF printer: behind a
 // CUPS queue it writes a spool file that is handed to the queue at the end of the job; a printer
-// put in by UsePrinter writes wherever it was told to.
+// put in by UsePrinter writes wherever it was told to, and hands the file to its own submission.
 struct TPrinter::Device {
     std::unique_ptr<QPrinter> printer;
-    QString cupsQueue;
+    bool spooled = false; // each job goes to a spool file of its own
+    JobSubmission submit;
     PrinterResolution resolution;
 };
 
@@ -58,6 +62,27 @@ std::unique_ptr<QTemporaryFile> OpenSpoolFile()
     return file;
 }
 
+// "System Error.  Code: %d." and, on the next line, the system's words for the code.
+QString SystemErrorText(const PrintSystemError &error)
+{
+    return QStringLiteral("System Error.  Code: %1.\n%2").arg(QString::number(error.code), error.message);
+}
+
+// Runs the submission on a thread of its own and keeps the event loop going until it ends. When
+// the application is quitting, the loop ends early, and the submission is waited for all the same.
+std::optional<QString> SubmitWhileLoopRuns(const TPrinter::JobSubmission &submit, const QString &file,
+                                           const QString &title)
+{
+    std::optional<QString> refusal;
+    QEventLoop loop;
+    const std::unique_ptr<QThread> worker(QThread::create([&] { refusal = submit(file, title); }));
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    loop.exec();
+    worker->wait();
+    return refusal;
+}
+
 } // namespace
 
 TPrinter::TPrinter() = default;
@@ -69,15 +94,24 @@ TPrinter::Device &TPrinter::SelectedDevice()
         return *device_;
 
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
+    if (info.isNull()) {
+        // Qt sees no printers either when the print system cannot be reached; that is not the
+        // same as having none set up, and the user is told why.
+        if (const auto unreachable = CupsSchedulerUnreachable())
+            throw EPrinter(SystemErrorText(*unreachable));
         throw EPrinter(kNoDefaultPrinter);
+    }
     const QPrinter native(info, QPrinter::HighResolution);
     if (!native.isValid())
         throw EPrinter(kPrinterNotValid);
 
     auto device = std::make_unique<Device>();
-    device->cupsQueue = info.printerName();
-    device->resolution = CupsDefaultResolution(device->cupsQueue)
+    const QString queue = info.printerName();
+    device->spooled = true;
+    device->submit = [queue](const QString &pdfFile, const QString &title) {
+        return SubmitToCupsQueue(queue, pdfFile, title);
+    };
+    device->resolution = CupsDefaultResolution(queue)
                              .value_or(PrinterResolution{native.resolution(), native.resolution()});
     device->printer = SpoolPrinterLike(native, device->resolution);
     device_ = std::move(device);
@@ -109,7 +143,7 @@ void TPrinter::BeginDoc(const QString &title)
 
     auto job = std::make_unique<Job>();
     job->title = title;
-    if (!device.cupsQueue.isEmpty()) {
+    if (device.spooled) {
         job->spoolFile = OpenSpoolFile();
         device.printer->setOutputFileName(job->spoolFile->fileName());
     }
@@ -143,19 +177,22 @@ void TPrinter::EndDoc()
 {
     if (!job_)
         return;
-    const std::unique_ptr<Job> job = std::move(job_);
-    const bool ended = job->painter.end();
+    // The job stays open until the print system has answered, so that a Print meanwhile is
+    // refused, and is closed on every path out of here.
+    const auto close = qScopeGuard([this] { job_.reset(); });
+    Job &job = *job_;
+    const bool ended = job.painter.end();
     if (!ended || device_->printer->printerState() == QPrinter::Error)
         throw EPrinter(kJobRefused);
-    if (device_->cupsQueue.isEmpty())
+    if (!device_->submit)
         return;
-    if (const auto reason =
-            SubmitToCupsQueue(device_->cupsQueue, job->spoolFile->fileName(), job->title))
-        throw EPrinter(QStringLiteral("%1 (%2)").arg(kJobRefused, *reason));
+    const QString file = job.spoolFile ? job.spoolFile->fileName() : device_->printer->outputFileName();
+    if (const auto reason = SubmitWhileLoopRuns(device_->submit, file, job.title))
+        throw EPrinter(reason->isEmpty() ? kJobRefused : QStringLiteral("%1 (%2)").arg(kJobRefused, *reason));
 }
 
 void TPrinter::UsePrinter(std::unique_ptr<QPrinter> printer,
-                          std::optional<PrinterResolution> resolution)
+                          std::optional<PrinterResolution> resolution, JobSubmission submission)
 {
     if (Printing())
         throw EPrinter(kPrintingInProgress);
@@ -166,6 +203,7 @@ void TPrinter::UsePrinter(std::unique_ptr<QPrinter> printer,
     device->resolution =
         resolution.value_or(PrinterResolution{printer->resolution(), printer->resolution()});
     device->printer = std::move(printer);
+    device->submit = std::move(submission);
     device_ = std::move(device);
 }
 

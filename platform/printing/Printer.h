@@ -5,6 +5,7 @@
 #include "PrintScale.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -20,8 +21,14 @@ class QRect;
 //
 // Behind a CUPS queue the job is drawn into a PDF file and handed to the queue when it ends, so
 // that the print system's answer can be seen: a refused job is reported instead of looking printed.
+// The handing over runs on a thread of its own while EndDoc keeps the event loop going, so the
+// windows go on taking input; the job counts as open until the print system has answered.
 class TPrinter {
 public:
+    // Hands the finished PDF file of a job on (to a print queue); returns the reason when the job
+    // is refused, nothing when it is taken. Runs off the main thread: it must touch no widget.
+    using JobSubmission = std::function<std::optional<QString>(const QString &pdfFile, const QString &title)>;
+
     TPrinter();
     ~TPrinter();
     TPrinter(const TPrinter &) = delete;
@@ -45,16 +52,19 @@ public:
     // Draws the picture stretched into the rectangle of the page, its colours copied unchanged.
     void StretchDraw(const QRect &rect, const QImage &picture);
 
-    // Ends the page and the job. The job is closed whatever happens; a job that the print
-    // system refuses throws after that.
+    // Ends the page and the job, and waits for the print system to take the job while the event
+    // loop runs (a second BeginDoc meanwhile fails with "Printing in progress"). The job is
+    // closed whatever happens; a job that the print system refuses throws after that.
     void EndDoc();
 
     // Puts a printer of the caller's own (a PDF printer writing to a file) in place of the
     // system's default one, with its page layout and its resolution, or the resolution given,
-    // which may differ between the directions as on some real printers. Null forgets the choice,
+    // which may differ between the directions as on some real printers, and the step that hands
+    // each finished file on, if any (none: the file is all there is). Null forgets the choice,
     // so that the next job selects the default printer again.
     void UsePrinter(std::unique_ptr<QPrinter> printer,
-                    std::optional<PrinterResolution> resolution = std::nullopt);
+                    std::optional<PrinterResolution> resolution = std::nullopt,
+                    JobSubmission submission = {});
 
 private:
     struct Device;

@@ -19,7 +19,8 @@ public:
 
     // Replaces the content with the file's and puts the caret at the start. fileName is taken
     // relative to the current directory. Fails with EFOpenError, leaving the content as it was:
-    // "Cannot open file <fileName>" (the name exactly as given) when the file cannot be opened,
+    // "Cannot open file <fileName>" (the name exactly as given) when the file cannot be opened
+    // or is not a regular file (a pipe or a device would block or never end),
     // the same words with the reason when it is larger than kMaxFileBytes, and
     // "Failed to Load Stream" when its bytes cannot be read.
     void LoadFromFile(const QString &fileName);

@@ -20,6 +20,30 @@ constexpr int kMaxCellsToWiden = 4096;
 // against the document's cell limit.
 constexpr int kCellsPerTable = 16;
 
+// Documents of ordinary length keep a block for each paragraph; only beyond this many blocks
+// are paragraphs joined.
+constexpr int kBlocksBeforeJoining = 4096;
+// The most paragraphs, and about the most characters, joined into one block: enough to make
+// the number of blocks small, few enough for an edit to lay the block out again at once.
+constexpr int kMaxJoinedParagraphs = 256;
+constexpr qsizetype kMaxJoinedLength = 8192;
+
+bool SameParagraphFormat(const RtfParagraphFormat &a, const RtfParagraphFormat &b)
+{
+    return a.alignment == b.alignment && a.leftIndent == b.leftIndent && a.rightIndent == b.rightIndent
+        && a.firstLineIndent == b.firstLineIndent && a.spaceBefore == b.spaceBefore
+        && a.spaceAfter == b.spaceAfter && a.tabStops == b.tabStops && a.inTable == b.inTable
+        && a.nesting == b.nesting;
+}
+
+// Paragraphs of this format look the same as lines of one block: nothing marks where one
+// paragraph ends and the next begins.
+bool Joinable(const RtfParagraphFormat &format)
+{
+    return format.TableLevel() == 0 && format.firstLineIndent == 0 && format.spaceBefore <= 0
+        && format.spaceAfter <= 0 && !(format.alignment & Qt::AlignJustify);
+}
+
 } // namespace
 
 RtfDocumentWriter::RtfDocumentWriter(QTextDocument &document, const RtfTableLimits &limits)
@@ -32,7 +56,7 @@ void RtfDocumentWriter::InsertText(const QString &text, const QTextCharFormat &f
 {
     if (!PrepareContent(paragraph, format))
         return;
-    cursor_.insertText(text, format);
+    Append(text, format);
     paragraphHasContent_ = true;
 }
 
@@ -40,7 +64,9 @@ void RtfDocumentWriter::InsertImage(const QTextImageFormat &image, const RtfPara
 {
     if (!PrepareContent(paragraph, QTextCharFormat()))
         return;
+    Flush();
     cursor_.insertImage(image);
+    ++blockLength_;
     paragraphHasContent_ = true;
 }
 
@@ -50,6 +76,7 @@ void RtfDocumentWriter::EndParagraph(const RtfParagraphFormat &paragraph, const 
         return;
     ApplyBlockFormat(paragraph);
     breakPending_ = true;
+    breakFormat_ = format;
 }
 
 void RtfDocumentWriter::SoftBreak(const RtfParagraphFormat &paragraph, const QTextCharFormat &format)
@@ -71,6 +98,7 @@ void RtfDocumentWriter::EndCell(int level, const RtfParagraphFormat &paragraph)
 
 void RtfDocumentWriter::EndRow(int level)
 {
+    Flush();
     level = std::clamp(level, 1, limits_.maxNesting);
     if (cellLimitReached_ || int(tables_.size()) < level)
         return;
@@ -83,6 +111,7 @@ void RtfDocumentWriter::EndRow(int level)
 
 void RtfDocumentWriter::Finish(const RtfParagraphFormat &paragraph)
 {
+    Flush();
     if (!cellLimitReached_ && !breakPending_ && paragraphHasContent_)
         ApplyBlockFormat(paragraph);
     for (ActiveTable &open : tables_)
@@ -91,14 +120,90 @@ void RtfDocumentWriter::Finish(const RtfParagraphFormat &paragraph)
 
 bool RtfDocumentWriter::PrepareContent(const RtfParagraphFormat &paragraph, const QTextCharFormat &format)
 {
-    if (cellLimitReached_ || !EnterLevel(std::min(paragraph.TableLevel(), limits_.maxNesting)))
+    if (cellLimitReached_)
         return false;
+    const int level = std::min(paragraph.TableLevel(), limits_.maxNesting);
+    // Outside tables the cursor only ever moves forward through the text it writes.
+    if (level > 0 || !tables_.empty()) {
+        Flush();
+        if (!EnterLevel(level))
+            return false;
+    }
     if (breakPending_) {
-        cursor_.insertBlock(QTextBlockFormat(), format);
+        if (CanJoinBlock(paragraph))
+            JoinBlock();
+        else
+            StartBlock(format);
         breakPending_ = false;
         paragraphHasContent_ = false;
     }
     return true;
+}
+
+bool RtfDocumentWriter::CanJoinBlock(const RtfParagraphFormat &paragraph) const
+{
+    return blockParagraph_ && tables_.empty() && cursor_.document()->blockCount() >= kBlocksBeforeJoining
+        && Joinable(paragraph)
+        && SameParagraphFormat(*blockParagraph_, paragraph) && blockParagraphs_ < kMaxJoinedParagraphs
+        && blockLength_ < kMaxJoinedLength;
+}
+
+// The paragraph ended by the pending \par ends in a line separator of its mark's format instead.
+void RtfDocumentWriter::JoinBlock()
+{
+    if (runText_.isEmpty() || breakFormat_ == runFormat_) {
+        lastSeparator_ = cursor_.position() + int(runText_.size());
+    } else {
+        Flush();
+        lastSeparator_ = cursor_.position();
+    }
+    Append(QString(QChar::LineSeparator), breakFormat_);
+    ++blockParagraphs_;
+}
+
+void RtfDocumentWriter::StartBlock(const QTextCharFormat &format)
+{
+    Flush();
+    cursor_.insertBlock(QTextBlockFormat(), format);
+    EnteredBlock();
+}
+
+void RtfDocumentWriter::EnteredBlock()
+{
+    blockParagraph_.reset();
+    blockParagraphs_ = 1;
+    blockLength_ = 0;
+    lastSeparator_ = -1;
+}
+
+void RtfDocumentWriter::SplitOffLastParagraph()
+{
+    Flush();
+    QTextCursor separator(cursor_.document());
+    separator.setPosition(lastSeparator_);
+    separator.setPosition(lastSeparator_ + 1, QTextCursor::KeepAnchor);
+    const QTextCharFormat mark = separator.charFormat();
+    separator.removeSelectedText();
+    separator.insertBlock(ToBlockFormat(*blockParagraph_), mark);
+    EnteredBlock();
+}
+
+void RtfDocumentWriter::Append(const QString &text, const QTextCharFormat &format)
+{
+    if (!runText_.isEmpty() && !(format == runFormat_))
+        Flush();
+    if (runText_.isEmpty())
+        runFormat_ = format;
+    runText_ += text;
+    blockLength_ += text.size();
+}
+
+void RtfDocumentWriter::Flush()
+{
+    if (runText_.isEmpty())
+        return;
+    cursor_.insertText(runText_, runFormat_);
+    runText_.clear();
 }
 
 bool RtfDocumentWriter::EnterLevel(int level)
@@ -141,6 +246,7 @@ void RtfDocumentWriter::OpenTable()
     breakPending_ = false;
     QTextTable *table = cursor_.insertTable(1, DefinedColumns(), format);
     cursor_ = table->cellAt(0, 0).firstCursorPosition();
+    EnteredBlock();
     tables_.push_back({table});
     paragraphHasContent_ = false;
 }
@@ -152,6 +258,7 @@ void RtfDocumentWriter::CloseTable()
     // Qt keeps a paragraph after every table, inside the enclosing cell for a nested one.
     cursor_ = table->lastCursorPosition();
     cursor_.movePosition(QTextCursor::NextBlock);
+    EnteredBlock();
     tables_.pop_back();
     breakPending_ = false;
     paragraphHasContent_ = false;
@@ -174,6 +281,7 @@ bool RtfDocumentWriter::StartRow(ActiveTable &open)
     open.rowOpen = true;
     open.cellEnded = false;
     cursor_ = open.table->cellAt(open.row, 0).firstCursorPosition();
+    EnteredBlock();
     breakPending_ = false;
     paragraphHasContent_ = false;
     return true;
@@ -194,6 +302,7 @@ bool RtfDocumentWriter::NextCell(ActiveTable &open)
         if (columns >= limits_.maxColumns || open.table->rows() * columns > kMaxCellsToWiden) {
             // Cells beyond what the table can take go on as paragraphs of the row's last cell.
             cursor_ = open.table->cellAt(open.row, open.column).lastCursorPosition();
+            EnteredBlock();
             breakPending_ = true;
             return true;
         }
@@ -207,6 +316,7 @@ bool RtfDocumentWriter::NextCell(ActiveTable &open)
     }
     ++open.column;
     cursor_ = open.table->cellAt(open.row, open.column).firstCursorPosition();
+    EnteredBlock();
     breakPending_ = false;
     paragraphHasContent_ = false;
     return true;
@@ -252,5 +362,11 @@ QList<QTextLength> RtfDocumentWriter::ColumnWidths() const
 
 void RtfDocumentWriter::ApplyBlockFormat(const RtfParagraphFormat &paragraph)
 {
+    // A joined paragraph whose format changed before its end becomes a block of its own.
+    if (blockParagraphs_ > 1 && !SameParagraphFormat(*blockParagraph_, paragraph))
+        SplitOffLastParagraph();
+    if (blockParagraph_ && SameParagraphFormat(*blockParagraph_, paragraph))
+        return;
     cursor_.setBlockFormat(ToBlockFormat(paragraph));
+    blockParagraph_ = paragraph;
 }

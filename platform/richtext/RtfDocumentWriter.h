@@ -3,12 +3,20 @@
 // ends, pictures, and tables made of rows and cells, nested as deep as the document nests them
 // (up to a limit). Paragraph ends are written lazily, so a document's final \par does not
 // leave an empty paragraph behind and a table follows its preceding paragraph directly.
+//
+// Qt spends microseconds on each block of a document, so a file of millions of short paragraphs
+// would take seconds to read and to lay out. Text of one format is therefore inserted in whole
+// runs, and beyond the first few thousand blocks, a run of paragraphs that share a plain format
+// (no first-line indent, no space before or after, not justified, outside tables) goes into one
+// block, up to a few hundred lines, each paragraph ending in a line separator: it looks the
+// same and its text reads the same.
 
 #include "platform/richtext/RtfFormats.h"
 
 #include <QTextCursor>
 #include <QTextTable>
 
+#include <optional>
 #include <vector>
 
 class QTextDocument;
@@ -70,6 +78,16 @@ private:
     bool NextCell(ActiveTable &open);
     bool ReserveCells(qint64 count);
     void ApplyBlockFormat(const RtfParagraphFormat &paragraph);
+    // Text waits in runText_ while it keeps one format, and goes into the document in one piece.
+    void Append(const QString &text, const QTextCharFormat &format);
+    void Flush();
+    bool CanJoinBlock(const RtfParagraphFormat &paragraph) const;
+    void JoinBlock();
+    void StartBlock(const QTextCharFormat &format);
+    // The cursor is in a block whose paragraphs this writer did not join.
+    void EnteredBlock();
+    // Turns the last paragraph joined into the block into a block of its own.
+    void SplitOffLastParagraph();
     int DefinedColumns() const;
     QList<QTextLength> ColumnWidths() const;
 
@@ -81,4 +99,14 @@ private:
     bool cellLimitReached_ = false;
     bool breakPending_ = false; // the current paragraph was ended by \par
     bool paragraphHasContent_ = false;
+    QTextCharFormat breakFormat_; // of the pending \par's paragraph mark
+
+    QString runText_;
+    QTextCharFormat runFormat_;
+    // The current block: the paragraph format set on it, if this writer set one, how many
+    // paragraphs it holds and how long it is, and where the last of them starts.
+    std::optional<RtfParagraphFormat> blockParagraph_;
+    int blockParagraphs_ = 1;
+    qsizetype blockLength_ = 0;
+    int lastSeparator_ = -1;
 };

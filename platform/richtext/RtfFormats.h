@@ -27,6 +27,8 @@ struct RtfCharacterFormat {
     int halfPoints = 0;  // \fs; 0: not given, the text takes the size of the control's font
     int foreground = -1; // colour table indexes; -1: none given
     int background = -1;
+
+    bool operator==(const RtfCharacterFormat &) const = default;
 };
 
 struct RtfParagraphFormat {

@@ -112,8 +112,10 @@ void RtfInterpreter::CloseGroup()
     ignorableNext_ = false;
     if (picture_ && stack_.size() == pictureDepth_)
         EndPicture();
-    if (State().destination == Destination::FontTable)
+    if (State().destination == Destination::FontTable) {
         fonts_.EndFont();
+        TablesChanged();
+    }
     if (stack_.size() == 1)
         lastParagraph_ = State().paragraph;
     stack_.pop_back();
@@ -189,7 +191,10 @@ bool RtfInterpreter::OnDocumentWord(RtfKeyword keyword, bool hasParameter, int p
     case RtfKeyword::Mac: documentCodePage_ = 10000; return true;
     case RtfKeyword::Pc: documentCodePage_ = 437; return true;
     case RtfKeyword::Pca: documentCodePage_ = 850; return true;
-    case RtfKeyword::DefaultFont: defaultFont_ = hasParameter ? parameter : -1; return true;
+    case RtfKeyword::DefaultFont:
+        defaultFont_ = hasParameter ? parameter : -1;
+        TablesChanged();
+        return true;
     case RtfKeyword::UnicodeSkip: State().unicodeSkip = std::max(parameter, 0); return true;
     default: return false;
     }
@@ -197,6 +202,7 @@ bool RtfInterpreter::OnDocumentWord(RtfKeyword keyword, bool hasParameter, int p
 
 void RtfInterpreter::OnFontTableWord(RtfKeyword keyword, int parameter)
 {
+    TablesChanged();
     switch (keyword) {
     case RtfKeyword::Font: fonts_.BeginFont(parameter); break;
     case RtfKeyword::FontCharset: fonts_.SetCharset(parameter); break;
@@ -207,6 +213,7 @@ void RtfInterpreter::OnFontTableWord(RtfKeyword keyword, int parameter)
 
 void RtfInterpreter::OnColorTableWord(RtfKeyword keyword, int parameter)
 {
+    TablesChanged();
     switch (keyword) {
     case RtfKeyword::Red: colors_.SetRed(parameter); break;
     case RtfKeyword::Green: colors_.SetGreen(parameter); break;
@@ -284,7 +291,10 @@ void RtfInterpreter::OnText(QByteArrayView bytes)
         if (picture_)
             picture_->AddHexDigits(bytes);
         break;
-    case Destination::ColorTable: colors_.AddText(bytes); break;
+    case Destination::ColorTable:
+        colors_.AddText(bytes);
+        TablesChanged();
+        break;
     default:
         ResolveSurrogate();
         pendingBytes_.append(bytes);
@@ -397,9 +407,10 @@ void RtfInterpreter::FlushText()
     if (pendingText_.isEmpty())
         return;
     const GroupState &state = State();
-    if (state.destination == Destination::FontTable)
+    if (state.destination == Destination::FontTable) {
         fonts_.AddNameText(pendingText_);
-    else if (state.destination == Destination::Body && !state.character.hidden)
+        TablesChanged();
+    } else if (state.destination == Destination::Body && !state.character.hidden)
         writer_.InsertText(pendingText_, CurrentCharFormat(), state.paragraph);
     pendingText_.clear();
 }
@@ -414,10 +425,15 @@ int RtfInterpreter::CurrentCodePage() const
     return (font && font->codePage) ? font->codePage : documentCodePage_;
 }
 
-QTextCharFormat RtfInterpreter::CurrentCharFormat() const
+QTextCharFormat RtfInterpreter::CurrentCharFormat()
 {
     const RtfCharacterFormat &format = State().character;
-    return ToCharFormat(format, fonts_.Find(format.font >= 0 ? format.font : defaultFont_), colors_);
+    if (charFormatCached_ && format == cachedCharacter_)
+        return cachedCharFormat_;
+    cachedCharFormat_ = ToCharFormat(format, fonts_.Find(format.font >= 0 ? format.font : defaultFont_), colors_);
+    cachedCharacter_ = format;
+    charFormatCached_ = true;
+    return cachedCharFormat_;
 }
 
 void RtfInterpreter::BeginPicture()

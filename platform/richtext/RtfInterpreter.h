@@ -65,7 +65,10 @@ private:
     void DecodePendingBytes();
     void FlushText();
     int CurrentCodePage() const;
-    QTextCharFormat CurrentCharFormat() const;
+    // The Qt format of the current character properties. Every paragraph end asks for it, so
+    // the last one made is kept until the properties or the font and colour tables change.
+    QTextCharFormat CurrentCharFormat();
+    void TablesChanged() { charFormatCached_ = false; }
 
     void BeginPicture();
     void EndPicture();
@@ -97,4 +100,8 @@ private:
 
     RtfReadResult result_;
     bool cutShort_ = false;
+
+    bool charFormatCached_ = false;
+    RtfCharacterFormat cachedCharacter_;
+    QTextCharFormat cachedCharFormat_;
 };

@@ -10,9 +10,12 @@
 #include "tests/platform/printing/PdfPages.h"
 #include "tests/support/TestCatalogue.h"
 
+#include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScrollBar>
+#include <QSemaphore>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -53,6 +56,30 @@ int mismatches(const QImage &page, const QImage &picture)
     return differing;
 }
 
+// The client area as its controls draw themselves, without what they draw outside their client
+// areas: the grid's scroll bars and the tool bar's etched top edge show the window's colour.
+QImage clientAreaPicture()
+{
+    QImage picture = Form1->ClientArea->grab().toImage();
+    QPainter painter(&picture);
+    const QColor face = Form1->ClientArea->palette().color(QPalette::Button);
+    for (QScrollBar *bar : {Form1->DBGrid1->verticalScrollBar(), Form1->DBGrid1->horizontalScrollBar()}) {
+        if (bar->isVisible())
+            painter.fillRect(QRect(bar->mapTo(Form1->ClientArea, QPoint(0, 0)), bar->size()), face);
+    }
+    QWidget *toolBar = Form1->findChild<QWidget *>("ToolBar1");
+    painter.fillRect(QRect(toolBar->mapTo(Form1->ClientArea, QPoint(0, 0)), QSize(toolBar->width(), 2)), face);
+    return picture;
+}
+
+// The page at a point of the client area, rendered back at 96 dots per inch, has the colour.
+void verifyPageColour(const QImage &page, QWidget *widget, QPoint at, const QColor &colour)
+{
+    const QPoint point = widget->mapTo(Form1->ClientArea, at);
+    const int difference = qAbs(qGray(page.pixel(point)) - qGray(colour.rgb()));
+    QVERIFY2(difference <= 8, qPrintable(QStringLiteral("%1 at (%2, %3)").arg(widget->objectName()).arg(point.x()).arg(point.y())));
+}
+
 // The page, rendered back at the screen's 96 dots per inch, must hold the client area's picture
 // at its top left corner at its own size (so it was scaled by the printer's resolution over the
 // screen's), and nothing else.
@@ -65,6 +92,15 @@ void verifyPicture(const QString &pdf, const QImage &picture)
     QVERIFY2(mismatches(page, picture) <= allowed, qPrintable(QString::number(mismatches(page, picture))));
     const QRect beyond(picture.width() + 2, picture.height() + 2, 40, 40);
     QVERIFY(InkBoundingBox(page.copy(beyond)).isEmpty());
+    // Neither the grid's scroll bar nor the tool bar's edge line is on paper.
+    const QColor face = Form1->ClientArea->palette().color(QPalette::Button);
+    QScrollBar *bar = Form1->DBGrid1->verticalScrollBar();
+    QVERIFY(bar->isVisible());
+    verifyPageColour(page, bar, bar->rect().center(), face);
+    QWidget *toolBar = Form1->findChild<QWidget *>("ToolBar1");
+    for (int x : {3, toolBar->width() / 2, toolBar->width() - 4})
+        for (int y : {0, 1})
+            verifyPageColour(page, toolBar, QPoint(x, y), face);
 }
 
 } // namespace
@@ -77,6 +113,7 @@ private slots:
     void printsClientAreaAtProportionalSize();
     void printsTheRowsInView();
     void printsThroughTheDefaultQueue();
+    void secondPrintWhileHandingOverIsRefused();
 
 private:
     void start()
@@ -109,7 +146,7 @@ void MainPrintTest::printsClientAreaAtProportionalSize()
     const QString pdf = output_.filePath("menu.pdf");
     Printer().UsePrinter(pdfPrinter(pdf, 300));
     BoxRecorder boxes;
-    const QImage picture = Form1->ClientArea->grab().toImage();
+    const QImage picture = clientAreaPicture();
     QCOMPARE(picture.size(), QSize(686, 434));
     Form1->N3->trigger();
     QVERIFY2(boxes.Boxes().empty(), qPrintable(boxes.Texts().join('|')));
@@ -126,11 +163,11 @@ void MainPrintTest::printsClientAreaAtProportionalSize()
 void MainPrintTest::printsTheRowsInView()
 {
     start();
-    const QImage top = Form1->ClientArea->grab().toImage();
+    const QImage top = clientAreaPicture();
     Form1->ADOTable1->Last();
     QCoreApplication::processEvents();
     QVERIFY(Form1->DBGrid1->verticalScrollBar()->value() > 0);
-    const QImage scrolled = Form1->ClientArea->grab().toImage();
+    const QImage scrolled = clientAreaPicture();
     const QString pdf = output_.filePath("scrolled.pdf");
     Printer().UsePrinter(pdfPrinter(pdf, 96));
     Form1->N3->trigger();
@@ -155,8 +192,32 @@ void MainPrintTest::printsThroughTheDefaultQueue()
     Form1->N3->trigger();
     QVERIFY2(boxes.Boxes().empty(), qPrintable(boxes.Texts().join('|')));
     QTRY_VERIFY_WITH_TIMEOUT(watch.Arrived(), 30000);
-    verifyPicture(watch.File(), Form1->ClientArea->grab().toImage());
+    verifyPicture(watch.File(), clientAreaPicture());
     QFile::remove(watch.File());
+}
+
+// While the first job is handed to the print system the window takes commands; a second Print
+// is refused with the application error box, and the first job goes on to its page.
+void MainPrintTest::secondPrintWhileHandingOverIsRefused()
+{
+    start();
+    const QString pdf = output_.filePath("first.pdf");
+    QSemaphore printSystemAnswers;
+    Printer().UsePrinter(pdfPrinter(pdf, 96), std::nullopt, [&](const QString &, const QString &) {
+        printSystemAnswers.acquire();
+        return std::optional<QString>();
+    });
+    BoxRecorder boxes;
+    QTimer::singleShot(0, Form1, [&] {
+        Form1->SpeedButton4->click();
+        printSystemAnswers.release();
+    });
+
+    Form1->N3->trigger();
+
+    QCOMPARE(boxes.Texts(), QStringList{"Printing in progress."});
+    QCOMPARE(PdfPageCount(pdf), 1);
+    QVERIFY(!Printer().Printing());
 }
 
 int main(int argc, char **argv)

@@ -4,7 +4,6 @@
 
 #include "InfoTestSupport.h"
 #include "app/Unit1.h"
-#include "info/ContactAddress.h"
 #include "info/ContactLink.h"
 #include "info/Unit3.h"
 
@@ -43,8 +42,9 @@ void AboutBoxTest::texts()
     QCOMPARE(AboutBox->ProductName->text(), QStringLiteral("База данных \"Томарий\""));
     QCOMPARE(AboutBox->Version->text(), QStringLiteral("Версия 1.0"));
     QVERIFY(!AboutBox->Notice->text().isEmpty());
-    QCOMPARE(AboutBox->Comments->text(), kContactAddress);
-    QCOMPARE(ContactLink(), "mailto:" + kContactAddress);
+    // The address the build was configured with, compared as the build system spelt it.
+    QCOMPARE(AboutBox->Comments->text(), QStringLiteral(CONFIGURED_CONTACT_ADDRESS));
+    QCOMPARE(ContactLink(), QStringLiteral("mailto:" CONFIGURED_CONTACT_ADDRESS));
     QVERIFY(!AboutBox->ProgramIcon->pixmap().isNull());
     // Every label shows its whole text inside the panel.
     for (QLabel *label : std::initializer_list<QLabel *>{AboutBox->ProductName, AboutBox->Version, AboutBox->Notice,
@@ -123,11 +123,11 @@ void AboutBoxTest::bothLinksOpenTheSameMessage()
     MailProgram mail;
     AboutBox->show();
     QTest::mouseClick(AboutBox->Comments, Qt::LeftButton);
-    QCOMPARE(mail.links, QStringList{"mailto:tomariy@example.org"});
+    QCOMPARE(mail.links, QStringList{"mailto:" CONFIGURED_CONTACT_ADDRESS});
     QVERIFY(AboutBox->isVisible());
     AboutBox->close();
     WriteLetter(Form1);
-    QCOMPARE(mail.links, QStringList(2, "mailto:tomariy@example.org"));
+    QCOMPARE(mail.links, QStringList(2, "mailto:" CONFIGURED_CONTACT_ADDRESS));
     QVERIFY(program.boxes.Boxes().empty());
 }
 

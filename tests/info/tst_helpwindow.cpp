@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <sys/stat.h>
 
 namespace {
 
@@ -60,18 +61,25 @@ private slots:
 
 void HelpWindowTest::helpThatCannotBeOpened_data()
 {
-    QTest::addColumn<bool>("directory");
-    QTest::newRow("missing") << false;
-    QTest::newRow("a directory of that name") << true;
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("missing") << "missing";
+    QTest::newRow("a directory of that name") << "directory";
+    QTest::newRow("a named pipe that nobody writes") << "pipe";
+    QTest::newRow("a link to an endless device") << "device";
 }
 
 // The box comes first, then the window appears empty; OK ends the modal showing.
 void HelpWindowTest::helpThatCannotBeOpened()
 {
-    QFETCH(bool, directory);
+    QFETCH(QString, kind);
     StartedProgram program;
-    if (directory)
-        QVERIFY(QDir(program.files.Directory()).mkdir("help.rtf"));
+    const QString path = QDir(program.files.Directory()).filePath("help.rtf");
+    if (kind == u"directory")
+        QVERIFY(QDir().mkdir(path));
+    else if (kind == u"pipe")
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (kind == u"device")
+        QVERIFY(QFile::link("/dev/zero", path));
     bool checkedInside = false;
     const int result = ShowModalAndRun(*OKBottomDlg, [&] {
         QVERIFY(OKBottomDlg->isVisible());

@@ -101,12 +101,11 @@ QStringList row(int number, const QStringList &texts)
     return lines;
 }
 
+// The header texts as the librarian reads them, written out here rather than taken from the
+// list the export uses, so that a change to that list shows up.
 QStringList header()
 {
-    QStringList names;
-    for (int column = 0; column < int(kBookColumns.size()); ++column)
-        names.append(BookColumnName(column));
-    return row(1, names);
+    return row(1, {"УДК", "ББК", "Автор", "Название", "Издательство", "Год", "Объем", "ISBN"});
 }
 
 QStringList releases()

@@ -7,8 +7,10 @@
 #include "output/ExcelExport.h"
 #include "output/SpreadsheetServer.h"
 #include "platform/failure/Exception.h"
+#include "platform/application/MessageBoxes.h"
+#include "tests/support/FakeOpener.h"
 
-#include <QDesktopServices>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,13 +18,6 @@
 #include <QtTest>
 
 // Stands in for the desktop's spreadsheet program: takes every file the server asks to open.
-class FileOpener : public QObject {
-    Q_OBJECT
-public:
-    QStringList opened;
-public slots:
-    void openFile(const QUrl &url) { opened.append(url.toLocalFile()); }
-};
 
 namespace {
 
@@ -33,12 +28,14 @@ ReadWorkbook readWorkbook(const QString &path)
 
 // The filled cells a sheet holding the header and these records has: an empty text leaves its
 // cell empty, as a spreadsheet keeps no empty strings.
+// The header texts are written out, not taken from the list the export uses.
 QMap<QString, QString> expectedCells(const std::vector<BookRow> &records)
 {
+    const QStringList header = {"УДК", "ББК", "Автор", "Название", "Издательство", "Год", "Объем", "ISBN"};
     QMap<QString, QString> cells;
-    for (int column = 0; column < int(kBookColumns.size()); ++column) {
+    for (int column = 0; column < int(header.size()); ++column) {
         const QChar letter(u'A' + column);
-        cells.insert(letter + QStringLiteral("1"), BookColumnName(column));
+        cells.insert(letter + QStringLiteral("1"), header[column]);
         for (size_t r = 0; r < records.size(); ++r)
             if (!records[r][column].isEmpty())
                 cells.insert(letter + QString::number(r + 2), records[r][column]);
@@ -63,36 +60,38 @@ private slots:
     void writesEveryCellAsText();
     void twoExportsMakeTwoFiles();
     void closedTableLeavesAnEmptyWorkbook();
-    void serverBoxesCarryTheProgramTitle();
+    void serverBoxesComeAfterTheBusyCursor_data();
+    void serverBoxesComeAfterTheBusyCursor();
 
 private:
-    void registerServer(const QString &folder);
+    void registerServer(const QString &folder, const FakeOpener &opener);
+    void registerServer(const QString &folder) { registerServer(folder, *opener_); }
     QStringList workbookFiles() const;
 
     std::unique_ptr<QTemporaryDir> folder_;
-    FileOpener opener_;
+    std::unique_ptr<FakeOpener> opener_;
 };
 
 void ExcelWorkbookTest::init()
 {
     folder_ = std::make_unique<QTemporaryDir>();
     QVERIFY(folder_->isValid());
+    opener_ = std::make_unique<FakeOpener>();
     registerServer(folder_->path());
-    opener_.opened.clear();
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opener_, "openFile");
 }
 
 void ExcelWorkbookTest::cleanup()
 {
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QVERIFY(FakeOpener::WaitForOpeners());
     RegisterExcelServer(ExcelServerOptions{});
 }
 
 // The program's own options, with the workbooks kept in the test's folder.
-void ExcelWorkbookTest::registerServer(const QString &folder)
+void ExcelWorkbookTest::registerServer(const QString &folder, const FakeOpener &opener)
 {
     ExcelServerOptions options = SpreadsheetServerOptions();
     options.folder = folder;
+    options.opener = opener.Options();
     RegisterExcelServer(options);
 }
 
@@ -110,11 +109,12 @@ void ExcelWorkbookTest::writesEveryCellAsText()
 
     ExportToExcel(view.table);
 
-    QCOMPARE(opener_.opened.size(), 1);
+    const QStringList opened = opener_->Opened();
+    QCOMPARE(opened.size(), 1);
     QCOMPARE(workbookFiles().size(), 1);
-    QCOMPARE(QFileInfo(opener_.opened[0]).dir(), QDir(folder_->path()));
+    QCOMPARE(QFileInfo(opened[0]).dir(), QDir(folder_->path()));
     QVERIFY(boxes.Boxes().empty());
-    const ReadWorkbook workbook = readWorkbook(opener_.opened[0]);
+    const ReadWorkbook workbook = readWorkbook(opened[0]);
     QCOMPARE(workbook.sheets, 1);
     QCOMPARE(workbook.values, expectedCells(kBooks));
     for (auto type = workbook.dataTypes.begin(); type != workbook.dataTypes.end(); ++type)
@@ -132,11 +132,14 @@ void ExcelWorkbookTest::twoExportsMakeTwoFiles()
     view.table.SetFiltered(true);
     ExportToExcel(view.table);
 
-    QCOMPARE(opener_.opened.size(), 2);
+    const QStringList opened = opener_->Opened();
+    QCOMPARE(opened.size(), 2);
     QCOMPARE(workbookFiles().size(), 2);
-    QVERIFY(opener_.opened[0] != opener_.opened[1]);
-    QCOMPARE(readWorkbook(opener_.opened[0]).values, expectedCells(kBooks));
-    QCOMPARE(readWorkbook(opener_.opened[1]).values, expectedCells({kBooks[1]}));
+    QVERIFY(opened[0] != opened[1]);
+    // The two openers run side by side, so either may note its file first.
+    const QList<QMap<QString, QString>> books = {readWorkbook(opened[0]).values, readWorkbook(opened[1]).values};
+    QVERIFY(books.contains(expectedCells(kBooks)));
+    QVERIFY(books.contains(expectedCells({kBooks[1]})));
 }
 
 // The application was started and shown before the table failed, so its new workbook reaches
@@ -150,28 +153,51 @@ void ExcelWorkbookTest::closedTableLeavesAnEmptyWorkbook()
 
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, ExportToExcel(view.table));
 
-    QCOMPARE(opener_.opened.size(), 1);
-    const ReadWorkbook workbook = readWorkbook(opener_.opened[0]);
+    const QStringList opened = opener_->Opened();
+    QCOMPARE(opened.size(), 1);
+    const ReadWorkbook workbook = readWorkbook(opened[0]);
     QCOMPARE(workbook.sheets, 1);
     QVERIFY(workbook.values.isEmpty());
 }
 
-void ExcelWorkbookTest::serverBoxesCarryTheProgramTitle()
+void ExcelWorkbookTest::serverBoxesComeAfterTheBusyCursor_data()
 {
+    QTest::addColumn<bool>("writable");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("the workbook cannot be written") << false << "Не удалось сохранить книгу";
+    QTest::newRow("nothing opens the workbook") << true << "Не удалось открыть книгу";
+}
+
+// The server's boxes carry the program's title and come once the export has ended, with the
+// busy cursor gone: a box under a wait cursor looks as if it could not be answered.
+void ExcelWorkbookTest::serverBoxesComeAfterTheBusyCursor()
+{
+    QFETCH(bool, writable);
+    QFETCH(QString, text);
     TestCatalogue files;
     files.Create(kBooks);
     CatalogueView view(files);
-    // A folder inside a file can never be made, so the workbook cannot be written.
-    registerServer(files.DatabasePath() + QStringLiteral("/workbooks"));
-    BoxRecorder boxes;
+    const FakeOpener failing(3);
+    // A folder inside a file can never be made, so the workbook cannot be written there.
+    registerServer(writable ? folder_->path() : files.DatabasePath() + QStringLiteral("/workbooks"), failing);
+    QList<MessageBoxRequest> boxes;
+    QList<bool> busy;
+    SetMessageBoxResponder([&](const MessageBoxRequest &request) {
+        boxes.append(request);
+        busy.append(QGuiApplication::overrideCursor() != nullptr);
+        return int(IDOK);
+    });
+    const auto restore = qScopeGuard([] { SetMessageBoxResponder({}); });
 
     ExportToExcel(view.table);
+    QVERIFY(boxes.isEmpty());
 
-    QCOMPARE(boxes.Boxes().size(), 1u);
-    QCOMPARE(boxes.Boxes()[0].caption, QStringLiteral("Tomariy"));
-    QVERIFY2(boxes.Boxes()[0].text.startsWith(QStringLiteral("Не удалось сохранить книгу")),
-             qPrintable(boxes.Boxes()[0].text));
-    QVERIFY(opener_.opened.isEmpty());
+    QCOMPARE(failing.Opened().size(), writable ? 1 : 0);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(busy, QList<bool>{false});
+    QCOMPARE(boxes[0].caption, QStringLiteral("Tomariy"));
+    QVERIFY2(boxes[0].text.startsWith(text), qPrintable(boxes[0].text));
+    QVERIFY(opener_->Opened().isEmpty());
 }
 
 QTEST_MAIN(ExcelWorkbookTest)

@@ -1,4 +1,5 @@
-// Creating a file under the first free name, with O_EXCL so that no existing file is touched.
+// Creating a file under the first free name, with O_EXCL so that no existing file is touched,
+// readable and writable by its owner only.
 
 #include "NewFile.h"
 
@@ -32,7 +33,7 @@ NewFile CreateNewFile(const QString &folder, const QString &baseName, const QStr
         result.path = candidateName(stem, attempt, suffix);
         // O_EXCL makes the check for an existing name and the creation one step.
         const int fd = ::open(QFile::encodeName(result.path).constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
             ::close(fd);
             return result;

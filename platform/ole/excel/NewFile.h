@@ -10,7 +10,8 @@ struct NewFile {
     QString error; // empty on success; else why the file could not be created
 };
 
-// Creates "<folder>/<baseName> YYYY-MM-DD HHMMSS<suffix>", or, when that name is taken,
+// Creates "<folder>/<baseName> YYYY-MM-DD HHMMSS<suffix>" with mode 0600 (what is written
+// there may be private), or, when that name is taken,
 // the same with " (2)", " (3)" and so on before the suffix.
 NewFile CreateNewFile(const QString &folder, const QString &baseName, const QString &suffix,
                       const QDateTime &time);

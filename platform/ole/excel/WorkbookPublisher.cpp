@@ -5,8 +5,9 @@
 #include "NewFile.h"
 #include "XlsxWorkbookWriter.h"
 #include "platform/application/MessageBoxes.h"
-#include "platform/shell/ShellExecute.h"
+#include "platform/shell/DesktopOpener.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -15,16 +16,26 @@ namespace {
 
 const QString SheetName = QStringLiteral("Лист1");
 
+// The user's documents folder, made if it is missing, or the home folder when there is none:
+// a workbook saved from the spreadsheet program stays where the user keeps documents, not in
+// a temporary folder that the next restart empties.
 QString targetFolder(const ExcelServerOptions &options)
 {
     if (!options.folder.isEmpty())
         return options.folder;
-    return QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QDir().mkpath(documents))
+        return documents;
+    return QDir::homePath();
 }
 
+// Boxes wait for the event loop: the release that publishes the workbook runs at the end of a
+// command, and the box must come after that command has ended and taken its busy cursor away.
 void tell(const ExcelServerOptions &options, const QString &text, unsigned icon)
 {
-    ShowMessageBox(MessageBoxRequest{text, options.messageCaption, MB_OK | icon, nullptr});
+    const MessageBoxRequest request{text, options.messageCaption, MB_OK | icon, nullptr};
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [request] { ShowMessageBox(request); },
+                              Qt::QueuedConnection);
 }
 
 // Writes the workbook to a new file; returns its path, or an empty text after telling the user.
@@ -55,13 +66,13 @@ void PublishWorkbook(const CellStore &cells, const ExcelServerOptions &options) 
         const QString path = writeToNewFile(cells, options);
         if (path.isEmpty())
             return;
-        if (!ShellExecute(nullptr, QStringLiteral("open"), path, QString(), QString(), SW_SHOWNORMAL)) {
+        OpenWithDesktop(path, options.opener, [options, path] {
             tell(options,
                  QStringLiteral("Не удалось открыть книгу в программе для таблиц. "
                                 "Книга сохранена в файле: %1")
                      .arg(QDir::toNativeSeparators(path)),
                  MB_ICONINFORMATION);
-        }
+        });
     } catch (...) {
         // Nothing may escape a release; a box that could not be shown has nobody left to tell.
     }

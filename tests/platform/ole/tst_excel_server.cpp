@@ -7,8 +7,8 @@
 #include "platform/ole/OleErrors.h"
 #include "platform/ole/excel/ExcelServer.h"
 #include "tests/support/TestCatalogue.h"
+#include "tests/support/FakeOpener.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -19,15 +19,6 @@
 #include <QTest>
 #include <QUrl>
 #include <optional>
-
-// Stands in for the desktop's spreadsheet program: takes every file the server asks to open.
-class FileOpener : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void openFile(const QUrl &url) { opened.append(url); }
-};
 
 using CellTexts = QList<QPair<QString, QString>>; // reference, text
 
@@ -45,18 +36,23 @@ private slots:
     void referenceOutsideSheetFailsAndKeepsEarlierCells();
     void refusedCalls_data();
     void refusedCalls();
+    void tellsWhereWorkbookIsWhenNothingOpensIt_data();
     void tellsWhereWorkbookIsWhenNothingOpensIt();
     void reportsWorkbookThatCannotBeWritten();
+    void workbookIsPrivateToItsOwner();
+    void workbookGoesToTheDocumentsFolder_data();
+    void workbookGoesToTheDocumentsFolder();
     void hiddenApplicationLeavesNoFile();
 
 private:
-    void registerServer(const QString &folder);
+    void registerServer(const QString &folder, const DesktopOpenerOptions &opener);
+    void registerServer(const QString &folder) { registerServer(folder, opener_->Options()); }
     static void exportCells(const CellTexts &cells);
     static ReadWorkbook readWorkbook(const QString &path);
     QStringList workbookFiles() const;
 
     std::unique_ptr<QTemporaryDir> folder_;
-    FileOpener opener_;
+    std::unique_ptr<FakeOpener> opener_;
     std::optional<BoxRecorder> boxes_;
 };
 
@@ -66,23 +62,23 @@ void TestExcelServer::init()
 {
     folder_ = std::make_unique<QTemporaryDir>();
     QVERIFY(folder_->isValid());
+    opener_ = std::make_unique<FakeOpener>();
     registerServer(folder_->path());
-    opener_.opened.clear();
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opener_, "openFile");
     boxes_.emplace();
 }
 
 void TestExcelServer::cleanup()
 {
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QVERIFY(FakeOpener::WaitForOpeners());
     boxes_.reset();
     RegisterExcelServer(ExcelServerOptions{});
 }
 
-void TestExcelServer::registerServer(const QString &folder)
+void TestExcelServer::registerServer(const QString &folder, const DesktopOpenerOptions &opener)
 {
     ExcelServerOptions options;
     options.folder = folder;
+    options.opener = opener;
     options.fileBaseName = QStringLiteral("Экспорт");
     options.messageCaption = Caption;
     RegisterExcelServer(options);
@@ -122,8 +118,9 @@ void TestExcelServer::writesEveryCellAsText()
     };
     exportCells(cells);
 
-    QCOMPARE(opener_.opened.size(), 1);
-    const QString path = opener_.opened.front().toLocalFile();
+    const QStringList opened = opener_->Opened();
+    QCOMPARE(opened.size(), 1);
+    const QString path = opened.front();
     QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(folder_->path()).absoluteFilePath());
     QVERIFY2(QRegularExpression(QStringLiteral("^Экспорт \\d{4}-\\d\\d-\\d\\d \\d{6}\\.xlsx$"))
                  .match(QFileInfo(path).fileName()).hasMatch(),
@@ -148,8 +145,9 @@ void TestExcelServer::keepsLatestTextOfEachCellInAnyOrder()
     exportCells({{"B2", "первый"}, {"A1", "заголовок"}, {"C3", "удалить"}, {"B2", "второй"},
                  {"A3", "ряд 3"}, {"C3", ""}, {"b1", "строчные"}, {"A2", "ряд 2"}});
 
-    QCOMPARE(opener_.opened.size(), 1);
-    const ReadWorkbook workbook = readWorkbook(opener_.opened.front().toLocalFile());
+    const QStringList opened = opener_->Opened();
+    QCOMPARE(opened.size(), 1);
+    const ReadWorkbook workbook = readWorkbook(opened.front());
     const QMap<QString, QString> expected = {
         {"A1", "заголовок"}, {"B1", "строчные"}, {"A2", "ряд 2"}, {"B2", "второй"}, {"A3", "ряд 3"},
     };
@@ -161,13 +159,16 @@ void TestExcelServer::eachExportMakesItsOwnFile()
     exportCells({{"A1", "первая книга"}});
     exportCells({{"A1", "вторая книга"}});
 
-    QCOMPARE(opener_.opened.size(), 2);
+    const QStringList opened = opener_->Opened();
+    QCOMPARE(opened.size(), 2);
     QCOMPARE(workbookFiles().size(), 2);
-    const QString first = opener_.opened[0].toLocalFile();
-    const QString second = opener_.opened[1].toLocalFile();
+    const QString first = opened[0];
+    const QString second = opened[1];
     QVERIFY(first != second);
-    QCOMPARE(readWorkbook(first).values.value("A1"), u"первая книга");
-    QCOMPARE(readWorkbook(second).values.value("A1"), u"вторая книга");
+    // The two openers run side by side, so either may note its file first.
+    QStringList texts = {readWorkbook(first).values.value("A1"), readWorkbook(second).values.value("A1")};
+    texts.sort();
+    QCOMPARE(texts, (QStringList{"вторая книга", "первая книга"}));
 }
 
 void TestExcelServer::referenceOutsideSheetFailsAndKeepsEarlierCells_data()
@@ -191,8 +192,9 @@ void TestExcelServer::referenceOutsideSheetFailsAndKeepsEarlierCells()
         QVERIFY2(e.Message().contains(QStringLiteral("«%1»").arg(reference)), qPrintable(e.Message()));
     }
 
-    QCOMPARE(opener_.opened.size(), 1);
-    const ReadWorkbook workbook = readWorkbook(opener_.opened.front().toLocalFile());
+    const QStringList opened = opener_->Opened();
+    QCOMPARE(opened.size(), 1);
+    const ReadWorkbook workbook = readWorkbook(opened.front());
     const QMap<QString, QString> expected = {{"A1", "УДК"}, {"A2", "821"}, {"XFD1048576", "угол"}};
     QCOMPARE(workbook.values, expected);
 }
@@ -235,17 +237,33 @@ void TestExcelServer::refusedCalls()
     }
 }
 
+void TestExcelServer::tellsWhereWorkbookIsWhenNothingOpensIt_data()
+{
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<int>("exitStatus");
+    // xdg-open ends with 3 when it finds no program for the file's type.
+    QTest::newRow("no program for the type") << QString() << 3;
+    QTest::newRow("the opener fails") << QString() << 1;
+    QTest::newRow("no opener installed") << "/nonexistent/xdg-open" << 0;
+}
+
+// The box comes from the event loop once the opener has ended, never during the release.
 void TestExcelServer::tellsWhereWorkbookIsWhenNothingOpensIt()
 {
-    // Offscreen, the desktop opens nothing, just as a desktop with no spreadsheet program.
-    if (QGuiApplication::platformName() != u"offscreen")
-        QSKIP("needs the offscreen platform, whose desktop services open nothing");
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QFETCH(QString, opener);
+    QFETCH(int, exitStatus);
+    FakeOpener failing(exitStatus);
+    DesktopOpenerOptions options = failing.Options();
+    if (!opener.isEmpty())
+        options.program = opener;
+    registerServer(folder_->path(), options);
 
     exportCells({{"A1", "УДК"}});
+    QVERIFY(boxes_->Boxes().empty());
 
     QCOMPARE(workbookFiles().size(), 1);
     const QString path = QDir(folder_->path()).filePath(workbookFiles().front());
+    QCOMPARE(failing.Opened(), opener.isEmpty() ? QStringList{path} : QStringList{});
     QCOMPARE(boxes_->Boxes().size(), size_t(1));
     QCOMPARE(boxes_->Boxes()[0].text, QStringLiteral("Не удалось открыть книгу в программе для таблиц. "
                                             "Книга сохранена в файле: %1")
@@ -261,8 +279,9 @@ void TestExcelServer::reportsWorkbookThatCannotBeWritten()
     registerServer(missingFolder);
 
     exportCells({{"A1", "УДК"}});
+    QVERIFY(boxes_->Boxes().empty());
 
-    QVERIFY(opener_.opened.isEmpty());
+    QVERIFY(opener_->Opened().isEmpty());
     QCOMPARE(boxes_->Boxes().size(), size_t(1));
     const QString text = boxes_->Boxes()[0].text;
     QVERIFY2(text.startsWith(QStringLiteral("Не удалось сохранить книгу в файл %1/Экспорт ")
@@ -283,8 +302,67 @@ void TestExcelServer::hiddenApplicationLeavesNoFile()
         QCOMPARE(excel.Get(QStringLiteral("Visible")).AsBool(), false);
     }
     QVERIFY(workbookFiles().isEmpty());
-    QVERIFY(opener_.opened.isEmpty());
+    QVERIFY(opener_->Opened().isEmpty());
     QVERIFY(boxes_->Boxes().empty());
+}
+
+// A catalogue may hold what others must not read; the umask cannot widen this.
+void TestExcelServer::workbookIsPrivateToItsOwner()
+{
+    exportCells({{"A1", "УДК"}});
+
+    const QStringList opened = opener_->Opened();
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(QFileInfo(opened[0]).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void TestExcelServer::workbookGoesToTheDocumentsFolder_data()
+{
+    QTest::addColumn<QByteArray>("userDirs"); // the desktop's user-dirs.dirs, if any
+    QTest::addColumn<QString>("folder");      // where the workbook is expected, under the home folder
+    QTest::newRow("the desktop's documents folder, made when missing")
+        << QByteArray("XDG_DOCUMENTS_DIR=\"$HOME/Документы\"\n") << "Документы";
+    QTest::newRow("no folder named: Documents") << QByteArray() << "Documents";
+    QTest::newRow("a documents folder that cannot be made: home")
+        << QByteArray("XDG_DOCUMENTS_DIR=\"/proc/нельзя\"\n") << "";
+}
+
+// A workbook saved from the spreadsheet program must outlive a restart, so it is never put in
+// a temporary folder; an existing file of the same name is never touched.
+void TestExcelServer::workbookGoesToTheDocumentsFolder()
+{
+    QFETCH(QByteArray, userDirs);
+    QFETCH(QString, folder);
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const QTemporaryDir home;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(".config")));
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", oldHome);
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    });
+    if (!userDirs.isEmpty()) {
+        QVERIFY(QDir().mkpath(home.filePath(".config")));
+        QFile dirs(home.filePath(".config/user-dirs.dirs"));
+        QVERIFY(dirs.open(QIODevice::WriteOnly));
+        dirs.write(userDirs);
+    }
+    registerServer(QString());
+
+    exportCells({{"A1", "первая"}});
+    exportCells({{"A1", "вторая"}});
+
+    const QStringList opened = opener_->Opened();
+    QCOMPARE(opened.size(), 2);
+    const QDir expected(QDir(home.path()).filePath(folder));
+    for (const QString &path : opened)
+        QCOMPARE(QFileInfo(path).dir(), expected);
+    QVERIFY(opened[0] != opened[1]);
+    QStringList texts = {readWorkbook(opened[0]).values.value("A1"), readWorkbook(opened[1]).values.value("A1")};
+    texts.sort();
+    QCOMPARE(texts, (QStringList{"вторая", "первая"}));
 }
 
 QTEST_MAIN(TestExcelServer)

@@ -31,6 +31,7 @@ private slots:
 
     void picturePrintedThroughDefaultQueue();
     void jobTheQueueRefusesIsReported();
+    void noDefaultPrinterWhileTheSchedulerAnswers();
 
 private:
     QString queue_;
@@ -124,6 +125,27 @@ void CupsPrintingTest::jobTheQueueRefusesIsReported()
         failure.startsWith(QStringLiteral("Printing failed: the print system refused the job (")),
         qPrintable(failure));
     QVERIFY(!Printer().Printing());
+}
+
+// The scheduler answers, but the default it is asked for does not exist: this is the case of no
+// default printer, not of a print system that cannot be reached.
+void CupsPrintingTest::noDefaultPrinterWhileTheSchedulerAnswers()
+{
+    qputenv("PRINTER", "NoSuchQueue");
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        QSKIP("The user's default printer cannot be changed through PRINTER here");
+    Printer().UsePrinter(nullptr);
+    QWidget area;
+    area.resize(96, 96);
+
+    QString failure;
+    try {
+        PrintForm(&area);
+    } catch (const EPrinter &e) {
+        failure = e.Message();
+    }
+
+    QCOMPARE(failure, QStringLiteral("There is no default printer currently selected"));
 }
 
 QTEST_MAIN(CupsPrintingTest)

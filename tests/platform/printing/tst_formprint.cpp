@@ -7,6 +7,9 @@
 #include "platform/printing/Printer.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QSemaphore>
+#include <QTimer>
 #include <QPainter>
 #include <QPrinter>
 #include <QScrollBar>
@@ -15,6 +18,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <cerrno>
+#include <cstring>
+#include <cups/cups.h>
 
 namespace {
 
@@ -92,17 +98,21 @@ private slots:
     void init();
     void cleanup();
 
-    void noPrintServerMeansNoDefaultPrinter();
+    void unreachablePrintSystemIsASystemError_data();
+    void unreachablePrintSystemIsASystemError();
     void pictureAtPageOriginByProportionalRule_data();
     void pictureAtPageOriginByProportionalRule();
     void wideWindowIsCutOffAtPrintableAreaOnOnePage();
     void jobHasAnEmptyDocumentName();
     void pictureIsClientAreaAsControlsDrawIt();
     void windowLyingOverTheAreaIsNotInPicture();
+    void partsOutsideClientAreasAreLeftOut();
     void scrolledTablePrintsRowsInView();
     void printingInProgressLeavesEarlierJobUndisturbed();
     void printerThatCannotBeOpenedLeavesNoJob();
     void failureWhileDrawingEndsTheJob();
+    void windowTakesInputWhileTheJobIsHandedOver();
+    void refusalOfTheHandedOverJobIsReported();
 
 private:
     QString pdfPath(const QString &name) const { return dir_.filePath(name); }
@@ -132,13 +142,33 @@ void FormPrintTest::cleanup()
     Printer().UsePrinter(nullptr);
 }
 
-void FormPrintTest::noPrintServerMeansNoDefaultPrinter()
+void FormPrintTest::unreachablePrintSystemIsASystemError_data()
 {
-    const auto area = SolidArea(QSize(686, 434));
-    const QString noDefault = QStringLiteral("There is no default printer currently selected");
+    QTest::addColumn<QByteArray>("server");
+    QTest::addColumn<int>("code");
+    QTest::newRow("no scheduler's socket") << QByteArray("/nonexistent/sock") << ENOENT;
+    QTest::newRow("nothing listens at the port") << QByteArray("127.0.0.1:1") << ECONNREFUSED;
+}
 
-    QCOMPARE(ExpectFailure([&] { PrintForm(area.get()); }), noDefault);
-    QCOMPARE(ExpectFailure([] { Printer().Resolution(); }), noDefault);
+// Qt sees no printer either way; the user is told that the print system cannot be reached, not
+// that no printer is set up.
+void FormPrintTest::unreachablePrintSystemIsASystemError()
+{
+    QFETCH(QByteArray, server);
+    QFETCH(int, code);
+    qputenv("CUPS_SERVER", server);
+    cupsSetServer(nullptr); // CUPS reads the variable afresh
+    const auto restore = qScopeGuard([] {
+        qputenv("CUPS_SERVER", "/nonexistent/sock");
+        cupsSetServer(nullptr);
+    });
+    const auto area = SolidArea(QSize(686, 434));
+    const QString expected = QStringLiteral("System Error.  Code: %1.\n%2")
+                                 .arg(code)
+                                 .arg(QString::fromLocal8Bit(std::strerror(code)));
+
+    QCOMPARE(ExpectFailure([&] { PrintForm(area.get()); }), expected);
+    QCOMPARE(ExpectFailure([] { Printer().Resolution(); }), expected);
     QVERIFY(!Printer().Printing());
 }
 
@@ -286,6 +316,47 @@ void FormPrintTest::windowLyingOverTheAreaIsNotInPicture()
     QVERIFY(SameColour(picture.pixel(200, 150), kAreaColour));
 }
 
+// A view's scroll bars and a control's edge strip are drawn outside their client areas, so
+// the area's own colour shows there; the view's frame and content stay.
+void FormPrintTest::partsOutsideClientAreasAreLeftOut()
+{
+    QStandardItemModel model(100, 20);
+    for (int row = 0; row < model.rowCount(); ++row)
+        for (int column = 0; column < model.columnCount(); ++column)
+            model.setData(model.index(row, column), RowColour(row), Qt::BackgroundRole);
+    const auto area = SolidArea(QSize(400, 300));
+    auto *table = new QTableView(area.get());
+    table->setModel(&model);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->setGeometry(10, 40, 300, 200);
+    auto *bar = new QWidget(area.get());
+    bar->setGeometry(0, 0, 400, 30);
+    Paint(bar, kMarkerColour);
+    SetNonClientMargins(bar, QMargins(0, 2, 0, 0));
+    area->show();
+    QVERIFY(QTest::qWaitForWindowExposed(area.get()));
+    QScrollBar *vertical = table->verticalScrollBar();
+    QScrollBar *horizontal = table->horizontalScrollBar();
+    QVERIFY(vertical->isVisible() && horizontal->isVisible());
+
+    const QImage picture = RenderClientArea(area.get());
+
+    const auto centreOf = [&](QWidget *widget) { return widget->mapTo(area.get(), widget->rect().center()); };
+    QVERIFY(SameColour(picture.pixel(centreOf(vertical)), kAreaColour));
+    QVERIFY(SameColour(picture.pixel(centreOf(horizontal)), kAreaColour));
+    const QPoint corner(vertical->mapTo(area.get(), QPoint(0, 0)).x() + 2,
+                        horizontal->mapTo(area.get(), QPoint(0, 0)).y() + 2);
+    QVERIFY(SameColour(picture.pixel(corner), kAreaColour));
+    QVERIFY(SameColour(picture.pixel(200, 0), kAreaColour));
+    QVERIFY(SameColour(picture.pixel(200, 1), kAreaColour));
+    QVERIFY(SameColour(picture.pixel(200, 2), kMarkerColour));
+    // The frame is the view's border, and the rows in view are its content.
+    QVERIFY(!SameColour(picture.pixel(10, 140), kAreaColour));
+    const QRect cell = table->visualRect(model.index(2, 1));
+    const QPoint inCell = table->viewport()->mapTo(area.get(), QPoint(cell.left() + 3, cell.center().y()));
+    QVERIFY(SameColour(picture.pixel(inCell), RowColour(2)));
+}
+
 void FormPrintTest::scrolledTablePrintsRowsInView()
 {
     QStandardItemModel model(200, 3);
@@ -379,6 +450,49 @@ void FormPrintTest::failureWhileDrawingEndsTheJob()
     const auto info = ReadPdfInfo(pdf);
     QVERIFY2(info, "the interrupted job was not ended");
     QCOMPARE(info->pages, 1);
+}
+
+// While the finished job is handed to the print system, the event loop goes on: input reaches
+// the windows, and a second Print is refused without disturbing the first.
+void FormPrintTest::windowTakesInputWhileTheJobIsHandedOver()
+{
+    const QString pdf = pdfPath(QStringLiteral("handed-over.pdf"));
+    QSemaphore printSystemAnswers;
+    QString handedOver;
+    Printer().UsePrinter(PdfPrinter(pdf, 300), std::nullopt, [&](const QString &file, const QString &) {
+        handedOver = file;
+        printSystemAnswers.acquire();
+        return std::optional<QString>();
+    });
+    const auto area = SolidArea(QSize(96, 96));
+    QLineEdit input;
+    input.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&input));
+    QString secondPrint;
+    QTimer::singleShot(0, &input, [&] {
+        QTest::keyClicks(&input, "typed");
+        secondPrint = ExpectFailure([&] { PrintForm(area.get()); });
+        printSystemAnswers.release();
+    });
+
+    PrintForm(area.get());
+
+    QCOMPARE(input.text(), QStringLiteral("typed"));
+    QCOMPARE(secondPrint, QStringLiteral("Printing in progress"));
+    QCOMPARE(handedOver, pdf);
+    QVERIFY(!Printer().Printing());
+    QCOMPARE(PdfPageCount(pdf), 1);
+}
+
+void FormPrintTest::refusalOfTheHandedOverJobIsReported()
+{
+    Printer().UsePrinter(PdfPrinter(pdfPath(QStringLiteral("refused.pdf")), 300), std::nullopt,
+                         [](const QString &, const QString &) { return std::optional<QString>(u"Forbidden"_qs); });
+    const auto area = SolidArea(QSize(96, 96));
+
+    QCOMPARE(ExpectFailure([&] { PrintForm(area.get()); }),
+             QStringLiteral("Printing failed: the print system refused the job (Forbidden)"));
+    QVERIFY(!Printer().Printing());
 }
 
 QTEST_MAIN(FormPrintTest)

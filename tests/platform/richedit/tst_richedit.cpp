@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -94,6 +95,10 @@ void RichEditTest::failedLoadKeepsContent_data()
     QTest::newRow("missing") << "help.rtf" << "Cannot open file help.rtf" << false;
     QTest::newRow("missing, name as given") << "./docs/../help.rtf" << "Cannot open file ./docs/../help.rtf" << false;
     QTest::newRow("directory") << "folder.rtf" << "Cannot open file folder.rtf" << false;
+    // Neither may hang the window nor read without end.
+    QTest::newRow("named pipe") << "pipe.rtf" << "Cannot open file pipe.rtf" << false;
+    QTest::newRow("link to an endless device") << "zero.rtf" << "Cannot open file zero.rtf" << false;
+    QTest::newRow("link to a pipe") << "to-pipe.rtf" << "Cannot open file to-pipe.rtf" << false;
     QTest::newRow("no permission") << "locked.rtf" << "Cannot open file locked.rtf" << true;
     QTest::newRow("too large") << "huge.rtf" << "Cannot open file huge.rtf: it is larger than 64 MB" << false;
     // The kernel refuses to read this file's first bytes although it opens.
@@ -108,6 +113,9 @@ void RichEditTest::failedLoadKeepsContent()
     if (unreadable && ::geteuid() == 0)
         QSKIP("Permissions do not hold back the superuser");
     QVERIFY(QDir().mkdir("folder.rtf"));
+    QCOMPARE(::mkfifo("pipe.rtf", 0600), 0);
+    QVERIFY(QFile::link("/dev/zero", "zero.rtf"));
+    QVERIFY(QFile::link("pipe.rtf", "to-pipe.rtf"));
     writeFile("locked.rtf", "{\\rtf1 secret}");
     QVERIFY(QFile::setPermissions("locked.rtf", QFileDevice::Permissions()));
     QFile huge("huge.rtf");

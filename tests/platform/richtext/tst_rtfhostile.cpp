@@ -4,7 +4,6 @@
 
 #include "RtfTestSupport.h"
 
-#include <QDir>
 #include <QRandomGenerator>
 
 namespace {
@@ -25,7 +24,6 @@ private slots:
     void deepNesting();
     void truncatedDocuments();
     void randomBytes();
-    void regressions();
 };
 
 void TestRtfHostile::brokenDocuments_data()
@@ -179,22 +177,6 @@ void TestRtfHostile::randomBytes()
         }
         QTextDocument document;
         QVERIFY2(ReadRtf(rtf, document).ok, rtf.toHex().constData());
-        DocumentToPlainText(document);
-    }
-}
-
-void TestRtfHostile::regressions()
-{
-    // Inputs that once broke the reader (found by scripts/fuzz.sh), kept so that they never
-    // do again: each must read without a crash, as RTF exactly when it starts like RTF.
-    const QDir folder(QStringLiteral(RICHTEXT_TEST_DATA "/regressions"));
-    const QStringList files = folder.entryList(QDir::Files);
-    if (files.isEmpty())
-        QSKIP("no input has broken the reader yet");
-    for (const QString &name : files) {
-        QTextDocument document;
-        const QByteArray bytes = ReadFile(folder.filePath(name));
-        QCOMPARE(ReadRtf(bytes, document).ok, bytes.startsWith("{\\rtf"));
         DocumentToPlainText(document);
     }
 }

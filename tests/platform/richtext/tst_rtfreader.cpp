@@ -3,6 +3,7 @@
 // list text, code pages and Unicode, tables and pictures.
 
 #include "RtfTestSupport.h"
+#include "platform/richtext/TextDocumentLoader.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -91,6 +92,9 @@ private slots:
     void listText();
     void decoding_data();
     void decoding();
+    void largeDocumentsInFewBlocks_data();
+    void largeDocumentsInFewBlocks();
+    void formatChangedBeforeTheParagraphEnds();
 
     void simpleTable();
     void tableFollowsItsParagraphDirectly();
@@ -423,6 +427,83 @@ void TestRtfReader::decoding()
     QFETCH(QString, text);
 
     QCOMPARE(RtfText(rtf), text);
+}
+
+void TestRtfReader::largeDocumentsInFewBlocks_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("joined"); // the paragraphs may share blocks
+
+    constexpr int lines = 20000;
+    QByteArray rtf = "{\\rtf1\\ansi ";
+    QByteArray indented = "{\\rtf1\\ansi\\fi200 ";
+    QByteArray plain;
+    QStringList text;
+    for (int i = 0; i < lines; ++i) {
+        const QByteArray line = "line " + QByteArray::number(i);
+        rtf += (i % 3 ? line : QByteArray()) + (i % 7 ? "\\par\n" : "{\\b x}\\par\n");
+        indented += line + "\\par\n";
+        plain += (i % 3 ? line : QByteArray()) + (i % 7 ? "\n" : "x\n");
+        text.append(QString::fromLatin1(i % 3 ? line : QByteArray()) + (i % 7 ? "" : "x"));
+    }
+    rtf += "}";
+    indented += "}";
+    QStringList indentedText;
+    for (int i = 0; i < lines; ++i)
+        indentedText.append(QStringLiteral("line %1").arg(i));
+    QTest::newRow("RTF paragraphs, some empty, some bold") << rtf << text.join(u'\n') << true;
+    QTest::newRow("plain-text lines") << plain << text.join(u'\n') + u'\n' << true;
+    // Joined, the first lines of the paragraphs would lose their indent.
+    QTest::newRow("RTF paragraphs with a first-line indent") << indented << indentedText.join(u'\n') << false;
+}
+
+// Qt takes microseconds for each block, so a document of many short paragraphs is read into
+// far fewer blocks, each paragraph ending in a line separator: it shows and reads the same.
+void TestRtfReader::largeDocumentsInFewBlocks()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QFETCH(bool, joined);
+
+    QTextDocument document;
+    LoadTextDocument(bytes, document);
+
+    QCOMPARE(DocumentToPlainText(document), text);
+    QCOMPARE(document.toPlainText(), text);
+    const int paragraphs = int(text.count(u'\n')) + 1;
+    if (joined)
+        QVERIFY2(document.blockCount() < paragraphs / 4, qPrintable(QString::number(document.blockCount())));
+    else
+        QCOMPARE(document.blockCount(), paragraphs);
+    // An ordinary document's first few thousand paragraphs keep a block each.
+    for (int i = 0; i < 100; ++i)
+        QVERIFY(!document.findBlockByNumber(i).text().contains(QChar::LineSeparator));
+}
+
+// A paragraph whose alignment changes before its \par, in a run of joined ones, ends up in a
+// block of its own with the new alignment, and the paragraphs before it keep theirs.
+void TestRtfReader::formatChangedBeforeTheParagraphEnds()
+{
+    QByteArray rtf = "{\\rtf1\\ansi ";
+    for (int i = 0; i < 5000; ++i)
+        rtf += "left\\par\n";
+    rtf += "centred\\qc\\par right\\qr\\par}";
+
+    QTextDocument document;
+    QVERIFY(ReadRtf(rtf, document).ok);
+
+    const QTextBlock last = document.lastBlock();
+    QCOMPARE(last.text(), u"right"_qs);
+    QCOMPARE(last.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    const QTextBlock centred = last.previous();
+    QCOMPARE(centred.text(), u"centred"_qs);
+    QCOMPARE(centred.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    const QTextBlock before = centred.previous();
+    QVERIFY(before.text().endsWith(u"left"_qs));
+    QVERIFY(before.text().contains(QChar::LineSeparator));
+    QCOMPARE(before.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    QCOMPARE(DocumentToPlainText(document).count(u"left"_qs), 5000);
 }
 
 void TestRtfReader::simpleTable()
