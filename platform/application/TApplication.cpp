@@ -39,7 +39,8 @@ public:
 
 namespace {
 
-char programName[] = "tomariy";
+// What Qt is told the program is called when the system gives no name at all.
+char programName[] = "program";
 
 } // namespace
 

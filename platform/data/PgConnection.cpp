@@ -2,6 +2,7 @@
 
 #include "platform/failure/Exception.h"
 
+#include <QCoreApplication>
 #include <libpq-fe.h>
 
 namespace {
@@ -12,7 +13,7 @@ std::vector<std::pair<QByteArray, QByteArray>> ourDefaults(const PgSessionLimits
     return {
         {"sslmode", "prefer"},
         {"connect_timeout", QByteArray::number(limits.connectTimeoutSeconds)},
-        {"application_name", "Tomariy"},
+        {"application_name", QCoreApplication::applicationName().toUtf8()},
         {"keepalives", "1"},
         {"keepalives_idle", "5"},
         {"keepalives_interval", "2"},

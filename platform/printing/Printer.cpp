@@ -4,6 +4,7 @@
 #include "CupsQueue.h"
 #include "platform/failure/Exception.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QScopeGuard>
 #include <QEventLoop>
@@ -53,8 +54,9 @@ std::unique_ptr<QPrinter> SpoolPrinterLike(const QPrinter &native, PrinterResolu
 
 std::unique_ptr<QTemporaryFile> OpenSpoolFile()
 {
-    auto file = std::make_unique<QTemporaryFile>(QDir::tempPath()
-                                                 + QStringLiteral("/tomariy-print-XXXXXX.pdf"));
+    // Named after the program, so a spool file left by a crash says whose it is.
+    auto file = std::make_unique<QTemporaryFile>(
+        QDir::tempPath() + u'/' + QCoreApplication::applicationName() + QStringLiteral("-print-XXXXXX.pdf"));
     if (!file->open())
         throw EPrinter(QStringLiteral("Cannot create a print spool file in %1: %2")
                            .arg(QDir::toNativeSeparators(QDir::tempPath()), file->errorString()));

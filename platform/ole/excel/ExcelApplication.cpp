@@ -76,17 +76,13 @@ void ExcelApplication::putRange(InvokeKind kind, const VariantList &args)
 
     const std::optional<CellPosition> cell = ParseCellReference(reference);
     if (!cell) {
-        refuse(QStringLiteral("Неверная ссылка на ячейку «%1»: нужны буквы столбца от A до XFD "
-                              "и номер строки от 1 до 1048576.")
-                   .arg(reference));
+        refuse(session_->Options().texts.badCellReference.arg(reference));
     }
     if (text.size() > MaxCellTextLength) {
-        refuse(QStringLiteral("Текст для ячейки %1 длиннее %2 знаков.")
-                   .arg(reference)
-                   .arg(MaxCellTextLength));
+        refuse(session_->Options().texts.cellTextTooLong.arg(reference).arg(MaxCellTextLength));
     }
     CellStore *sheet = session_->ActiveSheet();
     if (!sheet)
-        refuse(QStringLiteral("Нет открытой книги: ячейку %1 некуда записать.").arg(reference));
+        refuse(session_->Options().texts.noWorkbook.arg(reference));
     sheet->Put(*cell, text);
 }

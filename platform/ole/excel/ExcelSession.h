@@ -18,6 +18,7 @@ public:
     ExcelSession(const ExcelSession &) = delete;
     ExcelSession &operator=(const ExcelSession &) = delete;
 
+    const ExcelServerOptions &Options() const { return options_; }
     bool Visible() const { return visible_; }
     void SetVisible(bool visible) { visible_ = visible; }
 

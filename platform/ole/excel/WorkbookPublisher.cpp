@@ -14,7 +14,6 @@
 
 namespace {
 
-const QString SheetName = QStringLiteral("Лист1");
 
 // The user's documents folder, made if it is missing, or the home folder when there is none:
 // a workbook saved from the spreadsheet program stays where the user keeps documents, not in
@@ -45,15 +44,14 @@ QString writeToNewFile(const CellStore &cells, const ExcelServerOptions &options
                                        QStringLiteral(".xlsx"), QDateTime::currentDateTime());
     QString error = file.error;
     if (error.isEmpty()) {
-        error = WriteXlsxWorkbook(file.path, SheetName, cells);
+        error = WriteXlsxWorkbook(file.path, options.texts.sheetName, cells);
         if (!error.isEmpty())
             QFile::remove(file.path);
     }
     if (error.isEmpty())
         return file.path;
     tell(options,
-         QStringLiteral("Не удалось сохранить книгу в файл %1: %2")
-             .arg(QDir::toNativeSeparators(file.path), error),
+         options.texts.cannotSave.arg(QDir::toNativeSeparators(file.path), error),
          MB_ICONERROR);
     return QString();
 }
@@ -68,9 +66,7 @@ void PublishWorkbook(const CellStore &cells, const ExcelServerOptions &options) 
             return;
         OpenWithDesktop(path, options.opener, [options, path] {
             tell(options,
-                 QStringLiteral("Не удалось открыть книгу в программе для таблиц. "
-                                "Книга сохранена в файле: %1")
-                     .arg(QDir::toNativeSeparators(path)),
+                 options.texts.cannotOpen.arg(QDir::toNativeSeparators(path)),
                  MB_ICONINFORMATION);
         });
     } catch (...) {

@@ -58,6 +58,19 @@ private:
 
 static const QString Caption = QStringLiteral("Каталог");
 
+// The server speaks the words it is handed: here those of a Russian spreadsheet program.
+static ExcelServerTexts russianTexts()
+{
+    ExcelServerTexts texts;
+    texts.sheetName = QStringLiteral("Лист1");
+    texts.badCellReference = QStringLiteral("Неверная ссылка на ячейку «%1».");
+    texts.cellTextTooLong = QStringLiteral("Текст для ячейки %1 длиннее %2 знаков.");
+    texts.noWorkbook = QStringLiteral("Нет открытой книги: ячейку %1 некуда записать.");
+    texts.cannotSave = QStringLiteral("Не удалось сохранить книгу в файл %1: %2");
+    texts.cannotOpen = QStringLiteral("Не удалось открыть книгу в программе для таблиц. Книга сохранена в файле: %1");
+    return texts;
+}
+
 void TestExcelServer::init()
 {
     folder_ = std::make_unique<QTemporaryDir>();
@@ -81,6 +94,7 @@ void TestExcelServer::registerServer(const QString &folder, const DesktopOpenerO
     options.opener = opener;
     options.fileBaseName = QStringLiteral("Экспорт");
     options.messageCaption = Caption;
+    options.texts = russianTexts();
     RegisterExcelServer(options);
 }
 
