@@ -5,19 +5,19 @@
 #include "catalogue/CatalogueBinding.h"
 #include "catalogue/search/Unit2.h"
 #include "info/ContactLink.h"
-#include "output/ExcelExport.h"
 #include "info/Unit3.h"
 #include "info/Unit4.h"
-#include "platform/failure/Guard.h"
+#include "output/ExcelExport.h"
 #include "platform/application/TApplication.h"
 #include "platform/data/TADOConnection.h"
 #include "platform/data/TADOTable.h"
 #include "platform/data/TDataSource.h"
+#include "platform/failure/Guard.h"
 #include "platform/printing/FormPrint.h"
 
 #include <QCloseEvent>
-#include <QMenuBar>
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QScreen>
 
 TForm1 *Form1 = nullptr;
@@ -89,7 +89,8 @@ void TForm1::setUpWindow()
 void TForm1::bindCommands()
 {
     auto bind = [this](QAction *item, void (TForm1::*handler)(QObject *)) {
-        connect(item, &QAction::triggered, this, Guarded([this, item, handler](bool) { (this->*handler)(item); }));
+        connect(item, &QAction::triggered, this,
+                Guarded([this, item, handler](bool) { (this->*handler)(item); }));
     };
     auto bindButton = [this](QToolButton *button, void (TForm1::*handler)(QObject *)) {
         connect(button, &QToolButton::clicked, this,
@@ -135,14 +136,38 @@ void TForm1::N2Click(QObject *)
     close();
 }
 
-void TForm1::N5Click(QObject *) { ADOTable1->SetIndexFieldNames(QStringLiteral("УДК")); }
-void TForm1::N6Click(QObject *) { ADOTable1->SetIndexFieldNames(QStringLiteral("ББК")); }
-void TForm1::N7Click(QObject *) { ADOTable1->SetIndexFieldNames(QStringLiteral("Автор")); }
-void TForm1::N8Click(QObject *) { ADOTable1->SetIndexFieldNames(QStringLiteral("Название")); }
-void TForm1::N9Click(QObject *) { ADOTable1->SetIndexFieldNames(QStringLiteral("Издательство")); }
-void TForm1::N10Click(QObject *) { ADOTable1->SetIndexFieldNames(QStringLiteral("Год")); }
-void TForm1::N11Click(QObject *) { ADOTable1->SetIndexFieldNames(QStringLiteral("Объем")); }
-void TForm1::ISBN1Click(QObject *) { ADOTable1->SetIndexFieldNames(QStringLiteral("ISBN")); }
+void TForm1::N5Click(QObject *)
+{
+    ADOTable1->SetIndexFieldNames(QStringLiteral("УДК"));
+}
+void TForm1::N6Click(QObject *)
+{
+    ADOTable1->SetIndexFieldNames(QStringLiteral("ББК"));
+}
+void TForm1::N7Click(QObject *)
+{
+    ADOTable1->SetIndexFieldNames(QStringLiteral("Автор"));
+}
+void TForm1::N8Click(QObject *)
+{
+    ADOTable1->SetIndexFieldNames(QStringLiteral("Название"));
+}
+void TForm1::N9Click(QObject *)
+{
+    ADOTable1->SetIndexFieldNames(QStringLiteral("Издательство"));
+}
+void TForm1::N10Click(QObject *)
+{
+    ADOTable1->SetIndexFieldNames(QStringLiteral("Год"));
+}
+void TForm1::N11Click(QObject *)
+{
+    ADOTable1->SetIndexFieldNames(QStringLiteral("Объем"));
+}
+void TForm1::ISBN1Click(QObject *)
+{
+    ADOTable1->SetIndexFieldNames(QStringLiteral("ISBN"));
+}
 
 void TForm1::N3Click(QObject *)
 {
@@ -174,9 +199,18 @@ void TForm1::SpeedButton3Click(QObject *)
         ADOTable1->Post();
 }
 
-void TForm1::N16Click(QObject *Sender) { Form1->SpeedButton1Click(Sender); }
-void TForm1::N17Click(QObject *Sender) { Form1->SpeedButton2Click(Sender); }
-void TForm1::N18Click(QObject *Sender) { Form1->SpeedButton3Click(Sender); }
+void TForm1::N16Click(QObject *Sender)
+{
+    Form1->SpeedButton1Click(Sender);
+}
+void TForm1::N17Click(QObject *Sender)
+{
+    Form1->SpeedButton2Click(Sender);
+}
+void TForm1::N18Click(QObject *Sender)
+{
+    Form1->SpeedButton3Click(Sender);
+}
 
 void TForm1::SpeedButton4Click(QObject *)
 {
@@ -188,21 +222,30 @@ void TForm1::MSExcel1Click(QObject *)
     ExportToExcel(*ADOTable1);
 }
 
-void TForm1::SpeedButton5Click(QObject *Sender) { Form1->MSExcel1Click(Sender); }
+void TForm1::SpeedButton5Click(QObject *Sender)
+{
+    Form1->MSExcel1Click(Sender);
+}
 
 void TForm1::N19Click(QObject *)
 {
     Form2->ShowModal();
 }
 
-void TForm1::SpeedButton7Click(QObject *Sender) { Form1->N19Click(Sender); }
+void TForm1::SpeedButton7Click(QObject *Sender)
+{
+    Form1->N19Click(Sender);
+}
 
 void TForm1::N20Click(QObject *)
 {
     ADOTable1->SetFiltered(false);
 }
 
-void TForm1::SpeedButton8Click(QObject *Sender) { Form1->N20Click(Sender); }
+void TForm1::SpeedButton8Click(QObject *Sender)
+{
+    Form1->N20Click(Sender);
+}
 
 void TForm1::N14Click(QObject *)
 {
@@ -214,7 +257,10 @@ void TForm1::N13Click(QObject *)
     OKBottomDlg->ShowModal();
 }
 
-void TForm1::SpeedButton6Click(QObject *Sender) { Form1->N13Click(Sender); }
+void TForm1::SpeedButton6Click(QObject *Sender)
+{
+    Form1->N13Click(Sender);
+}
 
 void TForm1::N21Click(QObject *)
 {
@@ -283,5 +329,6 @@ void TForm1::placeOnFirstShow()
         return;
     const QRect desktop = screen->virtualGeometry();
     const QRect outer = frameGeometry();
-    move(std::max(0, (desktop.width() - outer.width()) / 2), std::max(0, (desktop.height() - outer.height()) / 2));
+    move(std::max(0, (desktop.width() - outer.width()) / 2),
+         std::max(0, (desktop.height() - outer.height()) / 2));
 }

@@ -95,14 +95,17 @@ void run(int records)
 
     std::printf("%8d records, file %.1f MB\n", records, fileMb);
     std::printf("  sqlite3 command reading Main: %.3f s\n", baseline);
-    std::printf("  open (snapshot in memory):    %.3f s  (%.2f x sqlite3; target <= 1.2)\n", open, open / baseline);
-    std::printf("  memory of the open table:     %.1f MB (%.2f x file; target <= 1.5)\n", memoryMb, memoryMb / fileMb);
+    std::printf("  open (snapshot in memory):    %.3f s  (%.2f x sqlite3; target <= 1.2)\n", open,
+                open / baseline);
+    std::printf("  memory of the open table:     %.1f MB (%.2f x file; target <= 1.5)\n", memoryMb,
+                memoryMb / fileMb);
     std::printf("  order by Автор:               %.3f s  (target < 0.6 s at 1 000 000)\n", sort);
     std::printf("  filter on Автор (%d found):   %.3f s  (target < 0.1 s at 1 000 000)\n", found, filter);
     std::printf("  one Post of an edited record: %.2f ms (target < 20 ms)\n", post * 1000);
     std::printf("  filter on after %d stores under the order: %.3f s  (order by Автор above: %.3f s)\n",
                 edits + additions, placingFilter, sort);
-    std::printf("  Show all after %d stores under the order:  %.3f s  (filter on and Show all, nothing stored: %.3f s)\n",
+    std::printf("  Show all after %d stores under the order:  %.3f s  (filter on and Show all, nothing "
+                "stored: %.3f s)\n",
                 edits, placingShowAll, plainToggle);
     std::fflush(stdout);
 }

@@ -25,7 +25,6 @@ double WriteFloorWorkbook(const std::string &path, const std::vector<std::string
                           bool constantMemory);
 } // namespace xlsx_floor
 
-
 static double timeServerExport(const std::vector<QString> &cells)
 {
     static const QString Columns[8] = {"A", "B", "C", "D", "E", "F", "G", "H"};
@@ -89,4 +88,3 @@ int main(int argc, char **argv)
     std::printf("ratio: %.2f\n", serverBest / floorBest);
     return 0;
 }
-

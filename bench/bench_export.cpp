@@ -18,11 +18,11 @@
 #include "platform/grid/TDBGrid.h"
 #include "platform/ole/excel/ExcelServer.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -152,10 +152,11 @@ double convertWithLibreOffice(const QString &soffice, const QString &profile, co
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     // Filter options: comma, double quote, UTF-8 (76), data from line 1.
-    process.start(soffice, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
-                            QStringLiteral("--headless"), QStringLiteral("--infilter=CSV:44,34,76,1"),
-                            QStringLiteral("--convert-to"), QStringLiteral("xlsx"),
-                            QStringLiteral("--outdir"), outDir, csv});
+    process.start(soffice,
+                  {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
+                   QStringLiteral("--headless"), QStringLiteral("--infilter=CSV:44,34,76,1"),
+                   QStringLiteral("--convert-to"), QStringLiteral("xlsx"), QStringLiteral("--outdir"), outDir,
+                   csv});
     process.waitForFinished(-1);
     const double seconds = timer.nsecsElapsed() / 1e9;
     const QString xlsx = QDir(outDir).filePath(QFileInfo(csv).completeBaseName() + QStringLiteral(".xlsx"));
@@ -253,4 +254,3 @@ int main(int argc, char **argv)
 
     return 0;
 }
-

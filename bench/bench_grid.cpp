@@ -97,7 +97,8 @@ int main(int argc, char **argv)
     table.Name = QStringLiteral("ADOTable1");
     table.Connection = &connection;
     table.TableName = QStringLiteral("Main");
-    table.AddField(std::make_unique<TAutoIncField>(QStringLiteral("Key"), QStringLiteral("Key")))->Visible = false;
+    table.AddField(std::make_unique<TAutoIncField>(QStringLiteral("Key"), QStringLiteral("Key")))->Visible =
+        false;
     for (int c = 0; c < kColumns; ++c) {
         const QString name = QStringLiteral("C%1").arg(c + 1);
         table.AddField(std::make_unique<TWideStringField>(name, name, kSizes[c]));

@@ -110,27 +110,33 @@ int main(int argc, char **argv)
     QTemporaryDir folder;
     const QString parFile = folder.filePath("par.rtf");
     const QString plainFile = folder.filePath("plain.txt");
-    for (const auto &[path, content] : {std::pair{parFile, paragraphs(bytes)}, std::pair{plainFile, plainLines(bytes)}}) {
+    for (const auto &[path, content] :
+         {std::pair{parFile, paragraphs(bytes)}, std::pair{plainFile, plainLines(bytes)}}) {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
             return 1;
     }
 
     std::printf("help text of %d MB: seconds, peak memory above the file read in (MB)\n", megabytes);
-    for (const auto &[kind, file] : {std::pair{QStringLiteral("par"), parFile}, std::pair{QStringLiteral("plain"), plainFile}}) {
+    for (const auto &[kind, file] :
+         {std::pair{QStringLiteral("par"), parFile}, std::pair{QStringLiteral("plain"), plainFile}}) {
         std::printf("%s\n", kind == u"par" ? "16 MB of \\par in RTF" : "16 MB of short plain-text lines");
-        for (const QString &how : {QStringLiteral("setPlainText"), QStringLiteral("document"), QStringLiteral("window")}) {
+        for (const QString &how :
+             {QStringLiteral("setPlainText"), QStringLiteral("document"), QStringLiteral("window")}) {
             QProcess child;
             child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             child.start(QCoreApplication::applicationFilePath(), {"--case", kind, how, file});
             child.waitForFinished(-1);
-            const QStringList figures = QString::fromLatin1(child.readAllStandardOutput()).split(u' ', Qt::SkipEmptyParts);
+            const QStringList figures =
+                QString::fromLatin1(child.readAllStandardOutput()).split(u' ', Qt::SkipEmptyParts);
             if (how == u"window" && figures.size() == 3) {
-                std::printf("  help window: loaded in %s s, first screen drawn after %.3f s, %s MB\n", qPrintable(figures[0]),
-                            figures[1].toDouble(), qPrintable(figures[2].trimmed()));
+                std::printf("  help window: loaded in %s s, first screen drawn after %.3f s, %s MB\n",
+                            qPrintable(figures[0]), figures[1].toDouble(), qPrintable(figures[2].trimmed()));
             } else if (figures.size() == 2) {
-                const char *label = how == u"setPlainText" ? "QTextDocument::setPlainText (baseline)" : "reader into a document";
-                std::printf("  %-40s %s s, %s MB\n", label, qPrintable(figures[0]), qPrintable(figures[1].trimmed()));
+                const char *label = how == u"setPlainText" ? "QTextDocument::setPlainText (baseline)"
+                                                           : "reader into a document";
+                std::printf("  %-40s %s s, %s MB\n", label, qPrintable(figures[0]),
+                            qPrintable(figures[1].trimmed()));
             } else {
                 std::printf("  %s: failed\n", qPrintable(how));
             }

@@ -45,7 +45,6 @@ void showNow()
 
 } // namespace
 
-
 int main(int argc, char **argv)
 {
     TApplication application(argc, argv);
@@ -76,7 +75,8 @@ int main(int argc, char **argv)
     const double startUp = seconds(timer);
     std::printf("%d records\n", records);
     std::printf("  sqlite3 command reading Main:         %.3f s\n", baseline);
-    std::printf("  start-up until the first rows show:  %.3f s (%.2f x sqlite3)\n", startUp, startUp / baseline);
+    std::printf("  start-up until the first rows show:  %.3f s (%.2f x sqlite3)\n", startUp,
+                startUp / baseline);
     const long afterOpen = residentKb();
 
     TDBGrid *grid = Form1->DBGrid1;
@@ -129,4 +129,3 @@ int main(int argc, char **argv)
     application.DestroyForms();
     return 0;
 }
-

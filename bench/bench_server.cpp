@@ -45,16 +45,22 @@ struct Server {
         }
     }
     ~Server() { QProcess::execute(kScript, {"remove", dir}); }
-    QString Admin(const QString &db) const { return QStringLiteral("host=%1 port=%2 user=postgres dbname=%3").arg(dir, port, db); }
-    QString Librarian() const { return QStringLiteral("host=127.0.0.1 port=%1 user=librarian dbname=bench").arg(port); }
+    QString Admin(const QString &db) const
+    {
+        return QStringLiteral("host=%1 port=%2 user=postgres dbname=%3").arg(dir, port, db);
+    }
+    QString Librarian() const
+    {
+        return QStringLiteral("host=127.0.0.1 port=%1 user=librarian dbname=bench").arg(port);
+    }
 };
 
 double psqlCopy(const Server &server)
 {
     QElapsedTimer timer;
     timer.start();
-    QProcess::execute(kPsql, {"-X", "-q", "-h", server.dir, "-p", server.port, "-U", "postgres", "-d", "bench",
-                              "-c", "\\copy (select * from \"Main\") to '/dev/null'"});
+    QProcess::execute(kPsql, {"-X", "-q", "-h", server.dir, "-p", server.port, "-U", "postgres", "-d",
+                              "bench", "-c", "\\copy (select * from \"Main\") to '/dev/null'"});
     return timer.nsecsElapsed() / 1e9;
 }
 
@@ -84,7 +90,8 @@ int main(int argc, char **argv)
     QCoreApplication application(argc, argv);
     const int records = argc > 1 ? std::atoi(argv[1]) : 1000000;
     if (!QFile::exists(kPsql)) {
-        std::printf("skipped: PostgreSQL 15 is not installed (scripts/install-deps.sh --tests installs it)\n");
+        std::printf(
+            "skipped: PostgreSQL 15 is not installed (scripts/install-deps.sh --tests installs it)\n");
         return 0;
     }
     Server server;
@@ -100,7 +107,8 @@ int main(int argc, char **argv)
         PgConnection admin(server.Admin("postgres"), PgSessionLimits{10, 0, 10000});
         admin.ExecuteScript("CREATE DATABASE bench");
     }
-    QProcess::execute(QCoreApplication::applicationDirPath() + "/tomariy-catalogue", {"server-init", server.Admin("bench")});
+    QProcess::execute(QCoreApplication::applicationDirPath() + "/tomariy-catalogue",
+                      {"server-init", server.Admin("bench")});
     QElapsedTimer timer;
     timer.start();
     CopyFileToServer(fileProgram.filePath("db.mdb"), server.Librarian(), true, {});
@@ -140,7 +148,8 @@ int main(int argc, char **argv)
     const double store = timer.nsecsElapsed() / 1e6 / stores;
     QDir::setCurrent(QDir::tempPath());
 
-    std::printf("%d records on a PostgreSQL 15 server (TCP to 127.0.0.1, as librarian)\n", table.RecordCount());
+    std::printf("%d records on a PostgreSQL 15 server (TCP to 127.0.0.1, as librarian)\n",
+                table.RecordCount());
     std::printf("  copy from the file (tomariy-catalogue copy):  %.3f s\n", copy);
     std::printf("  psql \\copy (select * from Main) to /dev/null: %.3f s, %.3f s after\n", baseline, again);
     std::printf("  open through tomariy.conf:                    %.3f s  (%.2f x psql; target <= 1.5)\n",

@@ -43,8 +43,8 @@
 
 namespace {
 
-constexpr double kRestSeconds = 0.4;       // no processor use for this long counts as idle
-constexpr double kGiveUpSeconds = 30.0;    // a program that never settles is reported as such
+constexpr double kRestSeconds = 0.4;    // no processor use for this long counts as idle
+constexpr double kGiveUpSeconds = 30.0; // a program that never settles is reported as such
 constexpr double kSettledDifference = 0.02;
 
 double monotonicNow()
@@ -55,8 +55,8 @@ double monotonicNow()
 }
 
 struct Figures {
-    std::optional<double> reportedPaint;  // from the program's own stamp
-    std::optional<double> screenPaint;    // from the screen
+    std::optional<double> reportedPaint; // from the program's own stamp
+    std::optional<double> screenPaint;   // from the screen
     double idle = 0;
     double peakMb = 0;
     bool settled = true;
@@ -80,7 +80,9 @@ long processorTicks(pid_t pid)
 QImage screenPicture()
 {
     const QPixmap grab = QGuiApplication::primaryScreen()->grabWindow(0);
-    return grab.toImage().scaled(grab.width() / 4, grab.height() / 4).convertToFormat(QImage::Format_Grayscale8);
+    return grab.toImage()
+        .scaled(grab.width() / 4, grab.height() / 4)
+        .convertToFormat(QImage::Format_Grayscale8);
 }
 
 double difference(const QImage &a, const QImage &b)
@@ -141,7 +143,7 @@ Figures measure(const QString &program, const QStringList &arguments, const QStr
             pictures.emplace_back(now - start, screenPicture());
         const long ticks = processorTicks(pid);
         if (ticks < 0) {
-            lastBusy = now;  // ended by itself
+            lastBusy = now; // ended by itself
             break;
         }
         if (ticks != lastTicks) {
@@ -248,7 +250,8 @@ int main(int argc, char **argv)
     const QString peer = QStandardPaths::findExecutable(QStringLiteral("sqlitebrowser"));
     const bool haveSqlite = !QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty();
     std::printf("bench_startup: %d cores, %d runs each (medians), screen %dx%d\n", coreCount(), runs,
-                QGuiApplication::primaryScreen()->size().width(), QGuiApplication::primaryScreen()->size().height());
+                QGuiApplication::primaryScreen()->size().width(),
+                QGuiApplication::primaryScreen()->size().height());
     std::printf("  %-28s %10s %12s %10s %8s\n", "", "first rows", "(on screen)", "idle", "peak memory");
 
     for (int records : sizes) {
@@ -268,8 +271,9 @@ int main(int argc, char **argv)
         const QString home = dir.filePath(QStringLiteral("home"));
         QDir().mkpath(home);
         const QStringList ourEnvironment{QStringLiteral("TOMARIY_REPORT_FIRST_PAINT=1")};
-        const QStringList peerEnvironment{QStringLiteral("HOME=") + home,
-                                          QStringLiteral("XDG_CONFIG_HOME=") + home + QStringLiteral("/.config")};
+        const QStringList peerEnvironment{QStringLiteral("HOME=") + home, QStringLiteral("XDG_CONFIG_HOME=") +
+                                                                              home +
+                                                                              QStringLiteral("/.config")};
 
         // One run of each unmeasured first, so that every measured run finds the file cached.
         measure(program, {}, dir.path(), {}, false);
@@ -278,11 +282,13 @@ int main(int argc, char **argv)
             ourRuns.push_back(measure(program, {}, dir.path(), ourEnvironment, false));
             ourScreenRuns.push_back(measure(program, {}, dir.path(), ourEnvironment, true));
             if (!peer.isEmpty())
-                peerRuns.push_back(measure(peer, {QStringLiteral("-R"), QStringLiteral("-t"), QStringLiteral("Main"),
-                                                  catalogue}, dir.path(), peerEnvironment, true));
+                peerRuns.push_back(measure(
+                    peer, {QStringLiteral("-R"), QStringLiteral("-t"), QStringLiteral("Main"), catalogue},
+                    dir.path(), peerEnvironment, true));
             if (haveSqlite)
-                sqliteRuns.push_back(measure(QStringLiteral("sqlite3"), {catalogue, QStringLiteral("SELECT * FROM Main")},
-                                             dir.path(), {}, false));
+                sqliteRuns.push_back(measure(QStringLiteral("sqlite3"),
+                                             {catalogue, QStringLiteral("SELECT * FROM Main")}, dir.path(),
+                                             {}, false));
         }
         Figures our = medianOf(ourRuns);
         our.screenPaint = medianOf(ourScreenRuns).screenPaint;
@@ -293,13 +299,15 @@ int main(int argc, char **argv)
             const Figures theirs = medianOf(peerRuns);
             printLine("sqlitebrowser -R -t Main", theirs, fileMb);
             if (theirs.screenPaint && our.screenPaint && our.reportedPaint)
-                std::printf("  %-28s %.2f× on screen; ours by its stamp / theirs on screen %.2f×\n", "ours / theirs",
-                            *our.screenPaint / *theirs.screenPaint, *our.reportedPaint / *theirs.screenPaint);
+                std::printf("  %-28s %.2f× on screen; ours by its stamp / theirs on screen %.2f×\n",
+                            "ours / theirs", *our.screenPaint / *theirs.screenPaint,
+                            *our.reportedPaint / *theirs.screenPaint);
         }
         if (haveSqlite) {
             const Figures sqlite = medianOf(sqliteRuns);
-            std::printf("  %-28s %10s %12s %10s %8.0f MB (whole table to /dev/null)\n", "sqlite3 SELECT * FROM Main", "",
-                        "", qPrintable(seconds(sqlite.idle)), sqlite.peakMb);
+            std::printf("  %-28s %10s %12s %10s %8.0f MB (whole table to /dev/null)\n",
+                        "sqlite3 SELECT * FROM Main", "", "", qPrintable(seconds(sqlite.idle)),
+                        sqlite.peakMb);
         } else {
             std::printf("  %-28s skipped: sqlite3 is not installed\n", "sqlite3 SELECT * FROM Main");
         }

@@ -19,14 +19,16 @@ const char *const Header[8] = {"УДК", "ББК", "Автор", "Названи
 
 namespace {
 
-const char *const Surnames[] = {"Пушкин", "Толстой", "Достоевский", "Чехов", "Булгаков", "Ахматова",
-                                "Тургенев", "Гончаров", "Лесков", "Цветаева", "Шолохов", "Паустовский"};
+const char *const Surnames[] = {"Пушкин",   "Толстой",  "Достоевский", "Чехов",    "Булгаков", "Ахматова",
+                                "Тургенев", "Гончаров", "Лесков",      "Цветаева", "Шолохов",  "Паустовский"};
 const char *const Initials[] = {"А.", "Б.", "В.", "Г.", "Д.", "Е.", "И.", "Л.", "М.", "Н.", "С."};
-const char *const Words[] = {"история", "война", "мир", "записки", "очерки", "повести", "рассказы",
-                             "сибири", "русской", "литературы", "библиотеки", "жизнь", "собрание",
-                             "сочинений", "том", "избранное", "стихотворения", "путешествие"};
-const char *const Publishers[] = {"М.: Наука", "М.: Художественная литература", "Л.: Лениздат",
-                                  "М.: Просвещение", "СПб.: Азбука", "Новосибирск: Наука. Сиб. отд-ние"};
+const char *const Words[] = {"история",    "война",         "мир",        "записки",   "очерки",
+                             "повести",    "рассказы",      "сибири",     "русской",   "литературы",
+                             "библиотеки", "жизнь",         "собрание",   "сочинений", "том",
+                             "избранное",  "стихотворения", "путешествие"};
+const char *const Publishers[] = {"М.: Наука",    "М.: Художественная литература",
+                                  "Л.: Лениздат", "М.: Просвещение",
+                                  "СПб.: Азбука", "Новосибирск: Наука. Сиб. отд-ние"};
 const char *const Udk[] = {"821.161.1-31", "821.161.1-1", "94(47)", "502.7", "378.4", "025.4"};
 const char *const Bbk[] = {"84(2Рос=Рус)1", "84(2Рос=Рус)6", "63.3(2)", "20.1", "74.58", "78.37"};
 
@@ -51,7 +53,8 @@ std::string isbn(Random &random)
     std::string digits;
     for (int i = 0; i < 10; ++i)
         digits += static_cast<char>('0' + random.next(10));
-    return digits.substr(0, 1) + "-" + digits.substr(1, 3) + "-" + digits.substr(4, 5) + "-" + digits.substr(9);
+    return digits.substr(0, 1) + "-" + digits.substr(1, 3) + "-" + digits.substr(4, 5) + "-" +
+           digits.substr(9);
 }
 
 } // namespace
@@ -82,8 +85,7 @@ std::vector<std::string> GenerateCatalogueStrings(int records)
 
 // Writes the header and the records' cells to path and returns the seconds it took, or a
 // negative number when libxlsxwriter failed.
-double WriteFloorWorkbook(const std::string &path, const std::vector<std::string> &cells,
-                          bool constantMemory)
+double WriteFloorWorkbook(const std::string &path, const std::vector<std::string> &cells, bool constantMemory)
 {
     const auto start = std::chrono::steady_clock::now();
     lxw_workbook_options options = {};

@@ -3,12 +3,12 @@
 #include "CatalogueConfig.h"
 #include "CatalogueFile.h"
 #include "CatalogueSchema.h"
-#include "platform/failure/Exception.h"
-#include "platform/failure/Guard.h"
 #include "platform/data/ConnectionString.h"
 #include "platform/data/TADOConnection.h"
 #include "platform/data/TADOTable.h"
 #include "platform/data/TDataSource.h"
+#include "platform/failure/Exception.h"
+#include "platform/failure/Guard.h"
 
 #include <QDir>
 
@@ -62,10 +62,10 @@ void withConversionHint(const TADOConnection &connection, Step step)
         const QString file = ConnectionString::Parse(connection.ConnectionString).DataSource();
         if (!connection.Server.isEmpty() || !IsAccessDatabaseFile(file))
             throw;
-        throw EDatabaseError(failure.Message()
-                             + QStringLiteral(". Convert it with: tomariy-catalogue import-mdb NEW.mdb %1 "
-                                              "and put NEW.mdb in its place")
-                                   .arg(file));
+        throw EDatabaseError(failure.Message() +
+                             QStringLiteral(". Convert it with: tomariy-catalogue import-mdb NEW.mdb %1 "
+                                            "and put NEW.mdb in its place")
+                                 .arg(file));
     }
 }
 

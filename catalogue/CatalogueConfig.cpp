@@ -1,7 +1,7 @@
 #include "CatalogueConfig.h"
 
-#include "platform/failure/Exception.h"
 #include "platform/data/PgConnection.h"
+#include "platform/failure/Exception.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,7 +29,7 @@ QString ReadCatalogueServer(const QString &directory)
     if (bytes.size() > 64 * 1024)
         refuse(path, 0, QStringLiteral("is too large for a settings file"));
     QString text = QString::fromUtf8(bytes);
-    if (text.startsWith(QChar(0xFEFF)))  // a byte-order mark, as some editors write
+    if (text.startsWith(QChar(0xFEFF))) // a byte-order mark, as some editors write
         text.remove(0, 1);
     if (text.contains(QChar::ReplacementCharacter))
         refuse(path, 0, QStringLiteral("is not UTF-8 text"));
@@ -47,7 +47,8 @@ QString ReadCatalogueServer(const QString &directory)
                 refuse(path, number, QStringLiteral("a section name must end with ]"));
             section = line.mid(1, line.size() - 2).trimmed();
             if (section != u"catalogue")
-                refuse(path, number, QStringLiteral("unknown section [%1]; the only section is [catalogue]").arg(section));
+                refuse(path, number,
+                       QStringLiteral("unknown section [%1]; the only section is [catalogue]").arg(section));
             continue;
         }
         const qsizetype eq = line.indexOf(u'=');
@@ -58,7 +59,9 @@ QString ReadCatalogueServer(const QString &directory)
         const QString key = line.left(eq).trimmed();
         const QString value = line.mid(eq + 1).trimmed();
         if (key != u"server")
-            refuse(path, number, QStringLiteral("unknown key \"%1\" in section [catalogue]; the only key is server").arg(key));
+            refuse(
+                path, number,
+                QStringLiteral("unknown key \"%1\" in section [catalogue]; the only key is server").arg(key));
         if (serverLine > 0)
             refuse(path, number, QStringLiteral("server is given twice (first on line %1)").arg(serverLine));
         if (value.isEmpty())
@@ -75,8 +78,11 @@ QString ReadCatalogueServer(const QString &directory)
 
 QByteArray CatalogueConfigText(const QString &server)
 {
-    return QStringLiteral("# The catalogue of this program lies on a PostgreSQL server. Passwords belong in\n"
-                          "# ~/.pgpass or pg_service.conf, never here. Remove this file to use db.mdb again.\n"
-                          "[catalogue]\n"
-                          "server = %1\n").arg(server).toUtf8();
+    return QStringLiteral(
+               "# The catalogue of this program lies on a PostgreSQL server. Passwords belong in\n"
+               "# ~/.pgpass or pg_service.conf, never here. Remove this file to use db.mdb again.\n"
+               "[catalogue]\n"
+               "server = %1\n")
+        .arg(server)
+        .toUtf8();
 }

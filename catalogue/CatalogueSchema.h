@@ -7,10 +7,10 @@
 #include <array>
 
 struct BookColumn {
-    const char16_t *name;        // the column's name in Main, also the grid's title
-    const char16_t *component;   // the field component's name
-    int size;                    // most characters a value holds
-    int displayWidth;            // column width in characters
+    const char16_t *name;      // the column's name in Main, also the grid's title
+    const char16_t *component; // the field component's name
+    int size;                  // most characters a value holds
+    int displayWidth;          // column width in characters
 };
 
 inline constexpr std::array<BookColumn, 8> kBookColumns = {{
@@ -28,7 +28,10 @@ inline const QString kCatalogueTable = QStringLiteral("Main");
 inline const QString kKeyColumn = QStringLiteral("Key");
 inline const QString kCatalogueFile = QStringLiteral("db.mdb");
 
-inline QString BookColumnName(int index) { return QString::fromUtf16(kBookColumns[size_t(index)].name); }
+inline QString BookColumnName(int index)
+{
+    return QString::fromUtf16(kBookColumns[size_t(index)].name);
+}
 
 // CREATE TABLE for a new, empty catalogue: sizes enforced by CHECK constraints, so that every
 // program writing the file is held to them.

@@ -3,10 +3,10 @@
 
 #include "ExcelExport.h"
 
-#include "platform/forms/BusyCursor.h"
 #include "catalogue/CatalogueSchema.h"
 #include "platform/data/Fields.h"
 #include "platform/data/TADOTable.h"
+#include "platform/forms/BusyCursor.h"
 #include "platform/ole/AutomationServers.h"
 
 #include <array>

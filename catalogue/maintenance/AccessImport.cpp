@@ -38,12 +38,14 @@ ImportResult importRows(AccessTable &source, const SourceColumns &columns, const
 
 } // namespace
 
-ImportResult ImportAccess(const QString &cataloguePath, const QString &accessPath, const ImportOptions &options)
+ImportResult ImportAccess(const QString &cataloguePath, const QString &accessPath,
+                          const ImportOptions &options)
 {
     ColumnMapping mapping = ParseMapping(options.mapping);
     if (mapping.IsEmpty())
         mapping = SameNamesMapping();
-    AccessTable source(accessPath, options.table.isEmpty() ? kCatalogueTable : options.table, options.encoding);
+    AccessTable source(accessPath, options.table.isEmpty() ? kCatalogueTable : options.table,
+                       options.encoding);
     const SourceColumns columns = ResolveMapping(mapping, source.ColumnNames(), [&](const QString &name) {
         return Tr(Msg::TableColumnMissing).arg(source.Name(), name);
     });

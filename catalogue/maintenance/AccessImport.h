@@ -8,4 +8,5 @@
 // each book column from the source column of the same name, or as options.mapping says.
 // Makes the catalogue when `cataloguePath` does not exist, and removes it again when the import
 // stores nothing because it failed. Rows that do not fit are handled as by ImportCsv.
-ImportResult ImportAccess(const QString &cataloguePath, const QString &accessPath, const ImportOptions &options = {});
+ImportResult ImportAccess(const QString &cataloguePath, const QString &accessPath,
+                          const ImportOptions &options = {});

@@ -18,8 +18,20 @@ constexpr size_t kBindSize = 16384;
 QString codePageName(unsigned codePage)
 {
     switch (codePage) {
-    case 874: case 932: case 936: case 949: case 950:
-    case 1250: case 1251: case 1252: case 1253: case 1254: case 1255: case 1256: case 1257: case 1258:
+    case 874:
+    case 932:
+    case 936:
+    case 949:
+    case 950:
+    case 1250:
+    case 1251:
+    case 1252:
+    case 1253:
+    case 1254:
+    case 1255:
+    case 1256:
+    case 1257:
+    case 1258:
         return QStringLiteral("CP%1").arg(codePage);
     default:
         return QStringLiteral("CP1252");
@@ -30,7 +42,8 @@ QString codePageName(unsigned codePage)
 // previous value is put back so that nothing else in the process sees the change.
 class ScopedEnvironment {
 public:
-    ScopedEnvironment(const char *name, const QByteArray &value) : name_(name), had_(qEnvironmentVariableIsSet(name))
+    ScopedEnvironment(const char *name, const QByteArray &value)
+        : name_(name), had_(qEnvironmentVariableIsSet(name))
     {
         old_ = qgetenv(name);
         qputenv(name, value);
@@ -52,10 +65,14 @@ private:
 QString columnTypeName(int type)
 {
     switch (type) {
-    case MDB_OLE: return QStringLiteral("OLE");
-    case MDB_BINARY: return QStringLiteral("Binary");
-    case MDB_COMPLEX: return QStringLiteral("Attachment");
-    default: return QStringLiteral("type %1").arg(type);
+    case MDB_OLE:
+        return QStringLiteral("OLE");
+    case MDB_BINARY:
+        return QStringLiteral("Binary");
+    case MDB_COMPLEX:
+        return QStringLiteral("Attachment");
+    default:
+        return QStringLiteral("type %1").arg(type);
     }
 }
 
@@ -89,7 +106,8 @@ AccessTable::AccessTable(const QString &path, const QString &table, const QStrin
         if (!handle_->mdb)
             throw Exception(Tr(Msg::CannotOpenAccess).arg(path));
         if (IS_JET3(handle_->mdb)) {
-            const QString encoding = jet3Encoding.isEmpty() ? codePageName(handle_->mdb->f->code_page) : jet3Encoding;
+            const QString encoding =
+                jet3Encoding.isEmpty() ? codePageName(handle_->mdb->f->code_page) : jet3Encoding;
             const ScopedEnvironment codePage("MDB_JET3_CHARSET", encoding.toLatin1());
             mdb_iconv_close(handle_->mdb);
             mdb_iconv_init(handle_->mdb);
@@ -140,15 +158,18 @@ QStringList AccessTable::ColumnNames() const
 {
     QStringList names;
     for (unsigned c = 0; c < handle_->table->num_cols; ++c)
-        names.append(QString::fromUtf8(static_cast<MdbColumn *>(g_ptr_array_index(handle_->table->columns, c))->name));
+        names.append(
+            QString::fromUtf8(static_cast<MdbColumn *>(g_ptr_array_index(handle_->table->columns, c))->name));
     return names;
 }
 
 void AccessTable::CheckTextual(int index) const
 {
-    const auto *column = static_cast<MdbColumn *>(g_ptr_array_index(handle_->table->columns, unsigned(index)));
+    const auto *column =
+        static_cast<MdbColumn *>(g_ptr_array_index(handle_->table->columns, unsigned(index)));
     if (column->col_type == MDB_OLE || column->col_type == MDB_BINARY || column->col_type == MDB_COMPLEX)
-        throw Exception(Tr(Msg::ColumnNotText).arg(QString::fromUtf8(column->name), columnTypeName(column->col_type)));
+        throw Exception(
+            Tr(Msg::ColumnNotText).arg(QString::fromUtf8(column->name), columnTypeName(column->col_type)));
 }
 
 qint64 AccessTable::RowCount() const
@@ -162,6 +183,7 @@ bool AccessTable::Next(QStringList &values)
     if (!mdb_fetch_row(handle_->table))
         return false;
     for (size_t c = 0; c < handle_->buffers.size(); ++c)
-        values.append(QString::fromUtf8(handle_->buffers[c].data(), qMin<qsizetype>(handle_->lengths[c], kBindSize)));
+        values.append(
+            QString::fromUtf8(handle_->buffers[c].data(), qMin<qsizetype>(handle_->lengths[c], kBindSize)));
     return true;
 }

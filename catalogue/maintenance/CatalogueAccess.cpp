@@ -3,10 +3,10 @@
 #include "Messages.h"
 #include "catalogue/CatalogueBinding.h"
 #include "catalogue/CatalogueFile.h"
-#include "platform/failure/Exception.h"
 #include "platform/data/TADOConnection.h"
 #include "platform/data/TADOTable.h"
 #include "platform/data/TDataSource.h"
+#include "platform/failure/Exception.h"
 
 #include <QFileInfo>
 #include <QUrl>

@@ -15,8 +15,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <fcntl.h>
+#include <memory>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -31,7 +31,8 @@ public:
     {
         const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, flags, nullptr);
         if (rc != SQLITE_OK) {
-            const QString text = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
+            const QString text =
+                db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
             sqlite3_close_v2(db_);
             throw Exception(Tr(Msg::CannotRead).arg(path, text));
         }
@@ -81,7 +82,8 @@ void copyDatabase(sqlite3 *source, const QString &destination)
     Database target(destination, SQLITE_OPEN_READWRITE);
     sqlite3_backup *backup = sqlite3_backup_init(target.Handle(), "main", source, "main");
     if (!backup)
-        throw Exception(Tr(Msg::CannotWrite).arg(destination, QString::fromUtf8(sqlite3_errmsg(target.Handle()))));
+        throw Exception(
+            Tr(Msg::CannotWrite).arg(destination, QString::fromUtf8(sqlite3_errmsg(target.Handle()))));
     int rc = SQLITE_OK;
     for (int tries = 0; tries < 100; ++tries) {
         rc = sqlite3_backup_step(backup, -1);
@@ -91,14 +93,16 @@ void copyDatabase(sqlite3 *source, const QString &destination)
     }
     sqlite3_backup_finish(backup);
     if (rc != SQLITE_DONE)
-        throw Exception(Tr(Msg::CannotRead).arg(QString::fromUtf8(sqlite3_db_filename(source, "main")),
-                                                QString::fromUtf8(sqlite3_errstr(rc))));
+        throw Exception(Tr(Msg::CannotRead)
+                            .arg(QString::fromUtf8(sqlite3_db_filename(source, "main")),
+                                 QString::fromUtf8(sqlite3_errstr(rc))));
 }
 
 // A file in `folder` that is removed again unless it is published under its final name.
 std::unique_ptr<QTemporaryFile> partialFile(const QString &folder, const QString &fileName)
 {
-    auto file = std::make_unique<QTemporaryFile>(QDir(folder).filePath(QStringLiteral(".%1-XXXXXX.partial").arg(fileName)));
+    auto file = std::make_unique<QTemporaryFile>(
+        QDir(folder).filePath(QStringLiteral(".%1-XXXXXX.partial").arg(fileName)));
     if (!file->open())
         throw Exception(Tr(Msg::CannotWrite).arg(folder, file->errorString()));
     file->close();
@@ -141,7 +145,8 @@ QString backupName(const QFileInfo &catalogue, const QString &stamp, int sequenc
 }
 
 // Publishes the finished copy under the first free name for this moment.
-QString publish(QTemporaryFile &partial, const QString &folder, const QFileInfo &catalogue, const QString &marker = {})
+QString publish(QTemporaryFile &partial, const QString &folder, const QFileInfo &catalogue,
+                const QString &marker = {})
 {
     const QString stamp = stampNow();
     for (int sequence = 1;; ++sequence) {
@@ -163,9 +168,10 @@ struct Dated {
 std::vector<Dated> datedBackups(const QString &folder, const QFileInfo &catalogue)
 {
     const QString suffix = catalogue.suffix().isEmpty() ? QString() : u'.' + catalogue.suffix();
-    const QRegularExpression pattern(QStringLiteral("^%1-(\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d)(?:_(\\d+))?%2$")
-                                         .arg(QRegularExpression::escape(catalogue.completeBaseName()),
-                                              QRegularExpression::escape(suffix)));
+    const QRegularExpression pattern(
+        QStringLiteral("^%1-(\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d)(?:_(\\d+))?%2$")
+            .arg(QRegularExpression::escape(catalogue.completeBaseName()),
+                 QRegularExpression::escape(suffix)));
     std::vector<Dated> found;
     const QDir dir(folder);
     for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden)) {
@@ -181,7 +187,8 @@ std::vector<Dated> datedBackups(const QString &folder, const QFileInfo &catalogu
 }
 
 // Removes the oldest backups beyond the newest `keep`; `fresh`, just checked, always stays.
-QStringList removeOldBackups(const QString &folder, const QFileInfo &catalogue, int keep, const QString &fresh)
+QStringList removeOldBackups(const QString &folder, const QFileInfo &catalogue, int keep,
+                             const QString &fresh)
 {
     std::vector<Dated> backups = datedBackups(folder, catalogue);
     std::erase_if(backups, [&](const Dated &backup) { return backup.path == fresh; });
@@ -220,7 +227,8 @@ void refuseOtherWriters(const QString &cataloguePath)
     QStringList ids;
     for (qint64 id : writers)
         ids.append(QString::number(id));
-    throw Exception(Tr(Msg::CatalogueInUse).arg(cataloguePath, Tr(Msg::HeldByProcesses).arg(ids.join(QStringLiteral(", ")))));
+    throw Exception(Tr(Msg::CatalogueInUse)
+                        .arg(cataloguePath, Tr(Msg::HeldByProcesses).arg(ids.join(QStringLiteral(", ")))));
 }
 
 // The current catalogue's bytes, damaged or not, as a backup that retention never removes.
@@ -280,7 +288,8 @@ RestoreResult RestoreCatalogue(const QString &backupPath, const QString &catalog
     checkRestorable(backupPath);
     RestoreResult result;
     std::unique_ptr<CatalogueExclusiveLock> lock;
-    QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    QFile::Permissions permissions =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
     if (catalogue.exists()) {
         CheckCatalogueFile(cataloguePath);
         lock = std::make_unique<CatalogueExclusiveLock>(cataloguePath);
@@ -297,7 +306,8 @@ RestoreResult RestoreCatalogue(const QString &backupPath, const QString &catalog
     QFile::setPermissions(replacement->fileName(), permissions);
     if (std::rename(QFile::encodeName(replacement->fileName()).constData(),
                     QFile::encodeName(catalogue.absoluteFilePath()).constData()) != 0)
-        throw Exception(Tr(Msg::CannotWrite).arg(cataloguePath, QString::fromLocal8Bit(std::strerror(errno))));
+        throw Exception(
+            Tr(Msg::CannotWrite).arg(cataloguePath, QString::fromLocal8Bit(std::strerror(errno))));
     replacement->setAutoRemove(false);
     return result;
 }

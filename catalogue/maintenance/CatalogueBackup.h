@@ -12,8 +12,8 @@ inline constexpr int kDefaultBackupsKept = 30;
 QString DefaultBackupFolder(const QString &cataloguePath);
 
 struct BackupResult {
-    QString backup;       // the new, checked backup
-    QStringList removed;  // older backups removed to keep the newest `keep`
+    QString backup;      // the new, checked backup
+    QStringList removed; // older backups removed to keep the newest `keep`
 };
 
 // Copies the catalogue into a new file in `folder` (made when missing), named after the catalogue
@@ -24,7 +24,7 @@ struct BackupResult {
 BackupResult BackUpCatalogue(const QString &cataloguePath, const QString &folder, int keep);
 
 struct RestoreResult {
-    QString keptCurrent;  // the catalogue as it was before, as one more backup
+    QString keptCurrent; // the catalogue as it was before, as one more backup
 };
 
 // Puts the backup in place of the catalogue: checks that the backup is sound and a catalogue the

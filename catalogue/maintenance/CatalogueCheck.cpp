@@ -29,8 +29,8 @@ std::vector<IsbnFinding> wrongIsbns(sqlite3 *db, const Progress &progress)
         SqliteStatement count(db, QStringLiteral("SELECT count(*)") + from);
         total = count.Step() ? count.Int(0) : 0;
     }
-    SqliteStatement select(db, QStringLiteral("SELECT %1, %2").arg(QuoteIdentifier(kKeyColumn), isbn) + from
-                                   + QStringLiteral(" ORDER BY %1").arg(QuoteIdentifier(kKeyColumn)));
+    SqliteStatement select(db, QStringLiteral("SELECT %1, %2").arg(QuoteIdentifier(kKeyColumn), isbn) + from +
+                                   QStringLiteral(" ORDER BY %1").arg(QuoteIdentifier(kKeyColumn)));
     std::vector<IsbnFinding> findings;
     qint64 done = 0;
     while (select.Step()) {

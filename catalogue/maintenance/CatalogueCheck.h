@@ -12,10 +12,13 @@ struct IsbnFinding {
 };
 
 struct CheckReport {
-    QStringList integrity;      // the integrity check's findings; empty when the file is sound
-    QString tableFailure;       // what the program would report opening Main; empty when it opens
-    std::vector<IsbnFinding> isbns;  // only values that are wrong, in Key order
-    int ProblemCount() const { return int(integrity.size()) + (tableFailure.isEmpty() ? 0 : 1) + int(isbns.size()); }
+    QStringList integrity;          // the integrity check's findings; empty when the file is sound
+    QString tableFailure;           // what the program would report opening Main; empty when it opens
+    std::vector<IsbnFinding> isbns; // only values that are wrong, in Key order
+    int ProblemCount() const
+    {
+        return int(integrity.size()) + (tableFailure.isEmpty() ? 0 : 1) + int(isbns.size());
+    }
 };
 
 // Throws Exception for a file that cannot be looked at (missing, an Access file, no SQLite

@@ -50,8 +50,9 @@ QString CatalogueWriter::AddWithKey(qint64 key, const BookValues &values)
             marks.append(QStringLiteral("?"));
         }
         insertWithKey_ = std::make_unique<SqliteStatement>(
-            connection_.Handle(), QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                      .arg(QuoteIdentifier(kCatalogueTable), names.join(u','), marks.join(u',')));
+            connection_.Handle(),
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(QuoteIdentifier(kCatalogueTable), names.join(u','), marks.join(u',')));
     }
     insertWithKey_->Bind(1, key);
     return add(*insertWithKey_, 2, values);
@@ -65,11 +66,14 @@ QString CatalogueWriter::add(SqliteStatement &insert, int firstValue, const Book
         // some programs export it), which is also the form its length is measured in.
         const QString value = TextOrder::Composed(values[c]);
         if (CharacterCount(value) > kBookColumns[c].size)
-            return Tr(Msg::ValueTooLong).arg(QString::fromUtf16(kBookColumns[c].name)).arg(kBookColumns[c].size);
+            return Tr(Msg::ValueTooLong)
+                .arg(QString::fromUtf16(kBookColumns[c].name))
+                .arg(kBookColumns[c].size);
         utf8[c] = value.toUtf8();
     }
     for (size_t c = 0; c < utf8.size(); ++c)
-        insert.Bind(int(c) + firstValue, utf8[c].isEmpty() ? std::nullopt : std::optional<QByteArrayView>(utf8[c]));
+        insert.Bind(int(c) + firstValue,
+                    utf8[c].isEmpty() ? std::nullopt : std::optional<QByteArrayView>(utf8[c]));
     // A rule of the database refused the record: the statement undoes only itself, and the
     // transaction with the rows before it stays. Any other failure ends the import.
     QString refusal;
@@ -94,8 +98,9 @@ void CatalogueWriter::Commit()
 QStringList CatalogueWriter::ColumnValues(int column) const
 {
     const QString name = QuoteIdentifier(BookColumnName(column));
-    SqliteStatement select(connection_.Handle(), QStringLiteral("SELECT %1 FROM %2 WHERE %1 <> ''")
-                                                     .arg(name, QuoteIdentifier(kCatalogueTable)));
+    SqliteStatement select(
+        connection_.Handle(),
+        QStringLiteral("SELECT %1 FROM %2 WHERE %1 <> ''").arg(name, QuoteIdentifier(kCatalogueTable)));
     QStringList values;
     while (select.Step())
         if (const std::optional<QByteArrayView> text = select.Text(0))

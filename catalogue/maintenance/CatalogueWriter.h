@@ -14,7 +14,7 @@ public:
     // Opens the catalogue at `path` as the program does, refusing what the program would refuse
     // (a missing or foreign file, a table Main it cannot open), and starts the transaction.
     explicit CatalogueWriter(const QString &path);
-    ~CatalogueWriter();  // rolls back what was added unless Commit() ran
+    ~CatalogueWriter(); // rolls back what was added unless Commit() ran
 
     // Adds one record; returns an empty string, or why the record does not fit (a value longer
     // than its column, or the database's refusal), in which case nothing of it is stored.

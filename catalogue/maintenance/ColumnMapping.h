@@ -10,7 +10,7 @@
 using SourceColumns = std::array<int, 8>;
 
 struct ColumnMapping {
-    std::vector<std::pair<int, QString>> pairs;  // book column index, source column name
+    std::vector<std::pair<int, QString>> pairs; // book column index, source column name
     bool IsEmpty() const { return pairs.empty(); }
 };
 

@@ -28,7 +28,8 @@ QStringList bookColumnNames()
 
 qint64 recordCount(sqlite3 *db)
 {
-    SqliteStatement count(db, QStringLiteral("SELECT count(*) FROM %1").arg(QuoteIdentifier(kCatalogueTable)));
+    SqliteStatement count(db,
+                          QStringLiteral("SELECT count(*) FROM %1").arg(QuoteIdentifier(kCatalogueTable)));
     return count.Step() ? count.Int(0) : 0;
 }
 

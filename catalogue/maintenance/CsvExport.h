@@ -6,7 +6,7 @@
 #include "ImportTypes.h"
 
 struct CsvExportOptions {
-    bool byteOrderMark = false;  // for spreadsheet programs that take text without it as ANSI
+    bool byteOrderMark = false; // for spreadsheet programs that take text without it as ANSI
     Progress progress;
 };
 

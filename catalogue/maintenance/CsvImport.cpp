@@ -12,7 +12,8 @@ SourceColumns columnsOf(const QStringList &header, const ColumnMapping &mapping)
 {
     if (mapping.IsEmpty())
         return MapCsvHeader(header);
-    return ResolveMapping(mapping, header, [](const QString &name) { return Tr(Msg::CsvColumnMissing).arg(name); });
+    return ResolveMapping(mapping, header,
+                          [](const QString &name) { return Tr(Msg::CsvColumnMissing).arg(name); });
 }
 
 bool isBlankLine(const QStringList &fields)

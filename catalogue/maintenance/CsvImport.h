@@ -11,4 +11,5 @@
 // long for its column, a refusal by the database) throws Exception naming its line, and nothing
 // is stored; with options.skipBadRows it is listed in the result instead. A header or mapping
 // that does not fit, undecodable text and an unclosed quote always stop the import.
-ImportResult ImportCsv(const QString &cataloguePath, const QByteArray &csvBytes, const ImportOptions &options = {});
+ImportResult ImportCsv(const QString &cataloguePath, const QByteArray &csvBytes,
+                       const ImportOptions &options = {});

@@ -17,15 +17,15 @@ using BookValues = std::array<QString, 8>;
 using Progress = std::function<void(qint64 done, qint64 total)>;
 
 struct ImportOptions {
-    QStringList mapping;       // "Название=title", one catalogue column from one source column each
-    QString encoding;          // empty: detect (CSV) or take the file's own (Access)
-    QString table;             // Access only; empty: Main
-    bool skipBadRows = false;  // store the rows that fit and list the others
+    QStringList mapping;      // "Название=title", one catalogue column from one source column each
+    QString encoding;         // empty: detect (CSV) or take the file's own (Access)
+    QString table;            // Access only; empty: Main
+    bool skipBadRows = false; // store the rows that fit and list the others
     Progress progress;
 };
 
 struct SkippedRow {
-    QString where;   // "line 12" or "record 5"
+    QString where; // "line 12" or "record 5"
     QString reason;
 };
 

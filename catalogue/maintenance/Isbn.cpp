@@ -49,8 +49,8 @@ IsbnCheck CheckIsbn(const QString &isbn)
 {
     const QString digits = withoutSeparators(isbn);
     const QStringView view(digits);
-    if (digits.size() == 10 && allDigits(view.first(9))
-        && (allDigits(view.sliced(9)) || view[9].toUpper() == u'X'))
+    if (digits.size() == 10 && allDigits(view.first(9)) &&
+        (allDigits(view.sliced(9)) || view[9].toUpper() == u'X'))
         return verdictFor(view[9], isbn10CheckCharacter(view.first(9)));
     if (digits.size() == 13 && allDigits(view))
         return verdictFor(view[12], isbn13CheckCharacter(view.first(12)));

@@ -8,12 +8,12 @@
 enum class IsbnVerdict {
     Valid,
     WrongCheckDigit,
-    NotAnIsbn,  // neither 9 digits and a check character nor 13 digits
+    NotAnIsbn, // neither 9 digits and a check character nor 13 digits
 };
 
 struct IsbnCheck {
     IsbnVerdict verdict = IsbnVerdict::NotAnIsbn;
-    QChar expected;  // the right check character, for WrongCheckDigit
+    QChar expected; // the right check character, for WrongCheckDigit
 };
 
 IsbnCheck CheckIsbn(const QString &isbn);

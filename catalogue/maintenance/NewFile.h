@@ -7,8 +7,8 @@
 
 class NewFile {
 public:
-    explicit NewFile(const QString &path);  // throws Exception when it exists or cannot be made
-    ~NewFile();                             // removes the file unless Finish() ran
+    explicit NewFile(const QString &path); // throws Exception when it exists or cannot be made
+    ~NewFile();                            // removes the file unless Finish() ran
     void Write(const QByteArray &bytes);
     void Finish();
 

@@ -42,18 +42,28 @@ void appendCopyValue(QByteArray &line, const std::optional<QByteArrayView> &valu
     }
     for (char ch : *value) {
         switch (ch) {
-        case '\\': line += "\\\\"; break;
-        case '\t': line += "\\t"; break;
-        case '\n': line += "\\n"; break;
-        case '\r': line += "\\r"; break;
-        default: line += ch;
+        case '\\':
+            line += "\\\\";
+            break;
+        case '\t':
+            line += "\\t";
+            break;
+        case '\n':
+            line += "\\n";
+            break;
+        case '\r':
+            line += "\\r";
+            break;
+        default:
+            line += ch;
         }
     }
 }
 
 qint64 fileRecordCount(sqlite3 *db)
 {
-    SqliteStatement count(db, QStringLiteral("SELECT count(*) FROM %1").arg(QuoteIdentifier(kCatalogueTable)));
+    SqliteStatement count(db,
+                          QStringLiteral("SELECT count(*) FROM %1").arg(QuoteIdentifier(kCatalogueTable)));
     count.Step();
     return count.Int(0);
 }
@@ -85,11 +95,12 @@ void requireCatalogue(PgConnection &c)
 
 bool IsServerAddress(const QString &catalogue)
 {
-    return catalogue.startsWith(QLatin1String("postgresql://")) || catalogue.startsWith(QLatin1String("postgres://"))
-        || catalogue.contains(u'=');
+    return catalogue.startsWith(QLatin1String("postgresql://")) ||
+           catalogue.startsWith(QLatin1String("postgres://")) || catalogue.contains(u'=');
 }
 
-qint64 CopyFileToServer(const QString &path, const QString &server, bool intoEmptyOnly, const Progress &progress)
+qint64 CopyFileToServer(const QString &path, const QString &server, bool intoEmptyOnly,
+                        const Progress &progress)
 {
     ReadOnlyCatalogue file(path);
     if (const QString failure = ProgramOpeningFailure(file.Connection()); !failure.isEmpty())
@@ -105,13 +116,16 @@ qint64 CopyFileToServer(const QString &path, const QString &server, bool intoEmp
     for (int i = 0; i < int(kBookColumns.size()); ++i)
         names.append(QuoteIdentifier(BookColumnName(i)));
     SqliteStatement select(file.Handle(), QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY rowid")
-                                              .arg(QuoteIdentifier(kKeyColumn), names.join(u','), QuoteIdentifier(kCatalogueTable)));
+                                              .arg(QuoteIdentifier(kKeyColumn), names.join(u','),
+                                                   QuoteIdentifier(kCatalogueTable)));
     c.ExecuteScript(QStringLiteral("BEGIN"));
     qint64 copied = 0;
     try {
         // The server numbers the records: setting its numbering past copied keys would take a
         // right on the key sequence that the librarian's role does not have.
-        pg_result *started = PQexec(c.Handle(), QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, bookColumns(c)).toUtf8().constData());
+        pg_result *started =
+            PQexec(c.Handle(),
+                   QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, bookColumns(c)).toUtf8().constData());
         c.Check(started, {PGRES_COPY_IN});
         PQclear(started);
         QByteArray line;
@@ -157,7 +171,10 @@ qint64 CopyServerToFile(const QString &server, const QString &path, const Progre
         throw Exception(Tr(Msg::FileExists).arg(path));
     CheckServerCatalogue(server);
     PgConnection c(server, toolLimits());
-    const qint64 total = c.Execute(QStringLiteral("SELECT count(*) FROM %1").arg(c.Identifier(kCatalogueTable))).Text(0, 0).toLongLong();
+    const qint64 total =
+        c.Execute(QStringLiteral("SELECT count(*) FROM %1").arg(c.Identifier(kCatalogueTable)))
+            .Text(0, 0)
+            .toLongLong();
 
     CreateCatalogueFile(path);
     qint64 copied = 0;

@@ -14,7 +14,8 @@ bool IsServerAddress(const QString &catalogue);
 // Copies every record of the catalogue file into the server's table Main, in the file's order
 // of entry, all in one transaction; the server numbers the records. With `intoEmptyOnly` a
 // server that holds records already is refused. Returns the number of records copied.
-qint64 CopyFileToServer(const QString &path, const QString &server, bool intoEmptyOnly, const Progress &progress);
+qint64 CopyFileToServer(const QString &path, const QString &server, bool intoEmptyOnly,
+                        const Progress &progress);
 
 // Makes a new catalogue file holding every record of the server's table with its key, in order
 // of entry; an existing file is refused and a failed copy leaves no file behind.

@@ -7,7 +7,7 @@
 
 struct DecodedText {
     QString text;
-    QString encoding;  // "UTF-8" or the iconv name that was used
+    QString encoding; // "UTF-8" or the iconv name that was used
 };
 
 // With an empty `encoding`, valid UTF-8 is read as UTF-8 and anything else as Windows-1251, the

@@ -27,13 +27,15 @@ QString CutAtWord(const QString &value, int size)
     }
     // The separators before the word left out go too; a full stop may close an abbreviation
     // ("352 с.") and stays.
-    QString cut = QString::fromUcs4(reinterpret_cast<const char32_t *>(kept.constData()), kept.size()).trimmed();
+    QString cut =
+        QString::fromUcs4(reinterpret_cast<const char32_t *>(kept.constData()), kept.size()).trimmed();
     while (cut.size() > 1 && QStringLiteral(":;/=,").contains(cut.back()))
         cut = cut.chopped(1).trimmed();
     return cut;
 }
 
-BookIntake::BookIntake(CatalogueWriter &writer, const IntakeOptions &options) : writer_(writer), options_(options)
+BookIntake::BookIntake(CatalogueWriter &writer, const IntakeOptions &options)
+    : writer_(writer), options_(options)
 {
     for (const QString &isbn : writer_.ColumnValues(kIsbnColumn))
         if (const QString key = Isbn13(isbn); !key.isEmpty())

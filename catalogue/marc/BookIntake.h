@@ -9,8 +9,8 @@
 #include <set>
 
 struct IntakeOptions {
-    bool strict = false;           // refuse a value too long instead of cutting it
-    bool allowDuplicates = false;  // add a book whose ISBN is already in the catalogue
+    bool strict = false;          // refuse a value too long instead of cutting it
+    bool allowDuplicates = false; // add a book whose ISBN is already in the catalogue
 };
 
 class BookIntake {

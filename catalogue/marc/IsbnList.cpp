@@ -14,8 +14,8 @@ ScannedIsbn ParseIsbn(const QString &text)
     QString digits = scanned.text;
     digits.remove(u'-').remove(u' ');
     // Thirteen digits that do not start with 978 or 979 are some other product's EAN.
-    const bool otherEan = digits.size() == 13 && !digits.startsWith(QLatin1String("978"))
-                          && !digits.startsWith(QLatin1String("979"));
+    const bool otherEan = digits.size() == 13 && !digits.startsWith(QLatin1String("978")) &&
+                          !digits.startsWith(QLatin1String("979"));
     if (check.verdict == IsbnVerdict::NotAnIsbn || otherEan)
         scanned.problem = Tr(Msg::NotAnIsbn).arg(scanned.text);
     else if (check.verdict == IsbnVerdict::WrongCheckDigit)

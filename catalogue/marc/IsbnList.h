@@ -7,9 +7,9 @@
 #include <vector>
 
 struct ScannedIsbn {
-    QString where;    // "line 4", or the value itself for one typed on the command line
-    QString text;     // as given
-    QString isbn;     // the 13 digits, empty when `problem` says why there is no ISBN
+    QString where; // "line 4", or the value itself for one typed on the command line
+    QString text;  // as given
+    QString isbn;  // the 13 digits, empty when `problem` says why there is no ISBN
     QString problem;
 };
 

@@ -12,8 +12,8 @@ constexpr int kLeaderSize = 24;
 // should be, and the length of the implementation-defined part, which no reader uses.
 bool harmless(const QString &remark)
 {
-    return remark.startsWith(QLatin1String("Leader character at offset"))
-           || remark.startsWith(QLatin1String("Length implementation at offset"));
+    return remark.startsWith(QLatin1String("Leader character at offset")) ||
+           remark.startsWith(QLatin1String("Length implementation at offset"));
 }
 
 bool isPadding(char c)
@@ -110,7 +110,8 @@ void Iso2709Source::decode(MarcReadItem &item, QByteArrayView recordBytes)
     yaz_marc_t mt = marc_.get();
     yaz_marc_iconv(mt, nullptr);
     YazRecord raw;
-    if (yaz_marc_read_iso2709(mt, recordBytes.data(), int(recordBytes.size())) <= 0 || !TakeYazRecord(mt, buffer_.get(), raw)) {
+    if (yaz_marc_read_iso2709(mt, recordBytes.data(), int(recordBytes.size())) <= 0 ||
+        !TakeYazRecord(mt, buffer_.get(), raw)) {
         item.failure = Tr(Msg::MarcUnreadable);
         return;
     }
@@ -127,8 +128,8 @@ void Iso2709Source::decode(MarcReadItem &item, QByteArrayView recordBytes)
         return;
     }
     item.flavour = options_.flavour ? *options_.flavour : DetectFlavour(raw.record);
-    const QString charset =
-        options_.charset.isEmpty() ? DetectCharset(recordBytes, raw.record, item.flavour) : options_.charset.toLower();
+    const QString charset = options_.charset.isEmpty() ? DetectCharset(recordBytes, raw.record, item.flavour)
+                                                       : options_.charset.toLower();
     if (charset == QLatin1String("utf-8") || charset == QLatin1String("utf8")) {
         item.record = std::move(raw.record);
         if (!raw.validUtf8)

@@ -1,6 +1,5 @@
 #include "MarcCharset.h"
 
-
 namespace {
 
 bool isUtf8WithLetters(QByteArrayView bytes)
@@ -105,9 +104,10 @@ MarcFlavour DetectFlavour(const MarcRecord &record)
     if (!has200 && !unimarcCoded)
         return MarcFlavour::Marc21;
     const QStringList sets = declaredSets(record);
-    const bool russianSet = sets.contains(QLatin1String("79")) || sets.contains(QLatin1String("89"))
-                            || sets.contains(QLatin1String("99"));
-    if (russianSet || russianAgency(record) || record.Value(QStringLiteral("101"), u'a') == QLatin1String("rus"))
+    const bool russianSet = sets.contains(QLatin1String("79")) || sets.contains(QLatin1String("89")) ||
+                            sets.contains(QLatin1String("99"));
+    if (russianSet || russianAgency(record) ||
+        record.Value(QStringLiteral("101"), u'a') == QLatin1String("rus"))
         return MarcFlavour::Rusmarc;
     return MarcFlavour::Unimarc;
 }

@@ -73,7 +73,8 @@ public:
     {
         yaz_marc_reset(mt_);
         int ignored[6];
-        yaz_marc_set_leader(mt_, leader, &ignored[0], &ignored[1], &ignored[2], &ignored[3], &ignored[4], &ignored[5]);
+        yaz_marc_set_leader(mt_, leader, &ignored[0], &ignored[1], &ignored[2], &ignored[3], &ignored[4],
+                            &ignored[5]);
     }
     void Control(const char *tag, const QString &data)
     {
@@ -81,7 +82,8 @@ public:
         yaz_marc_add_controlfield(mt_, tag, bytes.constData(), size_t(bytes.size()));
     }
     // A data field with the subfields whose values are not empty; none at all when all are.
-    void Data(const char *tag, const char *indicators, std::initializer_list<std::pair<char, QString>> subfields)
+    void Data(const char *tag, const char *indicators,
+              std::initializer_list<std::pair<char, QString>> subfields)
     {
         bool any = false;
         for (const auto &[code, value] : subfields)
@@ -107,10 +109,11 @@ void buildRusmarc(RecordBuilder &record, const BookValues &values, qint64 key)
     const QString year = fourDigitYear(values[Year]);
     // 100$a: entry date, publication dates, audience unknown, not a government publication,
     // language, no transliteration, Unicode (50), script.
-    const QString coded = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + u'd'
-                          + (year.isEmpty() ? QStringLiteral("    ") : year) + QStringLiteral("    u  y0")
-                          + (russian ? QStringLiteral("rus") : QStringLiteral("und")) + QStringLiteral("y50      ")
-                          + (russian ? QStringLiteral("ca") : QStringLiteral("ba"));
+    const QString coded = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + u'd' +
+                          (year.isEmpty() ? QStringLiteral("    ") : year) + QStringLiteral("    u  y0") +
+                          (russian ? QStringLiteral("rus") : QStringLiteral("und")) +
+                          QStringLiteral("y50      ") +
+                          (russian ? QStringLiteral("ca") : QStringLiteral("ba"));
     const auto [titleProper, otherTitle] = titleParts(values[Title]);
     const std::optional<PersonParts> person = personParts(values[Author]);
 
@@ -118,11 +121,13 @@ void buildRusmarc(RecordBuilder &record, const BookValues &values, qint64 key)
     record.Control("001", QString::number(key));
     record.Data("010", "  ", {{'a', values[IsbnColumn]}});
     record.Data("100", "  ", {{'a', coded}});
-    record.Data("200", "1 ", {{'a', titleProper}, {'e', otherTitle}, {'f', person ? QString() : values[Author]}});
+    record.Data("200", "1 ",
+                {{'a', titleProper}, {'e', otherTitle}, {'f', person ? QString() : values[Author]}});
     record.Data("210", "  ", {{'c', values[Publisher]}, {'d', values[Year]}});
     record.Data("215", "  ", {{'a', values[Extent]}});
     record.Data("675", "  ", {{'a', values[Udk]}});
-    record.Data("686", "  ", {{'a', values[Bbk]}, {'2', values[Bbk].isEmpty() ? QString() : QStringLiteral("rubbk")}});
+    record.Data("686", "  ",
+                {{'a', values[Bbk]}, {'2', values[Bbk].isEmpty() ? QString() : QStringLiteral("rubbk")}});
     if (person)
         record.Data("700", " 1", {{'a', person->surname}, {'b', person->initials}});
 }
@@ -133,14 +138,15 @@ void buildMarc21(RecordBuilder &record, const BookValues &values, qint64 key)
     const QString year = fourDigitYear(values[Year]);
     // 008: entry date, a single known date (or none), place unknown, the book positions not
     // coded, language, cataloguing source other.
-    const QString fixed = QDate::currentDate().toString(QStringLiteral("yyMMdd"))
-                          + (year.isEmpty() ? QStringLiteral("nuuuu") : QStringLiteral("s") + year)
-                          + QStringLiteral("    xx ") + QString(17, u'|')
-                          + (russian ? QStringLiteral("rus") : QStringLiteral("und")) + QStringLiteral(" d");
+    const QString fixed = QDate::currentDate().toString(QStringLiteral("yyMMdd")) +
+                          (year.isEmpty() ? QStringLiteral("nuuuu") : QStringLiteral("s") + year) +
+                          QStringLiteral("    xx ") + QString(17, u'|') +
+                          (russian ? QStringLiteral("rus") : QStringLiteral("und")) + QStringLiteral(" d");
     const auto [titleProper, otherTitle] = titleParts(values[Title]);
     const std::optional<PersonParts> person = personParts(values[Author]);
     const QString heading =
-        person ? (person->initials.isEmpty() ? person->surname : person->surname + QStringLiteral(", ") + person->initials)
+        person ? (person->initials.isEmpty() ? person->surname
+                                             : person->surname + QStringLiteral(", ") + person->initials)
                : QString();
 
     record.Leader(kMarc21Leader);
@@ -148,7 +154,8 @@ void buildMarc21(RecordBuilder &record, const BookValues &values, qint64 key)
     record.Control("008", fixed);
     record.Data("020", "  ", {{'a', values[IsbnColumn]}});
     record.Data("080", "  ", {{'a', values[Udk]}});
-    record.Data("084", "  ", {{'a', values[Bbk]}, {'2', values[Bbk].isEmpty() ? QString() : QStringLiteral("rubbk")}});
+    record.Data("084", "  ",
+                {{'a', values[Bbk]}, {'2', values[Bbk].isEmpty() ? QString() : QStringLiteral("rubbk")}});
     record.Data("100", "1 ", {{'a', heading}});
     record.Data("245", person ? "10" : "00",
                 {{'a', titleProper}, {'b', otherTitle}, {'c', person ? QString() : values[Author]}});
@@ -158,7 +165,8 @@ void buildMarc21(RecordBuilder &record, const BookValues &values, qint64 key)
 
 qint64 recordCount(sqlite3 *db)
 {
-    SqliteStatement count(db, QStringLiteral("SELECT count(*) FROM %1").arg(QuoteIdentifier(kCatalogueTable)));
+    SqliteStatement count(db,
+                          QStringLiteral("SELECT count(*) FROM %1").arg(QuoteIdentifier(kCatalogueTable)));
     return count.Step() ? count.Int(0) : 0;
 }
 
@@ -169,7 +177,8 @@ struct MarcRecordWriter::Handles {
     Wrbuf buffer{wrbuf_alloc()};
 };
 
-MarcRecordWriter::MarcRecordWriter(const MarcExportOptions &options) : options_(options), handles_(new Handles)
+MarcRecordWriter::MarcRecordWriter(const MarcExportOptions &options)
+    : options_(options), handles_(new Handles)
 {
     yaz_marc_xml(handles_->marc.get(), options_.xml ? YAZ_MARC_MARCXML : YAZ_MARC_ISO2709);
     if (options_.xml)

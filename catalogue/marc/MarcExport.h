@@ -7,8 +7,8 @@
 #include "catalogue/maintenance/ImportTypes.h"
 
 struct MarcExportOptions {
-    MarcFlavour flavour = MarcFlavour::Rusmarc;  // Rusmarc (UNIMARC written the same) or Marc21
-    bool xml = false;                            // MARCXML instead of ISO 2709
+    MarcFlavour flavour = MarcFlavour::Rusmarc; // Rusmarc (UNIMARC written the same) or Marc21
+    bool xml = false;                           // MARCXML instead of ISO 2709
     Progress progress;
 };
 

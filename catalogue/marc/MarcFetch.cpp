@@ -36,7 +36,8 @@ bool mapFetched(const QByteArray &bytes, BookValues &values, QString &failure)
 void CheckFetchTarget(const QString &target)
 {
     static const QRegularExpression z3950(QStringLiteral("^(tcp:)?[^\\s/:]+:\\d{1,5}/\\S+$"));
-    static const QRegularExpression sru(QStringLiteral("^https?://[^\\s/]+(/\\S*)?$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression sru(QStringLiteral("^https?://[^\\s/]+(/\\S*)?$"),
+                                        QRegularExpression::CaseInsensitiveOption);
     if (!z3950.match(target).hasMatch() && !sru.match(target).hasMatch())
         throw EUsage(Tr(Msg::FetchBadTarget).arg(target));
 }

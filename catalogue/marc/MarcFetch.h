@@ -10,7 +10,7 @@
 
 struct FetchOptions {
     QStringList servers;
-    int timeoutSeconds = 10;  // per server and step (connect, search, retrieve)
+    int timeoutSeconds = 10; // per server and step (connect, search, retrieve)
     IntakeOptions intake;
 };
 
@@ -19,8 +19,8 @@ enum class FetchOutcome { Added, InCatalogue, NotFound, Failed, Refused };
 struct FetchReport {
     QString isbn;
     FetchOutcome outcome = FetchOutcome::NotFound;
-    QString server;  // the one that gave the record
-    QString detail;  // the title added, or what each server said
+    QString server; // the one that gave the record
+    QString detail; // the title added, or what each server said
 };
 
 struct FetchSummary {
@@ -28,7 +28,7 @@ struct FetchSummary {
     int inCatalogue = 0;
     int notFound = 0;
     int failed = 0;
-    std::vector<SkippedRow> notes;  // values cut to fit
+    std::vector<SkippedRow> notes; // values cut to fit
 };
 
 // Refuses (throws EUsage) a target that is neither form.

@@ -109,7 +109,8 @@ private:
 
 } // namespace
 
-MarcImportResult ImportMarc(const QString &cataloguePath, const QStringList &files, const MarcImportOptions &options)
+MarcImportResult ImportMarc(const QString &cataloguePath, const QStringList &files,
+                            const MarcImportOptions &options)
 {
     if (!options.read.charset.isEmpty() && !OpenToUtf8(options.read.charset))
         throw Exception(Tr(Msg::UnknownEncoding).arg(options.read.charset));

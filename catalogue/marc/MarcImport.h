@@ -9,18 +9,19 @@
 struct MarcImportOptions {
     MarcReadOptions read;
     IntakeOptions intake;
-    bool skipBadRecords = false;  // list records that cannot be read (or are refused) and go on
+    bool skipBadRecords = false; // list records that cannot be read (or are refused) and go on
     Progress progress;
 };
 
 struct MarcImportResult {
     int imported = 0;
     int duplicates = 0;
-    std::vector<SkippedRow> skipped;  // records left out: unreadable or refused
-    std::vector<SkippedRow> notes;    // values cut, duplicates left out, text mended
+    std::vector<SkippedRow> skipped; // records left out: unreadable or refused
+    std::vector<SkippedRow> notes;   // values cut, duplicates left out, text mended
 };
 
 // Throws Exception naming the file and record ("a.mrc: record 2 (byte 127): ...") for the
 // first record that cannot be read or stored, and stores nothing; with skipBadRecords such
 // records are listed instead. A missing file or a foreign catalogue always stops the import.
-MarcImportResult ImportMarc(const QString &cataloguePath, const QStringList &files, const MarcImportOptions &options = {});
+MarcImportResult ImportMarc(const QString &cataloguePath, const QStringList &files,
+                            const MarcImportOptions &options = {});

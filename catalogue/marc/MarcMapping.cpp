@@ -207,7 +207,8 @@ QString marc21Title(const MarcRecord &record)
         if (subfield.code == u'a') {
             main += main.isEmpty() ? part : QStringLiteral(" ") + part;
         } else if (subfield.code == u'n' || subfield.code == u'p') {
-            main += (subfield.code == u'p' && afterNumber ? QStringLiteral(", ") : QStringLiteral(". ")) + part;
+            main +=
+                (subfield.code == u'p' && afterNumber ? QStringLiteral(", ") : QStringLiteral(". ")) + part;
             afterNumber = subfield.code == u'n';
         }
     }
@@ -245,7 +246,8 @@ bool closesInitial(const QString &text)
     if (!text.endsWith(u'.'))
         return false;
     const QString word = text.chopped(1).section(u' ', -1);
-    const bool letters = !word.isEmpty() && std::all_of(word.begin(), word.end(), [](QChar c) { return c.isLetter(); });
+    const bool letters =
+        !word.isEmpty() && std::all_of(word.begin(), word.end(), [](QChar c) { return c.isLetter(); });
     return letters && (word.size() == 1 || (word.size() == 2 && word[0].isUpper()));
 }
 
@@ -281,7 +283,8 @@ QString Initials(const QString &names)
         // An initial of two letters written as such ("Дж.") stays whole.
         const QStringList parts = word.split(u'.', Qt::SkipEmptyParts);
         for (const QString &part : parts) {
-            const bool writtenInitial = word.contains(u'.') && part.size() == 2 && part[0].isUpper() && part[1].isLower();
+            const bool writtenInitial =
+                word.contains(u'.') && part.size() == 2 && part[0].isUpper() && part[1].isLower();
             if (part[0].isLetter())
                 initials.append((writtenInitial ? part : part.left(1)) + u'.');
         }

@@ -15,8 +15,8 @@ struct MarcSubfield {
 struct MarcField {
     QString tag;
     bool control = false;
-    QString indicators;  // none for a control field
-    QString data;        // a control field's data
+    QString indicators; // none for a control field
+    QString data;       // a control field's data
     std::vector<MarcSubfield> subfields;
 
     // The first subfield `code`, or an empty string.

@@ -9,15 +9,15 @@
 #include <optional>
 
 struct MarcReadOptions {
-    std::optional<MarcFlavour> flavour;  // given by the librarian; else found from each record
-    QString charset;                     // ISO 2709 only; empty: found from each record
+    std::optional<MarcFlavour> flavour; // given by the librarian; else found from each record
+    QString charset;                    // ISO 2709 only; empty: found from each record
 };
 
 struct MarcReadItem {
-    int number = 0;      // 1 for the file's first record
-    qint64 offset = 0;   // byte where the record starts
-    int line = 0;        // MARCXML: the line where the record starts
-    MarcRecord record;   // in UTF-8 text, when `failure` is empty
+    int number = 0;    // 1 for the file's first record
+    qint64 offset = 0; // byte where the record starts
+    int line = 0;      // MARCXML: the line where the record starts
+    MarcRecord record; // in UTF-8 text, when `failure` is empty
     MarcFlavour flavour = MarcFlavour::Marc21;
     QString failure;     // why the record cannot be read
     bool fatal = false;  // nothing after this point of the file can be read

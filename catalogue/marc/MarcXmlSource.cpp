@@ -19,20 +19,23 @@ bool localNameIs(xmlTextReaderPtr reader, const char *name)
 MarcXmlSource::MarcXmlSource(const QByteArray &bytes, const MarcReadOptions &options)
     : bytes_(bytes), options_(options), marc_(NewYazMarc()), buffer_(wrbuf_alloc())
 {
-    owner_.reset(xmlReaderForMemory(bytes_.constData(), int(bytes_.size()), nullptr, nullptr, XML_PARSE_NONET));
+    owner_.reset(
+        xmlReaderForMemory(bytes_.constData(), int(bytes_.size()), nullptr, nullptr, XML_PARSE_NONET));
     reader_ = owner_.get();
     if (!reader_)
         throw Exception(Tr(Msg::MarcXmlBroken).arg(QString(), QString::number(1)));
     xmlTextReaderSetStructuredErrorHandler(reader_, &MarcXmlSource::collectError, this);
     // The root decides whether this is MARCXML at all, before any record is promised.
     int status = 1;
-    while ((status = xmlTextReaderRead(reader_)) == 1 && xmlTextReaderNodeType(reader_) != XML_READER_TYPE_ELEMENT) {
+    while ((status = xmlTextReaderRead(reader_)) == 1 &&
+           xmlTextReaderNodeType(reader_) != XML_READER_TYPE_ELEMENT) {
     }
     if (status != 1)
         throw Exception(Tr(Msg::MarcXmlBroken).arg(error_).arg(errorLine_));
     if (!localNameIs(reader_, "collection") && !localNameIs(reader_, "record"))
-        throw Exception(Tr(Msg::MarcXmlNoRecords)
-                            .arg(QString::fromUtf8(reinterpret_cast<const char *>(xmlTextReaderConstName(reader_)))));
+        throw Exception(
+            Tr(Msg::MarcXmlNoRecords)
+                .arg(QString::fromUtf8(reinterpret_cast<const char *>(xmlTextReaderConstName(reader_)))));
 }
 
 void MarcXmlSource::collectError(void *self, xmlErrorPtr error)

@@ -35,6 +35,6 @@ YazMarc NewYazMarc();
 struct YazRecord {
     MarcRecord record;
     QStringList remarks;
-    bool validUtf8 = true;  // false when some text was not UTF-8 and was replaced
+    bool validUtf8 = true; // false when some text was not UTF-8 and was replaced
 };
 bool TakeYazRecord(yaz_marc_t mt, WRBUF buffer, YazRecord &out);

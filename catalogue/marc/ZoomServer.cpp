@@ -30,9 +30,8 @@ QString zoomText(const char *message, const char *addinfo)
 } // namespace
 
 ZoomServer::ZoomServer(const QString &target, int timeoutSeconds)
-    : target_(target),
-      sru_(target.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
-           || target.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)),
+    : target_(target), sru_(target.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+                            target.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)),
       timeout_(timeoutSeconds)
 {
 }

@@ -11,7 +11,7 @@ namespace {
 
 struct SearchType {
     const char16_t *text;
-    const char16_t *column;  // empty for the placeholder
+    const char16_t *column; // empty for the placeholder
 };
 
 // The items by position. The book field Объем has no item: extents are not searched.

@@ -1,11 +1,11 @@
 #include "Unit2.h"
 
 #include "SearchTypes.h"
+#include "platform/application/TApplication.h"
+#include "platform/data/TADOTable.h"
 #include "platform/failure/Exception.h"
 #include "platform/failure/Guard.h"
-#include "platform/application/TApplication.h"
 #include "platform/forms/DialogFont.h"
-#include "platform/data/TADOTable.h"
 #include "ui_Unit2.h"
 
 #include <QKeyEvent>

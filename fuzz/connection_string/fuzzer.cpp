@@ -1,7 +1,7 @@
 // Fuzzes the reading of a connection string ("Provider=...;Data Source=...").
 
-#include "platform/failure/Exception.h"
 #include "platform/data/ConnectionString.h"
+#include "platform/failure/Exception.h"
 
 #include <QByteArray>
 #include <QString>

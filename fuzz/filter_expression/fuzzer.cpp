@@ -2,8 +2,8 @@
 // columns, and an accepted expression is evaluated against a few records, one of which has no
 // values, so both the parser and the comparison rule meet hostile text.
 
-#include "platform/failure/Exception.h"
 #include "platform/data/FilterExpression.h"
+#include "platform/failure/Exception.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,7 +13,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static const QStringList columns = {"УДК", "ББК", "Автор", "Название", "Издательство", "Год", "Объем", "ISBN"};
+    static const QStringList columns = {"УДК",          "ББК", "Автор", "Название",
+                                        "Издательство", "Год", "Объем", "ISBN"};
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     try {
         const FilterExpression filter = FilterExpression::Parse(QString::fromUtf8(bytes), columns);

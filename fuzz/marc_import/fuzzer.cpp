@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     options.charset = QString::fromLatin1(kCharsets[choice % 8]);
     if (choice & 8)
         options.flavour = (choice & 16) ? MarcFlavour::Marc21 : MarcFlavour::Rusmarc;
-    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
+    const QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
     try {
         read(bytes, options);
     } catch (const Exception &) {

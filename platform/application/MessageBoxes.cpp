@@ -17,11 +17,16 @@ MessageBoxResponder &responder()
 QMessageBox::Icon iconFor(unsigned style)
 {
     switch (style & MB_ICONMASK) {
-    case MB_ICONERROR: return QMessageBox::Critical;
-    case MB_ICONQUESTION: return QMessageBox::Question;
-    case MB_ICONWARNING: return QMessageBox::Warning;
-    case MB_ICONINFORMATION: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+    case MB_ICONERROR:
+        return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+        return QMessageBox::Question;
+    case MB_ICONWARNING:
+        return QMessageBox::Warning;
+    case MB_ICONINFORMATION:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
     }
 }
 
@@ -61,7 +66,7 @@ int ShowMessageBox(const MessageBoxRequest &request)
         return responder()(request);
 
     ScreenCentredBox box(iconFor(request.style), request.caption, request.text, QMessageBox::NoButton,
-                    request.owner);
+                         request.owner);
     QPushButton *first = nullptr;
     QPushButton *second = nullptr;
     int firstAnswer = IDOK;

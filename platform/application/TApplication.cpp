@@ -45,7 +45,8 @@ char programName[] = "program";
 } // namespace
 
 TApplication::TApplication(int &argc, char **argv)
-    : qtArgv_{argc > 0 && argv[0] ? argv[0] : programName, nullptr}, qt_(std::make_unique<Qt>(qtArgc_, qtArgv_))
+    : qtArgv_{argc > 0 && argv[0] ? argv[0] : programName, nullptr},
+      qt_(std::make_unique<Qt>(qtArgc_, qtArgv_))
 {
     Application = this;
     SetFailureReporter(reportToApplication);

@@ -13,11 +13,12 @@ ColumnType ClassifyDeclaredType(const QString &declaredType)
     const bool hasSize = !match.captured(2).isEmpty();
     const int size = match.captured(2).toInt();
 
-    static const QStringList int32 = {"INT", "INTEGER", "SMALLINT", "TINYINT", "MEDIUMINT", "INT2",
-                                      "INT4", "LONG", "COUNTER", "AUTOINCREMENT"};
+    static const QStringList int32 = {"INT",  "INTEGER", "SMALLINT", "TINYINT", "MEDIUMINT",
+                                      "INT2", "INT4",    "LONG",     "COUNTER", "AUTOINCREMENT"};
     static const QStringList int64 = {"BIGINT", "INT8", "UNSIGNED BIG INT", "LONGLONG"};
-    static const QStringList text = {"VARCHAR", "NVARCHAR", "CHAR", "NCHAR", "CHARACTER", "TEXT",
-                                     "VARYING CHARACTER", "NATIVE CHARACTER", "STRING"};
+    static const QStringList text = {
+        "VARCHAR",           "NVARCHAR",         "CHAR",  "NCHAR", "CHARACTER", "TEXT",
+        "VARYING CHARACTER", "NATIVE CHARACTER", "STRING"};
     static const QStringList longText = {"TEXT", "CLOB", "MEMO", "LONGTEXT", "NTEXT", "MEDIUMTEXT"};
     static const QStringList real = {"REAL", "FLOAT", "DOUBLE", "DOUBLE PRECISION"};
 
@@ -37,12 +38,18 @@ ColumnType ClassifyDeclaredType(const QString &declaredType)
 QString FieldTypeName(ColumnKind kind)
 {
     switch (kind) {
-    case ColumnKind::Integer32: return QStringLiteral("Integer");
-    case ColumnKind::Integer64: return QStringLiteral("LargeInt");
-    case ColumnKind::SizedText: return QStringLiteral("WideString");
-    case ColumnKind::LongText: return QStringLiteral("WideMemo");
-    case ColumnKind::Real: return QStringLiteral("Float");
-    case ColumnKind::Other: break;
+    case ColumnKind::Integer32:
+        return QStringLiteral("Integer");
+    case ColumnKind::Integer64:
+        return QStringLiteral("LargeInt");
+    case ColumnKind::SizedText:
+        return QStringLiteral("WideString");
+    case ColumnKind::LongText:
+        return QStringLiteral("WideMemo");
+    case ColumnKind::Real:
+        return QStringLiteral("Float");
+    case ColumnKind::Other:
+        break;
     }
     return QStringLiteral("Unknown");
 }

@@ -5,17 +5,17 @@
 #include <QString>
 
 enum class ColumnKind {
-    Integer32,   // INTEGER, INT, SMALLINT, ... and auto-increment keys
-    Integer64,   // BIGINT, INT8, ...
-    SizedText,   // VARCHAR(n), CHAR(n), TEXT(n), ...
-    LongText,    // TEXT, CLOB, MEMO, ... without a size
+    Integer32, // INTEGER, INT, SMALLINT, ... and auto-increment keys
+    Integer64, // BIGINT, INT8, ...
+    SizedText, // VARCHAR(n), CHAR(n), TEXT(n), ...
+    LongText,  // TEXT, CLOB, MEMO, ... without a size
     Real,
     Other,
 };
 
 struct ColumnType {
     ColumnKind kind = ColumnKind::Other;
-    int size = 0;  // characters, for SizedText
+    int size = 0; // characters, for SizedText
 };
 
 ColumnType ClassifyDeclaredType(const QString &declaredType);

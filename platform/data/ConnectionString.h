@@ -11,9 +11,9 @@ public:
     // quote inside stands for one). Malformed text throws EDatabaseError naming the fault.
     static ConnectionString Parse(const QString &text);
 
-    QString Value(const QString &key) const;  // empty when absent
+    QString Value(const QString &key) const; // empty when absent
     QString DataSource() const { return Value(QStringLiteral("Data Source")); }
 
 private:
-    QMap<QString, QString> values_;  // lower-case key -> value
+    QMap<QString, QString> values_; // lower-case key -> value
 };

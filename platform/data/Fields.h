@@ -12,9 +12,9 @@ class TField {
 public:
     virtual ~TField() = default;
 
-    QString Name;       // the component's name, e.g. ADOTable1Key
-    QString FieldName;  // the column it binds to
-    int Size = 0;       // most characters a value holds (0: no limit)
+    QString Name;      // the component's name, e.g. ADOTable1Key
+    QString FieldName; // the column it binds to
+    int Size = 0;      // most characters a value holds (0: no limit)
     int DisplayWidth = 0;
     bool Visible = true;
     bool ReadOnly = false;
@@ -52,7 +52,9 @@ class TWideStringField : public TField {
 public:
     // A display width of 0 means "as wide as Size".
     TWideStringField(QString name, QString fieldName, int size = 20, int displayWidth = 0)
-        : TField(std::move(name), std::move(fieldName), size, displayWidth ? displayWidth : size) {}
+        : TField(std::move(name), std::move(fieldName), size, displayWidth ? displayWidth : size)
+    {
+    }
     TFieldType DataType() const override { return TFieldType::ftWideString; }
     QString ExpectedTypeName() const override { return QStringLiteral("WideString"); }
 };

@@ -12,7 +12,9 @@ using Op = FilterExpression::Op;
 class Parser {
 public:
     Parser(const QString &text, const QStringList &columns, std::vector<Node> &nodes)
-        : text_(text), columns_(columns), nodes_(nodes) {}
+        : text_(text), columns_(columns), nodes_(nodes)
+    {
+    }
 
     int parseAll()
     {
@@ -25,13 +27,12 @@ public:
 
 private:
     static constexpr int kMaxDepth = 64;
-    static constexpr size_t kMaxNodes = 4096;  // keeps evaluation's recursion shallow
+    static constexpr size_t kMaxNodes = 4096; // keeps evaluation's recursion shallow
 
     [[noreturn]] void fail(const QString &why) const
     {
-        throw EDatabaseError(QStringLiteral("Filter expression is not valid at position %1: %2")
-                                 .arg(pos_ + 1)
-                                 .arg(why));
+        throw EDatabaseError(
+            QStringLiteral("Filter expression is not valid at position %1: %2").arg(pos_ + 1).arg(why));
     }
 
     void skipBlanks()
@@ -206,12 +207,19 @@ std::vector<int> FilterExpression::Columns() const
 bool FilterExpression::compare(const Node &n, QByteArrayView value)
 {
     switch (n.op) {
-    case Op::Equal: return TextOrder::EqualsFolded(value, n.folded);
-    case Op::NotEqual: return !TextOrder::EqualsFolded(value, n.folded);
-    case Op::Less: return TextOrder::Compare(value, n.literal) < 0;
-    case Op::Greater: return TextOrder::Compare(value, n.literal) > 0;
-    case Op::LessEqual: return TextOrder::Compare(value, n.literal) <= 0;
-    case Op::GreaterEqual: return TextOrder::Compare(value, n.literal) >= 0;
-    default: return false;
+    case Op::Equal:
+        return TextOrder::EqualsFolded(value, n.folded);
+    case Op::NotEqual:
+        return !TextOrder::EqualsFolded(value, n.folded);
+    case Op::Less:
+        return TextOrder::Compare(value, n.literal) < 0;
+    case Op::Greater:
+        return TextOrder::Compare(value, n.literal) > 0;
+    case Op::LessEqual:
+        return TextOrder::Compare(value, n.literal) <= 0;
+    case Op::GreaterEqual:
+        return TextOrder::Compare(value, n.literal) >= 0;
+    default:
+        return false;
     }
 }

@@ -45,9 +45,12 @@ private:
     {
         const Node &n = nodes_[size_t(index)];
         switch (n.op) {
-        case Op::And: return evaluate(n.left, valueOf) && evaluate(n.right, valueOf);
-        case Op::Or: return evaluate(n.left, valueOf) || evaluate(n.right, valueOf);
-        case Op::Not: return !evaluate(n.left, valueOf);
+        case Op::And:
+            return evaluate(n.left, valueOf) && evaluate(n.right, valueOf);
+        case Op::Or:
+            return evaluate(n.left, valueOf) || evaluate(n.right, valueOf);
+        case Op::Not:
+            return !evaluate(n.left, valueOf);
         default: {
             const std::optional<QByteArrayView> value = valueOf(n.column);
             return value && compare(n, *value);

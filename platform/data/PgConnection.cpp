@@ -50,8 +50,14 @@ PgResult::~PgResult()
     PQclear(result_);
 }
 
-int PgResult::Rows() const { return PQntuples(result_); }
-int PgResult::Columns() const { return PQnfields(result_); }
+int PgResult::Rows() const
+{
+    return PQntuples(result_);
+}
+int PgResult::Columns() const
+{
+    return PQnfields(result_);
+}
 
 std::optional<QByteArrayView> PgResult::Value(int row, int column) const
 {
@@ -93,7 +99,8 @@ QString PgConnection::ConnectionStringFault(const QString &connectionString)
     if (!parsed.error.isEmpty())
         return parsed.error;
     if (parsed.Gives("password"))
-        return QStringLiteral("the connection string holds a password; keep it in ~/.pgpass or pg_service.conf instead");
+        return QStringLiteral(
+            "the connection string holds a password; keep it in ~/.pgpass or pg_service.conf instead");
     return {};
 }
 
@@ -125,7 +132,8 @@ PgConnection::PgConnection(const QString &connectionString, PgSessionLimits limi
     conn_ = PQconnectdbParams(keyPointers.data(), valuePointers.data(), 1);
     // The server's notices (a farewell before a restart among them) are not printed: the
     // program writes no log, and what matters reaches the caller as a failure.
-    PQsetNoticeProcessor(conn_, [](void *, const char *) {}, nullptr);
+    PQsetNoticeProcessor(
+        conn_, [](void *, const char *) {}, nullptr);
     if (PQstatus(conn_) != CONNECTION_OK) {
         const QString text = PgFailureText(nullptr, conn_);
         PQfinish(conn_);
@@ -169,8 +177,8 @@ void PgConnection::applyLimits()
     const QByteArray lock = QByteArray::number(limits_.lockTimeoutMs);
     const char *params[] = {statement.constData(), lock.constData()};
     pg_result *result = PQexecParams(
-        conn_, "SELECT set_config('statement_timeout', $1, false), set_config('lock_timeout', $2, false)",
-        2, nullptr, params, nullptr, nullptr, 0);
+        conn_, "SELECT set_config('statement_timeout', $1, false), set_config('lock_timeout', $2, false)", 2,
+        nullptr, params, nullptr, nullptr, 0);
     Check(result, {PGRES_TUPLES_OK});
     PQclear(result);
 }
@@ -190,7 +198,8 @@ void PgConnection::EnsureConnected()
     applyLimits();
 }
 
-PgResult PgConnection::Execute(const QString &sql, const std::vector<std::optional<QByteArrayView>> &parameters)
+PgResult PgConnection::Execute(const QString &sql,
+                               const std::vector<std::optional<QByteArrayView>> &parameters)
 {
     EnsureConnected();
     std::vector<QByteArray> copies;

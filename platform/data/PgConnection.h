@@ -24,9 +24,9 @@ public:
 
     int Rows() const;
     int Columns() const;
-    std::optional<QByteArrayView> Value(int row, int column) const;  // nullopt for NULL
+    std::optional<QByteArrayView> Value(int row, int column) const; // nullopt for NULL
     QString Text(int row, int column) const;
-    int AffectedRows() const;  // of INSERT, UPDATE, DELETE
+    int AffectedRows() const; // of INSERT, UPDATE, DELETE
     pg_result *Handle() const { return result_; }
 
 private:

@@ -47,7 +47,7 @@ void skipHeader(CopyCursor &cursor)
 {
     if (std::memcmp(cursor.Take(kSignatureSize), kSignature, kSignatureSize) != 0)
         malformed();
-    cursor.Int32();  // flags
+    cursor.Int32(); // flags
     cursor.Take(cursor.Int32());
 }
 
@@ -70,7 +70,8 @@ QString PgSnapshotReader::copySql() const
 size_t PgSnapshotReader::expectedTextBytes() const
 {
     const QByteArray name = connection_.Identifier(table_).toUtf8();
-    const PgResult size = connection_.Execute(QStringLiteral("SELECT pg_table_size($1::text::regclass)"), {QByteArrayView(name)});
+    const PgResult size = connection_.Execute(QStringLiteral("SELECT pg_table_size($1::text::regclass)"),
+                                              {QByteArrayView(name)});
     return size_t(std::max<qint64>(0, size.Text(0, 0).toLongLong()));
 }
 
@@ -92,7 +93,10 @@ void PgSnapshotReader::Read(RecordStore &store, int maxRecords) const
         const int size = PQgetCopyData(conn, &buffer, 0);
         if (size < 0)
             break;
-        struct Freed { char *b; ~Freed() { PQfreemem(b); } } freed{buffer};
+        struct Freed {
+            char *b;
+            ~Freed() { PQfreemem(b); }
+        } freed{buffer};
         CopyCursor cursor(buffer, size);
         if (!headerRead) {
             skipHeader(cursor);
@@ -106,8 +110,9 @@ void PgSnapshotReader::Read(RecordStore &store, int maxRecords) const
                 malformed();
             for (int f = 0; f < fieldCount; ++f) {
                 const std::int32_t length = cursor.Int32();
-                values[size_t(f)] = length < 0 ? std::nullopt
-                                               : std::optional<QByteArrayView>(QByteArrayView(cursor.Take(length), length));
+                values[size_t(f)] =
+                    length < 0 ? std::nullopt
+                               : std::optional<QByteArrayView>(QByteArrayView(cursor.Take(length), length));
             }
             std::int64_t rowId = 0;
             if (const auto &key = values[size_t(key_)])

@@ -12,7 +12,9 @@ class PgSnapshotReader {
 public:
     // `key` is the column whose value identifies a record (an integer column).
     PgSnapshotReader(PgConnection &connection, const QString &table, const QStringList &columns, int key)
-        : connection_(connection), table_(table), columns_(columns), key_(key) {}
+        : connection_(connection), table_(table), columns_(columns), key_(key)
+    {
+    }
 
     // Replaces `store` with a new one holding every record (at most `maxRecords` when positive).
     // Throws EDatabaseError with the server's text.

@@ -11,24 +11,39 @@
 namespace {
 
 // PostgreSQL's type numbers (pg_type.oid) of the types a catalogue column may have.
-enum PgType : Oid { Int8 = 20, Int2 = 21, Int4 = 23, Text = 25, Float4 = 700, Float8 = 701,
-                    BpChar = 1042, VarChar = 1043, Numeric = 1700 };
+enum PgType : Oid {
+    Int8 = 20,
+    Int2 = 21,
+    Int4 = 23,
+    Text = 25,
+    Float4 = 700,
+    Float8 = 701,
+    BpChar = 1042,
+    VarChar = 1043,
+    Numeric = 1700
+};
 
 ColumnType columnType(Oid type, int modifier)
 {
     switch (type) {
     case Int2:
-    case Int4: return {ColumnKind::Integer32, 0};
-    case Int8: return {ColumnKind::Integer64, 0};
-    case Text: return {ColumnKind::LongText, 0};
+    case Int4:
+        return {ColumnKind::Integer32, 0};
+    case Int8:
+        return {ColumnKind::Integer64, 0};
+    case Text:
+        return {ColumnKind::LongText, 0};
     case BpChar:
     case VarChar:
         // The modifier of a sized text type is its size plus 4; -1 when no size was declared.
-        return modifier > 4 ? ColumnType{ColumnKind::SizedText, modifier - 4} : ColumnType{ColumnKind::LongText, 0};
+        return modifier > 4 ? ColumnType{ColumnKind::SizedText, modifier - 4}
+                            : ColumnType{ColumnKind::LongText, 0};
     case Float4:
     case Float8:
-    case Numeric: return {ColumnKind::Real, 0};
-    default: return {ColumnKind::Other, 0};
+    case Numeric:
+        return {ColumnKind::Real, 0};
+    default:
+        return {ColumnKind::Other, 0};
     }
 }
 
@@ -53,9 +68,18 @@ PgConnection &PgTableEngine::server() const
     return *connection_.ServerConnection();
 }
 
-QString PgTableEngine::column(int index) const { return server().Identifier(definition_.columns[index]); }
-QString PgTableEngine::table() const { return server().Identifier(definition_.table); }
-QString PgTableEngine::key() const { return column(definition_.keyColumn); }
+QString PgTableEngine::column(int index) const
+{
+    return server().Identifier(definition_.columns[index]);
+}
+QString PgTableEngine::table() const
+{
+    return server().Identifier(definition_.table);
+}
+QString PgTableEngine::key() const
+{
+    return column(definition_.keyColumn);
+}
 
 std::vector<EngineColumn> PgTableEngine::Columns()
 {
@@ -73,15 +97,18 @@ bool PgTableEngine::mayChange()
 {
     const QByteArray name = table().toUtf8();
     const PgResult result = server().Execute(
-        QStringLiteral("SELECT has_table_privilege($1::text, 'INSERT') AND has_table_privilege($1::text, 'UPDATE') "
-                       "AND has_table_privilege($1::text, 'DELETE') AND current_setting('transaction_read_only') = 'off'"),
+        QStringLiteral(
+            "SELECT has_table_privilege($1::text, 'INSERT') AND has_table_privilege($1::text, 'UPDATE') "
+            "AND has_table_privilege($1::text, 'DELETE') AND current_setting('transaction_read_only') = "
+            "'off'"),
         {QByteArrayView(name)});
     return result.Text(0, 0) == u"t";
 }
 
 void PgTableEngine::ReadSnapshot(RecordStore &store, int maxRecords)
 {
-    PgSnapshotReader(server(), definition_.table, definition_.columns, definition_.keyColumn).Read(store, maxRecords);
+    PgSnapshotReader(server(), definition_.table, definition_.columns, definition_.keyColumn)
+        .Read(store, maxRecords);
     readOnly_ = !mayChange();
 }
 
@@ -96,13 +123,16 @@ void PgTableEngine::Update(std::int64_t rowId, const std::vector<int> &columns,
     parameters.push_back(QByteArrayView(id));
     for (size_t i = 0; i < columns.size(); ++i) {
         assignments.append(QStringLiteral("%1=$%2").arg(column(columns[i])).arg(i + 1));
-        checks.append(QStringLiteral("%1 IS NOT DISTINCT FROM $%2").arg(column(columns[i])).arg(columns.size() + 2 + i));
+        checks.append(QStringLiteral("%1 IS NOT DISTINCT FROM $%2")
+                          .arg(column(columns[i]))
+                          .arg(columns.size() + 2 + i));
         parameters.push_back(oldValues[i]);
     }
-    const PgResult result = server().Execute(
-        QStringLiteral("UPDATE %1 SET %2 WHERE %3=$%4 AND %5")
-            .arg(table(), assignments.join(u','), key()).arg(columns.size() + 1).arg(checks.join(QStringLiteral(" AND "))),
-        parameters);
+    const PgResult result = server().Execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3=$%4 AND %5")
+                                                 .arg(table(), assignments.join(u','), key())
+                                                 .arg(columns.size() + 1)
+                                                 .arg(checks.join(QStringLiteral(" AND "))),
+                                             parameters);
     if (result.AffectedRows() != 1)
         throw EDatabaseError(StoreConflictText());
 }
@@ -116,10 +146,11 @@ StoredRecord PgTableEngine::Insert(const std::vector<int> &columns, const Record
     }
     for (int c = 0; c < definition_.columns.size(); ++c)
         all.append(column(c) + QStringLiteral("::text"));
-    const QString sql = names.isEmpty()
-        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2").arg(table(), all.join(u','))
-        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
-              .arg(table(), names.join(u','), marks.join(u','), all.join(u','));
+    const QString sql =
+        names.isEmpty()
+            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2").arg(table(), all.join(u','))
+            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
+                  .arg(table(), names.join(u','), marks.join(u','), all.join(u','));
     const PgResult result = server().Execute(sql, values);
 
     StoredRecord stored;
@@ -140,9 +171,9 @@ void PgTableEngine::Delete(std::int64_t rowId, const RecordValueViews &values)
         checks.append(QStringLiteral("%1 IS NOT DISTINCT FROM $%2").arg(column(c)).arg(c + 2));
         parameters.push_back(values[size_t(c)]);
     }
-    const PgResult result = server().Execute(
-        QStringLiteral("DELETE FROM %1 WHERE %2=$1 AND %3").arg(table(), key(), checks.join(QStringLiteral(" AND "))),
-        parameters);
+    const PgResult result = server().Execute(QStringLiteral("DELETE FROM %1 WHERE %2=$1 AND %3")
+                                                 .arg(table(), key(), checks.join(QStringLiteral(" AND "))),
+                                             parameters);
     if (result.AffectedRows() != 1)
         throw EDatabaseError(StoreConflictText());
 }

@@ -18,8 +18,8 @@ public:
     std::vector<EngineColumn> Columns() override;
     void ReadSnapshot(RecordStore &store, int maxRecords) override;
     bool ReadOnly() const override { return readOnly_; }
-    void Update(std::int64_t rowId, const std::vector<int> &columns,
-                const RecordValueViews &newValues, const RecordValueViews &oldValues) override;
+    void Update(std::int64_t rowId, const std::vector<int> &columns, const RecordValueViews &newValues,
+                const RecordValueViews &oldValues) override;
     StoredRecord Insert(const std::vector<int> &columns, const RecordValueViews &values) override;
     void Delete(std::int64_t rowId, const RecordValueViews &values) override;
 

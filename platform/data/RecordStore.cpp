@@ -143,7 +143,7 @@ void RecordStore::Arena::ShrinkToFit()
 // stops being looked up after a while, which keeps reading fast.
 class RecordStore::Part::Repeats {
 public:
-    static constexpr qsizetype kShortest = 4;  // shorter values cost no more than a reference
+    static constexpr qsizetype kShortest = 4; // shorter values cost no more than a reference
 
     explicit Repeats(int fieldCount) : fields_(size_t(fieldCount)) {}
 
@@ -157,7 +157,7 @@ public:
             return nullptr;
         ++f.lookups;
         const std::uint64_t h = hash(value);
-        const std::uint64_t tag = (h >> 48) | 1;  // never 0, which marks a free entry
+        const std::uint64_t tag = (h >> 48) | 1; // never 0, which marks a free entry
         const std::uint64_t mask = kEntries - 1;
         for (std::uint64_t i = h & mask;; i = (i + 1) & mask) {
             std::uint64_t &entry = f.entries[i];
@@ -166,7 +166,7 @@ public:
                 if (f.givenUp || f.used >= kEntries / 2)
                     return nullptr;
                 ++f.used;
-                entry = tag;  // the caller adds the offset
+                entry = tag; // the caller adds the offset
                 return &entry;
             }
             if ((entry & 0xFFFF) == tag && valueAt(arena.Data() + (entry >> 16)) == value) {
@@ -187,7 +187,7 @@ private:
     static constexpr std::uint64_t kEntries = 8192;
 
     struct Field {
-        std::vector<std::uint64_t> entries = std::vector<std::uint64_t>(kEntries);  // offset << 16 | tag
+        std::vector<std::uint64_t> entries = std::vector<std::uint64_t>(kEntries); // offset << 16 | tag
         std::uint32_t used = 0;
         std::uint32_t lookups = 0;
         std::uint32_t hits = 0;

@@ -40,7 +40,7 @@ public:
 
     // A value as UTF-8 (nullopt when the record has none); valid until the next Append/Replace.
     std::optional<QByteArrayView> Value(int slot, int field) const;
-    QString Text(int slot, int field) const;  // empty for a missing value
+    QString Text(int slot, int field) const; // empty for a missing value
 
     // Bytes the values take, references included.
     size_t ArenaBytes() const;
@@ -50,7 +50,7 @@ public:
     class Arena {
     public:
         explicit Arena(size_t capacity = 0);
-        char *Extend(size_t bytes);  // room for `bytes` more at the end; the start may move
+        char *Extend(size_t bytes); // room for `bytes` more at the end; the start may move
         const char *Data() const { return data_.get(); }
         size_t Size() const { return size_; }
         void ShrinkToFit();

@@ -42,7 +42,10 @@ std::vector<int> SortedBy(const RecordStore &store, int field)
     // order (the arena is read front to back), then settle the runs of equal prefixes that the
     // prefix cannot decide by the full comparison. Ties keep the order in which the database
     // delivered the records.
-    struct Entry { TextOrder::SortPrefix prefix; int slot; };
+    struct Entry {
+        TextOrder::SortPrefix prefix;
+        int slot;
+    };
     std::vector<Entry> entries;
     entries.reserve(size_t(store.SlotCount()));
     for (int slot = 0; slot < store.SlotCount(); ++slot) {
@@ -68,7 +71,8 @@ std::vector<int> SortedBy(const RecordStore &store, int field)
     // to settle what remains.
     std::function<void(std::vector<Entry>::iterator, std::vector<Entry>::iterator, int)> settleRun =
         [&](auto run, auto end, int skip) {
-            const bool refinable = skip < 64 && std::all_of(run, end, [](const Entry &e) { return e.prefix.continues; });
+            const bool refinable =
+                skip < 64 && std::all_of(run, end, [](const Entry &e) { return e.prefix.continues; });
             if (!refinable) {
                 std::stable_sort(run, end, fullLess);
                 return;
@@ -100,8 +104,9 @@ void PlaceMoved(const RecordStore &store, int field, std::vector<int> &ordered, 
     std::vector<bool> isMoved(size_t(store.SlotCount()), false);
     for (int slot : moved)
         isMoved[size_t(slot)] = true;
-    ordered.erase(std::remove_if(ordered.begin(), ordered.end(), [&](int slot) { return isMoved[size_t(slot)]; }),
-                  ordered.end());
+    ordered.erase(
+        std::remove_if(ordered.begin(), ordered.end(), [&](int slot) { return isMoved[size_t(slot)]; }),
+        ordered.end());
 
     // The order SortedBy gives: by value, equal values in the order of delivery (slot order).
     auto less = [&](int a, int b) {
@@ -117,7 +122,8 @@ void PlaceMoved(const RecordStore &store, int field, std::vector<int> &ordered, 
     std::vector<size_t> places;
     places.reserve(moved.size());
     for (int slot : moved)
-        places.push_back(size_t(std::lower_bound(ordered.begin(), ordered.end(), slot, less) - ordered.begin()));
+        places.push_back(
+            size_t(std::lower_bound(ordered.begin(), ordered.end(), slot, less) - ordered.begin()));
 
     std::vector<int> merged;
     merged.reserve(ordered.size() + moved.size());

@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <array>
 #include <exception>
-#include <system_error>
 #include <optional>
 #include <sqlite3.h>
+#include <system_error>
 #include <thread>
 
 // Why the ranges are one snapshot:
@@ -28,7 +28,7 @@ namespace {
 
 constexpr int kMostThreads = 16;
 constexpr qint64 kBytesPerRange = 4 << 20;
-constexpr int kHelperCacheKb = 512;  // a forward scan needs few pages kept
+constexpr int kHelperCacheKb = 512; // a forward scan needs few pages kept
 
 void execute(sqlite3 *db, const char *sql)
 {
@@ -96,7 +96,8 @@ QString SqliteSnapshotReader::selectSql(const QString &condition) const
     QStringList names;
     for (const QString &column : columns_)
         names.append(QuoteIdentifier(column));
-    return QStringLiteral("SELECT rowid, %1 FROM %2%3").arg(names.join(u','), QuoteIdentifier(table_), condition);
+    return QStringLiteral("SELECT rowid, %1 FROM %2%3")
+        .arg(names.join(u','), QuoteIdentifier(table_), condition);
 }
 
 // The file's size is a good bound for the text it holds; the arenas are sized from it once.
@@ -130,9 +131,10 @@ void SqliteSnapshotReader::Read(RecordStore &store, int maxRecords) const
         HeldTransaction snapshot(db_, "BEGIN");
         // Each bound on its own: SQLite looks up a lone min() or max() at one end of the
         // table, but scans the whole of it for both together.
-        SqliteStatement bounds(db_, QStringLiteral("SELECT (SELECT min(rowid) FROM %1), (SELECT max(rowid) FROM %1)")
-                                        .arg(QuoteIdentifier(table_)));
-        bounds.Step();  // takes the read lock
+        SqliteStatement bounds(
+            db_, QStringLiteral("SELECT (SELECT min(rowid) FROM %1), (SELECT max(rowid) FROM %1)")
+                     .arg(QuoteIdentifier(table_)));
+        bounds.Step(); // takes the read lock
         if (alone || !bounds.Text(0)) {
             parts.push_back(readOnCallingThread(0));
         } else {
@@ -203,7 +205,7 @@ std::vector<RecordStore::Part> SqliteSnapshotReader::readInRanges(const std::vec
         try {
             threads.emplace_back(readOnHelper, i);
         } catch (const std::system_error &) {
-            break;  // no more threads to be had: the calling connection reads the rest
+            break; // no more threads to be had: the calling connection reads the rest
         }
     }
     for (std::thread &thread : threads)

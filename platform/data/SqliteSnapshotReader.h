@@ -15,7 +15,9 @@ struct sqlite3;
 class SqliteSnapshotReader {
 public:
     SqliteSnapshotReader(sqlite3 *db, const QString &table, const QStringList &columns)
-        : db_(db), table_(table), columns_(columns) {}
+        : db_(db), table_(table), columns_(columns)
+    {
+    }
 
     // Replaces `store` with a new one holding every record (at most `maxRecords` when
     // positive), in rowid order. Throws EDatabaseError with SQLite's text.
@@ -26,7 +28,7 @@ public:
 
     struct RowIdRange {
         std::int64_t first;
-        std::int64_t last;  // inclusive
+        std::int64_t last; // inclusive
     };
 
 private:

@@ -91,7 +91,8 @@ std::optional<QByteArrayView> SqliteStatement::TextOf(int column, std::array<cha
     case SQLITE_NULL:
         return std::nullopt;
     case SQLITE_INTEGER: {
-        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), sqlite3_value_int64(value)).ptr;
+        const auto end =
+            std::to_chars(digits.data(), digits.data() + digits.size(), sqlite3_value_int64(value)).ptr;
         return QByteArrayView(digits.data(), end - digits.data());
     }
     default: {
@@ -99,7 +100,7 @@ std::optional<QByteArrayView> SqliteStatement::TextOf(int column, std::array<cha
         const int bytes = sqlite3_value_bytes(value);
         if (!text && bytes > 0)
             throw EDatabaseError(QString::fromUtf8(sqlite3_errstr(SQLITE_NOMEM)));
-        return text ? QByteArrayView(text, bytes) : QByteArrayView("", 0);  // an empty blob has no pointer
+        return text ? QByteArrayView(text, bytes) : QByteArrayView("", 0); // an empty blob has no pointer
     }
     }
 }

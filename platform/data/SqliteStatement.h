@@ -18,7 +18,7 @@ public:
     SqliteStatement(const SqliteStatement &) = delete;
     SqliteStatement &operator=(const SqliteStatement &) = delete;
 
-    void Bind(int index, const std::optional<QByteArrayView> &utf8);  // nullopt binds NULL
+    void Bind(int index, const std::optional<QByteArrayView> &utf8); // nullopt binds NULL
     void Bind(int index, qint64 value);
     bool Step();  // true while a row is ready; throws on failure
     void Reset(); // ready to run again with new bindings
@@ -41,7 +41,7 @@ private:
 
 class SqliteTransaction {
 public:
-    explicit SqliteTransaction(sqlite3 *db);  // BEGIN IMMEDIATE: waits out others' locks
+    explicit SqliteTransaction(sqlite3 *db); // BEGIN IMMEDIATE: waits out others' locks
     ~SqliteTransaction();
     void Commit();
 

@@ -58,8 +58,9 @@ void SqliteTableEngine::Update(std::int64_t rowId, const std::vector<int> &colum
     }
     sqlite3 *const handle = db();
     SqliteTransaction transaction(handle);
-    SqliteStatement update(handle, QStringLiteral("UPDATE %1 SET %2 WHERE rowid=? AND %3")
-                                    .arg(table(), assignments.join(u','), checks.join(QStringLiteral(" AND "))));
+    SqliteStatement update(handle,
+                           QStringLiteral("UPDATE %1 SET %2 WHERE rowid=? AND %3")
+                               .arg(table(), assignments.join(u','), checks.join(QStringLiteral(" AND "))));
     int parameter = 1;
     for (const auto &value : newValues)
         update.Bind(parameter++, value);
@@ -81,9 +82,9 @@ StoredRecord SqliteTableEngine::Insert(const std::vector<int> &columns, const Re
         names.append(column(c));
         marks.append(QStringLiteral("?"));
     }
-    const QString sql = names.isEmpty()
-        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table())
-        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table(), names.join(u','), marks.join(u','));
+    const QString sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table())
+                                        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                              .arg(table(), names.join(u','), marks.join(u','));
 
     sqlite3 *const handle = db();
     SqliteTransaction transaction(handle);
@@ -97,7 +98,8 @@ StoredRecord SqliteTableEngine::Insert(const std::vector<int> &columns, const Re
     QStringList all;
     for (int c = 0; c < definition_.columns.size(); ++c)
         all.append(column(c));
-    SqliteStatement readBack(handle, QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(all.join(u','), table()));
+    SqliteStatement readBack(handle,
+                             QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(all.join(u','), table()));
     readBack.Bind(1, qint64(stored.rowId));
     if (!readBack.Step())
         throw EDatabaseError(StoreConflictText());
@@ -117,7 +119,7 @@ void SqliteTableEngine::Delete(std::int64_t rowId, const RecordValueViews &value
     sqlite3 *const handle = db();
     SqliteTransaction transaction(handle);
     SqliteStatement erase(handle, QStringLiteral("DELETE FROM %1 WHERE rowid=? AND %2")
-                                   .arg(table(), checks.join(QStringLiteral(" AND "))));
+                                      .arg(table(), checks.join(QStringLiteral(" AND "))));
     erase.Bind(1, qint64(rowId));
     for (size_t c = 0; c < values.size(); ++c)
         erase.Bind(int(c) + 2, values[c]);

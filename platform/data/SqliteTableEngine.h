@@ -13,13 +13,15 @@ public:
     // The connection's handle is taken afresh for each call: the connection may be closed and
     // opened again while the table stays open.
     SqliteTableEngine(const TADOConnection &connection, TableDefinition definition)
-        : connection_(connection), definition_(std::move(definition)) {}
+        : connection_(connection), definition_(std::move(definition))
+    {
+    }
 
     std::vector<EngineColumn> Columns() override;
     void ReadSnapshot(RecordStore &store, int maxRecords) override;
     bool ReadOnly() const override;
-    void Update(std::int64_t rowId, const std::vector<int> &columns,
-                const RecordValueViews &newValues, const RecordValueViews &oldValues) override;
+    void Update(std::int64_t rowId, const std::vector<int> &columns, const RecordValueViews &newValues,
+                const RecordValueViews &oldValues) override;
     StoredRecord Insert(const std::vector<int> &columns, const RecordValueViews &values) override;
     void Delete(std::int64_t rowId, const RecordValueViews &values) override;
 

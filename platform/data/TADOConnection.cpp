@@ -28,7 +28,8 @@ QString foreignFileText(const QString &fileName)
         return QStringLiteral("%1 is empty: it holds no database").arg(fileName);
     if (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB")
         return QStringLiteral("%1 is a Microsoft Access (Jet) database; this program reads "
-                              "SQLite databases only").arg(fileName);
+                              "SQLite databases only")
+            .arg(fileName);
     if (!head.startsWith(QByteArray("SQLite format 3\0", 16)))
         return QStringLiteral("%1 is not a database (file is not a database)").arg(fileName);
     return {};
@@ -56,7 +57,8 @@ void TADOConnection::SetConnected(bool connected)
         return;
     }
     if (!Server.isEmpty()) {
-        server_ = std::make_unique<PgConnection>(Server, PgSessionLimits{5, StatementTimeoutMs, BusyTimeoutMs});
+        server_ =
+            std::make_unique<PgConnection>(Server, PgSessionLimits{5, StatementTimeoutMs, BusyTimeoutMs});
         return;
     }
     open();
@@ -76,7 +78,8 @@ void TADOConnection::open()
     const int rc = sqlite3_open_v2(QFile::encodeName(fileName_).constData(), &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        const QString text =
+            db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close_v2(db);
         throw EDatabaseError(text);
     }

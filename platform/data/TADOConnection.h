@@ -14,8 +14,16 @@
 struct sqlite3;
 class PgConnection;
 
-enum TConnectMode { cmUnknown, cmRead, cmWrite, cmReadWrite, cmShareDenyRead, cmShareDenyWrite,
-                    cmShareExclusive, cmShareDenyNone };
+enum TConnectMode {
+    cmUnknown,
+    cmRead,
+    cmWrite,
+    cmReadWrite,
+    cmShareDenyRead,
+    cmShareDenyWrite,
+    cmShareExclusive,
+    cmShareDenyNone
+};
 
 class TADOConnection : public QObject {
     Q_OBJECT
@@ -45,7 +53,7 @@ public:
     void Open() { SetConnected(true); }
     void Close() { SetConnected(false); }
 
-    bool ReadOnly() const;  // the file could only be opened for reading
+    bool ReadOnly() const; // the file could only be opened for reading
     QString FileName() const { return fileName_; }
 
     // The engine of one table of the open connection, for a table component.

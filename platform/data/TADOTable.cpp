@@ -168,8 +168,9 @@ void TADOTable::openTable()
     bindFields();
     engine_->ReadSnapshot(store_, MaxRecords);
 
-    ordered_ = indexFieldNames_.isEmpty() ? SnapshotOrder::DeliveryOrder(store_)
-                                          : SnapshotOrder::SortedBy(store_, FieldByName(indexFieldNames_)->Index());
+    ordered_ = indexFieldNames_.isEmpty()
+                   ? SnapshotOrder::DeliveryOrder(store_)
+                   : SnapshotOrder::SortedBy(store_, FieldByName(indexFieldNames_)->Index());
     moved_.clear();
     view_ = filtered_ ? filteredView(parseFilter(filter_)) : ordered_;
     state_ = dsBrowse;
@@ -410,7 +411,8 @@ void TADOTable::storeEdit()
 
     RecordValues record;
     for (int f = 0; f < FieldCount(); ++f)
-        record.push_back(written_[size_t(f)] ? storedForm(pending_[size_t(f)]) : copied(store_.Value(slot, f)));
+        record.push_back(written_[size_t(f)] ? storedForm(pending_[size_t(f)])
+                                             : copied(store_.Value(slot, f)));
     store_.Replace(slot, views(record));
     const int order = orderField();
     if (order >= 0 && written_[size_t(order)])
@@ -613,8 +615,10 @@ void TADOTable::SetIndexFieldNames(const QString &fieldName)
     CheckBrowseMode();
     const int currentSlot = current_ >= 0 ? view_[size_t(current_)] : -1;
 
-    std::vector<int> ordered = field >= 0 ? SnapshotOrder::SortedBy(store_, field) : SnapshotOrder::DeliveryOrder(store_);
-    std::vector<int> view = filtered_ ? SnapshotFilter::Passing(store_, ordered, parseFilter(filter_)) : ordered;
+    std::vector<int> ordered =
+        field >= 0 ? SnapshotOrder::SortedBy(store_, field) : SnapshotOrder::DeliveryOrder(store_);
+    std::vector<int> view =
+        filtered_ ? SnapshotFilter::Passing(store_, ordered, parseFilter(filter_)) : ordered;
     indexFieldNames_ = fieldName;
     moved_.clear();
     resetView(std::move(ordered), std::move(view), currentSlot, true);

@@ -37,14 +37,14 @@ public:
     TCursorLocation CursorLocation = clUseClient;
     TCursorType CursorType = ctStatic;
     TADOLockType LockType = ltOptimistic;
-    int MaxRecords = 0;  // 0: every record
+    int MaxRecords = 0; // 0: every record
 
     // Persistent fields, in field-list order; added while the table is closed.
     TField *AddField(std::unique_ptr<TField> field);
     int FieldCount() const { return int(fields_.size()); }
     TField *Fields(int index) const { return fields_[size_t(index)].get(); }
     TField *FindField(const QString &fieldName) const;
-    TField *FieldByName(const QString &fieldName) const;  // throws "Field '%s' not found"
+    TField *FieldByName(const QString &fieldName) const; // throws "Field '%s' not found"
 
     bool Active() const { return state_ != dsInactive; }
     void SetActive(bool active);
@@ -56,8 +56,8 @@ public:
     bool CanModify() const;
 
     void Edit();
-    void Insert();   // a new record above the current one
-    void Append();   // a new record after the last one
+    void Insert(); // a new record above the current one
+    void Append(); // a new record after the last one
     void Delete();
     void Post();
     void Cancel();
@@ -96,10 +96,10 @@ public:
 
 signals:
     void ViewAboutToReset();
-    void ViewReset();                  // open, close, order or filter changed
+    void ViewReset(); // open, close, order or filter changed
     void RowInserted(int row);
     void RowRemoved(int row);
-    void RowChanged(int row);          // values of one row
+    void RowChanged(int row); // values of one row
     void CurrentChanged(int row, int previousRow);
     void StateChanged();
     // Sent before a pending edit is ended, so controls write what their editors hold.
@@ -118,7 +118,7 @@ private:
     void storeNew();
     void setCurrent(int row);
 
-    int slotAt(int row) const;        // the record shown at a row; -1 for the new record
+    int slotAt(int row) const; // the record shown at a row; -1 for the new record
     int viewIndexOf(int slot, int hint) const;
     std::vector<int> filteredView(const FilterExpression &filter) const;
     FilterExpression parseFilter(const QString &text) const;
@@ -132,12 +132,12 @@ private:
     QStringList columnNames_;
     std::unique_ptr<TableEngine> engine_;
     RecordStore store_;
-    std::vector<int> ordered_;  // every live record, in the order in force
-    std::vector<int> view_;     // those of ordered_ that pass the filter
+    std::vector<int> ordered_; // every live record, in the order in force
+    std::vector<int> view_;    // those of ordered_ that pass the filter
     // Records stored since the order was last made: a new record stays where it was typed and
     // an edited one where it was, until the order or the filter next changes.
     std::vector<int> moved_;
-    std::vector<int> sizeLimits_;  // per field, the most characters a value may hold; 0: none
+    std::vector<int> sizeLimits_; // per field, the most characters a value may hold; 0: none
 
     TDataSetState state_ = dsInactive;
     int current_ = -1;

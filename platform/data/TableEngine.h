@@ -24,7 +24,7 @@ using RecordValueViews = std::vector<std::optional<QByteArrayView>>;
 struct TableDefinition {
     QString table;
     QStringList columns;
-    int keyColumn = -1;  // the auto-numbered column that identifies a record, -1 for none
+    int keyColumn = -1; // the auto-numbered column that identifies a record, -1 for none
 };
 
 struct EngineColumn {
@@ -34,7 +34,7 @@ struct EngineColumn {
 
 struct StoredRecord {
     std::int64_t rowId = 0;
-    RecordValues values;  // every column, as the database holds them after the store
+    RecordValues values; // every column, as the database holds them after the store
 };
 
 // The refusal of a store or delete whose record another program changed or deleted after the

@@ -42,12 +42,18 @@ int cyrillicKey(char32_t lower)
         if (russian[i] == lower)
             return i * 4;
     switch (lower) {
-    case u'ґ': return 3 * 4 + 1;   // after г
-    case u'є': return 5 * 4 + 1;   // after е
-    case u'і': return 8 * 4 + 1;   // after и
-    case u'ї': return 8 * 4 + 2;
-    case u'ў': return 19 * 4 + 1;  // after у
-    default: return 1000 + int(lower);
+    case u'ґ':
+        return 3 * 4 + 1; // after г
+    case u'є':
+        return 5 * 4 + 1; // after е
+    case u'і':
+        return 8 * 4 + 1; // after и
+    case u'ї':
+        return 8 * 4 + 2;
+    case u'ў':
+        return 19 * 4 + 1; // after у
+    default:
+        return 1000 + int(lower);
     }
 }
 
@@ -102,7 +108,7 @@ bool staysComposed(char16_t cp)
     const QChar ch(cp);
     if (ch.isSurrogate() || ch.isMark() || ch.combiningClass() != 0)
         return false;
-    if (cp >= 0x1100 && cp < 0x1200)  // Hangul jamo compose with one another
+    if (cp >= 0x1100 && cp < 0x1200) // Hangul jamo compose with one another
         return false;
     if (cp >= 0x400 && cp < 0x530)
         return true;
@@ -112,23 +118,26 @@ bool staysComposed(char16_t cp)
 std::unique_ptr<Weights> buildWeights()
 {
     auto w = std::make_unique<Weights>();
-    struct Entry { int cls; int key; char16_t cp; };
+    struct Entry {
+        int cls;
+        int key;
+        char16_t cp;
+    };
     std::vector<Entry> entries;
     entries.reserve(0x10000);
     for (char32_t cp = 0; cp < 0x10000; ++cp) {
         char16_t f = QChar(char16_t(cp)).toCaseFolded().unicode();
         if (f == u'ё')
             f = u'е';
-        if (cp == 0x00A0)  // a no-break space, as pasted from a word processor, is a blank
+        if (cp == 0x00A0) // a no-break space, as pasted from a word processor, is a blank
             f = u' ';
         w->folded[cp] = f;
         w->staysComposed[cp] = staysComposed(char16_t(cp));
         auto [cls, key] = classify(f);
         entries.push_back({cls, key, char16_t(cp)});
     }
-    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
-        return std::tie(a.cls, a.key) < std::tie(b.cls, b.key);
-    });
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry &a, const Entry &b) { return std::tie(a.cls, a.key) < std::tie(b.cls, b.key); });
     std::uint16_t rank = 0;
     std::vector<bool> common(1, false);
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -183,14 +192,19 @@ bool staysComposedOf(char32_t cp)
     return cp < 0x10000 ? weights().staysComposed[cp] : false;
 }
 
-const unsigned char *bytes(QByteArrayView v) { return reinterpret_cast<const unsigned char *>(v.data()); }
+const unsigned char *bytes(QByteArrayView v)
+{
+    return reinterpret_cast<const unsigned char *>(v.data());
+}
 
 // Reads a text's characters and keeps track of whether those read are in composed form. With
 // `checkForm` false the text is known to be composed and nothing is tracked.
 class Reader {
 public:
     Reader(QByteArrayView utf8, bool checkForm)
-        : p_(bytes(utf8)), end_(p_ + utf8.size()), checkForm_(checkForm) {}
+        : p_(bytes(utf8)), end_(p_ + utf8.size()), checkForm_(checkForm)
+    {
+    }
 
     char32_t Next()
     {
@@ -296,7 +310,8 @@ TextOrder::SortPrefix prefixAsItStands(QByteArrayView utf8, int skip, bool check
     return prefix;
 }
 
-bool equalsAsItStands(QByteArrayView utf8, const std::vector<char32_t> &folded, bool checkForm, bool &formSettled)
+bool equalsAsItStands(QByteArrayView utf8, const std::vector<char32_t> &folded, bool checkForm,
+                      bool &formSettled)
 {
     Reader reader(utf8, checkForm);
     bool equal = true;

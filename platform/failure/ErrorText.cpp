@@ -2,8 +2,8 @@
 
 #include "Exception.h"
 
-#include <cxxabi.h>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <memory>
 #include <typeinfo>
 
@@ -17,9 +17,10 @@ QString ApplicationErrorText(const QString &message)
 QString FatalErrorText(const QString &typeName, const QString &moduleName, quintptr offset,
                        const QString &message)
 {
-    QString text = QStringLiteral("Exception %1 in module %2 at %3.\n")
-               .arg(typeName, moduleName,
-                    QStringLiteral("%1").arg(quint64(offset) & 0xFFFFFFFFu, 8, 16, QChar(u'0')).toUpper());
+    QString text =
+        QStringLiteral("Exception %1 in module %2 at %3.\n")
+            .arg(typeName, moduleName,
+                 QStringLiteral("%1").arg(quint64(offset) & 0xFFFFFFFFu, 8, 16, QChar(u'0')).toUpper());
     text += message;
     if (!message.isEmpty() && !message.endsWith(u'.'))
         text += u'.';
@@ -37,7 +38,7 @@ QString FailureTypeName(const std::exception &failure)
 {
     const char *mangled = typeid(failure).name();
     int status = 0;
-    std::unique_ptr<char, void (*)(void *)> demangled(
-        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void *)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                      std::free);
     return QString::fromUtf8(status == 0 && demangled ? demangled.get() : mangled);
 }

@@ -23,7 +23,8 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     editor->setObjectName(QStringLiteral("InplaceEditor"));
     editor->setFrame(false);
     const auto *model = qobject_cast<const GridModel *>(index.model());
-    if (const TField *field = model ? model->FieldOfColumn(index.column()) : nullptr; field && field->Size > 0)
+    if (const TField *field = model ? model->FieldOfColumn(index.column()) : nullptr;
+        field && field->Size > 0)
         editor->setMaxLength(field->Size);
     connect(editor, &QLineEdit::textEdited, this, &GridDelegate::EditorTextEdited);
     editor_ = editor;

@@ -32,12 +32,15 @@ void GridModel::connectTable()
         if (indicatorLeftRow_ >= -1)
             return;
         indicatorLeftRow_ = previousRow;
-        QMetaObject::invokeMethod(this, [this] {
-            indicatorChanged(indicatorLeftRow_);
-            indicatorLeftRow_ = kNoIndicatorPending;
-            if (table_)
-                indicatorChanged(table_->RecNo());
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                indicatorChanged(indicatorLeftRow_);
+                indicatorLeftRow_ = kNoIndicatorPending;
+                if (table_)
+                    indicatorChanged(table_->RecNo());
+            },
+            Qt::QueuedConnection);
     });
     connect(table_, &TADOTable::StateChanged, this, [this] { indicatorChanged(table_->RecNo()); });
     connect(table_, &QObject::destroyed, this, [this] {
@@ -117,10 +120,14 @@ GridModel::Indicator GridModel::indicatorFor(int row) const
     if (!table_ || row < 0 || row != table_->RecNo())
         return NoIndicator;
     switch (table_->State()) {
-    case dsEdit: return EditIndicator;
-    case dsInsert: return InsertIndicator;
-    case dsBrowse: return BrowseIndicator;
-    case dsInactive: break;
+    case dsEdit:
+        return EditIndicator;
+    case dsInsert:
+        return InsertIndicator;
+    case dsBrowse:
+        return BrowseIndicator;
+    case dsInactive:
+        break;
     }
     return NoIndicator;
 }

@@ -41,7 +41,7 @@ private:
     void rowChanged(int row);
     void indicatorChanged(int row);
     static constexpr int kNoIndicatorPending = -2;
-    int indicatorLeftRow_ = kNoIndicatorPending;  // the row whose mark waits to be cleared
+    int indicatorLeftRow_ = kNoIndicatorPending; // the row whose mark waits to be cleared
     Indicator indicatorFor(int row) const;
 
     QPointer<TADOTable> table_;

@@ -37,10 +37,17 @@ void IndicatorColumn::paintSection(QPainter *painter, const QRect &rect, int log
     painter->setPen(palette().color(QPalette::ButtonText));
     painter->setBrush(palette().color(QPalette::ButtonText));
     switch (mark) {
-    case GridModel::BrowseIndicator: paintArrow(*painter, rect); break;
-    case GridModel::EditIndicator: paintEditMark(*painter, rect); break;
-    case GridModel::InsertIndicator: paintInsertMark(*painter, rect); break;
-    default: break;
+    case GridModel::BrowseIndicator:
+        paintArrow(*painter, rect);
+        break;
+    case GridModel::EditIndicator:
+        paintEditMark(*painter, rect);
+        break;
+    case GridModel::InsertIndicator:
+        paintInsertMark(*painter, rect);
+        break;
+    default:
+        break;
     }
     painter->restore();
 }

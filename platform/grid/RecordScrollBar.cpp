@@ -57,13 +57,26 @@ void RecordScrollBar::act(QStyle::SubControl part)
 {
     const RecordPlace place = readPlace_();
     switch (part) {
-    case QStyle::SC_ScrollBarAddLine: emit MoveRequested(1); break;
-    case QStyle::SC_ScrollBarSubLine: emit MoveRequested(-1); break;
-    case QStyle::SC_ScrollBarAddPage: emit MoveRequested(std::max(1, place.shownRows)); break;
-    case QStyle::SC_ScrollBarSubPage: emit MoveRequested(-std::max(1, place.shownRows)); break;
-    case QStyle::SC_ScrollBarFirst: emit JumpRequested(0); break;
-    case QStyle::SC_ScrollBarLast: emit JumpRequested(std::max(0, place.records - 1)); break;
-    default: break;
+    case QStyle::SC_ScrollBarAddLine:
+        emit MoveRequested(1);
+        break;
+    case QStyle::SC_ScrollBarSubLine:
+        emit MoveRequested(-1);
+        break;
+    case QStyle::SC_ScrollBarAddPage:
+        emit MoveRequested(std::max(1, place.shownRows));
+        break;
+    case QStyle::SC_ScrollBarSubPage:
+        emit MoveRequested(-std::max(1, place.shownRows));
+        break;
+    case QStyle::SC_ScrollBarFirst:
+        emit JumpRequested(0);
+        break;
+    case QStyle::SC_ScrollBarLast:
+        emit JumpRequested(std::max(0, place.records - 1));
+        break;
+    default:
+        break;
     }
 }
 
@@ -71,8 +84,10 @@ void RecordScrollBar::act(QStyle::SubControl part)
 int RecordScrollBar::recordAtThumbPosition(int pixel) const
 {
     const QStyleOptionSlider option = styleOption();
-    const QRect groove = style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, this);
-    const QRect thumb = style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+    const QRect groove =
+        style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, this);
+    const QRect thumb =
+        style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
     return QStyle::sliderValueFromPosition(option.minimum, option.maximum, pixel - groove.top(),
                                            groove.height() - thumb.height(), option.upsideDown);
 }

@@ -5,9 +5,9 @@
 #include "GridModel.h"
 #include "IndicatorColumn.h"
 #include "RecordScrollBar.h"
-#include "platform/failure/Guard.h"
 #include "platform/data/TADOTable.h"
 #include "platform/data/TDataSource.h"
+#include "platform/failure/Guard.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -23,7 +23,8 @@ const QColor kCellColour(255, 251, 240);
 
 TDBGrid::TDBGrid(QWidget *parent)
     : QTableView(parent), model_(new GridModel(this)), delegate_(new GridDelegate(this)),
-      indicator_(new IndicatorColumn(this)), recordBar_(new RecordScrollBar([this] { return recordPlace(); }, this))
+      indicator_(new IndicatorColumn(this)),
+      recordBar_(new RecordScrollBar([this] { return recordPlace(); }, this))
 {
     setVerticalHeader(indicator_);
     setVerticalScrollBar(recordBar_);
@@ -56,7 +57,8 @@ TDBGrid::TDBGrid(QWidget *parent)
     // A double click on a title border would size the column to its contents; here it is only
     // a click.
     disconnect(titles, &QHeaderView::sectionHandleDoubleClicked, this, nullptr);
-    connect(titles, &QHeaderView::sectionResized, this, [this](int logicalIndex) { columnResized(logicalIndex); });
+    connect(titles, &QHeaderView::sectionResized, this,
+            [this](int logicalIndex) { columnResized(logicalIndex); });
     connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, &TDBGrid::saveColumnLayout);
     connect(model_, &QAbstractItemModel::modelReset, this, &TDBGrid::restoreColumnLayout);
     connect(recordBar_, &RecordScrollBar::MoveRequested, this, &TDBGrid::moveByBar);
@@ -241,10 +243,13 @@ void TDBGrid::followCurrentRecordLater()
     if (followPending_)
         return;
     followPending_ = true;
-    QMetaObject::invokeMethod(this, [this] {
-        if (followPending_)
-            followCurrentRecord();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (followPending_)
+                followCurrentRecord();
+        },
+        Qt::QueuedConnection);
 }
 
 void TDBGrid::followCurrentRecord()
@@ -325,7 +330,8 @@ void TDBGrid::jumpByBar(int record)
 // is there, however few rows they take.
 void TDBGrid::updateRecordBar()
 {
-    const Qt::ScrollBarPolicy policy = model_->rowCount() > 1 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    const Qt::ScrollBarPolicy policy =
+        model_->rowCount() > 1 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
     if (verticalScrollBarPolicy() != policy)
         setVerticalScrollBarPolicy(policy);
     recordBar_->update();

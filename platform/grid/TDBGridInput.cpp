@@ -5,8 +5,8 @@
 
 #include "GridDelegate.h"
 #include "GridModel.h"
-#include "platform/failure/Guard.h"
 #include "platform/application/MessageBoxes.h"
+#include "platform/failure/Guard.h"
 
 #include <QHeaderView>
 #include <QInputMethodEvent>
@@ -251,8 +251,8 @@ void TDBGrid::confirmDelete()
     TADOTable *t = table();
     if (t->RowCount() == 0)
         return;
-    const int answer = ShowMessageBox({QStringLiteral("Delete record?"), QStringLiteral("Confirm"),
-                                       MB_OKCANCEL | MB_ICONQUESTION, this});
+    const int answer = ShowMessageBox(
+        {QStringLiteral("Delete record?"), QStringLiteral("Confirm"), MB_OKCANCEL | MB_ICONQUESTION, this});
     if (answer != IDOK)
         return;
     hideEditor();

@@ -12,7 +12,7 @@ constexpr OleErrorCode CO_E_CLASSSTRING = 0x800401F3;      // no server under th
 constexpr OleErrorCode DISP_E_MEMBERNOTFOUND = 0x80020003; // the member refuses that kind of call
 constexpr OleErrorCode DISP_E_TYPEMISMATCH = 0x80020005;
 constexpr OleErrorCode DISP_E_BADPARAMCOUNT = 0x8002000E;
-constexpr OleErrorCode DISP_E_EXCEPTION = 0x80020009;      // the server describes the failure itself
+constexpr OleErrorCode DISP_E_EXCEPTION = 0x80020009; // the server describes the failure itself
 
 // The system's text for an error code; "OLE error XXXXXXXX" for a code it has no text for.
 QString OleErrorMessage(OleErrorCode code);

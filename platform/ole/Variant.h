@@ -24,7 +24,9 @@ public:
     Variant() = default;
     // Only a real bool becomes a Boolean; integers and pointers do not slip in through conversion.
     template <std::same_as<bool> T>
-    Variant(T value) : value_(value) {}
+    Variant(T value) : value_(value)
+    {
+    }
     Variant(QString text) : value_(std::move(text)) {}
     Variant(const char *utf8) : value_(QString::fromUtf8(utf8)) {}
     Variant(std::shared_ptr<AutomationObject> object);

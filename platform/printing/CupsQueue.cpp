@@ -130,8 +130,7 @@ std::optional<PrinterResolution> CupsDefaultResolution(const QString &queue)
     return resolution;
 }
 
-std::optional<QString> SubmitToCupsQueue(const QString &queue, const QString &pdfFile,
-                                         const QString &jobName)
+std::optional<QString> SubmitToCupsQueue(const QString &queue, const QString &pdfFile, const QString &jobName)
 {
     const int jobId = cupsPrintFile(queue.toUtf8().constData(), pdfFile.toLocal8Bit().constData(),
                                     jobName.toUtf8().constData(), 0, nullptr);

@@ -31,15 +31,18 @@ QList<QRect> ScrollBarRects(QWidget *area, QAbstractScrollArea *view)
     QRect vertical;
     QRect horizontal;
     // A scroll bar sits in a container of the view's, which may hold further widgets beside it.
-    if (QWidget *bar = view->verticalScrollBar()->parentWidget(); bar && bar != view && bar->isVisibleTo(area))
+    if (QWidget *bar = view->verticalScrollBar()->parentWidget();
+        bar && bar != view && bar->isVisibleTo(area))
         vertical = RectIn(area, bar, bar->rect());
-    if (QWidget *bar = view->horizontalScrollBar()->parentWidget(); bar && bar != view && bar->isVisibleTo(area))
+    if (QWidget *bar = view->horizontalScrollBar()->parentWidget();
+        bar && bar != view && bar->isVisibleTo(area))
         horizontal = RectIn(area, bar, bar->rect());
     for (const QRect &rect : {vertical, horizontal})
         if (!rect.isNull())
             rects.append(rect);
     if (!vertical.isNull() && !horizontal.isNull())
-        rects.append(QRect(QPoint(vertical.left(), horizontal.top()), QPoint(vertical.right(), horizontal.bottom())));
+        rects.append(
+            QRect(QPoint(vertical.left(), horizontal.top()), QPoint(vertical.right(), horizontal.bottom())));
     return rects;
 }
 
@@ -93,8 +96,7 @@ QImage RenderClientArea(QWidget *clientArea)
     // A widget that does not fill its own background leaves it to its window; the picture stands
     // in for that window.
     picture.fill(clientArea->palette().color(clientArea->backgroundRole()));
-    clientArea->render(&picture, QPoint(), QRegion(),
-                       QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    clientArea->render(&picture, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     // The controls draw these parts only on the screen; on paper the background shows there,
     // as beneath any part that nothing draws.
     QPainter painter(&picture);
@@ -109,8 +111,7 @@ void PrintForm(QWidget *clientArea)
     PrintJob job(printer, QString());
     const QImage picture = RenderClientArea(clientArea);
     // The screen's vertical figure serves both directions, as the form's own pixels-per-inch does.
-    const QSize printed =
-        ProportionalSize(picture.size(), clientArea->logicalDpiY(), printer.Resolution());
+    const QSize printed = ProportionalSize(picture.size(), clientArea->logicalDpiY(), printer.Resolution());
     printer.StretchDraw(QRect(QPoint(0, 0), printed), picture);
     job.Finish();
 }

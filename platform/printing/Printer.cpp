@@ -6,12 +6,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QScopeGuard>
 #include <QEventLoop>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScopeGuard>
 #include <QTemporaryFile>
 #include <QThread>
 
@@ -113,8 +113,8 @@ TPrinter::Device &TPrinter::SelectedDevice()
     device->submit = [queue](const QString &pdfFile, const QString &title) {
         return SubmitToCupsQueue(queue, pdfFile, title);
     };
-    device->resolution = CupsDefaultResolution(queue)
-                             .value_or(PrinterResolution{native.resolution(), native.resolution()});
+    device->resolution =
+        CupsDefaultResolution(queue).value_or(PrinterResolution{native.resolution(), native.resolution()});
     device->printer = SpoolPrinterLike(native, device->resolution);
     device_ = std::move(device);
     return *device_;
@@ -158,8 +158,7 @@ void TPrinter::BeginDoc(const QString &title)
     QPainter &canvas = job->painter;
     canvas.setClipRect(QRect(0, 0, device.printer->width(), device.printer->height()));
     const double deviceDpi = device.printer->resolution();
-    canvas.scale(deviceDpi / device.resolution.dotsPerInchX,
-                 deviceDpi / device.resolution.dotsPerInchY);
+    canvas.scale(deviceDpi / device.resolution.dotsPerInchX, deviceDpi / device.resolution.dotsPerInchY);
     // Without this hint the PDF engine stores pictures as JPEG, which alters their colours.
     canvas.setRenderHint(QPainter::LosslessImageRendering);
     job_ = std::move(job);
@@ -193,8 +192,8 @@ void TPrinter::EndDoc()
         throw EPrinter(reason->isEmpty() ? kJobRefused : QStringLiteral("%1 (%2)").arg(kJobRefused, *reason));
 }
 
-void TPrinter::UsePrinter(std::unique_ptr<QPrinter> printer,
-                          std::optional<PrinterResolution> resolution, JobSubmission submission)
+void TPrinter::UsePrinter(std::unique_ptr<QPrinter> printer, std::optional<PrinterResolution> resolution,
+                          JobSubmission submission)
 {
     if (Printing())
         throw EPrinter(kPrintingInProgress);
@@ -202,8 +201,7 @@ void TPrinter::UsePrinter(std::unique_ptr<QPrinter> printer,
     if (!printer)
         return;
     auto device = std::make_unique<Device>();
-    device->resolution =
-        resolution.value_or(PrinterResolution{printer->resolution(), printer->resolution()});
+    device->resolution = resolution.value_or(PrinterResolution{printer->resolution(), printer->resolution()});
     device->printer = std::move(printer);
     device->submit = std::move(submission);
     device_ = std::move(device);

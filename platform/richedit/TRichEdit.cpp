@@ -41,7 +41,8 @@ struct FileDescriptor {
 // the file claims or grows to meanwhile.
 QByteArray readWholeFile(const QString &fileName)
 {
-    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         refuseToOpen(fileName);
     const FileDescriptor closer{fd};

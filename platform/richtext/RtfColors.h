@@ -2,9 +2,9 @@
 // The colour table of an RTF document (\colortbl): entries of \redN\greenN\blueN ended by
 // semicolons. An entry without components is "auto", the text's default colour.
 
+#include <QByteArrayView>
 #include <QColor>
 #include <QList>
-#include <QByteArrayView>
 
 #include <optional>
 

@@ -30,18 +30,18 @@ constexpr qsizetype kMaxJoinedLength = 8192;
 
 bool SameParagraphFormat(const RtfParagraphFormat &a, const RtfParagraphFormat &b)
 {
-    return a.alignment == b.alignment && a.leftIndent == b.leftIndent && a.rightIndent == b.rightIndent
-        && a.firstLineIndent == b.firstLineIndent && a.spaceBefore == b.spaceBefore
-        && a.spaceAfter == b.spaceAfter && a.tabStops == b.tabStops && a.inTable == b.inTable
-        && a.nesting == b.nesting;
+    return a.alignment == b.alignment && a.leftIndent == b.leftIndent && a.rightIndent == b.rightIndent &&
+           a.firstLineIndent == b.firstLineIndent && a.spaceBefore == b.spaceBefore &&
+           a.spaceAfter == b.spaceAfter && a.tabStops == b.tabStops && a.inTable == b.inTable &&
+           a.nesting == b.nesting;
 }
 
 // Paragraphs of this format look the same as lines of one block: nothing marks where one
 // paragraph ends and the next begins.
 bool Joinable(const RtfParagraphFormat &format)
 {
-    return format.TableLevel() == 0 && format.firstLineIndent == 0 && format.spaceBefore <= 0
-        && format.spaceAfter <= 0 && !(format.alignment & Qt::AlignJustify);
+    return format.TableLevel() == 0 && format.firstLineIndent == 0 && format.spaceBefore <= 0 &&
+           format.spaceAfter <= 0 && !(format.alignment & Qt::AlignJustify);
 }
 
 } // namespace
@@ -142,10 +142,9 @@ bool RtfDocumentWriter::PrepareContent(const RtfParagraphFormat &paragraph, cons
 
 bool RtfDocumentWriter::CanJoinBlock(const RtfParagraphFormat &paragraph) const
 {
-    return blockParagraph_ && tables_.empty() && cursor_.document()->blockCount() >= kBlocksBeforeJoining
-        && Joinable(paragraph)
-        && SameParagraphFormat(*blockParagraph_, paragraph) && blockParagraphs_ < kMaxJoinedParagraphs
-        && blockLength_ < kMaxJoinedLength;
+    return blockParagraph_ && tables_.empty() && cursor_.document()->blockCount() >= kBlocksBeforeJoining &&
+           Joinable(paragraph) && SameParagraphFormat(*blockParagraph_, paragraph) &&
+           blockParagraphs_ < kMaxJoinedParagraphs && blockLength_ < kMaxJoinedLength;
 }
 
 // The paragraph ended by the pending \par ends in a line separator of its mark's format instead.

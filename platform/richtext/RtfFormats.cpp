@@ -63,34 +63,63 @@ bool ApplyCharacterWord(RtfCharacterFormat &format, RtfKeyword keyword, bool has
     using Position = RtfCharacterFormat::Position;
     const bool on = Toggle(hasParameter, parameter);
     switch (keyword) {
-    case RtfKeyword::Plain: format = RtfCharacterFormat(); return true;
-    case RtfKeyword::Bold: format.bold = on; return true;
-    case RtfKeyword::Italic: format.italic = on; return true;
-    case RtfKeyword::Underline: format.underline = on; return true;
-    case RtfKeyword::UnderlineNone: format.underline = false; return true;
-    case RtfKeyword::Strike: format.strike = on; return true;
-    case RtfKeyword::Hidden: format.hidden = on; return true;
-    case RtfKeyword::Superscript: format.position = Position::Superscript; return true;
-    case RtfKeyword::Subscript: format.position = Position::Subscript; return true;
-    case RtfKeyword::NoSuperSub: format.position = Position::Normal; return true;
+    case RtfKeyword::Plain:
+        format = RtfCharacterFormat();
+        return true;
+    case RtfKeyword::Bold:
+        format.bold = on;
+        return true;
+    case RtfKeyword::Italic:
+        format.italic = on;
+        return true;
+    case RtfKeyword::Underline:
+        format.underline = on;
+        return true;
+    case RtfKeyword::UnderlineNone:
+        format.underline = false;
+        return true;
+    case RtfKeyword::Strike:
+        format.strike = on;
+        return true;
+    case RtfKeyword::Hidden:
+        format.hidden = on;
+        return true;
+    case RtfKeyword::Superscript:
+        format.position = Position::Superscript;
+        return true;
+    case RtfKeyword::Subscript:
+        format.position = Position::Subscript;
+        return true;
+    case RtfKeyword::NoSuperSub:
+        format.position = Position::Normal;
+        return true;
     case RtfKeyword::Up:
         format.position = (hasParameter && parameter == 0) ? Position::Normal : Position::Superscript;
         return true;
     case RtfKeyword::Down:
         format.position = (hasParameter && parameter == 0) ? Position::Normal : Position::Subscript;
         return true;
-    case RtfKeyword::Caps: format.capitalization = on ? QFont::AllUppercase : QFont::MixedCase; return true;
-    case RtfKeyword::SmallCaps: format.capitalization = on ? QFont::SmallCaps : QFont::MixedCase; return true;
-    case RtfKeyword::Font: format.font = hasParameter ? parameter : -1; return true;
+    case RtfKeyword::Caps:
+        format.capitalization = on ? QFont::AllUppercase : QFont::MixedCase;
+        return true;
+    case RtfKeyword::SmallCaps:
+        format.capitalization = on ? QFont::SmallCaps : QFont::MixedCase;
+        return true;
+    case RtfKeyword::Font:
+        format.font = hasParameter ? parameter : -1;
+        return true;
     case RtfKeyword::FontSize:
         format.halfPoints = hasParameter ? std::clamp(parameter, 0, kMaxHalfPoints) : 0;
         return true;
-    case RtfKeyword::Foreground: format.foreground = hasParameter ? parameter : -1; return true;
+    case RtfKeyword::Foreground:
+        format.foreground = hasParameter ? parameter : -1;
+        return true;
     case RtfKeyword::Background:
         // Entry 0 here means "no highlight", whatever colour the table's first entry has.
         format.background = (hasParameter && parameter > 0) ? parameter : -1;
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -98,23 +127,48 @@ bool ApplyParagraphWord(RtfParagraphFormat &format, RtfKeyword keyword, bool has
 {
     const int value = hasParameter ? parameter : 0;
     switch (keyword) {
-    case RtfKeyword::ParagraphDefault: format = RtfParagraphFormat(); return true;
-    case RtfKeyword::AlignLeft: format.alignment = Qt::AlignLeft; return true;
-    case RtfKeyword::AlignRight: format.alignment = Qt::AlignRight; return true;
-    case RtfKeyword::AlignCenter: format.alignment = Qt::AlignHCenter; return true;
-    case RtfKeyword::AlignJustify: format.alignment = Qt::AlignJustify; return true;
-    case RtfKeyword::LeftIndent: format.leftIndent = Indent(value); return true;
-    case RtfKeyword::RightIndent: format.rightIndent = Indent(value); return true;
-    case RtfKeyword::FirstLineIndent: format.firstLineIndent = Indent(value); return true;
-    case RtfKeyword::SpaceBefore: format.spaceBefore = Indent(value); return true;
-    case RtfKeyword::SpaceAfter: format.spaceAfter = Indent(value); return true;
+    case RtfKeyword::ParagraphDefault:
+        format = RtfParagraphFormat();
+        return true;
+    case RtfKeyword::AlignLeft:
+        format.alignment = Qt::AlignLeft;
+        return true;
+    case RtfKeyword::AlignRight:
+        format.alignment = Qt::AlignRight;
+        return true;
+    case RtfKeyword::AlignCenter:
+        format.alignment = Qt::AlignHCenter;
+        return true;
+    case RtfKeyword::AlignJustify:
+        format.alignment = Qt::AlignJustify;
+        return true;
+    case RtfKeyword::LeftIndent:
+        format.leftIndent = Indent(value);
+        return true;
+    case RtfKeyword::RightIndent:
+        format.rightIndent = Indent(value);
+        return true;
+    case RtfKeyword::FirstLineIndent:
+        format.firstLineIndent = Indent(value);
+        return true;
+    case RtfKeyword::SpaceBefore:
+        format.spaceBefore = Indent(value);
+        return true;
+    case RtfKeyword::SpaceAfter:
+        format.spaceAfter = Indent(value);
+        return true;
     case RtfKeyword::TabStop:
         if (format.tabStops.size() < kMaxTabStops)
             format.tabStops.push_back(Indent(value));
         return true;
-    case RtfKeyword::InTable: format.inTable = true; return true;
-    case RtfKeyword::NestingLevel: format.nesting = std::max(value, 0); return true;
-    default: return false;
+    case RtfKeyword::InTable:
+        format.inTable = true;
+        return true;
+    case RtfKeyword::NestingLevel:
+        format.nesting = std::max(value, 0);
+        return true;
+    default:
+        return false;
     }
 }
 

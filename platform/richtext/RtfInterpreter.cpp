@@ -70,14 +70,29 @@ bool RtfInterpreter::Dispatch(const RtfToken &token)
         SkipToken(token);
     } else {
         switch (token.kind) {
-        case RtfToken::Kind::GroupStart: OpenGroup(); break;
-        case RtfToken::Kind::GroupEnd: CloseGroup(); break;
-        case RtfToken::Kind::ControlWord: OnControlWord(token); break;
-        case RtfToken::Kind::ControlSymbol: OnControlSymbol(token.symbol); break;
-        case RtfToken::Kind::Text: OnText(token.data); break;
-        case RtfToken::Kind::HexByte: OnHexByte(token.byte); break;
-        case RtfToken::Kind::Binary: OnBinary(token.data); break;
-        case RtfToken::Kind::End: break;
+        case RtfToken::Kind::GroupStart:
+            OpenGroup();
+            break;
+        case RtfToken::Kind::GroupEnd:
+            CloseGroup();
+            break;
+        case RtfToken::Kind::ControlWord:
+            OnControlWord(token);
+            break;
+        case RtfToken::Kind::ControlSymbol:
+            OnControlSymbol(token.symbol);
+            break;
+        case RtfToken::Kind::Text:
+            OnText(token.data);
+            break;
+        case RtfToken::Kind::HexByte:
+            OnHexByte(token.byte);
+            break;
+        case RtfToken::Kind::Binary:
+            OnBinary(token.data);
+            break;
+        case RtfToken::Kind::End:
+            break;
         }
     }
     return skippedDepth_ > 0 || !stack_.empty();
@@ -155,10 +170,18 @@ void RtfInterpreter::OnControlWord(const RtfToken &token)
     if (OnDestinationWord(info.keyword) || OnDocumentWord(info.keyword, token.hasParameter, token.parameter))
         return;
     switch (State().destination) {
-    case Destination::FontTable: OnFontTableWord(info.keyword, token.parameter); break;
-    case Destination::ColorTable: OnColorTableWord(info.keyword, token.parameter); break;
-    case Destination::Picture: OnPictureWord(info.keyword, token.parameter); break;
-    case Destination::Body: OnBodyWord(info, token.hasParameter, token.parameter); break;
+    case Destination::FontTable:
+        OnFontTableWord(info.keyword, token.parameter);
+        break;
+    case Destination::ColorTable:
+        OnColorTableWord(info.keyword, token.parameter);
+        break;
+    case Destination::Picture:
+        OnPictureWord(info.keyword, token.parameter);
+        break;
+    case Destination::Body:
+        OnBodyWord(info, token.hasParameter, token.parameter);
+        break;
     }
 }
 
@@ -166,16 +189,28 @@ bool RtfInterpreter::OnDestinationWord(RtfKeyword keyword)
 {
     GroupState &state = State();
     switch (keyword) {
-    case RtfKeyword::SkippedDestination: SkipGroup(); return true;
-    case RtfKeyword::FontTable: state.destination = Destination::FontTable; return true;
-    case RtfKeyword::ColorTable: state.destination = Destination::ColorTable; return true;
-    case RtfKeyword::Picture: BeginPicture(); return true;
-    case RtfKeyword::ListText: state.listText = true; return true;
+    case RtfKeyword::SkippedDestination:
+        SkipGroup();
+        return true;
+    case RtfKeyword::FontTable:
+        state.destination = Destination::FontTable;
+        return true;
+    case RtfKeyword::ColorTable:
+        state.destination = Destination::ColorTable;
+        return true;
+    case RtfKeyword::Picture:
+        BeginPicture();
+        return true;
+    case RtfKeyword::ListText:
+        state.listText = true;
+        return true;
     // A field's result, a shape's picture and a nested row's properties are read as they come.
     case RtfKeyword::FieldResult:
     case RtfKeyword::ShapePicture:
-    case RtfKeyword::NestedTableProperties: return true;
-    default: return false;
+    case RtfKeyword::NestedTableProperties:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -187,16 +222,27 @@ bool RtfInterpreter::OnDocumentWord(RtfKeyword keyword, bool hasParameter, int p
         if (hasParameter && decoder_.IsSupported(parameter))
             documentCodePage_ = parameter;
         return true;
-    case RtfKeyword::Ansi: documentCodePage_ = kWesternCodePage; return true;
-    case RtfKeyword::Mac: documentCodePage_ = 10000; return true;
-    case RtfKeyword::Pc: documentCodePage_ = 437; return true;
-    case RtfKeyword::Pca: documentCodePage_ = 850; return true;
+    case RtfKeyword::Ansi:
+        documentCodePage_ = kWesternCodePage;
+        return true;
+    case RtfKeyword::Mac:
+        documentCodePage_ = 10000;
+        return true;
+    case RtfKeyword::Pc:
+        documentCodePage_ = 437;
+        return true;
+    case RtfKeyword::Pca:
+        documentCodePage_ = 850;
+        return true;
     case RtfKeyword::DefaultFont:
         defaultFont_ = hasParameter ? parameter : -1;
         TablesChanged();
         return true;
-    case RtfKeyword::UnicodeSkip: State().unicodeSkip = std::max(parameter, 0); return true;
-    default: return false;
+    case RtfKeyword::UnicodeSkip:
+        State().unicodeSkip = std::max(parameter, 0);
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -204,10 +250,17 @@ void RtfInterpreter::OnFontTableWord(RtfKeyword keyword, int parameter)
 {
     TablesChanged();
     switch (keyword) {
-    case RtfKeyword::Font: fonts_.BeginFont(parameter); break;
-    case RtfKeyword::FontCharset: fonts_.SetCharset(parameter); break;
-    case RtfKeyword::FontCodePage: fonts_.SetCodePage(parameter); break;
-    default: break;
+    case RtfKeyword::Font:
+        fonts_.BeginFont(parameter);
+        break;
+    case RtfKeyword::FontCharset:
+        fonts_.SetCharset(parameter);
+        break;
+    case RtfKeyword::FontCodePage:
+        fonts_.SetCodePage(parameter);
+        break;
+    default:
+        break;
     }
 }
 
@@ -215,10 +268,17 @@ void RtfInterpreter::OnColorTableWord(RtfKeyword keyword, int parameter)
 {
     TablesChanged();
     switch (keyword) {
-    case RtfKeyword::Red: colors_.SetRed(parameter); break;
-    case RtfKeyword::Green: colors_.SetGreen(parameter); break;
-    case RtfKeyword::Blue: colors_.SetBlue(parameter); break;
-    default: break;
+    case RtfKeyword::Red:
+        colors_.SetRed(parameter);
+        break;
+    case RtfKeyword::Green:
+        colors_.SetGreen(parameter);
+        break;
+    case RtfKeyword::Blue:
+        colors_.SetBlue(parameter);
+        break;
+    default:
+        break;
     }
 }
 
@@ -227,11 +287,20 @@ void RtfInterpreter::OnPictureWord(RtfKeyword keyword, int parameter)
     if (!picture_)
         return;
     switch (keyword) {
-    case RtfKeyword::PictureWidthGoal: picture_->SetWidthGoal(parameter); break;
-    case RtfKeyword::PictureHeightGoal: picture_->SetHeightGoal(parameter); break;
-    case RtfKeyword::PictureScaleX: picture_->SetScaleX(parameter); break;
-    case RtfKeyword::PictureScaleY: picture_->SetScaleY(parameter); break;
-    default: break;
+    case RtfKeyword::PictureWidthGoal:
+        picture_->SetWidthGoal(parameter);
+        break;
+    case RtfKeyword::PictureHeightGoal:
+        picture_->SetHeightGoal(parameter);
+        break;
+    case RtfKeyword::PictureScaleX:
+        picture_->SetScaleX(parameter);
+        break;
+    case RtfKeyword::PictureScaleY:
+        picture_->SetScaleY(parameter);
+        break;
+    default:
+        break;
     }
 }
 
@@ -243,18 +312,41 @@ void RtfInterpreter::OnBodyWord(const RtfKeywordInfo &info, bool hasParameter, i
         return;
     const RtfParagraphFormat &paragraph = state.paragraph;
     switch (info.keyword) {
-    case RtfKeyword::Paragraph: writer_.EndParagraph(paragraph, CurrentCharFormat()); break;
-    case RtfKeyword::SoftBreak: writer_.SoftBreak(paragraph, CurrentCharFormat()); break;
-    case RtfKeyword::Line: AppendCharacter(QChar::LineSeparator); break;
-    case RtfKeyword::Tab: AppendCharacter(u'\t'); break;
-    case RtfKeyword::Character: AppendCharacter(info.character); break;
-    case RtfKeyword::Cell: writer_.EndCell(1, paragraph); break;
-    case RtfKeyword::NestedCell: writer_.EndCell(std::max(paragraph.TableLevel(), 2), paragraph); break;
-    case RtfKeyword::Row: writer_.EndRow(1); break;
-    case RtfKeyword::NestedRow: writer_.EndRow(std::max(paragraph.TableLevel(), 2)); break;
-    case RtfKeyword::RowDefaults: writer_.ClearCellDefinitions(); break;
-    case RtfKeyword::CellBoundary: writer_.DefineCell(hasParameter ? parameter : 0); break;
-    default: break;
+    case RtfKeyword::Paragraph:
+        writer_.EndParagraph(paragraph, CurrentCharFormat());
+        break;
+    case RtfKeyword::SoftBreak:
+        writer_.SoftBreak(paragraph, CurrentCharFormat());
+        break;
+    case RtfKeyword::Line:
+        AppendCharacter(QChar::LineSeparator);
+        break;
+    case RtfKeyword::Tab:
+        AppendCharacter(u'\t');
+        break;
+    case RtfKeyword::Character:
+        AppendCharacter(info.character);
+        break;
+    case RtfKeyword::Cell:
+        writer_.EndCell(1, paragraph);
+        break;
+    case RtfKeyword::NestedCell:
+        writer_.EndCell(std::max(paragraph.TableLevel(), 2), paragraph);
+        break;
+    case RtfKeyword::Row:
+        writer_.EndRow(1);
+        break;
+    case RtfKeyword::NestedRow:
+        writer_.EndRow(std::max(paragraph.TableLevel(), 2));
+        break;
+    case RtfKeyword::RowDefaults:
+        writer_.ClearCellDefinitions();
+        break;
+    case RtfKeyword::CellBoundary:
+        writer_.DefineCell(hasParameter ? parameter : 0);
+        break;
+    default:
+        break;
     }
 }
 
@@ -430,7 +522,8 @@ QTextCharFormat RtfInterpreter::CurrentCharFormat()
     const RtfCharacterFormat &format = State().character;
     if (charFormatCached_ && format == cachedCharacter_)
         return cachedCharFormat_;
-    cachedCharFormat_ = ToCharFormat(format, fonts_.Find(format.font >= 0 ? format.font : defaultFont_), colors_);
+    cachedCharFormat_ =
+        ToCharFormat(format, fonts_.Find(format.font >= 0 ? format.font : defaultFont_), colors_);
     cachedCharacter_ = format;
     charFormatCached_ = true;
     return cachedCharFormat_;

@@ -41,8 +41,10 @@ RtfToken RtfTokenizer::Next()
         ++position_;
         token.kind = RtfToken::Kind::GroupEnd;
         return token;
-    case '\\': return ReadControl();
-    default: return ReadText();
+    case '\\':
+        return ReadControl();
+    default:
+        return ReadText();
     }
 }
 

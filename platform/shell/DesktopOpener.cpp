@@ -25,7 +25,8 @@ void forget(QProcess *opener)
 
 } // namespace
 
-void OpenWithDesktop(const QString &path, const DesktopOpenerOptions &options, std::function<void()> onFailure)
+void OpenWithDesktop(const QString &path, const DesktopOpenerOptions &options,
+                     std::function<void()> onFailure)
 {
     auto *opener = new QProcess;
     opener->setProgram(options.program);
@@ -37,20 +38,23 @@ void OpenWithDesktop(const QString &path, const DesktopOpenerOptions &options, s
 
     const QDeadlineTimer watch(options.watchMilliseconds);
     // Queued, so that a start that fails at once is still reported from the event loop.
-    QObject::connect(opener, &QProcess::errorOccurred, opener, [opener, onFailure](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart)
-            return;
-        forget(opener);
-        if (onFailure)
-            onFailure();
-    }, Qt::QueuedConnection);
+    QObject::connect(
+        opener, &QProcess::errorOccurred, opener,
+        [opener, onFailure](QProcess::ProcessError error) {
+            if (error != QProcess::FailedToStart)
+                return;
+            forget(opener);
+            if (onFailure)
+                onFailure();
+        },
+        Qt::QueuedConnection);
     QObject::connect(opener, &QProcess::finished, opener,
                      [opener, onFailure, watch](int exitCode, QProcess::ExitStatus status) {
-        forget(opener);
-        const bool failed = status != QProcess::NormalExit || exitCode != 0;
-        if (failed && !watch.hasExpired() && onFailure)
-            onFailure();
-    });
+                         forget(opener);
+                         const bool failed = status != QProcess::NormalExit || exitCode != 0;
+                         if (failed && !watch.hasExpired() && onFailure)
+                             onFailure();
+                     });
     opener->start();
 }
 

@@ -18,7 +18,8 @@ struct DesktopOpenerOptions {
 // loop, when the opener cannot be started, or ends within the watch time by a signal or with
 // an exit status other than 0; it never runs from inside this call, so a command that opens a
 // file has ended (and restored its cursor) before anything is reported.
-void OpenWithDesktop(const QString &path, const DesktopOpenerOptions &options, std::function<void()> onFailure);
+void OpenWithDesktop(const QString &path, const DesktopOpenerOptions &options,
+                     std::function<void()> onFailure);
 
 // How many openers started by OpenWithDesktop are still running; lets a caller wait for them.
 int RunningDesktopOpeners();

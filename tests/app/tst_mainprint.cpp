@@ -24,7 +24,8 @@ std::vector<BookRow> manyBooks()
 {
     std::vector<BookRow> rows;
     for (int i = 0; i < 200; ++i)
-        rows.push_back({QString::number(i), "84", QStringLiteral("Автор %1").arg(i), "Название", "", "2000", "", ""});
+        rows.push_back(
+            {QString::number(i), "84", QStringLiteral("Автор %1").arg(i), "Название", "", "2000", "", ""});
     return rows;
 }
 
@@ -48,7 +49,8 @@ int mismatches(const QImage &page, const QImage &picture)
             int best = 255;
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx)
-                    best = std::min(best, qAbs(qGray(page.pixel(x + dx, y + dy)) - qGray(picture.pixel(x, y))));
+                    best =
+                        std::min(best, qAbs(qGray(page.pixel(x + dx, y + dy)) - qGray(picture.pixel(x, y))));
             if (best > 40)
                 ++differing;
         }
@@ -68,7 +70,8 @@ QImage clientAreaPicture()
             painter.fillRect(QRect(bar->mapTo(Form1->ClientArea, QPoint(0, 0)), bar->size()), face);
     }
     QWidget *toolBar = Form1->findChild<QWidget *>("ToolBar1");
-    painter.fillRect(QRect(toolBar->mapTo(Form1->ClientArea, QPoint(0, 0)), QSize(toolBar->width(), 2)), face);
+    painter.fillRect(QRect(toolBar->mapTo(Form1->ClientArea, QPoint(0, 0)), QSize(toolBar->width(), 2)),
+                     face);
     return picture;
 }
 
@@ -77,7 +80,9 @@ void verifyPageColour(const QImage &page, QWidget *widget, QPoint at, const QCol
 {
     const QPoint point = widget->mapTo(Form1->ClientArea, at);
     const int difference = qAbs(qGray(page.pixel(point)) - qGray(colour.rgb()));
-    QVERIFY2(difference <= 8, qPrintable(QStringLiteral("%1 at (%2, %3)").arg(widget->objectName()).arg(point.x()).arg(point.y())));
+    QVERIFY2(
+        difference <= 8,
+        qPrintable(QStringLiteral("%1 at (%2, %3)").arg(widget->objectName()).arg(point.x()).arg(point.y())));
 }
 
 // The page, rendered back at the screen's 96 dots per inch, must hold the client area's picture

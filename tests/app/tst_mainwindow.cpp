@@ -7,10 +7,10 @@
 #include "catalogue/search/Unit2.h"
 #include "info/Unit3.h"
 #include "info/Unit4.h"
-#include "platform/failure/Exception.h"
 #include "platform/application/TApplication.h"
 #include "platform/data/Fields.h"
 #include "platform/data/TADOTable.h"
+#include "platform/failure/Exception.h"
 #include "platform/ole/AutomationServers.h"
 #include "platform/printing/Printer.h"
 #include "tests/support/TestCatalogue.h"
@@ -48,7 +48,8 @@ void dragTitleBorder(QHeaderView *titles, int visualIndex, int dx)
     QWidget *surface = titles->viewport();
     QTest::mousePress(surface, Qt::LeftButton, {}, border);
     const QPointF to = border + QPoint(dx, 0);
-    QMouseEvent move(QEvent::MouseMove, to, surface->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, to, surface->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(surface, &move);
     QTest::mouseRelease(surface, Qt::LeftButton, {}, to.toPoint());
 }
@@ -74,9 +75,10 @@ public:
             auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
             if (!dialog || !dialog->isVisible())
                 return;
-            shown.append(dialog == Form2 ? "Form2" : dialog == AboutBox ? "AboutBox"
-                                                 : dialog == OKBottomDlg ? "OKBottomDlg"
-                                                                         : dialog->objectName());
+            shown.append(dialog == Form2         ? "Form2"
+                         : dialog == AboutBox    ? "AboutBox"
+                         : dialog == OKBottomDlg ? "OKBottomDlg"
+                                                 : dialog->objectName());
             dialog->done(QDialog::Rejected);
         });
         poll_.start(0);
@@ -142,8 +144,10 @@ void MainWindowTest::accessKeys_data()
     QTest::addColumn<QStringList>("marked");
     QTest::newRow("Файл") << QStringList{"Экспорт в MS Excel", "Печать", "Выход"}
                           << QStringList{"Экспорт в &MS Excel", "Печать", "Выход"};
-    QTest::newRow("Сортировка") << QStringList{"УДК", "ББК", "Автор", "ISBN"} << QStringList{"УДК", "ББК", "Автор", "&ISBN"};
-    QTest::newRow("a letter taken moves on") << QStringList{"Map", "Mop", "Ma"} << QStringList{"&Map", "M&op", "M&a"};
+    QTest::newRow("Сортировка") << QStringList{"УДК", "ББК", "Автор", "ISBN"}
+                                << QStringList{"УДК", "ББК", "Автор", "&ISBN"};
+    QTest::newRow("a letter taken moves on")
+        << QStringList{"Map", "Mop", "Ma"} << QStringList{"&Map", "M&op", "M&a"};
     QTest::newRow("case counts as the same key") << QStringList{"abc", "Abd"} << QStringList{"&abc", "A&bd"};
     QTest::newRow("digits") << QStringList{"Том 1", "Том 2"} << QStringList{"Том &1", "Том &2"};
     QTest::newRow("no key left") << QStringList{"ab", "a", "ba"} << QStringList{"&ab", "a", "&ba"};
@@ -177,10 +181,11 @@ void MainWindowTest::menusAsDesigned()
             items.append(item->objectName() + "=" + item->text());
         }
     }
-    QCOMPARE(items, (QStringList{"MSExcel1=Экспорт в &MS Excel", "N3=Печать", "N2=Выход", "N16=Добавить запись",
-                                 "N17=Удалить запись", "N18=Сохранить изменения", "N20=Показать все", "N19=Поиск",
-                                 "N5=УДК", "N6=ББК", "N7=Автор", "N8=Название", "N9=Издательство", "N10=Год",
-                                 "N11=Объем", "ISBN1=&ISBN", "N13=Помощь", "N21=Написать письмо", "N14=О программе"}));
+    QCOMPARE(items, (QStringList{"MSExcel1=Экспорт в &MS Excel", "N3=Печать", "N2=Выход",
+                                 "N16=Добавить запись", "N17=Удалить запись", "N18=Сохранить изменения",
+                                 "N20=Показать все", "N19=Поиск", "N5=УДК", "N6=ББК", "N7=Автор",
+                                 "N8=Название", "N9=Издательство", "N10=Год", "N11=Объем", "ISBN1=&ISBN",
+                                 "N13=Помощь", "N21=Написать письмо", "N14=О программе"}));
 }
 
 void MainWindowTest::toolBarAsDesigned()
@@ -192,9 +197,10 @@ void MainWindowTest::toolBarAsDesigned()
     QCOMPARE(Form1->StatusBar1->height(), 19);
     QCOMPARE(Form1->StatusBar1->geometry().bottom(), Form1->ClientArea->height() - 1);
     QCOMPARE(Form1->StatusBar1->currentMessage(), QString());
-    const std::pair<QToolButton *, int> buttons[] = {
-        {Form1->SpeedButton3, 0},   {Form1->SpeedButton1, 23},  {Form1->SpeedButton2, 46}, {Form1->SpeedButton8, 69},
-        {Form1->SpeedButton7, 92},  {Form1->SpeedButton4, 139}, {Form1->SpeedButton5, 162}, {Form1->SpeedButton6, 209}};
+    const std::pair<QToolButton *, int> buttons[] = {{Form1->SpeedButton3, 0},   {Form1->SpeedButton1, 23},
+                                                     {Form1->SpeedButton2, 46},  {Form1->SpeedButton8, 69},
+                                                     {Form1->SpeedButton7, 92},  {Form1->SpeedButton4, 139},
+                                                     {Form1->SpeedButton5, 162}, {Form1->SpeedButton6, 209}};
     for (const auto &[button, left] : buttons) {
         QCOMPARE(button->geometry(), QRect(left, 2, 23, 22));
         QVERIFY(!button->icon().isNull());
@@ -228,7 +234,7 @@ void MainWindowTest::resizeRuleFollowsAMovedColumn()
     TDBGrid *grid = Form1->DBGrid1;
     setOuterWidth(Form1, 694);
     const int titleWidth = grid->ColumnWidthAt(3);
-    grid->horizontalHeader()->moveSection(grid->horizontalHeader()->visualIndex(4), 0);  // Издательство first
+    grid->horizontalHeader()->moveSection(grid->horizontalHeader()->visualIndex(4), 0); // Издательство first
     QCOMPARE(grid->ColumnField(3)->FieldName, QStringLiteral("Автор"));
     setOuterWidth(Form1, 800);
     QCOMPARE(grid->ColumnWidthAt(3), 800 - 538);
@@ -239,13 +245,13 @@ void MainWindowTest::resizeRuleFollowsAMovedColumn()
 void MainWindowTest::resizeRuleWithoutColumnsOrWidth()
 {
     BoxRecorder boxes;
-    start({}, false);  // the table stays closed: no columns
+    start({}, false); // the table stays closed: no columns
     setOuterWidth(Form1, 700);
     QCOMPARE(Form1->DBGrid1->ColumnCount(), 0);
     Application->DestroyForms();
 
     start(kBooks);
-    setOuterWidth(Form1, 500);  // the rule gives -38
+    setOuterWidth(Form1, 500); // the rule gives -38
     QCOMPARE(Form1->DBGrid1->ColumnWidthAt(3), 0);
     setOuterWidth(Form1, 694);
     QCOMPARE(Form1->DBGrid1->ColumnWidthAt(3), 156);
@@ -262,11 +268,11 @@ void MainWindowTest::movingTheWindowKeepsADraggedWidth()
     QCOMPARE(grid->ColumnWidthAt(3), 196);
 
     const QPoint target = Form1->pos() + QPoint(31, 17);
-    Form1->windowHandle()->setFramePosition(target);  // as the window manager moves it
+    Form1->windowHandle()->setFramePosition(target); // as the window manager moves it
     QTRY_COMPARE(Form1->pos(), target);
     QCOMPARE(grid->ColumnWidthAt(3), 196);
 
-    setOuterWidth(Form1, 700);  // a new size applies the rule again
+    setOuterWidth(Form1, 700); // a new size applies the rule again
     QCOMPARE(grid->ColumnWidthAt(3), 162);
 }
 
@@ -320,10 +326,10 @@ void MainWindowTest::deleteOnEmptyViewAsksThenFails()
 void MainWindowTest::saveStoresOnlyWhenModified()
 {
     start(kBooks);
-    Form1->SpeedButton3->click();  // browsing: nothing
+    Form1->SpeedButton3->click(); // browsing: nothing
     QCOMPARE(table()->State(), dsBrowse);
     table()->Edit();
-    Form1->N18->trigger();  // nothing written yet: nothing happens
+    Form1->N18->trigger(); // nothing written yet: nothing happens
     QCOMPARE(table()->State(), dsEdit);
     table()->FieldByName("Год")->SetAsString("2011");
     Form1->N18->trigger();
@@ -337,12 +343,12 @@ void MainWindowTest::recordCommandsOnClosedTable()
     start({}, false);
     boxes.Clear();
     Form1->SpeedButton1->click();
-    Form1->SpeedButton3->click();  // Modified is false: nothing happens
+    Form1->SpeedButton3->click(); // Modified is false: nothing happens
     boxes.Answer(IDOK);
     Form1->SpeedButton2->click();
     const QString closed = QStringLiteral("ADOTable1: Cannot perform this operation on a closed dataset.");
     QCOMPARE(boxes.Texts(), (QStringList{closed, "Вы действительно хотите удалить эту запись?", closed}));
-    Form1->N7->trigger();  // only stored while closed
+    Form1->N7->trigger(); // only stored while closed
     QCOMPARE(table()->IndexFieldNames(), QStringLiteral("Автор"));
     QCOMPARE(boxes.Boxes().size(), size_t(3));
 }
@@ -355,14 +361,22 @@ void MainWindowTest::sortItemsOrderByTheirColumn_data()
     const QString t = QStringLiteral("Толстой Л. Н."), p = QStringLiteral("Пушкин А. С."),
                   k = QStringLiteral("Ключевский В. О.");
     // The file holds Толстой, Пушкин, Ключевский; no column is in that order already.
-    QTest::newRow("N5") << "N5" << "УДК" << QStringList{k, t, p};
-    QTest::newRow("N6") << "N6" << "ББК" << QStringList{p, k, t};
-    QTest::newRow("N7") << "N7" << "Автор" << QStringList{k, p, t};
-    QTest::newRow("N8") << "N8" << "Название" << QStringList{k, t, p};
-    QTest::newRow("N9") << "N9" << "Издательство" << QStringList{p, k, t};
-    QTest::newRow("N10") << "N10" << "Год" << QStringList{p, t, k};
-    QTest::newRow("N11") << "N11" << "Объем" << QStringList{k, t, p};
-    QTest::newRow("ISBN1") << "ISBN1" << "ISBN" << QStringList{p, k, t};
+    QTest::newRow("N5") << "N5"
+                        << "УДК" << QStringList{k, t, p};
+    QTest::newRow("N6") << "N6"
+                        << "ББК" << QStringList{p, k, t};
+    QTest::newRow("N7") << "N7"
+                        << "Автор" << QStringList{k, p, t};
+    QTest::newRow("N8") << "N8"
+                        << "Название" << QStringList{k, t, p};
+    QTest::newRow("N9") << "N9"
+                        << "Издательство" << QStringList{p, k, t};
+    QTest::newRow("N10") << "N10"
+                         << "Год" << QStringList{p, t, k};
+    QTest::newRow("N11") << "N11"
+                         << "Объем" << QStringList{k, t, p};
+    QTest::newRow("ISBN1") << "ISBN1"
+                           << "ISBN" << QStringList{p, k, t};
 }
 
 void MainWindowTest::sortItemsOrderByTheirColumn()
@@ -382,7 +396,7 @@ void MainWindowTest::sortItemsOrderByTheirColumn()
     for (int row = 0; row < table()->RowCount(); ++row)
         shown.append(table()->DisplayText(row, 3));
     QCOMPARE(shown, authors);
-    QCOMPARE(table()->FieldByName("Автор")->AsString(), QStringLiteral("Ключевский В. О."));  // still current
+    QCOMPARE(table()->FieldByName("Автор")->AsString(), QStringLiteral("Ключевский В. О.")); // still current
 }
 
 void MainWindowTest::showAllSwitchesFilterOff()
@@ -408,19 +422,32 @@ void MainWindowTest::everyControlRunsItsCommand_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("command");
     const std::pair<const char *, const char *> table[] = {
-        {"MSExcel1", "Export to Excel"},  {"N3", "Print"},
-        {"N2", "Exit"},                   {"N16", "Add record"},
-        {"N17", "Delete record"},         {"N18", "Save changes"},
-        {"N20", "Show all"},              {"N19", "Search"},
-        {"N5", "Sort by УДК"},            {"N6", "Sort by ББК"},
-        {"N7", "Sort by Автор"},          {"N8", "Sort by Название"},
-        {"N9", "Sort by Издательство"},   {"N10", "Sort by Год"},
-        {"N11", "Sort by Объем"},         {"ISBN1", "Sort by ISBN"},
-        {"N13", "Help"},                  {"N21", "Write a letter"},
-        {"N14", "About"},                 {"SpeedButton3", "Save changes"},
-        {"SpeedButton1", "Add record"},   {"SpeedButton2", "Delete record"},
-        {"SpeedButton8", "Show all"},     {"SpeedButton7", "Search"},
-        {"SpeedButton4", "Print"},        {"SpeedButton5", "Export to Excel"},
+        {"MSExcel1", "Export to Excel"},
+        {"N3", "Print"},
+        {"N2", "Exit"},
+        {"N16", "Add record"},
+        {"N17", "Delete record"},
+        {"N18", "Save changes"},
+        {"N20", "Show all"},
+        {"N19", "Search"},
+        {"N5", "Sort by УДК"},
+        {"N6", "Sort by ББК"},
+        {"N7", "Sort by Автор"},
+        {"N8", "Sort by Название"},
+        {"N9", "Sort by Издательство"},
+        {"N10", "Sort by Год"},
+        {"N11", "Sort by Объем"},
+        {"ISBN1", "Sort by ISBN"},
+        {"N13", "Help"},
+        {"N21", "Write a letter"},
+        {"N14", "About"},
+        {"SpeedButton3", "Save changes"},
+        {"SpeedButton1", "Add record"},
+        {"SpeedButton2", "Delete record"},
+        {"SpeedButton8", "Show all"},
+        {"SpeedButton7", "Search"},
+        {"SpeedButton4", "Print"},
+        {"SpeedButton5", "Export to Excel"},
         {"SpeedButton6", "Help"},
     };
     for (const auto &[control, command] : table)
@@ -459,7 +486,7 @@ void MainWindowTest::everyControlRunsItsCommand()
     BoxRecorder boxes;
     boxes.Answer(IDCANCEL);
 
-    table()->SetFiltered(true);  // no filter text: every record passes
+    table()->SetFiltered(true); // no filter text: every record passes
     table()->Edit();
     table()->FieldByName(QStringLiteral("Год"))->SetAsString(QStringLiteral("2011"));
 
@@ -487,8 +514,8 @@ void MainWindowTest::everyControlRunsItsCommand()
         seen.append("Delete record");
     // Only Save changes stores and leaves the view as it was; every other command that stores
     // does so on its way to a trace of its own.
-    if (stored && table()->State() == dsBrowse && table()->Filtered() && table()->IndexFieldNames().isEmpty()
-        && Form1->isVisible() && !*spreadsheetAskedFor)
+    if (stored && table()->State() == dsBrowse && table()->Filtered() &&
+        table()->IndexFieldNames().isEmpty() && Form1->isVisible() && !*spreadsheetAskedFor)
         seen.append("Save changes");
     if (!table()->Filtered())
         seen.append("Show all");
@@ -513,10 +540,10 @@ void MainWindowTest::closingStoresTypingOpenInACell()
     TDBGrid *grid = Form1->DBGrid1;
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Right);
-    QTest::keyClick(grid, Qt::Key_Right);  // Автор
+    QTest::keyClick(grid, Qt::Key_Right); // Автор
     TypeText(grid, QStringLiteral("Гоголь"));
     QVERIFY(grid->EditorMode());
-    QVERIFY(!table()->Modified());  // still only in the cell editor
+    QVERIFY(!table()->Modified()); // still only in the cell editor
     QVERIFY(Form1->close());
     QCOMPARE(files_->Rows()[0][2], QStringLiteral("Гоголь"));
 }

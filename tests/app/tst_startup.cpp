@@ -6,11 +6,11 @@
 #include "catalogue/search/Unit2.h"
 #include "info/Unit3.h"
 #include "info/Unit4.h"
-#include "platform/failure/Guard.h"
-#include "platform/failure/Exception.h"
 #include "platform/application/TApplication.h"
 #include "platform/data/Fields.h"
 #include "platform/data/TADOTable.h"
+#include "platform/failure/Exception.h"
+#include "platform/failure/Guard.h"
 #include "tests/support/TestCatalogue.h"
 
 #include <QDir>
@@ -72,7 +72,7 @@ void StartupTest::windowsCreatedInOrderInProgramDirectory()
 
 void StartupTest::missingDatabaseShowsTwoBoxesAndOpensWindow()
 {
-    TestCatalogue files;  // no db.mdb
+    TestCatalogue files; // no db.mdb
     BoxRecorder boxes;
     start(files);
     QCOMPARE(boxes.Texts(), (QStringList{"unable to open database file.", "unable to open database file."}));
@@ -82,7 +82,7 @@ void StartupTest::missingDatabaseShowsTwoBoxesAndOpensWindow()
     }
     QVERIFY(Form1->isVisible());
     QCOMPARE(Form1->ADOTable1->State(), dsInactive);
-    QVERIFY(!QFile::exists(files.DatabasePath()));  // never created
+    QVERIFY(!QFile::exists(files.DatabasePath())); // never created
     QVERIFY(Form1->close());
 }
 
@@ -107,7 +107,7 @@ void StartupTest::errorBoxOfAHandler()
     QCOMPARE(boxes.Texts(), QStringList{"ADOTable1: Cannot perform this operation on a closed dataset."});
     boxes.Clear();
     QVERIFY(RunGuarded([] { throw EAbort(); }) == false);
-    QVERIFY(boxes.Boxes().empty());  // a silent abort shows nothing
+    QVERIFY(boxes.Boxes().empty()); // a silent abort shows nothing
 }
 
 void StartupTest::closingStoresChangedEdit()
@@ -140,7 +140,8 @@ void StartupTest::refusedStoreKeepsWindowOpen()
 {
     TestCatalogue files;
     files.Create(kBooks);
-    files.Execute("CREATE TRIGGER refuse BEFORE UPDATE ON Main BEGIN SELECT RAISE(ABORT, 'refused by a rule'); END;");
+    files.Execute(
+        "CREATE TRIGGER refuse BEFORE UPDATE ON Main BEGIN SELECT RAISE(ABORT, 'refused by a rule'); END;");
     BoxRecorder boxes;
     start(files);
     TADOTable *table = Form1->ADOTable1;
@@ -151,7 +152,7 @@ void StartupTest::refusedStoreKeepsWindowOpen()
     QVERIFY(Form1->isVisible());
     QCOMPARE(table->State(), dsEdit);
     QCOMPARE(table->FieldByName("Год")->AsString(), QStringLiteral("2010"));
-    table->Cancel();  // as Esc in the grid
+    table->Cancel(); // as Esc in the grid
     QVERIFY(Form1->close());
 }
 

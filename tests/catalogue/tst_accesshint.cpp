@@ -39,8 +39,9 @@ void AccessHintTest::accessFileNamesTheConversion()
 {
     TestCatalogue files;
     QVERIFY(QFile::copy(TEST_DATA_DIR "/jet4-unicode.mdb", files.DatabasePath()));
-    const QString hint = "db.mdb is a Microsoft Access (Jet) database; this program reads SQLite databases only. "
-                         "Convert it with: tomariy-catalogue import-mdb NEW.mdb db.mdb and put NEW.mdb in its place.";
+    const QString hint =
+        "db.mdb is a Microsoft Access (Jet) database; this program reads SQLite databases only. "
+        "Convert it with: tomariy-catalogue import-mdb NEW.mdb db.mdb and put NEW.mdb in its place.";
     QCOMPARE(openingReports(files), (QStringList{hint, hint}));
 }
 

@@ -22,8 +22,6 @@ BookRow authorTitle(const QString &author, const QString &title)
     return {kNull, kNull, author, title, kNull, kNull, kNull, kNull};
 }
 
-
-
 ImportOptions optionsFor(const QString &table, const QStringList &mapping, const QString &encoding = {})
 {
     ImportOptions options;
@@ -70,8 +68,9 @@ void AccessImportTest::textArrivesIntact_data()
         << kAccess2000
         << optionsFor("Table1", {"Автор=ShortTextField", "Название=PlainTextMemo", "Объем=NumberField",
                                  "ISBN=DateField"})
-        << std::vector<BookRow>{{kNull, kNull, "the quick", "red and brown", kNull, kNull, "3", "2015-06-24 00:00:00"},
-                                {kNull, kNull, "普林斯顿大学", kNull, kNull, kNull, "0", kNull}};
+        << std::vector<BookRow>{
+               {kNull, kNull, "the quick", "red and brown", kNull, kNull, "3", "2015-06-24 00:00:00"},
+               {kNull, kNull, "普林斯顿大学", kNull, kNull, kNull, "0", kNull}};
 }
 
 void AccessImportTest::textArrivesIntact()
@@ -94,18 +93,23 @@ void AccessImportTest::refusals_data()
     QTest::addColumn<QString>("failure");
     QTest::newRow("no table Main") << kJet3 << ImportOptions()
                                    << "%1 has no table \"Main\"; its tables: Table1, Table2, Table3, Table4";
-    QTest::newRow("no such table") << kJet4 << optionsFor("Books", {}) << "%1 has no table \"Books\"; its tables: Table1";
-    QTest::newRow("the catalogue's columns by default") << kJet4 << optionsFor("Table1", {})
-                                                        << "the table Table1 has no column \"УДК\"";
+    QTest::newRow("no such table") << kJet4 << optionsFor("Books", {})
+                                   << "%1 has no table \"Books\"; its tables: Table1";
+    QTest::newRow("the catalogue's columns by default")
+        << kJet4 << optionsFor("Table1", {}) << "the table Table1 has no column \"УДК\"";
     QTest::newRow("mapping from a column the table lacks")
-        << kJet4 << optionsFor("Table1", {"Автор=Data", "Название=Title"}) << "the table Table1 has no column \"Title\"";
+        << kJet4 << optionsFor("Table1", {"Автор=Data", "Название=Title"})
+        << "the table Table1 has no column \"Title\"";
     QTest::newRow("mapping to a column the catalogue lacks")
-        << kJet4 << optionsFor("Table1", {"Writer=Data"}) << "--map Writer=Data: \"Writer\" is not a column of the catalogue";
-    QTest::newRow("an OLE column") << kAccess2000 << optionsFor("Table1", {"Название=OLEObject"})
-                                   << "the column \"OLEObject\" holds OLE data, which cannot become catalogue text";
-    QTest::newRow("not an Access file") << QStringLiteral(TEST_DATA_DIR "/goodbooks-slice.csv") << ImportOptions()
-                                        << "%1 is not a Microsoft Access (Jet) database";
-    QTest::newRow("missing") << QStringLiteral(TEST_DATA_DIR "/none.mdb") << ImportOptions() << "%1 does not exist";
+        << kJet4 << optionsFor("Table1", {"Writer=Data"})
+        << "--map Writer=Data: \"Writer\" is not a column of the catalogue";
+    QTest::newRow("an OLE column")
+        << kAccess2000 << optionsFor("Table1", {"Название=OLEObject"})
+        << "the column \"OLEObject\" holds OLE data, which cannot become catalogue text";
+    QTest::newRow("not an Access file") << QStringLiteral(TEST_DATA_DIR "/goodbooks-slice.csv")
+                                        << ImportOptions() << "%1 is not a Microsoft Access (Jet) database";
+    QTest::newRow("missing") << QStringLiteral(TEST_DATA_DIR "/none.mdb") << ImportOptions()
+                             << "%1 does not exist";
 }
 
 void AccessImportTest::refusals()
@@ -122,8 +126,9 @@ void AccessImportTest::badRecordStopsAndRemovesTheNewCatalogue()
 {
     TestCatalogue files;
     const QByteArray before = FileBytes(kAccess2000);
-    const QString failure = FailureOf(
-        [&] { ImportAccess(files.DatabasePath(), kAccess2000, optionsFor("Table1", {"Год=ShortTextField"})); });
+    const QString failure = FailureOf([&] {
+        ImportAccess(files.DatabasePath(), kAccess2000, optionsFor("Table1", {"Год=ShortTextField"}));
+    });
     QCOMPARE(failure, "record 1: the value of Год is longer than 5 characters");
     QCOMPARE(QDir(files.Directory()).entryList(QDir::Files), QStringList());
     QCOMPARE(FileBytes(kAccess2000), before);

@@ -19,7 +19,6 @@ const std::vector<BookRow> kBooks = {
     {"94(47)", "63.3", "Ключевский В. О.", "Курс русской истории", "Мысль", "98", "", ""},
 };
 
-
 } // namespace
 
 class CatalogueCheckTest : public QObject {
@@ -112,11 +111,15 @@ void CatalogueCheckTest::tableTheProgramCannotOpen_data()
 {
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("failure");
-    QTest::newRow("no column ISBN") << "ALTER TABLE Main DROP COLUMN ISBN" << "ADOTable1: Field 'ISBN' not found";
-    QTest::newRow("no table Main") << "ALTER TABLE Main RENAME TO Books" << "no such table: Main";
+    QTest::newRow("no column ISBN") << "ALTER TABLE Main DROP COLUMN ISBN"
+                                    << "ADOTable1: Field 'ISBN' not found";
+    QTest::newRow("no table Main") << "ALTER TABLE Main RENAME TO Books"
+                                   << "no such table: Main";
     QTest::newRow("Key in a text column")
-        << "CREATE TABLE M2 (Key TEXT PRIMARY KEY, \"УДК\" VARCHAR(20), \"ББК\" VARCHAR(20), \"Автор\" VARCHAR(30), "
-           "\"Название\" VARCHAR(50), \"Издательство\" VARCHAR(20), \"Год\" VARCHAR(5), \"Объем\" VARCHAR(6), "
+        << "CREATE TABLE M2 (Key TEXT PRIMARY KEY, \"УДК\" VARCHAR(20), \"ББК\" VARCHAR(20), \"Автор\" "
+           "VARCHAR(30), "
+           "\"Название\" VARCHAR(50), \"Издательство\" VARCHAR(20), \"Год\" VARCHAR(5), \"Объем\" "
+           "VARCHAR(6), "
            "ISBN VARCHAR(20)); DROP TABLE Main; ALTER TABLE M2 RENAME TO Main"
         << "ADOTable1: Type mismatch for field 'Key', expecting: AutoInc actual: ";
 }
@@ -142,9 +145,10 @@ void CatalogueCheckTest::damagedFileIsReported()
 {
     TestCatalogue files;
     files.Create(kBooks);
-    files.Execute(QStringLiteral("CREATE INDEX ByAuthor ON Main(\"Автор\"); PRAGMA writable_schema = ON; "
-                                 "UPDATE sqlite_schema SET sql = 'CREATE INDEX ByAuthor ON Main(\"Название\")' "
-                                 "WHERE name = 'ByAuthor'"));
+    files.Execute(
+        QStringLiteral("CREATE INDEX ByAuthor ON Main(\"Автор\"); PRAGMA writable_schema = ON; "
+                       "UPDATE sqlite_schema SET sql = 'CREATE INDEX ByAuthor ON Main(\"Название\")' "
+                       "WHERE name = 'ByAuthor'"));
     const CheckReport report = CheckCatalogue(files.DatabasePath());
     QVERIFY(!report.integrity.isEmpty());
     QVERIFY2(report.integrity.join(u'\n').contains("ByAuthor"), qPrintable(report.integrity.join(u'\n')));

@@ -4,10 +4,10 @@
 // tomariy.conf names.
 
 #include "catalogue/CatalogueBinding.h"
-#include "platform/failure/Exception.h"
 #include "platform/data/TADOConnection.h"
 #include "platform/data/TADOTable.h"
 #include "platform/data/TDataSource.h"
+#include "platform/failure/Exception.h"
 #include "tests/support/CatalogueView.h"
 #include "tests/support/TestServer.h"
 
@@ -40,8 +40,6 @@ struct Catalogue : CatalogueView {
         return list;
     }
 };
-
-
 
 } // namespace
 
@@ -148,7 +146,7 @@ void CatalogueTableTest::emptyView()
     QVERIFY(c.table.Eof());
     QCOMPARE(FailureOf([&] { c.table.Delete(); }),
              QStringLiteral("ADOTable1: Cannot perform this operation on an empty dataset"));
-    c.table.Edit();  // typing into an empty grid starts a new record
+    c.table.Edit(); // typing into an empty grid starts a new record
     QCOMPARE(c.table.State(), dsInsert);
     QCOMPARE(c.table.RowCount(), 1);
     QCOMPARE(c.table.RecordCount(), 0);
@@ -164,9 +162,9 @@ void CatalogueTableTest::insertTwiceLeavesOneNewRecord()
     c.table.Insert();
     QCOMPARE(c.table.State(), dsInsert);
     QCOMPARE(c.table.RowCount(), 4);
-    QCOMPARE(c.table.RecNo(), 1);  // just above the record that was current
+    QCOMPARE(c.table.RecNo(), 1); // just above the record that was current
     QCOMPARE(c.authors(), (QStringList{"Толстой Л. Н.", "", "Пушкин А. С.", "Ключевский В. О."}));
-    c.table.Next();  // an unchanged new record is dropped when leaving it
+    c.table.Next(); // an unchanged new record is dropped when leaving it
     QCOMPARE(c.table.RowCount(), 3);
     QCOMPARE(files.Rows().size(), size_t(3));
 }
@@ -180,7 +178,7 @@ void CatalogueTableTest::postOfNewRecordStoresWrittenFieldsOnly()
     QVERIFY(!c.table.Modified());
     c.field("Автор")->SetAsString(QStringLiteral("Гоголь Н. В."));
     QVERIFY(c.table.Modified());
-    QCOMPARE(c.table.RecordCount(), 3);  // not counted before it is stored
+    QCOMPARE(c.table.RecordCount(), 3); // not counted before it is stored
     c.table.Post();
     QCOMPARE(c.table.State(), dsBrowse);
     QVERIFY(!c.table.Modified());
@@ -201,11 +199,11 @@ void CatalogueTableTest::postOfEditStoresChangedFields()
     QCOMPARE(c.table.State(), dsEdit);
     c.field("Год")->SetAsString(QStringLiteral("1999"));
     c.field("ISBN")->SetAsString(QString());
-    c.table.Next();  // leaving the record stores it
+    c.table.Next(); // leaving the record stores it
     QCOMPARE(c.table.State(), dsBrowse);
     QCOMPARE(c.table.RecNo(), 2);
-    QCOMPARE(files.Rows()[1],
-             (BookRow{"821.161.1", "84(2)", "Пушкин А. С.", "Евгений Онегин", "АСТ", "1999", "20", "<null>"}));
+    QCOMPARE(files.Rows()[1], (BookRow{"821.161.1", "84(2)", "Пушкин А. С.", "Евгений Онегин", "АСТ", "1999",
+                                       "20", "<null>"}));
 }
 
 void CatalogueTableTest::refusedPostKeepsEveryValue()
@@ -213,20 +211,22 @@ void CatalogueTableTest::refusedPostKeepsEveryValue()
     TestCatalogue files;
     files.Create(kThreeBooks);
     // Another program holds the author column to fewer characters than it declares.
-    files.Execute(engineSql("CREATE TABLE M2 (Key INTEGER PRIMARY KEY AUTOINCREMENT, \"УДК\" VARCHAR(20), \"ББК\" VARCHAR(20), "
-                  "\"Автор\" VARCHAR(30) CHECK(length(\"Автор\") <= 20), \"Название\" VARCHAR(50), "
-                  "\"Издательство\" VARCHAR(20), \"Год\" VARCHAR(5), \"Объем\" VARCHAR(6), \"ISBN\" VARCHAR(20));"
-                  "INSERT INTO M2 SELECT * FROM Main; DROP TABLE Main; ALTER TABLE M2 RENAME TO Main;",
-                  "ALTER TABLE \"Main\" ADD CONSTRAINT \"Автор_20\" CHECK (char_length(\"Автор\") <= 20)"));
-    const QString checkText = kOnServer ? "new row for relation \"Main\" violates check constraint \"Автор_20\""
-                                        : "CHECK constraint failed";
+    files.Execute(engineSql(
+        "CREATE TABLE M2 (Key INTEGER PRIMARY KEY AUTOINCREMENT, \"УДК\" VARCHAR(20), \"ББК\" VARCHAR(20), "
+        "\"Автор\" VARCHAR(30) CHECK(length(\"Автор\") <= 20), \"Название\" VARCHAR(50), "
+        "\"Издательство\" VARCHAR(20), \"Год\" VARCHAR(5), \"Объем\" VARCHAR(6), \"ISBN\" VARCHAR(20));"
+        "INSERT INTO M2 SELECT * FROM Main; DROP TABLE Main; ALTER TABLE M2 RENAME TO Main;",
+        "ALTER TABLE \"Main\" ADD CONSTRAINT \"Автор_20\" CHECK (char_length(\"Автор\") <= 20)"));
+    const QString checkText = kOnServer
+                                  ? "new row for relation \"Main\" violates check constraint \"Автор_20\""
+                                  : "CHECK constraint failed";
     Catalogue c(files);
     c.table.Edit();
     c.field("Название")->SetAsString(QStringLiteral("Анна Каренина"));
     c.field("Автор")->SetAsString(QStringLiteral("Толстой Лев Николаевич"));
     const QString refusal = FailureOf([&] { c.table.Post(); });
     QVERIFY2(refusal.contains(checkText), qPrintable(refusal));
-    QVERIFY(!refusal.startsWith("ADOTable1"));  // the database's own text
+    QVERIFY(!refusal.startsWith("ADOTable1")); // the database's own text
     QCOMPARE(c.table.State(), dsEdit);
     QVERIFY(c.table.Modified());
     QCOMPARE(c.author(), QStringLiteral("Толстой Лев Николаевич"));
@@ -262,11 +262,12 @@ void CatalogueTableTest::narrowerColumnRefusesLongerValue()
     QFETCH(bool, refused);
     TestCatalogue files;
     files.Create(kThreeBooks);
-    files.Execute(engineSql("CREATE TABLE M2 (Key INTEGER PRIMARY KEY AUTOINCREMENT, \"УДК\" VARCHAR(10), \"ББК\" VARCHAR(20), "
-                            "\"Автор\" VARCHAR(30), \"Название\" VARCHAR(50), \"Издательство\" VARCHAR(20), \"Год\" VARCHAR(5), "
-                            "\"Объем\" VARCHAR(6), \"ISBN\" VARCHAR(20));"
-                            "INSERT INTO M2 SELECT * FROM Main; DROP TABLE Main; ALTER TABLE M2 RENAME TO Main;",
-                            "ALTER TABLE \"Main\" ALTER COLUMN \"УДК\" TYPE varchar(10)"));
+    files.Execute(engineSql(
+        "CREATE TABLE M2 (Key INTEGER PRIMARY KEY AUTOINCREMENT, \"УДК\" VARCHAR(10), \"ББК\" VARCHAR(20), "
+        "\"Автор\" VARCHAR(30), \"Название\" VARCHAR(50), \"Издательство\" VARCHAR(20), \"Год\" VARCHAR(5), "
+        "\"Объем\" VARCHAR(6), \"ISBN\" VARCHAR(20));"
+        "INSERT INTO M2 SELECT * FROM Main; DROP TABLE Main; ALTER TABLE M2 RENAME TO Main;",
+        "ALTER TABLE \"Main\" ALTER COLUMN \"УДК\" TYPE varchar(10)"));
     Catalogue c(files);
     if (newRecord)
         c.table.Insert();
@@ -279,7 +280,8 @@ void CatalogueTableTest::narrowerColumnRefusesLongerValue()
         QCOMPARE(files.Rows()[newRecord ? 3 : 0][0], value);
         return;
     }
-    QCOMPARE(FailureOf([&] { c.table.Post(); }), QStringLiteral("Value too long for column \"УДК\" (at most 10 characters)"));
+    QCOMPARE(FailureOf([&] { c.table.Post(); }),
+             QStringLiteral("Value too long for column \"УДК\" (at most 10 characters)"));
     QCOMPARE(c.table.State(), newRecord ? dsInsert : dsEdit);
     QVERIFY(c.table.Modified());
     QCOMPARE(c.field("УДК")->AsString(), value);
@@ -294,7 +296,8 @@ void CatalogueTableTest::insertAfterRefusedPostMakesNoRecord()
     files.Create(kThreeBooks);
     files.Execute(engineSql(
         "CREATE TRIGGER refuse BEFORE UPDATE ON Main BEGIN SELECT RAISE(ABORT, 'refused by a rule'); END;",
-        "CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RAISE EXCEPTION 'refused by a rule'; END$$;"
+        "CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RAISE EXCEPTION 'refused by a "
+        "rule'; END$$;"
         "CREATE TRIGGER refuse BEFORE UPDATE ON \"Main\" FOR EACH ROW EXECUTE FUNCTION refuse();"));
     Catalogue c(files);
     c.table.Edit();
@@ -363,13 +366,13 @@ void CatalogueTableTest::closedTableRefuses_data()
 void CatalogueTableTest::closedTableRefuses()
 {
     QFETCH(int, operation);
-    TestCatalogue files;  // no db.mdb: the table stays closed
+    TestCatalogue files; // no db.mdb: the table stays closed
     Catalogue c(files, false);
     QVERIFY(FailureOf([&] { c.table.Open(); }).contains("unable to open database file"));
-    const std::function<void()> operations[] = {
-        [&] { c.table.Edit(); },  [&] { c.table.Insert(); }, [&] { c.table.Delete(); },
-        [&] { c.table.First(); }, [&] { c.table.Next(); },   [&] { c.table.RecordCount(); },
-        [&] { c.author(); }};
+    const std::function<void()> operations[] = {[&] { c.table.Edit(); },   [&] { c.table.Insert(); },
+                                                [&] { c.table.Delete(); }, [&] { c.table.First(); },
+                                                [&] { c.table.Next(); },   [&] { c.table.RecordCount(); },
+                                                [&] { c.author(); }};
     QCOMPARE(FailureOf(operations[operation]), kClosed);
     QCOMPARE(c.table.State(), dsInactive);
 }
@@ -379,7 +382,8 @@ void CatalogueTableTest::postWhileBrowsingRefused()
     TestCatalogue files;
     files.Create(kThreeBooks);
     Catalogue c(files);
-    QCOMPARE(FailureOf([&] { c.table.Post(); }), QStringLiteral("ADOTable1: Dataset not in edit or insert mode"));
+    QCOMPARE(FailureOf([&] { c.table.Post(); }),
+             QStringLiteral("ADOTable1: Dataset not in edit or insert mode"));
     QCOMPARE(FailureOf([&] { c.field("Автор")->SetAsString("x"); }),
              QStringLiteral("ADOTable1: Dataset not in edit or insert mode"));
 }
@@ -401,13 +405,14 @@ void CatalogueTableTest::storedLongValueShownWhole()
     TestCatalogue files;
     files.Create();
     // A wider column written by another program: the value is longer than the field's size.
-    files.Execute(engineSql("CREATE TABLE M2 (Key INTEGER PRIMARY KEY AUTOINCREMENT, \"УДК\" VARCHAR(20), \"ББК\" VARCHAR(20), "
-                  "\"Автор\" VARCHAR(30), \"Название\" VARCHAR(50), \"Издательство\" VARCHAR(20), "
-                  "\"Год\" VARCHAR(255), \"Объем\" VARCHAR(6), \"ISBN\" VARCHAR(20));"
-                  "DROP TABLE Main; ALTER TABLE M2 RENAME TO Main;"
-                  "INSERT INTO Main (\"Год\") VALUES ('около 1850 года');",
-                  "ALTER TABLE \"Main\" DROP CONSTRAINT \"Main_Год_check\", ALTER \"Год\" TYPE varchar(255);"
-                  "INSERT INTO \"Main\" (\"Год\") VALUES ('около 1850 года');"));
+    files.Execute(engineSql(
+        "CREATE TABLE M2 (Key INTEGER PRIMARY KEY AUTOINCREMENT, \"УДК\" VARCHAR(20), \"ББК\" VARCHAR(20), "
+        "\"Автор\" VARCHAR(30), \"Название\" VARCHAR(50), \"Издательство\" VARCHAR(20), "
+        "\"Год\" VARCHAR(255), \"Объем\" VARCHAR(6), \"ISBN\" VARCHAR(20));"
+        "DROP TABLE Main; ALTER TABLE M2 RENAME TO Main;"
+        "INSERT INTO Main (\"Год\") VALUES ('около 1850 года');",
+        "ALTER TABLE \"Main\" DROP CONSTRAINT \"Main_Год_check\", ALTER \"Год\" TYPE varchar(255);"
+        "INSERT INTO \"Main\" (\"Год\") VALUES ('около 1850 года');"));
     Catalogue c(files);
     QCOMPARE(c.field("Год")->AsString(), QStringLiteral("около 1850 года"));
     c.table.Edit();
@@ -421,7 +426,8 @@ void CatalogueTableTest::keyIsReadOnly()
     files.Create(kThreeBooks);
     Catalogue c(files);
     c.table.Edit();
-    QCOMPARE(FailureOf([&] { c.fields.key->SetAsString("99"); }), QStringLiteral("ADOTable1: Field 'Key' cannot be modified"));
+    QCOMPARE(FailureOf([&] { c.fields.key->SetAsString("99"); }),
+             QStringLiteral("ADOTable1: Field 'Key' cannot be modified"));
 }
 
 void CatalogueTableTest::anotherProgramsChangeIsNotOverwritten_data()
@@ -484,32 +490,39 @@ void CatalogueTableTest::openingFailures_data()
 {
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("failure");
-    const QString rebuild = QStringLiteral(
-        "CREATE TABLE M2 (%1); INSERT INTO M2 (\"Автор\") VALUES ('x'); DROP TABLE Main; ALTER TABLE M2 RENAME TO Main;");
-    const QString books = QStringLiteral("\"УДК\" VARCHAR(20), \"ББК\" VARCHAR(20), \"Автор\" VARCHAR(30), "
-                                         "\"Название\" VARCHAR(50), \"Издательство\" VARCHAR(20), \"Год\" VARCHAR(5), "
-                                         "\"Объем\" VARCHAR(6)");
+    const QString rebuild = QStringLiteral("CREATE TABLE M2 (%1); INSERT INTO M2 (\"Автор\") VALUES ('x'); "
+                                           "DROP TABLE Main; ALTER TABLE M2 RENAME TO Main;");
+    const QString books =
+        QStringLiteral("\"УДК\" VARCHAR(20), \"ББК\" VARCHAR(20), \"Автор\" VARCHAR(30), "
+                       "\"Название\" VARCHAR(50), \"Издательство\" VARCHAR(20), \"Год\" VARCHAR(5), "
+                       "\"Объем\" VARCHAR(6)");
     const QString alter = QStringLiteral("ALTER TABLE \"Main\" %1");
     QTest::newRow("no table Main") << engineSql("DROP TABLE Main", "DROP TABLE \"Main\"")
-                                   << (kOnServer ? "relation \"Main\" does not exist" : "no such table: Main");
+                                   << (kOnServer ? "relation \"Main\" does not exist"
+                                                 : "no such table: Main");
     QTest::newRow("no column ISBN") << engineSql(rebuild.arg("Key INTEGER PRIMARY KEY, " + books),
                                                  alter.arg("DROP COLUMN \"ISBN\""))
                                     << "ADOTable1: Field 'ISBN' not found";
-    QTest::newRow("Key as text") << engineSql(rebuild.arg("Key VARCHAR(10), " + books + ", ISBN VARCHAR(20)"),
-                                              alter.arg("ALTER \"Key\" DROP IDENTITY; ") + alter.arg("ALTER \"Key\" TYPE varchar(10)"))
-                                 << "ADOTable1: Type mismatch for field 'Key', expecting: AutoInc actual: WideString";
-    QTest::newRow("Key of 64 bits") << engineSql(rebuild.arg("Key BIGINT PRIMARY KEY, " + books + ", ISBN VARCHAR(20)"),
-                                                 alter.arg("ALTER \"Key\" TYPE bigint"))
-                                    << "ADOTable1: Type mismatch for field 'Key', expecting: AutoInc actual: LargeInt";
-    QTest::newRow("book column as long text") << engineSql(rebuild.arg("Key INTEGER PRIMARY KEY, " + books + ", ISBN TEXT"),
-                                                           alter.arg("ALTER \"ISBN\" TYPE text"))
-                                              << "ADOTable1: Type mismatch for field 'ISBN', expecting: WideString actual: WideMemo";
-    QTest::newRow("book column as number") << engineSql(rebuild.arg("Key INTEGER PRIMARY KEY, " + books + ", ISBN REAL"),
-                                                        alter.arg("ALTER \"ISBN\" TYPE real USING NULL"))
-                                           << "ADOTable1: Type mismatch for field 'ISBN', expecting: WideString actual: Float";
-    QTest::newRow("narrower book column opens") << engineSql(rebuild.arg("Key INTEGER PRIMARY KEY, " + books + ", ISBN CHAR(10)"),
-                                                             alter.arg("ALTER \"ISBN\" TYPE char(10) USING left(\"ISBN\", 10)"))
-                                                << "";
+    QTest::newRow("Key as text")
+        << engineSql(rebuild.arg("Key VARCHAR(10), " + books + ", ISBN VARCHAR(20)"),
+                     alter.arg("ALTER \"Key\" DROP IDENTITY; ") + alter.arg("ALTER \"Key\" TYPE varchar(10)"))
+        << "ADOTable1: Type mismatch for field 'Key', expecting: AutoInc actual: WideString";
+    QTest::newRow("Key of 64 bits")
+        << engineSql(rebuild.arg("Key BIGINT PRIMARY KEY, " + books + ", ISBN VARCHAR(20)"),
+                     alter.arg("ALTER \"Key\" TYPE bigint"))
+        << "ADOTable1: Type mismatch for field 'Key', expecting: AutoInc actual: LargeInt";
+    QTest::newRow("book column as long text")
+        << engineSql(rebuild.arg("Key INTEGER PRIMARY KEY, " + books + ", ISBN TEXT"),
+                     alter.arg("ALTER \"ISBN\" TYPE text"))
+        << "ADOTable1: Type mismatch for field 'ISBN', expecting: WideString actual: WideMemo";
+    QTest::newRow("book column as number")
+        << engineSql(rebuild.arg("Key INTEGER PRIMARY KEY, " + books + ", ISBN REAL"),
+                     alter.arg("ALTER \"ISBN\" TYPE real USING NULL"))
+        << "ADOTable1: Type mismatch for field 'ISBN', expecting: WideString actual: Float";
+    QTest::newRow("narrower book column opens")
+        << engineSql(rebuild.arg("Key INTEGER PRIMARY KEY, " + books + ", ISBN CHAR(10)"),
+                     alter.arg("ALTER \"ISBN\" TYPE char(10) USING left(\"ISBN\", 10)"))
+        << "";
 }
 
 void CatalogueTableTest::openingFailures()
@@ -569,8 +582,9 @@ void CatalogueTableTest::readOnlyFileOpensButRefusesChanges()
     TestCatalogue files;
     files.Create(kThreeBooks);
     QFile::setPermissions(files.DatabasePath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-    QFile::setPermissions(files.Directory(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther
-                                                 | QFile::ReadGroup | QFile::ExeGroup | QFile::WriteOwner);
+    QFile::setPermissions(files.Directory(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
+                                                 QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup |
+                                                 QFile::WriteOwner);
     const pid_t child = fork();
     if (child == 0) {
         if (geteuid() == 0 && setuid(65534) != 0)
@@ -585,8 +599,8 @@ void CatalogueTableTest::readOnlyFileOpensButRefusesChanges()
             code = 13;
         else if (c.table.State() != dsBrowse)
             code = 14;
-        else if (FailureOf([&] { c.table.Delete(); }) != "ADOTable1: Cannot modify a read-only dataset"
-                 || c.table.RecordCount() != 3)
+        else if (FailureOf([&] { c.table.Delete(); }) != "ADOTable1: Cannot modify a read-only dataset" ||
+                 c.table.RecordCount() != 3)
             code = 15;
         _exit(code);
     }
@@ -603,8 +617,10 @@ void CatalogueTableTest::orderByColumn_data()
     QTest::addColumn<QStringList>("authors");
     QTest::newRow("Автор") << "Автор" << QStringList{"Ключевский В. О.", "Пушкин А. С.", "Толстой Л. Н."};
     QTest::newRow("Год as text") << "Год" << QStringList{"Пушкин А. С.", "Толстой Л. Н.", "Ключевский В. О."};
-    QTest::newRow("Объем as text, empty first") << "Объем" << QStringList{"Ключевский В. О.", "Толстой Л. Н.", "Пушкин А. С."};
-    QTest::newRow("equal values keep the file's order") << "УДК" << QStringList{"Толстой Л. Н.", "Пушкин А. С.", "Ключевский В. О."};
+    QTest::newRow("Объем as text, empty first")
+        << "Объем" << QStringList{"Ключевский В. О.", "Толстой Л. Н.", "Пушкин А. С."};
+    QTest::newRow("equal values keep the file's order")
+        << "УДК" << QStringList{"Толстой Л. Н.", "Пушкин А. С.", "Ключевский В. О."};
 }
 
 void CatalogueTableTest::orderByColumn()
@@ -623,8 +639,12 @@ void CatalogueTableTest::orderByColumn()
 void CatalogueTableTest::orderOfTextsSharingLongBeginnings()
 {
     const QString series = QStringLiteral("Искусство программирования ЭВМ. Том ");
-    const QStringList titles = {series + "2", series + "10", "искусство программирования эвм. том 1",
-                                series + "1. Алгоритмы", series + "1", QString(series).replace("ЭВМ", "ЭВМ!") + "1",
+    const QStringList titles = {series + "2",
+                                series + "10",
+                                "искусство программирования эвм. том 1",
+                                series + "1. Алгоритмы",
+                                series + "1",
+                                QString(series).replace("ЭВМ", "ЭВМ!") + "1",
                                 series.left(20)};
     std::vector<BookRow> rows;
     for (const QString &title : titles)
@@ -637,8 +657,8 @@ void CatalogueTableTest::orderOfTextsSharingLongBeginnings()
     for (int row = 0; row < c.table.RowCount(); ++row)
         ordered.append(c.table.DisplayText(row, 4));
     QCOMPARE(ordered, (QStringList{series.left(20), QString(series).replace("ЭВМ", "ЭВМ!") + "1",
-                                   "искусство программирования эвм. том 1", series + "1", series + "1. Алгоритмы",
-                                   series + "10", series + "2"}));
+                                   "искусство программирования эвм. том 1", series + "1",
+                                   series + "1. Алгоритмы", series + "10", series + "2"}));
 }
 
 void CatalogueTableTest::orderKeepsCurrentRecordAndEndsEdit()
@@ -655,7 +675,7 @@ void CatalogueTableTest::orderKeepsCurrentRecordAndEndsEdit()
     QCOMPARE(c.author(), QStringLiteral("Абрамов Ф. А."));
 
     c.table.Last();
-    c.table.Insert();  // unchanged new record: dropped, then ordered
+    c.table.Insert(); // unchanged new record: dropped, then ordered
     c.table.SetIndexFieldNames(QStringLiteral("Год"));
     QCOMPARE(c.table.RowCount(), 3);
     QCOMPARE(c.author(), QStringLiteral("Пушкин А. С."));
@@ -678,10 +698,10 @@ void CatalogueTableTest::orderKeepsFilter()
 void CatalogueTableTest::orderHoldsAfterFilterChanges_data()
 {
     QTest::addColumn<QString>("order");
-    QTest::addColumn<bool>("added");        // a new record, else the first record edited
-    QTest::addColumn<QString>("filterBefore");  // in force while the record is stored; empty: off
-    QTest::addColumn<QString>("filterAfter");   // the search that follows; empty: Show all
-    QTest::addColumn<bool>("deletedAfter");     // the stored record deleted before the search
+    QTest::addColumn<bool>("added");           // a new record, else the first record edited
+    QTest::addColumn<QString>("filterBefore"); // in force while the record is stored; empty: off
+    QTest::addColumn<QString>("filterAfter");  // the search that follows; empty: Show all
+    QTest::addColumn<bool>("deletedAfter");    // the stored record deleted before the search
     QTest::addColumn<QStringList>("authors");
     const QString all = QStringLiteral("Год<>'0'");
     const QStringList edited{"Пушкин А. С.", "Толстой Л. Н.", "Яковлев А. С."};
@@ -695,7 +715,8 @@ void CatalogueTableTest::orderHoldsAfterFilterChanges_data()
         << "" << true << "" << all << false
         << QStringList{"Толстой Л. Н.", "Пушкин А. С.", "Ключевский В. О.", "Шолохов М. А."};
     QTest::newRow("added and deleted, then Show all")
-        << "Автор" << true << all << "" << true << QStringList{"Ключевский В. О.", "Пушкин А. С.", "Толстой Л. Н."};
+        << "Автор" << true << all << "" << true
+        << QStringList{"Ключевский В. О.", "Пушкин А. С.", "Толстой Л. Н."};
 }
 
 // A stored record keeps the place it was stored at only until the filter next changes; then the
@@ -726,7 +747,7 @@ void CatalogueTableTest::orderHoldsAfterFilterChanges()
         c.field("Автор")->SetAsString(QStringLiteral("Яковлев А. С."));
     }
     c.table.Post();
-    QCOMPARE(c.table.RecNo(), 0);  // stored where it was typed
+    QCOMPARE(c.table.RecNo(), 0); // stored where it was typed
     if (deletedAfter)
         c.table.Delete();
 
@@ -787,7 +808,7 @@ void CatalogueTableTest::filterNarrowsAndShowAllWidens()
     Catalogue c(files);
     c.table.Last();
     c.table.SetFilter(QStringLiteral("Автор='пушкин а. с.'"));
-    QCOMPARE(c.table.RecordCount(), 3);  // stored only while filtering is off
+    QCOMPARE(c.table.RecordCount(), 3); // stored only while filtering is off
     c.table.SetFiltered(true);
     QCOMPARE(c.table.RecordCount(), 1);
     QCOMPARE(c.author(), QStringLiteral("Пушкин А. С."));
@@ -808,7 +829,7 @@ void CatalogueTableTest::filterChangesEndPendingEdit()
     c.table.Edit();
     c.field("Год")->SetAsString(QStringLiteral("2005"));
     c.table.SetFilter(QStringLiteral("Год='2005'"));
-    QCOMPARE(c.table.State(), dsEdit);  // filtering is off: only stored
+    QCOMPARE(c.table.State(), dsEdit); // filtering is off: only stored
     c.table.SetFiltered(true);
     QCOMPARE(c.table.State(), dsBrowse);
     QCOMPARE(c.table.RecordCount(), 1);

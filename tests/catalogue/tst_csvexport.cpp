@@ -21,7 +21,6 @@ const std::vector<BookRow> kBooks = {
 
 const QByteArray kHeader = QStringLiteral("УДК,ББК,Автор,Название,Издательство,Год,Объем,ISBN\r\n").toUtf8();
 
-
 } // namespace
 
 class CsvExportTest : public QObject {
@@ -40,14 +39,22 @@ void CsvExportTest::quotesOnlyWhereNeeded_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("written");
-    QTest::newRow("plain") << "Война и мир" << "Война и мир";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("blanks around") << " 5-244 " << " 5-244 ";
-    QTest::newRow("semicolon") << "a;b" << "a;b";
-    QTest::newRow("comma") << "Пушкин, А. С." << "\"Пушкин, А. С.\"";
-    QTest::newRow("quote") << "\"Онегин\"" << "\"\"\"Онегин\"\"\"";
-    QTest::newRow("line feed") << "a\nb" << "\"a\nb\"";
-    QTest::newRow("carriage return") << "a\rb" << "\"a\rb\"";
+    QTest::newRow("plain") << "Война и мир"
+                           << "Война и мир";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("blanks around") << " 5-244 "
+                                   << " 5-244 ";
+    QTest::newRow("semicolon") << "a;b"
+                               << "a;b";
+    QTest::newRow("comma") << "Пушкин, А. С."
+                           << "\"Пушкин, А. С.\"";
+    QTest::newRow("quote") << "\"Онегин\""
+                           << "\"\"\"Онегин\"\"\"";
+    QTest::newRow("line feed") << "a\nb"
+                               << "\"a\nb\"";
+    QTest::newRow("carriage return") << "a\rb"
+                                     << "\"a\rb\"";
 }
 
 void CsvExportTest::quotesOnlyWhereNeeded()
@@ -65,11 +72,12 @@ void CsvExportTest::writesHeaderAndRecordsInKeyOrder()
     files.Execute("UPDATE Main SET Key = 10 WHERE Key = 1");
     const QString csv = QDir(files.Directory()).filePath("out.csv");
     QCOMPARE(ExportCsv(files.DatabasePath(), csv), 3);
-    const QByteArray expected = kHeader
-                                + QStringLiteral(",,\"Пушкин, А. С.\",\"\"\"Евгений Онегин\"\"\",,1998,,\r\n"
-                                                 "94(47),63.3,Ключевский В. О.,\"Курс\r\nрусской истории\",Мысль,98,, 5-244 \r\n"
-                                                 "821.161.1,84(2),Толстой Л. Н.,Война и мир,Эксмо,2003,100,978-5-699-12014-7\r\n")
-                                      .toUtf8();
+    const QByteArray expected =
+        kHeader +
+        QStringLiteral(",,\"Пушкин, А. С.\",\"\"\"Евгений Онегин\"\"\",,1998,,\r\n"
+                       "94(47),63.3,Ключевский В. О.,\"Курс\r\nрусской истории\",Мысль,98,, 5-244 \r\n"
+                       "821.161.1,84(2),Толстой Л. Н.,Война и мир,Эксмо,2003,100,978-5-699-12014-7\r\n")
+            .toUtf8();
     QCOMPARE(FileBytes(csv), expected);
 }
 

@@ -37,8 +37,6 @@ QByteArray cp1251(const QString &text)
     return bytes;
 }
 
-
-
 } // namespace
 
 Q_DECLARE_METATYPE(std::vector<BookRow>)
@@ -66,14 +64,18 @@ void CsvImportTest::importsEveryRow_data()
     QTest::addColumn<QString>("encoding");
     QTest::addColumn<std::vector<BookRow>>("rows");
 
-    const std::vector<BookRow> two = {book("821", "Толстой Л. Н.", "Война и мир"), book("94", "Пушкин", "Ёлка")};
-    const QString plain = QStringLiteral("УДК,Автор,Название\n821,Толстой Л. Н.,Война и мир\n94,Пушкин,Ёлка\n");
+    const std::vector<BookRow> two = {book("821", "Толстой Л. Н.", "Война и мир"),
+                                      book("94", "Пушкин", "Ёлка")};
+    const QString plain =
+        QStringLiteral("УДК,Автор,Название\n821,Толстой Л. Н.,Война и мир\n94,Пушкин,Ёлка\n");
     QTest::newRow("UTF-8") << plain.toUtf8() << QStringList() << QString() << two;
-    QTest::newRow("UTF-8 with a byte-order mark") << "\xEF\xBB\xBF" + plain.toUtf8() << QStringList() << QString() << two;
+    QTest::newRow("UTF-8 with a byte-order mark")
+        << "\xEF\xBB\xBF" + plain.toUtf8() << QStringList() << QString() << two;
     QTest::newRow("Windows-1251, detected") << cp1251(plain) << QStringList() << QString() << two;
     QTest::newRow("Windows-1251, named") << cp1251(plain) << QStringList() << "windows-1251" << two;
     QTest::newRow("semicolons and CRLF")
-        << QStringLiteral("УДК;Автор;Название\r\n821;Толстой Л. Н.;Война и мир\r\n94;Пушкин;Ёлка\r\n").toUtf8()
+        << QStringLiteral("УДК;Автор;Название\r\n821;Толстой Л. Н.;Война и мир\r\n94;Пушкин;Ёлка\r\n")
+               .toUtf8()
         << QStringList() << QString() << two;
     QTest::newRow("blank lines and no final line end")
         << QStringLiteral("УДК,Автор,Название\n\n821,Толстой Л. Н.,Война и мир\n\n94,Пушкин,Ёлка").toUtf8()
@@ -82,12 +84,15 @@ void CsvImportTest::importsEveryRow_data()
         << QStringLiteral("название, автор ,удк\nВойна и мир,Толстой Л. Н.,821\nЁлка,Пушкин,94\n").toUtf8()
         << QStringList() << QString() << two;
     QTest::newRow("quoted fields: separators, doubled quotes, line breaks")
-        << QStringLiteral("УДК,Автор,Название\n\"8,21\",\"Толстой \"\"Л\"\"\",\"Война\nи мир\"\n94,Пушкин,\"Ёлка\r\n\"\n")
+        << QStringLiteral("УДК,Автор,Название\n\"8,21\",\"Толстой \"\"Л\"\"\",\"Война\nи "
+                          "мир\"\n94,Пушкин,\"Ёлка\r\n\"\n")
                .toUtf8()
         << QStringList() << QString()
-        << std::vector<BookRow>{book("8,21", "Толстой \"Л\"", "Война\nи мир"), book("94", "Пушкин", "Ёлка\r\n")};
+        << std::vector<BookRow>{book("8,21", "Толстой \"Л\"", "Война\nи мир"),
+                                book("94", "Пушкин", "Ёлка\r\n")};
     QTest::newRow("mapping; other columns ignored")
-        << QStringLiteral("id,title,authors,rating\n1,Война и мир,Толстой Л. Н.,4.5\n2,Ёлка,Пушкин,3\n").toUtf8()
+        << QStringLiteral("id,title,authors,rating\n1,Война и мир,Толстой Л. Н.,4.5\n2,Ёлка,Пушкин,3\n")
+               .toUtf8()
         << QStringList{"Название=title", "Автор=AUTHORS", "УДК=id"} << QString()
         << std::vector<BookRow>{book("1", "Толстой Л. Н.", "Война и мир"), book("2", "Пушкин", "Ёлка")};
     QTest::newRow("values exactly as long as their columns")
@@ -96,12 +101,16 @@ void CsvImportTest::importsEveryRow_data()
         << std::vector<BookRow>{{QString(20, u'ж'), kNull, kNull, kNull, kNull, "12345", "123456", kNull}};
     // As macOS and some web pages write ё and й: stored composed, and measured so.
     QTest::newRow("decomposed letters stored composed")
-        << QString::fromUtf16(u"Автор,Название\nФе\u0308доров,%1\n").arg(QString(49, u'и') + QString::fromUtf16(u"и\u0306")).toUtf8()
+        << QString::fromUtf16(u"Автор,Название\nФе\u0308доров,%1\n")
+               .arg(QString(49, u'и') + QString::fromUtf16(u"и\u0306"))
+               .toUtf8()
         << QStringList() << QString()
-        << std::vector<BookRow>{book(kNull, QStringLiteral("Фёдоров"), QString(49, u'и') + QStringLiteral("й"))};
+        << std::vector<BookRow>{
+               book(kNull, QStringLiteral("Фёдоров"), QString(49, u'и') + QStringLiteral("й"))};
     QTest::newRow("a character outside the BMP counts once")
         << QStringLiteral("Год\n1234\U0001F4DA\n").toUtf8() << QStringList() << QString()
-        << std::vector<BookRow>{{kNull, kNull, kNull, kNull, kNull, QStringLiteral("1234\U0001F4DA"), kNull, kNull}};
+        << std::vector<BookRow>{
+               {kNull, kNull, kNull, kNull, kNull, QStringLiteral("1234\U0001F4DA"), kNull, kNull}};
 }
 
 void CsvImportTest::importsEveryRow()
@@ -132,15 +141,17 @@ void CsvImportTest::refusesAndStoresNothing_data()
 
     const QByteArray head = QStringLiteral("УДК,Автор,Название\n821,Толстой,Война и мир\n").toUtf8();
     QTest::newRow("a value too long in the middle")
-        << head + QStringLiteral("94,%1,Ёлка\n1,Гоголь,Нос\n").arg(QString(31, u'я')).toUtf8() << QStringList()
-        << QString() << "line 3: the value of Автор is longer than 30 characters";
-    QTest::newRow("too few fields") << head + "94,Пушкин\n" << QStringList() << QString()
+        << head + QStringLiteral("94,%1,Ёлка\n1,Гоголь,Нос\n").arg(QString(31, u'я')).toUtf8()
+        << QStringList() << QString() << "line 3: the value of Автор is longer than 30 characters";
+    QTest::newRow("too few fields") << head + "94,Пушкин\n"
+                                    << QStringList() << QString()
                                     << "line 3: 2 fields where the header has 3";
     QTest::newRow("too many fields, after a quoted line break")
-        << head + "\"9\n4\",Пушкин,Ёлка\n5,a,b,c\n" << QStringList() << QString()
-        << "line 5: 4 fields where the header has 3";
-    QTest::newRow("a quote left open") << head + "94,\"Пушкин,Ёлка\n" << QStringList() << QString()
-                                       << "line 3: a quoted field is not closed";
+        << head + "\"9\n4\",Пушкин,Ёлка\n5,a,b,c\n"
+        << QStringList() << QString() << "line 5: 4 fields where the header has 3";
+    QTest::newRow("a quote left open")
+        << head + "94,\"Пушкин,Ёлка\n"
+        << QStringList() << QString() << "line 3: a quoted field is not closed";
     QTest::newRow("a header column the catalogue lacks")
         << QByteArray("УДК,title\n1,2\n") << QStringList() << QString()
         << "line 1: \"title\" is not a column of the catalogue (name the columns with --map)";
@@ -158,10 +169,12 @@ void CsvImportTest::refusesAndStoresNothing_data()
                                    << "the CSV file is empty: a header row is needed";
     QTest::newRow("Windows-1251 bytes read as UTF-8") << cp1251("Автор\nЁлка\n") << QStringList() << "utf-8"
                                                       << "the file is not valid UTF-8 text";
-    QTest::newRow("an encoding iconv does not know") << QByteArray("Автор\n1\n") << QStringList() << "no-such-code"
-                                                     << "unknown encoding \"no-such-code\"";
+    QTest::newRow("an encoding iconv does not know")
+        << QByteArray("Автор\n1\n") << QStringList() << "no-such-code"
+        << "unknown encoding \"no-such-code\"";
     QTest::newRow("bytes that are no text in the named encoding")
-        << QByteArray("Автор\nok\n\x98\n") << QStringList() << "CP1251" << "line 3: the bytes are not valid CP1251 text";
+        << QByteArray("Автор\nok\n\x98\n") << QStringList() << "CP1251"
+        << "line 3: the bytes are not valid CP1251 text";
 }
 
 void CsvImportTest::refusesAndStoresNothing()
@@ -187,10 +200,11 @@ void CsvImportTest::refusalOfTheDatabaseNamesTheLine()
 {
     TestCatalogue files;
     files.Create();
-    files.Execute(QStringLiteral("DROP TABLE Main; CREATE TABLE Main (Key INTEGER PRIMARY KEY AUTOINCREMENT, "
-                                 "\"УДК\" VARCHAR(3) CHECK(length(\"УДК\") <= 3), \"ББК\" VARCHAR(20), "
-                                 "\"Автор\" VARCHAR(30), \"Название\" VARCHAR(50), \"Издательство\" VARCHAR(20), "
-                                 "\"Год\" VARCHAR(5), \"Объем\" VARCHAR(6), \"ISBN\" VARCHAR(20))"));
+    files.Execute(
+        QStringLiteral("DROP TABLE Main; CREATE TABLE Main (Key INTEGER PRIMARY KEY AUTOINCREMENT, "
+                       "\"УДК\" VARCHAR(3) CHECK(length(\"УДК\") <= 3), \"ББК\" VARCHAR(20), "
+                       "\"Автор\" VARCHAR(30), \"Название\" VARCHAR(50), \"Издательство\" VARCHAR(20), "
+                       "\"Год\" VARCHAR(5), \"Объем\" VARCHAR(6), \"ISBN\" VARCHAR(20))"));
     const QByteArray csv("УДК\n821\n94.1\n5\n");
     const QString failure = FailureOf([&] { ImportCsv(files.DatabasePath(), csv); });
     QVERIFY2(failure.startsWith("line 3: CHECK constraint failed"), qPrintable(failure));
@@ -210,8 +224,8 @@ void CsvImportTest::skipBadRowsListsEachRowLeftOut()
 {
     TestCatalogue files;
     files.Create();
-    const QByteArray csv = QStringLiteral("Автор,Год\nТолстой,1869\n\"Пушкин\nА. С.\",183333\nГоголь\nЧехов,1890\n")
-                               .toUtf8();
+    const QByteArray csv =
+        QStringLiteral("Автор,Год\nТолстой,1869\n\"Пушкин\nА. С.\",183333\nГоголь\nЧехов,1890\n").toUtf8();
     ImportOptions options;
     options.skipBadRows = true;
     const ImportResult result = ImportCsv(files.DatabasePath(), csv, options);
@@ -254,8 +268,8 @@ void CsvImportTest::goodbooksSliceWithMapping()
                                         "line 20: the value of Название is longer than 50 characters"}));
     const std::vector<BookRow> rows = files.Rows();
     QCOMPARE(rows.size(), size_t(150));
-    QCOMPARE(rows[0], (BookRow{kNull, kNull, "Suzanne Collins", "The Hunger Games (The Hunger Games, #1)", kNull,
-                               kNull, kNull, "439023483"}));
+    QCOMPARE(rows[0], (BookRow{kNull, kNull, "Suzanne Collins", "The Hunger Games (The Hunger Games, #1)",
+                               kNull, kNull, kNull, "439023483"}));
     QCOMPARE(rows[45][2], "Emily Brontë, Richard J. Dunn");
     QCOMPARE(rows[92][7], kNull);
     QCOMPARE(rows[119][2], "Dr. Seuss, לאה נאור");
@@ -282,11 +296,14 @@ void CsvImportTest::foreignCatalogueIsRefused_data()
 {
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("failure");
-    QTest::newRow("missing") << "missing" << "%1 does not exist";
-    QTest::newRow("an Access file") << "access"
-                                    << "%1 is a Microsoft Access (Jet) database, not a catalogue; convert it with: "
-                                       "tomariy-catalogue import-mdb NEW.mdb %1";
-    QTest::newRow("no column ISBN") << "schema" << "ADOTable1: Field 'ISBN' not found";
+    QTest::newRow("missing") << "missing"
+                             << "%1 does not exist";
+    QTest::newRow("an Access file")
+        << "access"
+        << "%1 is a Microsoft Access (Jet) database, not a catalogue; convert it with: "
+           "tomariy-catalogue import-mdb NEW.mdb %1";
+    QTest::newRow("no column ISBN") << "schema"
+                                    << "ADOTable1: Field 'ISBN' not found";
 }
 
 void CsvImportTest::foreignCatalogueIsRefused()

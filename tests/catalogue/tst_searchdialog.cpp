@@ -258,7 +258,7 @@ void SearchDialogTest::tabOrderAndFocusOnEveryShowing()
         pressKey(Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);
     }
-    pressKey(Qt::Key_Tab);  // to "Отмена"
+    pressKey(Qt::Key_Tab); // to "Отмена"
     Form2->close();
     openDialog();
     QCOMPARE(QApplication::focusWidget(), Form2->BitBtn1);
@@ -275,31 +275,51 @@ void SearchDialogTest::completion_data()
 
     const auto selected = Caret::TextSelected;
     const auto keys = Typing::Keys;
-    QTest::newRow("first item beginning so") << keys << selected << "п" << 1 << "по УДК" << "о УДК";
-    QTest::newRow("four characters of by year") << keys << selected << "по г" << 6 << "по году" << "оду";
-    QTest::newRow("letter case ignored") << keys << selected << "ПО А" << 3 << "по автору" << "втору";
-    QTest::newRow("whole text typed") << keys << selected << "по ISBN" << 7 << "по ISBN" << "";
-    QTest::newRow("placeholder completes too") << keys << selected << "-" << 0 << kPlaceholder << kPlaceholder.mid(1);
-    QTest::newRow("begins no item") << keys << selected << "x" << -1 << "x" << "";
-    QTest::newRow("typed past a completion") << keys << selected << "по гx" << -1 << "по гx" << "";
-    QTest::newRow("backspace removes the tail") << keys << selected << "по г\b" << -1 << "по г" << "";
-    QTest::newRow("typing after backspace completes") << keys << selected << "по г\bо" << 6 << "по году" << "ду";
-    QTest::newRow("backspace to an item's whole text") << keys << selected << "по годуу\b" << -1 << "по году" << "";
-    QTest::newRow("an item's whole text pasted") << keys << selected << "\x16" << -1 << "по году" << "";
-    QTest::newRow("after the unselected placeholder") << keys << Caret::AfterText << "п" << -1 << kPlaceholder + "п" << "";
+    QTest::newRow("first item beginning so") << keys << selected << "п" << 1 << "по УДК"
+                                             << "о УДК";
+    QTest::newRow("four characters of by year") << keys << selected << "по г" << 6 << "по году"
+                                                << "оду";
+    QTest::newRow("letter case ignored") << keys << selected << "ПО А" << 3 << "по автору"
+                                         << "втору";
+    QTest::newRow("whole text typed") << keys << selected << "по ISBN" << 7 << "по ISBN"
+                                      << "";
+    QTest::newRow("placeholder completes too")
+        << keys << selected << "-" << 0 << kPlaceholder << kPlaceholder.mid(1);
+    QTest::newRow("begins no item") << keys << selected << "x" << -1 << "x"
+                                    << "";
+    QTest::newRow("typed past a completion") << keys << selected << "по гx" << -1 << "по гx"
+                                             << "";
+    QTest::newRow("backspace removes the tail") << keys << selected << "по г\b" << -1 << "по г"
+                                                << "";
+    QTest::newRow("typing after backspace completes") << keys << selected << "по г\bо" << 6 << "по году"
+                                                      << "ду";
+    QTest::newRow("backspace to an item's whole text") << keys << selected << "по годуу\b" << -1 << "по году"
+                                                       << "";
+    QTest::newRow("an item's whole text pasted") << keys << selected << "\x16" << -1 << "по году"
+                                                 << "";
+    QTest::newRow("after the unselected placeholder")
+        << keys << Caret::AfterText << "п" << -1 << kPlaceholder + "п"
+        << "";
     QTest::newRow("backspace at the placeholder's end")
         << keys << Caret::AfterText << "\b" << -1 << kPlaceholder.chopped(1) << "";
-    QTest::newRow("backspace with nothing before the caret") << keys << Caret::BeforeText << "\b" << -1 << kPlaceholder << "";
+    QTest::newRow("backspace with nothing before the caret")
+        << keys << Caret::BeforeText << "\b" << -1 << kPlaceholder << "";
 
     const auto each = Typing::CommitEach;
-    QTest::newRow("committed by an input method") << each << selected << "п" << 1 << "по УДК" << "о УДК";
-    QTest::newRow("commits of by year") << each << selected << "по г" << 6 << "по году" << "оду";
-    QTest::newRow("commit that begins no item") << each << selected << "x" << -1 << "x" << "";
-    QTest::newRow("commit after backspace") << each << selected << "по г\bо" << 6 << "по году" << "ду";
+    QTest::newRow("committed by an input method") << each << selected << "п" << 1 << "по УДК"
+                                                  << "о УДК";
+    QTest::newRow("commits of by year") << each << selected << "по г" << 6 << "по году"
+                                        << "оду";
+    QTest::newRow("commit that begins no item") << each << selected << "x" << -1 << "x"
+                                                << "";
+    QTest::newRow("commit after backspace") << each << selected << "по г\bо" << 6 << "по году"
+                                            << "ду";
     QTest::newRow("commit after the unselected placeholder")
-        << each << Caret::AfterText << "п" << -1 << kPlaceholder + "п" << "";
-    QTest::newRow("several characters in one commit") << Typing::CommitAll << selected << "по а" << 3 << "по автору"
-                                                      << "втору";
+        << each << Caret::AfterText << "п" << -1 << kPlaceholder + "п"
+        << "";
+    QTest::newRow("several characters in one commit")
+        << Typing::CommitAll << selected << "по а" << 3 << "по автору"
+        << "втору";
 }
 
 // The list is entered with the keyboard, as the user would, and left again with Enter and Tab,
@@ -371,18 +391,21 @@ void SearchDialogTest::choiceByArrowKeysAndDropDown()
     const QRect item = view->visualRect(view->model()->index(1, 0));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
     QTRY_VERIFY(!view->isVisible());
-    QCOMPARE(list->ItemIndex(), 1);  // the same item as before the typing, chosen again
+    QCOMPARE(list->ItemIndex(), 1); // the same item as before the typing, chosen again
     QCOMPARE(list->currentText(), QStringLiteral("по УДК"));
 }
 
 void SearchDialogTest::wrongInputShowsMessageAndChangesNothing_data()
 {
-    QTest::addColumn<QString>("listKeys");  // typed over the selected text; empty: keep the placeholder
+    QTest::addColumn<QString>("listKeys"); // typed over the selected text; empty: keep the placeholder
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("placeholder") << "" << "Пушкин А. С.";
-    QTest::newRow("empty search text") << "по ав" << "";
-    QTest::newRow("no item and empty text") << "x" << "";
+    QTest::newRow("placeholder") << ""
+                                 << "Пушкин А. С.";
+    QTest::newRow("empty search text") << "по ав"
+                                       << "";
+    QTest::newRow("no item and empty text") << "x"
+                                            << "";
 }
 
 void SearchDialogTest::wrongInputShowsMessageAndChangesNothing()
@@ -428,7 +451,7 @@ void SearchDialogTest::wrongInputShowsMessageAndChangesNothing()
 // "OK" is the default, and Escape closes it, leaving the dialog open as it was.
 void SearchDialogTest::inputCheckIsARealBoxCentredOnTheScreen()
 {
-    boxes_.reset();  // real boxes from here on
+    boxes_.reset(); // real boxes from here on
     start();
     openDialog();
     Form2->windowHandle()->setFramePosition(QPoint(0, 0));
@@ -462,18 +485,26 @@ void SearchDialogTest::searchByEachType_data()
     QTest::addColumn<QString>("expression");
     QTest::addColumn<QStringList>("titles");
 
-    QTest::newRow("УДК") << 1 << "94(47)" << "УДК='94(47)'" << QStringList{"История государства Российского"};
-    QTest::newRow("ББК") << 2 << "84(4Вел)" << "ББК='84(4Вел)'" << QStringList{"Дары волхвов"};
+    QTest::newRow("УДК") << 1 << "94(47)"
+                         << "УДК='94(47)'" << QStringList{"История государства Российского"};
+    QTest::newRow("ББК") << 2 << "84(4Вел)"
+                         << "ББК='84(4Вел)'" << QStringList{"Дары волхвов"};
     QTest::newRow("Автор") << 3 << "Толстой Л. Н." << kTolstoy << QStringList{"Война и мир", "Анна Каренина"};
-    QTest::newRow("Название") << 4 << "Сказки" << "Название='Сказки'" << QStringList{"Сказки"};
-    QTest::newRow("Издательство") << 5 << "Наука" << "Издательство='Наука'"
-                                  << QStringList{"История государства Российского"};
-    QTest::newRow("Год") << 6 << "1998" << "Год='1998'" << QStringList{"Евгений Онегин"};
-    QTest::newRow("ISBN") << 7 << "978-5-389-00001-1" << "ISBN='978-5-389-00001-1'" << QStringList{"Дары волхвов"};
+    QTest::newRow("Название") << 4 << "Сказки"
+                              << "Название='Сказки'" << QStringList{"Сказки"};
+    QTest::newRow("Издательство") << 5 << "Наука"
+                                  << "Издательство='Наука'" << QStringList{"История государства Российского"};
+    QTest::newRow("Год") << 6 << "1998"
+                         << "Год='1998'" << QStringList{"Евгений Онегин"};
+    QTest::newRow("ISBN") << 7 << "978-5-389-00001-1"
+                          << "ISBN='978-5-389-00001-1'" << QStringList{"Дары волхвов"};
     QTest::newRow("letter case kept, equality ignores it")
-        << 3 << "толстой л. н." << "Автор='толстой л. н.'" << QStringList{"Война и мир", "Анна Каренина"};
-    QTest::newRow("no record matches") << 3 << "Лермонтов М. Ю." << "Автор='Лермонтов М. Ю.'" << QStringList{};
-    QTest::newRow("blanks only") << 3 << "   " << "Автор='   '" << QStringList{};
+        << 3 << "толстой л. н."
+        << "Автор='толстой л. н.'" << QStringList{"Война и мир", "Анна Каренина"};
+    QTest::newRow("no record matches") << 3 << "Лермонтов М. Ю."
+                                       << "Автор='Лермонтов М. Ю.'" << QStringList{};
+    QTest::newRow("blanks only") << 3 << "   "
+                                 << "Автор='   '" << QStringList{};
 }
 
 void SearchDialogTest::searchByEachType()
@@ -532,7 +563,7 @@ void SearchDialogTest::repeatedSearchChangesNothing()
     table()->SetRecNo(1);
     QSignalSpy resets(table(), &TADOTable::ViewReset);
 
-    openDialog();  // the last search type and text are still there
+    openDialog(); // the last search type and text are still there
     QCOMPARE(Form2->ComboBox1->currentText(), QStringLiteral("по автору"));
     QCOMPARE(Form2->Edit1->text(), QStringLiteral("Толстой Л. Н."));
     Form2->BitBtn1->click();
@@ -600,7 +631,7 @@ void SearchDialogTest::showAllThenSameSearchAgain()
     start();
     search(3, QStringLiteral("Толстой Л. Н."));
     table()->SetRecNo(1);
-    table()->SetFiltered(false);  // Show all
+    table()->SetFiltered(false); // Show all
     QCOMPARE(titlesInView(), kAllTitles);
     QCOMPARE(table()->RecNo(), 0);
 
@@ -622,10 +653,10 @@ void SearchDialogTest::pendingEditEndsOnlyWhenViewChanges()
     QCOMPARE(files_->Rows()[0][5], QStringLiteral("2004"));
 
     table()->Insert();
-    search(3, QStringLiteral("Толстой Л. Н."));  // the same search: the new record stays pending
+    search(3, QStringLiteral("Толстой Л. Н.")); // the same search: the new record stays pending
     QCOMPARE(table()->State(), dsInsert);
 
-    search(6, QStringLiteral("2004"));  // a new view: the unchanged new record is dropped
+    search(6, QStringLiteral("2004")); // a new view: the unchanged new record is dropped
     QCOMPARE(table()->State(), dsBrowse);
     QCOMPARE(titlesInView(), QStringList{"Война и мир"});
     QCOMPARE(files_->Rows().size(), kBooks.size());
@@ -702,7 +733,7 @@ void SearchDialogTest::closingRoutes()
     QVERIFY(!Form2->isVisible());
     QCOMPARE(table()->Filtered(), filtered);
     QCOMPARE(table()->Filter(), filtered ? kTolstoy : QString());
-    QCOMPARE(Form2->Edit1->text(), QStringLiteral("Толстой Л. Н."));  // kept for the next showing
+    QCOMPARE(Form2->Edit1->text(), QStringLiteral("Толстой Л. Н.")); // kept for the next showing
 }
 
 void SearchDialogTest::centredOverMainWindowOnlyAtFirstShowing_data()
@@ -734,7 +765,7 @@ void SearchDialogTest::centredOverMainWindowOnlyAtFirstShowing()
     QCOMPARE(expected == QPoint(0, 0), clampedToZero);
     QCOMPARE(Form2->windowHandle()->transientParent(), Form1->windowHandle());
 
-    Form2->move(30, 40);  // moved by the user
+    Form2->move(30, 40); // moved by the user
     Form2->close();
     Form1->move(main.topLeft() + QPoint(50, 50));
     openDialog();
@@ -755,7 +786,8 @@ void SearchDialogTest::refusedStoreLeavesDialogOpen()
     QFETCH(bool, filteredBefore);
     QFETCH(QString, filterAfter);
 
-    files_->Execute("CREATE TRIGGER refuse BEFORE UPDATE ON Main BEGIN SELECT RAISE(ABORT, 'refused by a rule'); END;");
+    files_->Execute(
+        "CREATE TRIGGER refuse BEFORE UPDATE ON Main BEGIN SELECT RAISE(ABORT, 'refused by a rule'); END;");
     start();
     if (filteredBefore)
         search(3, QStringLiteral("Толстой Л. Н."));
@@ -778,7 +810,7 @@ void SearchDialogTest::refusedStoreLeavesDialogOpen()
 
 void SearchDialogTest::closedTableOnlyStoresSettings()
 {
-    files_ = std::make_unique<TestCatalogue>();  // no db.mdb
+    files_ = std::make_unique<TestCatalogue>(); // no db.mdb
     start();
     QCOMPARE(table()->State(), dsInactive);
     boxes_->Clear();

@@ -4,10 +4,10 @@
 
 #include "catalogue/CatalogueConfig.h"
 #include "catalogue/CatalogueServer.h"
-#include "platform/failure/Exception.h"
 #include "platform/data/Fields.h"
 #include "platform/data/PgConnection.h"
 #include "platform/data/TADOTable.h"
+#include "platform/failure/Exception.h"
 #include "tests/support/CatalogueView.h"
 #include "tests/support/TestServer.h"
 
@@ -79,7 +79,8 @@ void ServerCatalogueTest::secondStoreOfOneRecordIsRefused()
 
     cataloguer.table.Edit();
     setAuthor(cataloguer, QStringLiteral("Толстой Л."));
-    const QString refusal = FailureOf([&] { deleting ? cataloguer.table.Delete() : cataloguer.table.Post(); });
+    const QString refusal =
+        FailureOf([&] { deleting ? cataloguer.table.Delete() : cataloguer.table.Post(); });
     QVERIFY2(refusal.contains("changed or deleted by another program") && refusal.contains("not stored"),
              qPrintable(refusal));
     QCOMPARE(cataloguer.table.State(), dsEdit);
@@ -117,7 +118,8 @@ void ServerCatalogueTest::lockHeldPastTheTimeoutRefusesAndKeepsTheEdit()
 
     PgConnection other(files.Server()->AdminUrl(), PgSessionLimits{});
     other.ExecuteScript(QStringLiteral("BEGIN; SELECT * FROM \"Main\" WHERE \"Key\" = 1 FOR UPDATE"));
-    QCOMPARE(FailureOf([&] { view.table.Post(); }), QStringLiteral("canceling statement due to lock timeout"));
+    QCOMPARE(FailureOf([&] { view.table.Post(); }),
+             QStringLiteral("canceling statement due to lock timeout"));
     QCOMPARE(view.table.State(), dsEdit);
     QCOMPARE(author(view), QStringLiteral("Мой автор"));
     other.ExecuteScript(QStringLiteral("ROLLBACK"));
@@ -172,7 +174,8 @@ void ServerCatalogueTest::serverEnforcesTheSizes()
     PgConnection librarian(server.Url(kLibrarianRole), PgSessionLimits{});
     const QByteArray year = "199999";
     const QString refusal = FailureOf([&] {
-        librarian.Execute(QStringLiteral("INSERT INTO \"Main\" (\"Год\") VALUES ($1)"), {QByteArrayView(year)});
+        librarian.Execute(QStringLiteral("INSERT INTO \"Main\" (\"Год\") VALUES ($1)"),
+                          {QByteArrayView(year)});
     });
     QCOMPARE(refusal, QStringLiteral("value too long for type character varying(5)"));
     QVERIFY(server.Rows().empty());
@@ -183,8 +186,12 @@ void ServerCatalogueTest::ourSessionSettings_data()
     QTest::addColumn<QString>("extra");
     QTest::addColumn<QString>("sslmode");
     QTest::addColumn<QString>("connectTimeout");
-    QTest::newRow("nothing given") << "" << "prefer" << "5";
-    QTest::newRow("the string's own settings win") << " sslmode=disable connect_timeout=2" << "disable" << "2";
+    QTest::newRow("nothing given") << ""
+                                   << "prefer"
+                                   << "5";
+    QTest::newRow("the string's own settings win") << " sslmode=disable connect_timeout=2"
+                                                   << "disable"
+                                                   << "2";
 }
 
 // TLS when the server offers it unless the string says otherwise; every wait bounded by us.

@@ -48,9 +48,11 @@ void ToolMessagesTest::languageFromTheLocale_data()
     QTest::newRow("nothing set") << QByteArray() << QByteArray() << QByteArray() << false;
     QTest::newRow("LANG Russian") << QByteArray() << QByteArray() << QByteArray("ru_RU.UTF-8") << true;
     QTest::newRow("LANG English") << QByteArray() << QByteArray() << QByteArray("en_GB.UTF-8") << false;
-    QTest::newRow("LC_MESSAGES over LANG") << QByteArray() << QByteArray("C.UTF-8") << QByteArray("ru_RU.UTF-8") << false;
+    QTest::newRow("LC_MESSAGES over LANG")
+        << QByteArray() << QByteArray("C.UTF-8") << QByteArray("ru_RU.UTF-8") << false;
     QTest::newRow("LC_MESSAGES Russian") << QByteArray() << QByteArray("ru_UA") << QByteArray("C") << true;
-    QTest::newRow("LC_ALL over both") << QByteArray("ru_RU.UTF-8") << QByteArray("C") << QByteArray("C") << true;
+    QTest::newRow("LC_ALL over both")
+        << QByteArray("ru_RU.UTF-8") << QByteArray("C") << QByteArray("C") << true;
     QTest::newRow("LC_ALL C") << QByteArray("C.UTF-8") << QByteArray("ru_RU") << QByteArray("ru_RU") << false;
 }
 

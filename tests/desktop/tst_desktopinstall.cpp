@@ -24,7 +24,8 @@ struct Run {
     QString err;
 };
 
-Run run(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+Run run(const QString &program, const QStringList &arguments,
+        const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -32,7 +33,8 @@ Run run(const QString &program, const QStringList &arguments, const QProcessEnvi
     if (!process.waitForFinished(120000))
         qFatal("%s did not finish", qPrintable(program));
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
 }
 
 QString readText(const QString &path)
@@ -80,7 +82,10 @@ public:
                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     QString Home() const { return home_.path(); }
-    QString ProgramFolder() const { return home_.filePath(QStringLiteral("Мой \"каталог\" $HOME 100%/Tomariy")); }
+    QString ProgramFolder() const
+    {
+        return home_.filePath(QStringLiteral("Мой \"каталог\" $HOME 100%/Tomariy"));
+    }
     QString Data() const { return home_.filePath(QStringLiteral(".local/share")); }
     QString Config() const { return home_.filePath(QStringLiteral(".config")); }
     QString SystemctlLog() const { return home_.filePath(QStringLiteral("systemctl.log")); }
@@ -90,8 +95,8 @@ public:
         environment.insert(QStringLiteral("HOME"), Home());
         environment.remove(QStringLiteral("XDG_DATA_HOME"));
         environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
-        environment.insert(QStringLiteral("PATH"), home_.filePath(QStringLiteral("fake-bin")) + u':'
-                                                       + environment.value(QStringLiteral("PATH")));
+        environment.insert(QStringLiteral("PATH"), home_.filePath(QStringLiteral("fake-bin")) + u':' +
+                                                       environment.value(QStringLiteral("PATH")));
         return environment;
     }
     Run Script(const QString &name, const QStringList &arguments) const
@@ -119,7 +124,8 @@ void DesktopInstallTest::initTestCase()
 {
     for (const char *tool : {"desktop-file-validate", "appstreamcli"})
         if (!haveTool(QString::fromLatin1(tool)))
-            QFAIL(qPrintable(QStringLiteral("%1 is missing: scripts/install-deps.sh --tests installs it").arg(tool)));
+            QFAIL(qPrintable(
+                QStringLiteral("%1 is missing: scripts/install-deps.sh --tests installs it").arg(tool)));
 }
 
 void DesktopInstallTest::installThenUninstall_data()
@@ -134,14 +140,16 @@ void DesktopInstallTest::installThenUninstall()
     QFETCH(bool, systemdSession);
     const UserHome user(systemdSession);
     const QString folder = user.ProgramFolder();
-    const Run install = user.Script(QStringLiteral("install.sh"), {QStringLiteral("--from"), kBin, QStringLiteral("--daily-backup"), folder});
+    const Run install = user.Script(QStringLiteral("install.sh"), {QStringLiteral("--from"), kBin,
+                                                                   QStringLiteral("--daily-backup"), folder});
     QVERIFY2(install.code == 0, qPrintable(install.out + install.err));
 
     // The program folder.
     for (const char *name : {"tomariy", "tomariy-catalogue", "tomariy-daily-backup"})
         QVERIFY2(QFileInfo(folder + u'/' + QLatin1String(name)).isExecutable(), name);
     for (const char *name : {"db.mdb", "help.rtf"})
-        QCOMPARE(QFile(folder + u'/' + QLatin1String(name)).size(), QFile(kBin + u'/' + QLatin1String(name)).size());
+        QCOMPARE(QFile(folder + u'/' + QLatin1String(name)).size(),
+                 QFile(kBin + u'/' + QLatin1String(name)).size());
 
     // The menu entry names the installed program and passes the validator.
     const QString entry = user.Data() + QStringLiteral("/applications/tomariy.desktop");
@@ -149,7 +157,8 @@ void DesktopInstallTest::installThenUninstall()
     QCOMPARE(run(QStringLiteral("desktop-file-validate"), {entry}).code, 0);
     QCOMPARE(entryValue(entry, QStringLiteral("TryExec")), folder + QStringLiteral("/tomariy"));
     QCOMPARE(entryValue(entry, QStringLiteral("Exec")),
-             QStringLiteral("\"") + user.Home() + QStringLiteral("/Мой \\\\\"каталог\\\\\" \\\\$HOME 100%%/Tomariy/tomariy\""));
+             QStringLiteral("\"") + user.Home() +
+                 QStringLiteral("/Мой \\\\\"каталог\\\\\" \\\\$HOME 100%%/Tomariy/tomariy\""));
     QCOMPARE(entryValue(entry, QStringLiteral("Categories")), QStringLiteral("Office;Database;"));
     QCOMPARE(entryValue(entry, QStringLiteral("Name")), QStringLiteral("Томарий"));
     QVERIFY(!entryValue(entry, QStringLiteral("GenericName[ru]")).isEmpty());
@@ -161,31 +170,40 @@ void DesktopInstallTest::installThenUninstall()
         const QString path = user.Data() + QStringLiteral("/icons/hicolor/%1x%1/apps/tomariy.png").arg(size);
         const QImage icon(path);
         QCOMPARE(icon.size(), QSize(size, size));
-        const QImage scaledDown = QImage(user.Data() + QStringLiteral("/icons/hicolor/256x256/apps/tomariy.png"))
-                                      .scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-        QVERIFY2(size == 256 || icon.convertToFormat(QImage::Format_ARGB32) != scaledDown.convertToFormat(QImage::Format_ARGB32),
+        const QImage scaledDown =
+            QImage(user.Data() + QStringLiteral("/icons/hicolor/256x256/apps/tomariy.png"))
+                .scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        QVERIFY2(size == 256 || icon.convertToFormat(QImage::Format_ARGB32) !=
+                                    scaledDown.convertToFormat(QImage::Format_ARGB32),
                  qPrintable(path));
         drawings.insert(QByteArray(reinterpret_cast<const char *>(icon.constBits()), icon.sizeInBytes()));
     }
     QCOMPARE(drawings.size(), 6);
 
     const QString metainfo = user.Data() + QStringLiteral("/metainfo/") + kMetainfoName;
-    const Run validated = run(QStringLiteral("appstreamcli"), {QStringLiteral("validate"), QStringLiteral("--no-net"), metainfo});
+    const Run validated = run(QStringLiteral("appstreamcli"),
+                              {QStringLiteral("validate"), QStringLiteral("--no-net"), metainfo});
     QVERIFY2(validated.code == 0, qPrintable(validated.out + validated.err));
 
     // The daily backup: a timer under systemd, an autostart entry without it.
     const QString units = user.Config() + QStringLiteral("/systemd/user/");
     const QString autostart = user.Config() + QStringLiteral("/autostart/tomariy-backup.desktop");
     if (systemdSession) {
-        QVERIFY(readText(units + QStringLiteral("tomariy-backup.timer")).contains(QStringLiteral("OnCalendar=daily")));
-        QCOMPARE(readText(units + QStringLiteral("tomariy-backup.service")).section(QStringLiteral("ExecStart="), 1).trimmed(),
-                 QStringLiteral("\"") + user.Home() + QStringLiteral("/Мой \\\"каталог\\\" $$HOME 100%%/Tomariy/tomariy-daily-backup\""));
-        QVERIFY(readText(user.SystemctlLog()).contains(QStringLiteral("--user enable --now tomariy-backup.timer")));
+        QVERIFY(readText(units + QStringLiteral("tomariy-backup.timer"))
+                    .contains(QStringLiteral("OnCalendar=daily")));
+        QCOMPARE(readText(units + QStringLiteral("tomariy-backup.service"))
+                     .section(QStringLiteral("ExecStart="), 1)
+                     .trimmed(),
+                 QStringLiteral("\"") + user.Home() +
+                     QStringLiteral("/Мой \\\"каталог\\\" $$HOME 100%%/Tomariy/tomariy-daily-backup\""));
+        QVERIFY(readText(user.SystemctlLog())
+                    .contains(QStringLiteral("--user enable --now tomariy-backup.timer")));
         QVERIFY(!QFileInfo::exists(autostart));
     } else {
         const Run checked = run(QStringLiteral("desktop-file-validate"), {autostart});
         QVERIFY2(checked.code == 0 && checked.out.isEmpty(), qPrintable(checked.out));
-        QVERIFY(entryValue(autostart, QStringLiteral("Exec")).endsWith(QStringLiteral("/Tomariy/tomariy-daily-backup\"")));
+        QVERIFY(entryValue(autostart, QStringLiteral("Exec"))
+                    .endsWith(QStringLiteral("/Tomariy/tomariy-daily-backup\"")));
         QVERIFY(!QFileInfo::exists(units + QStringLiteral("tomariy-backup.timer")));
     }
     // Once a day: the second run of the day takes no second backup.
@@ -205,7 +223,8 @@ void DesktopInstallTest::installThenUninstall()
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList({"backups", "db.mdb", "help.rtf", "tomariy.conf"}));
     for (const char *kept : {"backups", "db.mdb", "help.rtf", "tomariy.conf"})
-        QVERIFY2(uninstall.out.contains(QStringLiteral("  ") + QLatin1String(kept) + u'\n'), qPrintable(uninstall.out));
+        QVERIFY2(uninstall.out.contains(QStringLiteral("  ") + QLatin1String(kept) + u'\n'),
+                 qPrintable(uninstall.out));
     QCOMPARE(readText(folder + QStringLiteral("/db.mdb")), QStringLiteral("the librarian's own catalogue"));
     QVERIFY(!QFileInfo::exists(entry));
     QVERIFY(!QFileInfo::exists(metainfo));
@@ -214,34 +233,44 @@ void DesktopInstallTest::installThenUninstall()
     QVERIFY(!QFileInfo::exists(units + QStringLiteral("tomariy-backup.service")));
     QVERIFY(!QFileInfo::exists(user.Data() + QStringLiteral("/icons/hicolor/48x48/apps/tomariy.png")));
     if (systemdSession)
-        QVERIFY(readText(user.SystemctlLog()).contains(QStringLiteral("--user disable --now tomariy-backup.timer")));
+        QVERIFY(readText(user.SystemctlLog())
+                    .contains(QStringLiteral("--user disable --now tomariy-backup.timer")));
 }
 
 void DesktopInstallTest::checkedInMetadataValidates()
 {
     const Run validated = run(QStringLiteral("appstreamcli"),
-                              {QStringLiteral("validate"), QStringLiteral("--no-net"), kSource + QStringLiteral("/resources/desktop/") + kMetainfoName});
+                              {QStringLiteral("validate"), QStringLiteral("--no-net"),
+                               kSource + QStringLiteral("/resources/desktop/") + kMetainfoName});
     QVERIFY2(validated.code == 0, qPrintable(validated.out + validated.err));
     const QString metainfo = readText(kSource + QStringLiteral("/resources/desktop/") + kMetainfoName);
     QVERIFY(metainfo.contains(QStringLiteral("<summary xml:lang=\"ru\">")));
     QVERIFY(metainfo.contains(QStringLiteral("<p xml:lang=\"ru\">")));
-    QVERIFY(metainfo.contains(QStringLiteral("<launchable type=\"desktop-id\">tomariy.desktop</launchable>")));
+    QVERIFY(
+        metainfo.contains(QStringLiteral("<launchable type=\"desktop-id\">tomariy.desktop</launchable>")));
 }
 
 // The dock groups the window under the menu entry only when the class that the window reports
 // is the entry's StartupWMClass.
 void DesktopInstallTest::windowClassMatchesTheMenuEntry()
 {
-    if (!haveTool(QStringLiteral("Xvfb")) || !haveTool(QStringLiteral("xprop")) || !haveTool(QStringLiteral("xwininfo")))
-        QSKIP("Xvfb, xprop or xwininfo is missing (xvfb, x11-utils): scripts/install-deps.sh --tests installs them");
+    if (!haveTool(QStringLiteral("Xvfb")) || !haveTool(QStringLiteral("xprop")) ||
+        !haveTool(QStringLiteral("xwininfo")))
+        QSKIP("Xvfb, xprop or xwininfo is missing (xvfb, x11-utils): scripts/install-deps.sh --tests "
+              "installs them");
     QProcess server;
-    server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                                          QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24")});
-    QVERIFY(QTest::qWaitFor([&] { return server.canReadLine() || (server.waitForReadyRead(100) && server.canReadLine()); }, 30000));
+    server.start(QStringLiteral("Xvfb"),
+                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                  QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                  QStringLiteral("1024x768x24")});
+    QVERIFY(QTest::qWaitFor(
+        [&] { return server.canReadLine() || (server.waitForReadyRead(100) && server.canReadLine()); },
+        30000));
     const QString display = u':' + QString::fromLatin1(server.readLine()).trimmed();
 
     QTemporaryDir programFolder;
-    QVERIFY(QFile::copy(kBin + QStringLiteral("/tomariy"), programFolder.filePath(QStringLiteral("tomariy"))));
+    QVERIFY(
+        QFile::copy(kBin + QStringLiteral("/tomariy"), programFolder.filePath(QStringLiteral("tomariy"))));
     QVERIFY(QFile::copy(kBin + QStringLiteral("/db.mdb"), programFolder.filePath(QStringLiteral("db.mdb"))));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), display);
@@ -252,26 +281,33 @@ void DesktopInstallTest::windowClassMatchesTheMenuEntry()
 
     // The main window is the one whose title names the catalogue.
     QString windowClass;
-    const bool shown = QTest::qWaitFor([&] {
-        const Run windows = run(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")}, environment);
-        for (const QString &line : windows.out.split(u'\n')) {
-            if (!line.contains(QStringLiteral("Томарий")))
-                continue;
-            const QString id = line.trimmed().section(u' ', 0, 0);
-            windowClass = run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("WM_CLASS")}, environment).out.trimmed();
-            return true;
-        }
-        return false;
-    }, 30000);
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            const Run windows = run(QStringLiteral("xwininfo"),
+                                    {QStringLiteral("-root"), QStringLiteral("-children")}, environment);
+            for (const QString &line : windows.out.split(u'\n')) {
+                if (!line.contains(QStringLiteral("Томарий")))
+                    continue;
+                const QString id = line.trimmed().section(u' ', 0, 0);
+                windowClass = run(QStringLiteral("xprop"),
+                                  {QStringLiteral("-id"), id, QStringLiteral("WM_CLASS")}, environment)
+                                  .out.trimmed();
+                return true;
+            }
+            return false;
+        },
+        30000);
     program.kill();
     program.waitForFinished();
     server.kill();
     server.waitForFinished();
     QVERIFY2(shown, "the main window did not appear");
-    const QString startupClass = entryValue(kSource + QStringLiteral("/resources/desktop/tomariy.desktop.in"), QStringLiteral("StartupWMClass"));
+    const QString startupClass = entryValue(kSource + QStringLiteral("/resources/desktop/tomariy.desktop.in"),
+                                            QStringLiteral("StartupWMClass"));
     QVERIFY(!startupClass.isEmpty());
     // WM_CLASS(STRING) = "instance", "class"
-    const QRegularExpressionMatch reported = QRegularExpression(QStringLiteral("= \"([^\"]*)\", \"([^\"]*)\"$")).match(windowClass);
+    const QRegularExpressionMatch reported =
+        QRegularExpression(QStringLiteral("= \"([^\"]*)\", \"([^\"]*)\"$")).match(windowClass);
     QVERIFY2(reported.hasMatch(), qPrintable(windowClass));
     QCOMPARE(reported.captured(2), startupClass);
 }

@@ -29,7 +29,8 @@ int main(int argc, char **argv)
         for (int i = 1; i <= count; ++i) {
             table.Append();
             table.FieldByName(QStringLiteral("Автор"))->SetAsString(QStringLiteral("Автор %1").arg(i));
-            table.FieldByName(QStringLiteral("Название"))->SetAsString(QStringLiteral("Книга номер %1").arg(i));
+            table.FieldByName(QStringLiteral("Название"))
+                ->SetAsString(QStringLiteral("Книга номер %1").arg(i));
             table.Post();
             std::printf("stored %d\n", i);
             std::fflush(stdout);

@@ -4,10 +4,10 @@
 
 #include "app/Startup.h"
 #include "app/Unit1.h"
-#include "platform/failure/Guard.h"
 #include "platform/application/TApplication.h"
 #include "platform/data/Fields.h"
 #include "platform/data/TADOTable.h"
+#include "platform/failure/Guard.h"
 #include "tests/support/TestCatalogue.h"
 
 #include <QDir>
@@ -23,7 +23,6 @@ const std::vector<BookRow> kBooks = {
     {"821.161.1", "84(2)", "Толстой Л. Н.", "Война и мир", "Эксмо", "2003", "100", ""},
     {"821.161.1", "84(2)", "Пушкин А. С.", "Евгений Онегин", "АСТ", "1998", "20", ""},
 };
-
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -111,7 +110,7 @@ void DatabaseFaultsTest::directoryInPlaceOfTheFile()
     QVERIFY(QDir(files.Directory()).mkdir("db.mdb"));
     BoxRecorder boxes;
     start(files);
-    QCOMPARE(boxes.Texts().size(), 2);  // the connection's, then the table's second try
+    QCOMPARE(boxes.Texts().size(), 2); // the connection's, then the table's second try
     QVERIFY2(boxes.Texts()[0].contains("is a directory"), qPrintable(boxes.Texts()[0]));
     QCOMPARE(Form1->ADOTable1->State(), dsInactive);
 }
@@ -120,8 +119,8 @@ void DatabaseFaultsTest::directoryInPlaceOfTheFile()
 void DatabaseFaultsTest::fullDiskRefusesTheStoreAndKeepsTheFile()
 {
     QTemporaryDir mountPoint;
-    if (geteuid() != 0 || mount("tomariy-full", QFile::encodeName(mountPoint.path()).constData(), "tmpfs", 0,
-                                "size=1m") != 0)
+    if (geteuid() != 0 ||
+        mount("tomariy-full", QFile::encodeName(mountPoint.path()).constData(), "tmpfs", 0, "size=1m") != 0)
         QSKIP("Mounting a small file system needs root");
     struct Unmount {
         QString path;
@@ -201,7 +200,7 @@ void DatabaseFaultsTest::killedWhileStoringKeepsEveryReportedStore()
     QCOMPARE(files.IntegrityCheck(), QStringLiteral("ok"));
     const std::vector<BookRow> rows = files.Rows();
     QVERIFY(rows.size() >= size_t(2 + reported));
-    QVERIFY(rows.size() <= size_t(2 + reported + 1));  // at most the store in flight
+    QVERIFY(rows.size() <= size_t(2 + reported + 1)); // at most the store in flight
     for (int i = 1; i <= reported; ++i)
         QCOMPARE(rows[size_t(1 + i)][2], QStringLiteral("Автор %1").arg(i));
 }

@@ -91,23 +91,28 @@ void ServerFaultsTest::unusableConfigAtStartUp_data()
     QTest::addColumn<QString>("told");
     QTest::newRow("unknown key") << QByteArray("[catalogue]\nserver = dbname=x\n\nhost = y\n")
                                  << "tomariy.conf, line 4: unknown key \"host\" in section [catalogue]";
-    QTest::newRow("unknown section") << QByteArray("# comment\n[server]\n") << "tomariy.conf, line 2: unknown section [server]";
-    QTest::newRow("key before a section") << QByteArray("server = dbname=x\n")
-                                          << "tomariy.conf, line 1: a key before the section [catalogue]";
-    QTest::newRow("not key = value") << QByteArray("[catalogue]\nserver\n") << "tomariy.conf, line 2: expected key = value";
+    QTest::newRow("unknown section") << QByteArray("# comment\n[server]\n")
+                                     << "tomariy.conf, line 2: unknown section [server]";
+    QTest::newRow("key before a section")
+        << QByteArray("server = dbname=x\n") << "tomariy.conf, line 1: a key before the section [catalogue]";
+    QTest::newRow("not key = value") << QByteArray("[catalogue]\nserver\n")
+                                     << "tomariy.conf, line 2: expected key = value";
     QTest::newRow("server twice") << QByteArray("[catalogue]\nserver = dbname=a\nserver = dbname=b\n")
                                   << "tomariy.conf, line 3: server is given twice (first on line 2)";
-    QTest::newRow("no server") << QByteArray("[catalogue]\n") << "tomariy.conf: no key server in section [catalogue]";
-    QTest::newRow("password in a URI") << QByteArray("[catalogue]\nserver = postgresql://librarian:secret@host/db\n")
-                                       << "tomariy.conf, line 2: the connection string holds a password";
+    QTest::newRow("no server") << QByteArray("[catalogue]\n")
+                               << "tomariy.conf: no key server in section [catalogue]";
+    QTest::newRow("password in a URI")
+        << QByteArray("[catalogue]\nserver = postgresql://librarian:secret@host/db\n")
+        << "tomariy.conf, line 2: the connection string holds a password";
     QTest::newRow("password keyword") << QByteArray("[catalogue]\nserver = host=h password=secret\n")
                                       << "tomariy.conf, line 2: the connection string holds a password";
     QTest::newRow("libpq cannot read it") << QByteArray("[catalogue]\nserver = host='unclosed\n")
                                           << "tomariy.conf, line 2: unterminated quoted string";
-    QTest::newRow("byte-order mark, then an unknown key") << QByteArray("\xEF\xBB\xBF[catalogue]\nsslmode = require\n")
-                                                         << "tomariy.conf, line 2: unknown key \"sslmode\"";
-    QTest::newRow("server unreachable") << QByteArray("[catalogue]\nserver = host=127.0.0.1 port=1 dbname=x\n")
-                                        << "Connection refused";
+    QTest::newRow("byte-order mark, then an unknown key")
+        << QByteArray("\xEF\xBB\xBF[catalogue]\nsslmode = require\n")
+        << "tomariy.conf, line 2: unknown key \"sslmode\"";
+    QTest::newRow("server unreachable")
+        << QByteArray("[catalogue]\nserver = host=127.0.0.1 port=1 dbname=x\n") << "Connection refused";
 }
 
 // The boxes of a missing db.mdb: the connection's failure, then the table's second try; the
@@ -126,7 +131,8 @@ void ServerFaultsTest::unusableConfigAtStartUp()
     for (const QString &text : boxes.Texts())
         QVERIFY2(text.contains(told), qPrintable(text));
     QVERIFY(!boxes.Texts()[0].contains("secret"));
-    QCOMPARE(QDir(files.Directory()).entryList(QDir::Files | QDir::Hidden), QStringList{kCatalogueConfigFile});
+    QCOMPARE(QDir(files.Directory()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{kCatalogueConfigFile});
     QCOMPARE(FileBytes(QDir(files.Directory()).filePath(kCatalogueConfigFile)), config);
 }
 
@@ -143,7 +149,8 @@ void ServerFaultsTest::startsOnTheServer()
     QVERIFY2(boxes.Texts().isEmpty(), qPrintable(boxes.Texts().join('\n')));
     QCOMPARE(Form1->ADOTable1->State(), dsBrowse);
     QCOMPARE(Form1->ADOTable1->RecordCount(), 2);
-    QCOMPARE(Form1->ADOTable1->FieldByName(QStringLiteral("Автор"))->AsString(), QStringLiteral("Толстой Л. Н."));
+    QCOMPARE(Form1->ADOTable1->FieldByName(QStringLiteral("Автор"))->AsString(),
+             QStringLiteral("Толстой Л. Н."));
     QVERIFY(!QFile::exists(files.DatabasePath()));
 }
 
@@ -209,7 +216,7 @@ int lastReported(QProcess &loop, int reported)
 void checkStores(const std::vector<BookRow> &rows, int reported)
 {
     QVERIFY(rows.size() >= size_t(2 + reported));
-    QVERIFY(rows.size() <= size_t(2 + reported + 1));  // at most the store in flight
+    QVERIFY(rows.size() <= size_t(2 + reported + 1)); // at most the store in flight
     for (int i = 1; i <= reported; ++i)
         QCOMPARE(rows[size_t(1 + i)][2], QStringLiteral("Автор %1").arg(i));
 }
@@ -233,7 +240,7 @@ void ServerFaultsTest::serverCrashWhileStoringKeepsEveryReportedStore()
     QVERIFY(seen >= 150);
     QVERIFY(server.Crash());
     QVERIFY(loop.waitForFinished());
-    QCOMPARE(loop.exitCode(), 1);  // the store in flight was refused
+    QCOMPARE(loop.exitCode(), 1); // the store in flight was refused
     const int reported = lastReported(loop, seen);
     QVERIFY(server.Restart());
     checkStores(database.Rows(), reported);

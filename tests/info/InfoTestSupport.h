@@ -3,8 +3,8 @@
 // directory, a modal showing driven from inside its loop, and the user moving a window.
 
 #include "app/Startup.h"
-#include "platform/forms/DialogForm.h"
 #include "platform/application/TApplication.h"
+#include "platform/forms/DialogForm.h"
 #include "tests/support/TestCatalogue.h"
 
 #include <QGuiApplication>

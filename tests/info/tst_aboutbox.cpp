@@ -47,8 +47,8 @@ void AboutBoxTest::texts()
     QCOMPARE(ContactLink(), QStringLiteral("mailto:" CONFIGURED_CONTACT_ADDRESS));
     QVERIFY(!AboutBox->ProgramIcon->pixmap().isNull());
     // Every label shows its whole text inside the panel.
-    for (QLabel *label : std::initializer_list<QLabel *>{AboutBox->ProductName, AboutBox->Version, AboutBox->Notice,
-                                                          AboutBox->Comments}) {
+    for (QLabel *label : std::initializer_list<QLabel *>{AboutBox->ProductName, AboutBox->Version,
+                                                         AboutBox->Notice, AboutBox->Comments}) {
         const QFontMetrics metrics(label->font());
         QVERIFY2(label->width() >= metrics.horizontalAdvance(label->text()), qPrintable(label->objectName()));
         QVERIFY2(label->height() >= metrics.height(), qPrintable(label->objectName()));

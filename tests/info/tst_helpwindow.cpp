@@ -145,7 +145,7 @@ void HelpWindowTest::plainTextShownInLines()
     OKBottomDlg->show();
     QCOMPARE(shownText(), "First line\nSecond line\nThird line\n" + longLine);
     QTextDocument *document = OKBottomDlg->RichEdit1->document();
-    document->documentLayout()->documentSize();  // lays the text out
+    document->documentLayout()->documentSize(); // lays the text out
     QCOMPARE(document->blockCount(), 4);
     QVERIFY(document->lastBlock().layout()->lineCount() > 1);
     QVERIFY(!QTextCursor(document).charFormat().hasProperty(QTextFormat::FontFamilies));

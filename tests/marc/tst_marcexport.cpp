@@ -26,8 +26,8 @@ QByteArray readFile(const QString &path)
 void fillCatalogue(TestCatalogue &files)
 {
     files.Create({
-        {"821.161.1", "84(2Рос=Рус)1", "Le Clert L.", "Le Papier : recherches et notes", "Изд-во Ассоц.", "1926",
-         "352 с.", "5-02-000000-1"},
+        {"821.161.1", "84(2Рос=Рус)1", "Le Clert L.", "Le Papier : recherches et notes", "Изд-во Ассоц.",
+         "1926", "352 с.", "5-02-000000-1"},
         {"", "", "Институт философии РАН", "Труды", "Наука", "197?", "", ""},
         {"", "", "Гомер", "Илиада", "", "", "", "978-5-17-054537-7"},
         {"", "", "", "Без автора и года", "", "", "", ""},
@@ -114,16 +114,25 @@ void MarcExportTest::fieldsWhereUnionCataloguesLook_data()
     QTest::addColumn<bool>("xml");
     QTest::addColumn<QStringList>("lines");
     QTest::newRow("RUSMARC") << MarcFlavour::Rusmarc << false
-                             << QStringList{"001 1", "010    $a 5-02-000000-1", "200 1  $a Le Papier $e recherches et notes",
-                                            "210    $c Изд-во Ассоц. $d 1926", "215    $a 352 с.", "675    $a 821.161.1",
-                                            "686    $a 84(2Рос=Рус)1 $2 rubbk", "700  1 $a Le Clert $b L.",
-                                            "200 1  $a Труды $f Институт философии РАН", "700  1 $a Гомер",
+                             << QStringList{"001 1",
+                                            "010    $a 5-02-000000-1",
+                                            "200 1  $a Le Papier $e recherches et notes",
+                                            "210    $c Изд-во Ассоц. $d 1926",
+                                            "215    $a 352 с.",
+                                            "675    $a 821.161.1",
+                                            "686    $a 84(2Рос=Рус)1 $2 rubbk",
+                                            "700  1 $a Le Clert $b L.",
+                                            "200 1  $a Труды $f Институт философии РАН",
+                                            "700  1 $a Гомер",
                                             "700  1 $a Толстой $b Л. Н."};
     QTest::newRow("MARC 21 as MARCXML") << MarcFlavour::Marc21 << true
-                                        << QStringList{"020    $a 5-02-000000-1", "080    $a 821.161.1",
-                                                       "084    $a 84(2Рос=Рус)1 $2 rubbk", "100 1  $a Le Clert, L.",
+                                        << QStringList{"020    $a 5-02-000000-1",
+                                                       "080    $a 821.161.1",
+                                                       "084    $a 84(2Рос=Рус)1 $2 rubbk",
+                                                       "100 1  $a Le Clert, L.",
                                                        "245 10 $a Le Papier $b recherches et notes",
-                                                       "264  1 $b Изд-во Ассоц. $c 1926", "300    $a 352 с.",
+                                                       "264  1 $b Изд-во Ассоц. $c 1926",
+                                                       "300    $a 352 с.",
                                                        "245 00 $a Труды $c Институт философии РАН"};
 }
 
@@ -147,7 +156,8 @@ void MarcExportTest::fieldsWhereUnionCataloguesLook()
     if (flavour == MarcFlavour::Marc21)
         QCOMPARE(written[0].mid(9, 1), "a");
     else
-        QVERIFY(text.contains(QRegularExpression(QStringLiteral("100    \\$a \\d{8}d1926    u  y0undy50      ba"))));
+        QVERIFY(text.contains(
+            QRegularExpression(QStringLiteral("100    \\$a \\d{8}d1926    u  y0undy50      ba"))));
 }
 
 void MarcExportTest::neverOverwritesAndLeavesNothingOnFailure()

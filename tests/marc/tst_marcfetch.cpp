@@ -36,10 +36,11 @@ QString zebraAddress()
     return {};
 }
 
-#define REQUIRE_ZEBRA(address)                                                                                       \
-    const QString address = zebraAddress();                                                                          \
-    if (address.isEmpty())                                                                                           \
-        QSKIP("no Zebra server: run scripts/start-zebra.sh (scripts/test.sh does) or set TOMARIY_ZEBRA=HOST:PORT");
+#define REQUIRE_ZEBRA(address)                                                                               \
+    const QString address = zebraAddress();                                                                  \
+    if (address.isEmpty())                                                                                   \
+        QSKIP("no Zebra server: run scripts/start-zebra.sh (scripts/test.sh does) or set "                   \
+              "TOMARIY_ZEBRA=HOST:PORT");
 
 // A port of 127.0.0.1 that takes connections and never answers: the kernel completes the
 // handshake for a listening socket that nobody accepts from.
@@ -52,8 +53,9 @@ public:
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
-        if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr *>(&address), length) != 0
-            || ::listen(socket_, 8) != 0 || ::getsockname(socket_, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+        if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
+            ::listen(socket_, 8) != 0 ||
+            ::getsockname(socket_, reinterpret_cast<sockaddr *>(&address), &length) != 0)
             qFatal("cannot listen on 127.0.0.1");
         port_ = ntohs(address.sin_port);
     }
@@ -83,7 +85,8 @@ Run fetch(const TestCatalogue &files, const QStringList &servers, const QStringL
     options.servers = servers;
     options.timeoutSeconds = timeout;
     Run run;
-    run.summary = FetchRecords(files.DatabasePath(), isbns, options, [&](const FetchReport &r) { run.reports.push_back(r); });
+    run.summary = FetchRecords(files.DatabasePath(), isbns, options,
+                               [&](const FetchReport &r) { run.reports.push_back(r); });
     return run;
 }
 
@@ -121,16 +124,33 @@ void MarcFetchTest::scannedIsbns_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("isbn");
     QTest::addColumn<QString>("problem");
-    QTest::newRow("EAN-13 as scanned") << "9785170545377" << "9785170545377" << "";
-    QTest::newRow("ISBN-13 with hyphens") << "978-5-17-054537-7" << "9785170545377" << "";
-    QTest::newRow("ISBN-10 becomes ISBN-13") << "5-93093-342-1" << "9785930933420" << "";
-    QTest::newRow("ISBN-10 with X") << "0-8044-2957-X" << "9780804429573" << "";
-    QTest::newRow("979 prefix") << "979-10-90636-07-1" << "9791090636071" << "";
-    QTest::newRow("carriage return of a scanner") << "9785170545377\r" << "9785170545377" << "";
-    QTest::newRow("wrong check digit") << "978-5-17-054537-8" << ""
+    QTest::newRow("EAN-13 as scanned") << "9785170545377"
+                                       << "9785170545377"
+                                       << "";
+    QTest::newRow("ISBN-13 with hyphens") << "978-5-17-054537-7"
+                                          << "9785170545377"
+                                          << "";
+    QTest::newRow("ISBN-10 becomes ISBN-13") << "5-93093-342-1"
+                                             << "9785930933420"
+                                             << "";
+    QTest::newRow("ISBN-10 with X") << "0-8044-2957-X"
+                                    << "9780804429573"
+                                    << "";
+    QTest::newRow("979 prefix") << "979-10-90636-07-1"
+                                << "9791090636071"
+                                << "";
+    QTest::newRow("carriage return of a scanner") << "9785170545377\r"
+                                                  << "9785170545377"
+                                                  << "";
+    QTest::newRow("wrong check digit") << "978-5-17-054537-8"
+                                       << ""
                                        << "ISBN 978-5-17-054537-8 has a wrong check digit (it should be 7)";
-    QTest::newRow("another product's EAN") << "4006381333931" << "" << "\"4006381333931\" is not an ISBN";
-    QTest::newRow("no ISBN") << "Война и мир" << "" << "\"Война и мир\" is not an ISBN";
+    QTest::newRow("another product's EAN") << "4006381333931"
+                                           << ""
+                                           << "\"4006381333931\" is not an ISBN";
+    QTest::newRow("no ISBN") << "Война и мир"
+                             << ""
+                             << "\"Война и мир\" is not an ISBN";
 }
 
 void MarcFetchTest::scannedIsbns()
@@ -145,7 +165,8 @@ void MarcFetchTest::scannedIsbns()
 
 void MarcFetchTest::isbnFileSkipsBlankLines()
 {
-    const std::vector<ScannedIsbn> list = ReadIsbnList(QStringLiteral("9785170545377\r\n\r\n  \nbad\n5930933421"));
+    const std::vector<ScannedIsbn> list =
+        ReadIsbnList(QStringLiteral("9785170545377\r\n\r\n  \nbad\n5930933421"));
     QCOMPARE(list.size(), size_t(3));
     QCOMPARE(list[1].where, "line 4");
     QVERIFY(!list[1].problem.isEmpty());
@@ -160,11 +181,21 @@ void MarcFetchTest::z3950AndSruFillRecords_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("index");
     // The record holds the ISBN-10 with no hyphens; the ISBN-13 is asked for.
-    QTest::newRow("Z39.50, MARC 21") << "%1/marc21" << "9785930933420" << "pymarc_1251.dat" << 0;
-    QTest::newRow("Z39.50, RUSMARC") << "%1/rusmarc" << "9785969103719" << "marcrecord_marcxml_1.xml" << 1;
-    QTest::newRow("Z39.50, UNIMARC") << "tcp:%1/rusmarc" << "9788804406822" << "pymarc_testunimarc.dat" << 0;
-    QTest::newRow("SRU, RUSMARC") << "http://%1/rusmarc" << "9785170545377" << "marcrecord_marcxml_1.xml" << 0;
-    QTest::newRow("SRU, MARC 21") << "http://%1/marc21" << "9785947234923" << "pymarc_1251.dat" << 1;
+    QTest::newRow("Z39.50, MARC 21") << "%1/marc21"
+                                     << "9785930933420"
+                                     << "pymarc_1251.dat" << 0;
+    QTest::newRow("Z39.50, RUSMARC") << "%1/rusmarc"
+                                     << "9785969103719"
+                                     << "marcrecord_marcxml_1.xml" << 1;
+    QTest::newRow("Z39.50, UNIMARC") << "tcp:%1/rusmarc"
+                                     << "9788804406822"
+                                     << "pymarc_testunimarc.dat" << 0;
+    QTest::newRow("SRU, RUSMARC") << "http://%1/rusmarc"
+                                  << "9785170545377"
+                                  << "marcrecord_marcxml_1.xml" << 0;
+    QTest::newRow("SRU, MARC 21") << "http://%1/marc21"
+                                  << "9785947234923"
+                                  << "pymarc_1251.dat" << 1;
 }
 
 void MarcFetchTest::z3950AndSruFillRecords()
@@ -228,7 +259,8 @@ void MarcFetchTest::unreachableServers()
     QFETCH(QString, failure);
     const SilentPeer peer;
     const int port = silent ? peer.Port() : closedPort();
-    const QString target = sru ? QStringLiteral("http://127.0.0.1:%1/db").arg(port) : QStringLiteral("127.0.0.1:%1/db").arg(port);
+    const QString target = sru ? QStringLiteral("http://127.0.0.1:%1/db").arg(port)
+                               : QStringLiteral("127.0.0.1:%1/db").arg(port);
     QStringList servers{target};
     const QString address = zebraAddress();
     if (!address.isEmpty())
@@ -239,7 +271,8 @@ void MarcFetchTest::unreachableServers()
     QCOMPARE(int(run.reports[0].outcome), int(FetchOutcome::Failed));
     QVERIFY2(run.reports[0].detail.startsWith(target + ": " + failure), qPrintable(run.reports[0].detail));
     if (address.isEmpty()) {
-        QVERIFY2(run.reports[1].detail.startsWith(target + ": not asked again after an earlier failure: " + failure),
+        QVERIFY2(run.reports[1].detail.startsWith(target +
+                                                  ": not asked again after an earlier failure: " + failure),
                  qPrintable(run.reports[1].detail));
         QVERIFY(files.Rows().empty());
         return;

@@ -74,8 +74,8 @@ void MarcImportTest::realRecordsFillEveryField_data()
     // Windows-1251 bytes although 100$a names ISO 5427; 700 $b "А.Г." made "А. Г.".
     QTest::newRow("RUSMARC, Tomsk, cp1251")
         << "marcrecord_rusmarc_1.iso" << 0
-        << row({"", "51.1(2)09", "Иванов А. Г.", "Медико-социальные проблемы репродуктивного", "Триада", "2004",
-                "111 с.", "0-АГ-И"});
+        << row({"", "51.1(2)09", "Иванов А. Г.", "Медико-социальные проблемы репродуктивного", "Триада",
+                "2004", "111 с.", "0-АГ-И"});
     // One volume of a set: the set's title and volume number first, its author and publisher.
     QTest::newRow("RUSMARC volume of a set (461)")
         << "marcrecord_rusmarc_2.iso" << 0
@@ -83,31 +83,32 @@ void MarcImportTest::realRecordsFillEveryField_data()
                 "издательский дом МЭИ", "2006", "[1],65", "5-903072-52-6"});
     QTest::newRow("RUSMARC in MARCXML, 200$e after \" : \"")
         << "marcrecord_marcxml_1.xml" << 1
-        << row({"", "84(2=Рус)6", "Киреев Р. Т.", "Пятьдесят лет в раю : роман без масок", "Время", "2008", "622",
-                "978-5-9691-0371-9"});
+        << row({"", "84(2=Рус)6", "Киреев Р. Т.", "Пятьдесят лет в раю : роман без масок", "Время", "2008",
+                "622", "978-5-9691-0371-9"});
     QTest::newRow("RUSMARC in MARCXML, 701 when there is no 700")
         << "marcrecord_marcxml_1.xml" << 5
         << row({"", "60.60я7", "Мхитарян В. С.", "Статистика : учебник", "Академия", "2006", "271",
                 "5-7695-3271-8"});
     QTest::newRow("RUSMARC in MARCXML, no 7XX: 200$f")
         << "marcrecord_marcxml_1.xml" << 6
-        << row({"", "26.821.2", "отв. ред. А.Г. Георгиади, А.Н.", "Тепловодообмен в мерзлотных ландшафтах Восточной",
-                "Триада", "2007", "575", "978-5-89658-033-1"});
+        << row({"", "26.821.2", "отв. ред. А.Г. Георгиади, А.Н.",
+                "Тепловодообмен в мерзлотных ландшафтах Восточной", "Триада", "2007", "575",
+                "978-5-89658-033-1"});
     // The leading article between non-sorting marks, which the catalogue does not keep.
-    QTest::newRow("UNIMARC, Italian SBN, UTF-8")
-        << "pymarc_testunimarc.dat" << 0
-        << row({"", "", "Asimov I.", "L'altra faccia della spirale", "A. Mondadori", "1996", "V, 201",
-                "88-04-40682-8"});
+    QTest::newRow("UNIMARC, Italian SBN, UTF-8") << "pymarc_testunimarc.dat" << 0
+                                                 << row({"", "", "Asimov I.", "L'altra faccia della spirale",
+                                                         "A. Mondadori", "1996", "V, 201", "88-04-40682-8"});
     // Windows-1251 bytes with a blank leader/9, which MARC 21 would read as MARC-8.
     QTest::newRow("MARC 21, Russian Book Chamber, cp1251")
         << "pymarc_1251.dat" << 0
-        << row({"624.01:532.5(075.8)", "38.1я73", "Ильина Т. Н.", "Основы гидравлического расчета инженерных сетей",
-                "Изд-во Ассоц.", "2005", "186 с.", "5930933421"});
+        << row({"624.01:532.5(075.8)", "38.1я73", "Ильина Т. Н.",
+                "Основы гидравлического расчета инженерных сетей", "Изд-во Ассоц.", "2005", "186 с.",
+                "5930933421"});
     // Letters and their combining marks stored composed.
     QTest::newRow("MARC 21, UTF-8, 100$a \"Surname, Forenames\"")
         << "yaz_marccol5.u8.marc" << 9
-        << row({"", "", "Abovyan K.", "Erkeri liakatar zhoghovatsu utʿ hatorov", "HSSṚ Gitutʿyunneri", "1948", "8 v.",
-                ""});
+        << row({"", "", "Abovyan K.", "Erkeri liakatar zhoghovatsu utʿ hatorov", "HSSṚ Gitutʿyunneri", "1948",
+                "8 v.", ""});
     QTest::newRow("MARC 21 in MARC-8, diacritics before their letters")
         << "yaz_marc7.marc" << 0
         << row({"", "", "", "Voyager Diacritic test -- New input 001 (SBIE)", "ny", "2001", "100 p.", ""});
@@ -163,18 +164,23 @@ void MarcImportTest::brokenFilesStoreNothing_data()
     QTest::addColumn<QString>("failure");
     QTest::newRow("directory past the end, second record")
         << "pymarc_bad_records.mrc"
-        << "record 2 (byte 127): the record is damaged: Base address not at end of directory, base 99937, end 37; "
+        << "record 2 (byte 127): the record is damaged: Base address not at end of directory, base 99937, "
+           "end 37; "
            "Directory offset 24: Data out of bounds 100025 >= 127";
-    QTest::newRow("truncated in a field") << "mrrc_e005_truncated_record.bin"
-                                          << "record 1 (byte 0): the file ends inside the record: it declares 150 "
-                                             "bytes, 100 are left";
-    QTest::newRow("no record terminator") << "mrrc_e006_no_record_terminator.bin"
-                                          << "record 1 (byte 0): the record does not end with a record terminator";
-    QTest::newRow("one byte short") << "rubymarc_cp866_unimarc.marc"
-                                    << "record 1 (byte 0): the file ends inside the record: it declares 1167 bytes, "
-                                       "1166 are left";
-    QTest::newRow("length written twice") << "yaz_marc4.marc"
-                                          << "record 1 (byte 0): the record does not end with a record terminator";
+    QTest::newRow("truncated in a field")
+        << "mrrc_e005_truncated_record.bin"
+        << "record 1 (byte 0): the file ends inside the record: it declares 150 "
+           "bytes, 100 are left";
+    QTest::newRow("no record terminator")
+        << "mrrc_e006_no_record_terminator.bin"
+        << "record 1 (byte 0): the record does not end with a record terminator";
+    QTest::newRow("one byte short")
+        << "rubymarc_cp866_unimarc.marc"
+        << "record 1 (byte 0): the file ends inside the record: it declares 1167 bytes, "
+           "1166 are left";
+    QTest::newRow("length written twice")
+        << "yaz_marc4.marc"
+        << "record 1 (byte 0): the record does not end with a record terminator";
 }
 
 void MarcImportTest::brokenFilesStoreNothing()
@@ -194,7 +200,8 @@ void MarcImportTest::skipBadRecordsListsEachOne()
     files.Create();
     MarcImportOptions options;
     options.skipBadRecords = true;
-    const MarcImportResult result = ImportMarc(files.DatabasePath(), {data("pymarc_bad_records.mrc")}, options);
+    const MarcImportResult result =
+        ImportMarc(files.DatabasePath(), {data("pymarc_bad_records.mrc")}, options);
     QCOMPARE(result.imported, 2);
     QStringList places;
     for (const SkippedRow &skipped : result.skipped)
@@ -211,11 +218,15 @@ void MarcImportTest::laterFileFailingStoresNothingOfTheFirst()
 {
     TestCatalogue files;
     files.Create();
-    const QString failure = FailureOf(
-        [&] { ImportMarc(files.DatabasePath(), {data("pymarc_1251.dat"), data("mrrc_e005_truncated_record.bin")}); });
-    QVERIFY2(failure.startsWith(data("mrrc_e005_truncated_record.bin") + ": record 1 (byte 0)"), qPrintable(failure));
+    const QString failure = FailureOf([&] {
+        ImportMarc(files.DatabasePath(), {data("pymarc_1251.dat"), data("mrrc_e005_truncated_record.bin")});
+    });
+    QVERIFY2(failure.startsWith(data("mrrc_e005_truncated_record.bin") + ": record 1 (byte 0)"),
+             qPrintable(failure));
     QVERIFY(files.Rows().empty());
-    QCOMPARE(FailureOf([&] { ImportMarc(files.DatabasePath(), {data("pymarc_1251.dat"), data("missing.mrc")}); }),
+    QCOMPARE(FailureOf([&] {
+                 ImportMarc(files.DatabasePath(), {data("pymarc_1251.dat"), data("missing.mrc")});
+             }),
              data("missing.mrc") + " does not exist");
     QVERIFY(files.Rows().empty());
 }
@@ -231,8 +242,8 @@ void MarcImportTest::duplicatesAreLeftOutUnlessAllowed()
     QCOMPARE(result.notes.size() > 0, true);
     bool noted = false;
     for (const SkippedRow &note : result.notes)
-        noted = noted || (note.where.endsWith("record 1 (byte 0)")
-                          && note.reason == "ISBN 5930933421 is already in the catalogue; record left out");
+        noted = noted || (note.where.endsWith("record 1 (byte 0)") &&
+                          note.reason == "ISBN 5930933421 is already in the catalogue; record left out");
     QVERIFY(noted);
 
     // The same file again: every record is in the catalogue now.
@@ -252,16 +263,20 @@ void MarcImportTest::longValuesAreCutOrRefused()
     QStringList reasons;
     for (const SkippedRow &note : cut.notes)
         reasons.append(note.reason);
-    QCOMPARE(reasons, (QStringList{"Название \"Медико-социальные проблемы репродуктивного потенциала молодежи\" cut to "
-                                   "\"Медико-социальные проблемы репродуктивного\"",
-                                   "Объем \"111 с. : ил.\" cut to \"111 с.\""}));
+    QCOMPARE(
+        reasons,
+        (QStringList{"Название \"Медико-социальные проблемы репродуктивного потенциала молодежи\" cut to "
+                     "\"Медико-социальные проблемы репродуктивного\"",
+                     "Объем \"111 с. : ил.\" cut to \"111 с.\""}));
 
     TestCatalogue strictFiles;
     strictFiles.Create();
     MarcImportOptions strict;
     strict.intake.strict = true;
-    QCOMPARE(FailureOf([&] { ImportMarc(strictFiles.DatabasePath(), {data("marcrecord_rusmarc_1.iso")}, strict); }),
-             data("marcrecord_rusmarc_1.iso") + ": record 1 (byte 0): the value of Название is longer than 50 characters");
+    QCOMPARE(FailureOf(
+                 [&] { ImportMarc(strictFiles.DatabasePath(), {data("marcrecord_rusmarc_1.iso")}, strict); }),
+             data("marcrecord_rusmarc_1.iso") +
+                 ": record 1 (byte 0): the value of Название is longer than 50 characters");
     QVERIFY(strictFiles.Rows().empty());
     strict.skipBadRecords = true;
     const MarcImportResult skipped = ImportMarc(strictFiles.DatabasePath(), {data("marcjs_bib.mrc")}, strict);
@@ -280,7 +295,8 @@ void MarcImportTest::givenCharsetAndFormatWin()
 
     // Windows-1251 read as UTF-8: the letters are lost, and the import says so.
     options.read.charset = QStringLiteral("utf-8");
-    const MarcImportResult wrong = ImportMarc(files.DatabasePath(), {data("marcrecord_rusmarc_1.iso")}, options);
+    const MarcImportResult wrong =
+        ImportMarc(files.DatabasePath(), {data("marcrecord_rusmarc_1.iso")}, options);
     QCOMPARE(wrong.notes.front().reason, "bytes that are not UTF-8 text were replaced");
 
     options.read.charset = QStringLiteral("no-such-set");
@@ -298,8 +314,8 @@ void MarcImportTest::givenCharsetAndFormatWin()
 
     // The RUSMARC XML dialect of an OPAC export is not MARCXML.
     QCOMPARE(FailureOf([&] { ImportMarc(files.DatabasePath(), {data("pymarc-eugeneai_rusmarc.xml")}); }),
-             data("pymarc-eugeneai_rusmarc.xml")
-                 + ": no MARCXML records: the root element is <RECORDS>, not <collection> or <record>");
+             data("pymarc-eugeneai_rusmarc.xml") +
+                 ": no MARCXML records: the root element is <RECORDS>, not <collection> or <record>");
 }
 
 void MarcImportTest::progressReachesTheEnd()
@@ -324,18 +340,20 @@ void MarcImportTest::brokenAndHostileXml_data()
 {
     QTest::addColumn<QByteArray>("xml");
     QTest::addColumn<QString>("failure");
-    const QByteArray record = "<record><leader>00000nam  22000000  4500</leader><datafield tag=\"245\" ind1=\"1\" "
-                              "ind2=\"0\"><subfield code=\"a\">Title</subfield></datafield></record>";
-    QTest::newRow("cut short after a record")
-        << "<collection>\n" + record + "\n<record><leader>00000nam"
-        << "record 2 (line 3): the XML is not well-formed: ";
-    QTest::newRow("a record without a leader") << "<collection>" + record + "<record><foo/></record></collection>"
-                                               << "record 2 (line 1): the MARCXML record cannot be read (no leader or "
-                                                  "a broken field)";
+    const QByteArray record =
+        "<record><leader>00000nam  22000000  4500</leader><datafield tag=\"245\" ind1=\"1\" "
+        "ind2=\"0\"><subfield code=\"a\">Title</subfield></datafield></record>";
+    QTest::newRow("cut short after a record") << "<collection>\n" + record + "\n<record><leader>00000nam"
+                                              << "record 2 (line 3): the XML is not well-formed: ";
+    QTest::newRow("a record without a leader")
+        << "<collection>" + record + "<record><foo/></record></collection>"
+        << "record 2 (line 1): the MARCXML record cannot be read (no leader or "
+           "a broken field)";
     // An external entity is never read: the subfield stays empty.
     QTest::newRow("external entity")
         << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE c [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>\n"
-                      "<collection><record><leader>00000nam  22000000  4500</leader><datafield tag=\"245\" ind1=\"1\" "
+                      "<collection><record><leader>00000nam  22000000  4500</leader><datafield tag=\"245\" "
+                      "ind1=\"1\" "
                       "ind2=\"0\"><subfield code=\"a\">&e;</subfield></datafield></record></collection>")
         << "record 1 (line 3): the record holds none of the catalogue's fields";
 }

@@ -56,15 +56,17 @@ void MarcMappingTest::oneField_data()
     const MarcFlavour m21 = MarcFlavour::Marc21;
 
     QTest::newRow("BBK: the 686 whose $2 names BBK, not the first")
-        << record({field("686", "  ", {{'a', "22.31"}, {'2', "udk"}}), field("686", "  ", {{'a', "84(2)"}, {'2', "rubbkm"}})})
+        << record({field("686", "  ", {{'a', "22.31"}, {'2', "udk"}}),
+                   field("686", "  ", {{'a', "84(2)"}, {'2', "rubbkm"}})})
         << uni << int(Bbk) << "84(2)";
     QTest::newRow("BBK: the first 686 when none names BBK")
-        << record({field("686", "  ", {{'a', "22.31"}, {'2', "local"}}), field("686", "  ", {{'a', "84"}})}) << uni
-        << int(Bbk) << "22.31";
+        << record({field("686", "  ", {{'a', "22.31"}, {'2', "local"}}), field("686", "  ", {{'a', "84"}})})
+        << uni << int(Bbk) << "22.31";
     QTest::newRow("MARC 21 BBK only from an 084 naming BBK")
         << record({field("084", "  ", {{'a', "22.31"}, {'2', "local"}})}) << m21 << int(Bbk) << "";
     QTest::newRow("author: 700 before 701 and 200$f")
-        << record({field("200", "1 ", {{'a', "T"}, {'f', "А. Пушкин"}}), field("701", " 1", {{'a', "Гоголь"}, {'b', "Н. В."}}),
+        << record({field("200", "1 ", {{'a', "T"}, {'f', "А. Пушкин"}}),
+                   field("701", " 1", {{'a', "Гоголь"}, {'b', "Н. В."}}),
                    field("700", " 1", {{'a', "Пушкин"}, {'g', "Александр Сергеевич"}})})
         << uni << int(Author) << "Пушкин А. С.";
     QTest::newRow("author: a body in 710")
@@ -72,26 +74,34 @@ void MarcMappingTest::oneField_data()
                    field("710", "02", {{'a', "Институт философии РАН."}})})
         << uni << int(Author) << "Институт философии РАН";
     QTest::newRow("MARC 21 author: 110 before 245$c")
-        << record({field("110", "2 ", {{'a', "Library of Congress."}}), field("245", "10", {{'a', "T /"}, {'c', "by X."}})})
+        << record({field("110", "2 ", {{'a', "Library of Congress."}}),
+                   field("245", "10", {{'a', "T /"}, {'c', "by X."}})})
         << m21 << int(Author) << "Library of Congress";
     QTest::newRow("MARC 21 author: 245$c at last")
-        << record({field("245", "10", {{'a', "T /"}, {'c', "by Jane Roe."}})}) << m21 << int(Author) << "by Jane Roe";
+        << record({field("245", "10", {{'a', "T /"}, {'c', "by Jane Roe."}})}) << m21 << int(Author)
+        << "by Jane Roe";
     QTest::newRow("title: 200$e while it fits")
-        << record({field("200", "1 ", {{'a', "Война и мир"}, {'e', "роман"}, {'e', "в четырёх томах с иллюстрациями автора"}})})
+        << record({field(
+               "200", "1 ",
+               {{'a', "Война и мир"}, {'e', "роман"}, {'e', "в четырёх томах с иллюстрациями автора"}})})
         << uni << int(Title) << "Война и мир : роман";
     QTest::newRow("title: a volume of a set with embedded fields")
-        << record({field("200", "1 ", {{'a', "Вып. 13"}}),
-                   field("461", " 0", {{'1', "001RU\\NLR\\1"}, {'1', "2001 "}, {'a', "Задачи и этюды"}, {'v', "Вып. 13"}})})
+        << record(
+               {field("200", "1 ", {{'a', "Вып. 13"}}),
+                field("461", " 0",
+                      {{'1', "001RU\\NLR\\1"}, {'1', "2001 "}, {'a', "Задачи и этюды"}, {'v', "Вып. 13"}})})
         << uni << int(Title) << "Задачи и этюды. Вып. 13";
     QTest::newRow("title: a set named by 461$t")
-        << record({field("200", "1 ", {{'a', "Алгебра"}}), field("461", " 0", {{'t', "Курс математики"}, {'v', "Т. 2"}})})
+        << record({field("200", "1 ", {{'a', "Алгебра"}}),
+                   field("461", " 0", {{'t', "Курс математики"}, {'v', "Т. 2"}})})
         << uni << int(Title) << "Курс математики. Т. 2. Алгебра";
     QTest::newRow("MARC 21 title: $a, $n, $p and $b")
-        << record({field("245", "10", {{'a', "Physics."}, {'n', "Part 2,"}, {'p', "Optics :"}, {'b', "a course /"}})}) << m21
-        << int(Title) << "Physics. Part 2, Optics : a course";
+        << record({field("245", "10",
+                         {{'a', "Physics."}, {'n', "Part 2,"}, {'p', "Optics :"}, {'b', "a course /"}})})
+        << m21 << int(Title) << "Physics. Part 2, Optics : a course";
     QTest::newRow("publisher: 214 when there is no 210")
-        << record({field("214", " 1", {{'a', "М."}, {'c', "Наука,"}, {'d', "[1999?]"}})}) << uni << int(Publisher)
-        << "Наука";
+        << record({field("214", " 1", {{'a', "М."}, {'c', "Наука,"}, {'d', "[1999?]"}})}) << uni
+        << int(Publisher) << "Наука";
     QTest::newRow("year: the four digits in 210$d")
         << record({field("210", "  ", {{'d', "[1999?]"}})}) << uni << int(Year) << "1999";
     QTest::newRow("MARC 21 publisher: 264 (publication) before 260")
@@ -101,10 +111,11 @@ void MarcMappingTest::oneField_data()
     QTest::newRow("MARC 21 year: 260$c when there is no 264")
         << record({field("260", "  ", {{'b', "X,"}, {'c', "c1987."}})}) << m21 << int(Year) << "1987";
     QTest::newRow("extent: as written, the abbreviation's stop kept")
-        << record({field("215", "  ", {{'a', "352 с. :"}}) }) << uni << int(Extent) << "352 с.";
+        << record({field("215", "  ", {{'a', "352 с. :"}})}) << uni << int(Extent) << "352 с.";
     QTest::newRow("MARC 21 ISBN without its qualifier")
         << record({field("020", "  ", {{'a', "0201616220 (pbk.)"}})}) << m21 << int(Isbn) << "0201616220";
-    QTest::newRow("UDC") << record({field("675", "  ", {{'a', "821.161.1-31"}}) }) << uni << int(Udk) << "821.161.1-31";
+    QTest::newRow("UDC") << record({field("675", "  ", {{'a', "821.161.1-31"}})}) << uni << int(Udk)
+                         << "821.161.1-31";
 }
 
 void MarcMappingTest::oneField()
@@ -121,12 +132,24 @@ void MarcMappingTest::names_data()
     QTest::addColumn<QString>("surname");
     QTest::addColumn<QString>("forenames");
     QTest::addColumn<QString>("name");
-    QTest::newRow("initials without blanks") << "Иванов" << "А.Г." << "Иванов А. Г.";
-    QTest::newRow("full forenames") << "Пушкин" << "Александр Сергеевич" << "Пушкин А. С.";
-    QTest::newRow("hyphenated forename") << "Сартр" << "Жан-Поль" << "Сартр Ж.-П.";
-    QTest::newRow("a two-letter initial") << "Оруэлл" << "Дж." << "Оруэлл Дж.";
-    QTest::newRow("UNIMARC $b with a leading comma") << "Manzoni" << ", Alessandro" << "Manzoni A.";
-    QTest::newRow("surname with a comma, no forenames") << "Гомер," << "" << "Гомер";
+    QTest::newRow("initials without blanks") << "Иванов"
+                                             << "А.Г."
+                                             << "Иванов А. Г.";
+    QTest::newRow("full forenames") << "Пушкин"
+                                    << "Александр Сергеевич"
+                                    << "Пушкин А. С.";
+    QTest::newRow("hyphenated forename") << "Сартр"
+                                         << "Жан-Поль"
+                                         << "Сартр Ж.-П.";
+    QTest::newRow("a two-letter initial") << "Оруэлл"
+                                          << "Дж."
+                                          << "Оруэлл Дж.";
+    QTest::newRow("UNIMARC $b with a leading comma") << "Manzoni"
+                                                     << ", Alessandro"
+                                                     << "Manzoni A.";
+    QTest::newRow("surname with a comma, no forenames") << "Гомер,"
+                                                        << ""
+                                                        << "Гомер";
 }
 
 void MarcMappingTest::names()
@@ -143,11 +166,16 @@ void MarcMappingTest::punctuation_data()
     QTest::addColumn<QString>("clean");
     for (const char *mark : {" :", " /", " ;", " =", ",", "."})
         QTest::addRow("\"%s\"", mark) << QStringLiteral("Война и мир") + mark << "Война и мир";
-    QTest::newRow("two marks") << "Война и мир. /" << "Война и мир";
-    QTest::newRow("an initial keeps its stop") << "Le Clert L." << "Le Clert L.";
-    QTest::newRow("so does a two-letter one") << "Оруэлл Дж." << "Оруэлл Дж.";
-    QTest::newRow("a short last word does not") << "Война и мир." << "Война и мир";
-    QTest::newRow("a colon inside stays") << "Физика: курс" << "Физика: курс";
+    QTest::newRow("two marks") << "Война и мир. /"
+                               << "Война и мир";
+    QTest::newRow("an initial keeps its stop") << "Le Clert L."
+                                               << "Le Clert L.";
+    QTest::newRow("so does a two-letter one") << "Оруэлл Дж."
+                                              << "Оруэлл Дж.";
+    QTest::newRow("a short last word does not") << "Война и мир."
+                                                << "Война и мир";
+    QTest::newRow("a colon inside stays") << "Физика: курс"
+                                          << "Физика: курс";
 }
 
 void MarcMappingTest::punctuation()
@@ -167,7 +195,8 @@ void MarcMappingTest::cutAtWord_data()
     QTest::newRow("at a blank") << "Война и мир" << 7 << "Война и";
     QTest::newRow("separator before the cut goes") << "111 с. : ил." << 8 << "111 с.";
     QTest::newRow("one long word is cut inside") << "Электромеханическое" << 6 << "Электр";
-    QTest::newRow("characters beyond the BMP count once") << "\U0001F4DA\U0001F4DA x" << 3 << "\U0001F4DA\U0001F4DA";
+    QTest::newRow("characters beyond the BMP count once")
+        << "\U0001F4DA\U0001F4DA x" << 3 << "\U0001F4DA\U0001F4DA";
 }
 
 void MarcMappingTest::cutAtWord()

@@ -48,16 +48,19 @@ void MarcToolTest::exitCodesAndMessages_data()
     QTest::newRow("broken file, Russian")
         << QStringList{"import-marc", db, data("mrrc_e005_truncated_record.bin")} << "ru_RU.UTF-8" << 1
         << "запись 1 (байт 0): файл кончается внутри записи: в ней объявлено байтов: 150, осталось: 100";
-    QTest::newRow("import-marc without a file") << QStringList{"import-marc", db} << "C.UTF-8" << 2
-                                                << "import-marc: wrong number of arguments";
-    QTest::newRow("unknown --format") << QStringList{"import-marc", db, data("pymarc_1251.dat"), "--format", "ukmarc"}
-                                      << "C.UTF-8" << 2 << "--format takes rusmarc, unimarc or marc21, not \"ukmarc\"";
-    QTest::newRow("export as UNIMARC") << QStringList{"export-marc", db, "%DIR%/x.mrc", "--format=unimarc"} << "C.UTF-8"
-                                       << 2 << "export-marc: --format takes rusmarc or marc21, not \"unimarc\"";
-    QTest::newRow("fetch without a server") << QStringList{"fetch", db, "--isbn", "9785170545377"} << "C.UTF-8" << 2
-                                            << "fetch: give at least one --server";
-    QTest::newRow("fetch with a bad target") << QStringList{"fetch", db, "--server", "localhost", "--isbn", "1"}
-                                             << "ru_RU.UTF-8" << 2 << "--server localhost: укажите сервер Z39.50";
+    QTest::newRow("import-marc without a file")
+        << QStringList{"import-marc", db} << "C.UTF-8" << 2 << "import-marc: wrong number of arguments";
+    QTest::newRow("unknown --format")
+        << QStringList{"import-marc", db, data("pymarc_1251.dat"), "--format", "ukmarc"} << "C.UTF-8" << 2
+        << "--format takes rusmarc, unimarc or marc21, not \"ukmarc\"";
+    QTest::newRow("export as UNIMARC")
+        << QStringList{"export-marc", db, "%DIR%/x.mrc", "--format=unimarc"} << "C.UTF-8" << 2
+        << "export-marc: --format takes rusmarc or marc21, not \"unimarc\"";
+    QTest::newRow("fetch without a server") << QStringList{"fetch", db, "--isbn", "9785170545377"}
+                                            << "C.UTF-8" << 2 << "fetch: give at least one --server";
+    QTest::newRow("fetch with a bad target")
+        << QStringList{"fetch", db, "--server", "localhost", "--isbn", "1"} << "ru_RU.UTF-8" << 2
+        << "--server localhost: укажите сервер Z39.50";
     QTest::newRow("fetch with both ISBN forms")
         << QStringList{"fetch", db, "--server", "h:1/d", "--isbn", "1", "--isbn-file", "f"} << "C.UTF-8" << 2
         << "fetch: give --isbn ISBN... or --isbn-file FILE";
@@ -86,15 +89,21 @@ void MarcToolTest::importListsWhatWasCutAndLeftOut()
 {
     TestCatalogue files;
     files.Create({{"", "", "", "Есть", "", "", "", "5930933421"}});
-    const ToolRun run = runTool({"import-marc", files.DatabasePath(), data("pymarc_1251.dat"), data("marcrecord_rusmarc_1.iso")});
+    const ToolRun run = runTool(
+        {"import-marc", files.DatabasePath(), data("pymarc_1251.dat"), data("marcrecord_rusmarc_1.iso")});
     QCOMPARE(run.code, 0);
-    QCOMPARE(run.out, QStringLiteral("Imported 6 records into %1 (1 already there, left out)\n").arg(files.DatabasePath()));
-    QVERIFY2(run.err.contains(data("pymarc_1251.dat") + ": record 1 (byte 0): ISBN 5930933421 is already in the "
-                                                       "catalogue; record left out"),
+    QCOMPARE(
+        run.out,
+        QStringLiteral("Imported 6 records into %1 (1 already there, left out)\n").arg(files.DatabasePath()));
+    QVERIFY2(run.err.contains(data("pymarc_1251.dat") +
+                              ": record 1 (byte 0): ISBN 5930933421 is already in the "
+                              "catalogue; record left out"),
              qPrintable(run.err));
-    QVERIFY(run.err.contains(data("marcrecord_rusmarc_1.iso") + ": record 1 (byte 0): Объем \"111 с. : ил.\" cut to "
-                                                                "\"111 с.\""));
-    const ToolRun skipped = runTool({"import-marc", files.DatabasePath(), data("pymarc_bad_records.mrc"), "--skip-bad-records"});
+    QVERIFY(run.err.contains(data("marcrecord_rusmarc_1.iso") +
+                             ": record 1 (byte 0): Объем \"111 с. : ил.\" cut to "
+                             "\"111 с.\""));
+    const ToolRun skipped =
+        runTool({"import-marc", files.DatabasePath(), data("pymarc_bad_records.mrc"), "--skip-bad-records"});
     QCOMPARE(skipped.code, 0);
     QVERIFY(skipped.err.startsWith("Skipped 6 records that cannot be read or stored:\n"));
 }
@@ -102,10 +111,11 @@ void MarcToolTest::importListsWhatWasCutAndLeftOut()
 void MarcToolTest::exportThenImport()
 {
     TestCatalogue source;
-    source.Create({{"821", "84", "Пушкин А. С.", "Евгений Онегин : роман в стихах", "Азбука", "2015", "224 с.",
-                    "978-5-8313-3517-0"}});
+    source.Create({{"821", "84", "Пушкин А. С.", "Евгений Онегин : роман в стихах", "Азбука", "2015",
+                    "224 с.", "978-5-8313-3517-0"}});
     const QString path = source.Directory() + "/out.xml";
-    const ToolRun exported = runTool({"export-marc", source.DatabasePath(), path, "--format", "marc21", "--xml"});
+    const ToolRun exported =
+        runTool({"export-marc", source.DatabasePath(), path, "--format", "marc21", "--xml"});
     QCOMPARE(exported.code, 0);
     QCOMPARE(exported.out, QStringLiteral("Exported 1 records to %1\n").arg(path));
     TestCatalogue target;
@@ -122,17 +132,21 @@ void MarcToolTest::scannerFileEndToEnd()
     files.Create({{"", "", "", "Есть", "", "", "", "978-5-93093-342-0"}});
     const QString list = files.Directory() + "/scanned.txt";
     writeFile(list, "5930933421\r\n978-5-17-054537-8\r\n\r\nне штрихкод\r\n9785170545377\r\n");
-    const ToolRun run = runTool({"fetch", files.DatabasePath(), "--server", "127.0.0.1:1/db", "--isbn-file", list, "--timeout", "1"});
+    const ToolRun run = runTool(
+        {"fetch", files.DatabasePath(), "--server", "127.0.0.1:1/db", "--isbn-file", list, "--timeout", "1"});
     QCOMPARE(run.code, 1);
-    QVERIFY2(run.err.contains("line 2: ISBN 978-5-17-054537-8 has a wrong check digit (it should be 7); skipped"),
-             qPrintable(run.err));
+    QVERIFY2(
+        run.err.contains("line 2: ISBN 978-5-17-054537-8 has a wrong check digit (it should be 7); skipped"),
+        qPrintable(run.err));
     QVERIFY(run.err.contains("line 4: \"не штрихкод\" is not an ISBN; skipped"));
-    QVERIFY2(run.out.startsWith("9785930933420: already in the catalogue\n9785170545377: failed: 127.0.0.1:1/db: "
-                                "Connect failed"),
-             qPrintable(run.out));
-    QVERIFY(run.out.endsWith(QStringLiteral("Fetched 0 records into %1: 1 already there, 0 not found, 1 failed, 2 not "
-                                            "ISBNs\n")
-                                 .arg(files.DatabasePath())));
+    QVERIFY2(
+        run.out.startsWith("9785930933420: already in the catalogue\n9785170545377: failed: 127.0.0.1:1/db: "
+                           "Connect failed"),
+        qPrintable(run.out));
+    QVERIFY(run.out.endsWith(
+        QStringLiteral("Fetched 0 records into %1: 1 already there, 0 not found, 1 failed, 2 not "
+                       "ISBNs\n")
+            .arg(files.DatabasePath())));
     QCOMPARE(files.Rows().size(), size_t(1));
 }
 

@@ -1,15 +1,15 @@
 // The export driven against a recording server registered as "Excel.Application": the exact
 // calls it makes for a view, the view afterwards, and where each kind of failure stops it.
 
-#include "tests/support/CatalogueView.h"
 #include "catalogue/CatalogueSchema.h"
 #include "output/ExcelExport.h"
-#include "platform/failure/Exception.h"
 #include "platform/data/Fields.h"
+#include "platform/failure/Exception.h"
 #include "platform/ole/AutomationObject.h"
 #include "platform/ole/AutomationServers.h"
 #include "platform/ole/OleErrors.h"
 #include "platform/ole/excel/ExcelServer.h"
+#include "tests/support/CatalogueView.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -32,10 +32,14 @@ struct ServerScript {
 QString describe(const Variant &value)
 {
     switch (value.Type()) {
-    case VariantType::Empty: return QStringLiteral("Empty");
-    case VariantType::Boolean: return value.AsBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case VariantType::Text: return u'"' + value.AsString() + u'"';
-    case VariantType::Object: return QStringLiteral("object");
+    case VariantType::Empty:
+        return QStringLiteral("Empty");
+    case VariantType::Boolean:
+        return value.AsBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case VariantType::Text:
+        return u'"' + value.AsString() + u'"';
+    case VariantType::Object:
+        return QStringLiteral("object");
     }
     return QString();
 }
@@ -67,7 +71,8 @@ public:
         const QStringView name = members_[size_t(member)];
         script_->log.append(describe(role_, kind, name, args));
         if (name == u"Workbooks")
-            return Variant(std::make_shared<RecordedObject>(QStringLiteral("workbooks"), WorkbooksMembers, script_));
+            return Variant(
+                std::make_shared<RecordedObject>(QStringLiteral("workbooks"), WorkbooksMembers, script_));
         if (name == u"Range" && args.at(0).AsString() == script_->refusedCell)
             throw EOleSysError(DISP_E_EXCEPTION, QStringLiteral("Ячейка защищена от изменений"));
         return Variant();
@@ -97,7 +102,9 @@ QStringList row(int number, const QStringList &texts)
     QStringList lines;
     for (int column = 0; column < texts.size(); ++column)
         lines.append(QStringLiteral("application put Range(\"%1%2\", \"%3\")")
-                         .arg(QChar(u'A' + column)).arg(number).arg(texts[column]));
+                         .arg(QChar(u'A' + column))
+                         .arg(number)
+                         .arg(texts[column]));
     return lines;
 }
 
@@ -122,15 +129,25 @@ QStringList rows(const std::vector<BookRow> &records)
 }
 
 const std::vector<BookRow> kBooks = {
-    {"821.161.1", "84(2Рос=Рус)1", "Толстой Л. Н.", "Война и мир", "Эксмо", "2003", "864 с.", "5-04-003498-5"},
-    {"821.161.1", "84(2Рос=Рус)1", "Пушкин А. С.", "Евгений Онегин", "Наука", "1998", "320 с.", "5-02-011527-3"},
+    {"821.161.1", "84(2Рос=Рус)1", "Толстой Л. Н.", "Война и мир", "Эксмо", "2003", "864 с.",
+     "5-04-003498-5"},
+    {"821.161.1", "84(2Рос=Рус)1", "Пушкин А. С.", "Евгений Онегин", "Наука", "1998", "320 с.",
+     "5-02-011527-3"},
     {"51", "22.1", "Колмогоров А. Н.", "Основные понятия теории вероятностей", "Наука", "1974", "", "=1+1"},
     {"94(47)", "63.3(2)", "Ключевский В. О.", "Курс русской истории", "Мысль", "1987", "431 с.", ""},
     {"502.7", "20.1", "Арсеньев В. К.", "Дерсу Узала", "Наука", "1983", "239 с.", "0123456789"},
 };
 
 enum class ViewCase { Empty, FilteredAndSorted, CurrentInMiddle, NoExtent, PendingEdit };
-enum class Failure { RefusedStore, UnknownServer, RefusedCell, MissingWorkBooks, MissingAdd, MissingRange, ClosedTable };
+enum class Failure {
+    RefusedStore,
+    UnknownServer,
+    RefusedCell,
+    MissingWorkBooks,
+    MissingAdd,
+    MissingRange,
+    ClosedTable
+};
 
 } // namespace
 
@@ -178,18 +195,18 @@ void ExcelExportTest::exportsTheView_data()
     QTest::addColumn<std::vector<BookRow>>("exported");
     QTest::addColumn<int>("currentAfter");
 
-    QTest::newRow("empty view: the header only") << std::vector<BookRow>{} << ViewCase::Empty
-                                                 << std::vector<BookRow>{} << -1;
+    QTest::newRow("empty view: the header only")
+        << std::vector<BookRow>{} << ViewCase::Empty << std::vector<BookRow>{} << -1;
     QTest::newRow("filtered and sorted view") << kBooks << ViewCase::FilteredAndSorted
                                               << std::vector<BookRow>{kBooks[4], kBooks[2], kBooks[1]} << 2;
     QTest::newRow("current record in the middle") << kBooks << ViewCase::CurrentInMiddle << kBooks << 4;
-    QTest::newRow("no extent: an empty text in G") << std::vector<BookRow>{kBooks[2]} << ViewCase::NoExtent
-                                                   << std::vector<BookRow>{kBooks[2]} << 0;
+    QTest::newRow("no extent: an empty text in G")
+        << std::vector<BookRow>{kBooks[2]} << ViewCase::NoExtent << std::vector<BookRow>{kBooks[2]} << 0;
     BookRow edited = kBooks[1];
     edited[2] = QStringLiteral("Пушкин Александр Сергеевич");
-    QTest::newRow("pending edit stored first") << kBooks << ViewCase::PendingEdit
-                                               << std::vector<BookRow>{kBooks[0], edited, kBooks[2], kBooks[3], kBooks[4]}
-                                               << 4;
+    QTest::newRow("pending edit stored first")
+        << kBooks << ViewCase::PendingEdit
+        << std::vector<BookRow>{kBooks[0], edited, kBooks[2], kBooks[3], kBooks[4]} << 4;
 }
 
 void ExcelExportTest::exportsTheView()
@@ -302,9 +319,8 @@ void ExcelExportTest::failureStopsTheExport_data()
     QTest::newRow("no member WorkBooks")
         << Failure::MissingWorkBooks << "Method 'WorkBooks' not supported by automation object"
         << prologue().mid(0, 2) + releases().mid(1) << 1;
-    QTest::newRow("no member Add")
-        << Failure::MissingAdd << "Method 'Add' not supported by automation object"
-        << prologue().mid(0, 3) + releases() << 1;
+    QTest::newRow("no member Add") << Failure::MissingAdd << "Method 'Add' not supported by automation object"
+                                   << prologue().mid(0, 3) + releases() << 1;
     QTest::newRow("no member Range: the view does not move")
         << Failure::MissingRange << "Method 'Range' not supported by automation object"
         << prologue() + releases() << 1;
@@ -327,16 +343,29 @@ void ExcelExportTest::failureStopsTheExport()
     table.MoveBy(1);
     switch (failure) {
     case Failure::RefusedStore:
-        files.Execute("CREATE TRIGGER refuse BEFORE UPDATE ON Main BEGIN SELECT RAISE(ABORT, 'refused by a rule'); END;");
+        files.Execute("CREATE TRIGGER refuse BEFORE UPDATE ON Main BEGIN SELECT RAISE(ABORT, 'refused by a "
+                      "rule'); END;");
         table.Edit();
         table.FieldByName(QStringLiteral("Год"))->SetAsString(QStringLiteral("2010"));
         break;
-    case Failure::UnknownServer: UnregisterAutomationServer(ProgId); break;
-    case Failure::RefusedCell: script_->refusedCell = QStringLiteral("F4"); break;
-    case Failure::MissingWorkBooks: script_->missingMember = QStringLiteral("Workbooks"); break;
-    case Failure::MissingAdd: script_->missingMember = QStringLiteral("Add"); break;
-    case Failure::MissingRange: script_->missingMember = QStringLiteral("Range"); break;
-    case Failure::ClosedTable: table.Close(); break;
+    case Failure::UnknownServer:
+        UnregisterAutomationServer(ProgId);
+        break;
+    case Failure::RefusedCell:
+        script_->refusedCell = QStringLiteral("F4");
+        break;
+    case Failure::MissingWorkBooks:
+        script_->missingMember = QStringLiteral("Workbooks");
+        break;
+    case Failure::MissingAdd:
+        script_->missingMember = QStringLiteral("Add");
+        break;
+    case Failure::MissingRange:
+        script_->missingMember = QStringLiteral("Range");
+        break;
+    case Failure::ClosedTable:
+        table.Close();
+        break;
     }
 
     QString raised;

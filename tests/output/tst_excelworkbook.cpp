@@ -1,13 +1,13 @@
 // The export into the program's own spreadsheet server: the workbook file it leaves is read back
 // with openpyxl, and the desktop's "open" is intercepted so no spreadsheet program starts.
 
-#include "tests/support/CatalogueView.h"
 #include "catalogue/CatalogueSchema.h"
-#include "tests/platform/ole/WorkbookReader.h"
 #include "output/ExcelExport.h"
 #include "output/SpreadsheetServer.h"
-#include "platform/failure/Exception.h"
 #include "platform/application/MessageBoxes.h"
+#include "platform/failure/Exception.h"
+#include "tests/platform/ole/WorkbookReader.h"
+#include "tests/support/CatalogueView.h"
 #include "tests/support/FakeOpener.h"
 
 #include <QGuiApplication>
@@ -46,7 +46,8 @@ QMap<QString, QString> expectedCells(const std::vector<BookRow> &records)
 const std::vector<BookRow> kBooks = {
     {"821.161.1-31", "84(2Рос=Рус)1", "Достоевский Ф. М.", "Преступление и наказание", "Художественная лит.",
      "1987", "", "0123456789"},
-    {"821.161.1", "84(2Рос=Рус)6", "Ёлкин Ё. Ё.", "Щи да каша — пища наша", "Эксмо", "2003", "320 с.", "=1+1"},
+    {"821.161.1", "84(2Рос=Рус)6", "Ёлкин Ё. Ё.", "Щи да каша — пища наша", "Эксмо", "2003", "320 с.",
+     "=1+1"},
     {"51", "22.1", "Колмогоров А. Н.", "Основные понятия", "Наука", "1974", "64 с.", "TRUE"},
 };
 
@@ -118,7 +119,8 @@ void ExcelWorkbookTest::writesEveryCellAsText()
     QCOMPARE(workbook.sheets, 1);
     QCOMPARE(workbook.values, expectedCells(kBooks));
     for (auto type = workbook.dataTypes.begin(); type != workbook.dataTypes.end(); ++type)
-        QVERIFY2(type.value() == u"s", qPrintable(type.key() + QStringLiteral(" is of type ") + type.value()));
+        QVERIFY2(type.value() == u"s",
+                 qPrintable(type.key() + QStringLiteral(" is of type ") + type.value()));
 }
 
 void ExcelWorkbookTest::twoExportsMakeTwoFiles()
@@ -137,7 +139,8 @@ void ExcelWorkbookTest::twoExportsMakeTwoFiles()
     QCOMPARE(workbookFiles().size(), 2);
     QVERIFY(opened[0] != opened[1]);
     // The two openers run side by side, so either may note its file first.
-    const QList<QMap<QString, QString>> books = {readWorkbook(opened[0]).values, readWorkbook(opened[1]).values};
+    const QList<QMap<QString, QString>> books = {readWorkbook(opened[0]).values,
+                                                 readWorkbook(opened[1]).values};
     QVERIFY(books.contains(expectedCells(kBooks)));
     QVERIFY(books.contains(expectedCells({kBooks[1]})));
 }

@@ -17,7 +17,8 @@ struct Db {
     sqlite3 *handle = nullptr;
     explicit Db(const QString &path)
     {
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READWRITE, nullptr) !=
+            SQLITE_OK)
             qFatal("cannot open %s", qPrintable(path));
     }
     ~Db() { sqlite3_close(handle); }
@@ -52,7 +53,8 @@ void TestCatalogue::Create(const std::vector<BookRow> &rows)
     Db db(DatabasePath());
     sqlite3_stmt *insert = nullptr;
     sqlite3_prepare_v2(db.handle,
-                       "INSERT INTO Main (\"УДК\",\"ББК\",\"Автор\",\"Название\",\"Издательство\",\"Год\",\"Объем\",\"ISBN\") "
+                       "INSERT INTO Main "
+                       "(\"УДК\",\"ББК\",\"Автор\",\"Название\",\"Издательство\",\"Год\",\"Объем\",\"ISBN\") "
                        "VALUES (?,?,?,?,?,?,?,?)",
                        -1, &insert, nullptr);
     sqlite3_exec(db.handle, "BEGIN", nullptr, nullptr, nullptr);
@@ -95,10 +97,11 @@ std::vector<BookRow> TestCatalogue::Rows() const
         return server_->Rows();
     Db db(DatabasePath());
     sqlite3_stmt *select = nullptr;
-    sqlite3_prepare_v2(db.handle,
-                       "SELECT \"УДК\",\"ББК\",\"Автор\",\"Название\",\"Издательство\",\"Год\",\"Объем\",\"ISBN\" "
-                       "FROM Main ORDER BY rowid",
-                       -1, &select, nullptr);
+    sqlite3_prepare_v2(
+        db.handle,
+        "SELECT \"УДК\",\"ББК\",\"Автор\",\"Название\",\"Издательство\",\"Год\",\"Объем\",\"ISBN\" "
+        "FROM Main ORDER BY rowid",
+        -1, &select, nullptr);
     std::vector<BookRow> rows;
     while (sqlite3_step(select) == SQLITE_ROW) {
         BookRow row;

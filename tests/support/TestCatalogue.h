@@ -20,7 +20,7 @@ using BookRow = QStringList;
 // tomariy.conf naming it as the librarian; Execute() and Rows() then work on the server.
 class TestCatalogue {
 public:
-    TestCatalogue();  // an empty program directory
+    TestCatalogue(); // an empty program directory
     ~TestCatalogue();
     static void SetOnServer(bool onServer);
     bool OnServer() const { return server_ != nullptr; }

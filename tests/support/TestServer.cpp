@@ -2,8 +2,8 @@
 
 #include "catalogue/CatalogueSchema.h"
 #include "catalogue/CatalogueServer.h"
-#include "platform/failure/Exception.h"
 #include "platform/data/PgConnection.h"
+#include "platform/failure/Exception.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -17,7 +17,8 @@ QString env(const char *name)
 
 QString adminUrl(const TestServerAddress &address, const QString &database)
 {
-    return QStringLiteral("host=%1 port=%2 user=postgres dbname=%3").arg(address.host, address.port, database);
+    return QStringLiteral("host=%1 port=%2 user=postgres dbname=%3")
+        .arg(address.host, address.port, database);
 }
 
 QString columnList(PgConnection &c)
@@ -51,7 +52,9 @@ TestServer::TestServer(const std::vector<BookRow> &rows, TestServerAddress addre
 {
     if (address_.host.isEmpty())
         qFatal("%s", MissingText());
-    database_ = QStringLiteral("t%1_%2").arg(QCoreApplication::applicationPid()).arg(QRandomGenerator::global()->generate());
+    database_ = QStringLiteral("t%1_%2")
+                    .arg(QCoreApplication::applicationPid())
+                    .arg(QRandomGenerator::global()->generate());
     try {
         PgConnection server(adminUrl(address_, QStringLiteral("postgres")), PgSessionLimits{});
         server.ExecuteScript(QStringLiteral("CREATE DATABASE %1").arg(server.Identifier(database_)));
@@ -73,7 +76,8 @@ TestServer::~TestServer()
 {
     try {
         PgConnection server(adminUrl(address_, QStringLiteral("postgres")), PgSessionLimits{});
-        server.ExecuteScript(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(server.Identifier(database_)));
+        server.ExecuteScript(
+            QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(server.Identifier(database_)));
     } catch (const Exception &) {
         // A test that stopped the server leaves its database behind with the throw-away cluster.
     }
@@ -117,9 +121,9 @@ void TestServer::Insert(const std::vector<BookRow> &rows) const
 std::vector<BookRow> TestServer::Rows() const
 {
     const auto admin_ = admin();
-    const PgResult result = admin_->Execute(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-                                                .arg(columnList(*admin_), admin_->Identifier(kCatalogueTable),
-                                                     admin_->Identifier(kKeyColumn)));
+    const PgResult result = admin_->Execute(
+        QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+            .arg(columnList(*admin_), admin_->Identifier(kCatalogueTable), admin_->Identifier(kKeyColumn)));
     std::vector<BookRow> rows;
     for (int r = 0; r < result.Rows(); ++r) {
         BookRow row;

@@ -26,7 +26,8 @@ public:
     // A new database holding the catalogue's table, with `rows` in it.
     // With `withTable` false, an empty database for the set-up itself.
     explicit TestServer(const std::vector<BookRow> &rows = {},
-                        TestServerAddress address = TestServerAddress::FromEnvironment(), bool withTable = true);
+                        TestServerAddress address = TestServerAddress::FromEnvironment(),
+                        bool withTable = true);
     ~TestServer();
 
     QString Database() const { return database_; }
@@ -35,8 +36,8 @@ public:
     // The administrator's connection string (peer authentication over the socket).
     QString AdminUrl() const;
 
-    void Execute(const QString &sql) const;  // as the administrator
-    std::vector<BookRow> Rows() const;       // in key order; a missing value reads "<null>"
+    void Execute(const QString &sql) const; // as the administrator
+    std::vector<BookRow> Rows() const;      // in key order; a missing value reads "<null>"
     void Insert(const std::vector<BookRow> &rows) const;
 
 private:

@@ -19,9 +19,9 @@ namespace {
 int holdWriteTransaction(const QByteArray &path)
 {
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
-        || sqlite3_exec(db, "BEGIN IMMEDIATE; INSERT INTO Main (\"Автор\") VALUES ('held')", nullptr, nullptr, nullptr)
-               != SQLITE_OK) {
+    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db, "BEGIN IMMEDIATE; INSERT INTO Main (\"Автор\") VALUES ('held')", nullptr, nullptr,
+                     nullptr) != SQLITE_OK) {
         std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
         return 1;
     }

@@ -26,8 +26,10 @@ QStringList titlesIn(const QString &path)
     sqlite3 *db = nullptr;
     sqlite3_stmt *select = nullptr;
     QStringList titles;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
-        && sqlite3_prepare_v2(db, "SELECT \"Название\" FROM Main ORDER BY rowid", -1, &select, nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT \"Название\" FROM Main ORDER BY rowid", -1, &select, nullptr) ==
+            SQLITE_OK) {
         int rc;
         while ((rc = sqlite3_step(select)) == SQLITE_ROW)
             titles.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(select, 0))));
@@ -45,7 +47,8 @@ std::vector<BookRow> numberedBooks(int count)
 {
     std::vector<BookRow> rows;
     for (int i = 1; i <= count; ++i)
-        rows.push_back({"821", "84", QStringLiteral("Автор %1").arg(i), QStringLiteral("Книга %1").arg(i), "", "", "", ""});
+        rows.push_back({"821", "84", QStringLiteral("Автор %1").arg(i), QStringLiteral("Книга %1").arg(i), "",
+                        "", "", ""});
     return rows;
 }
 
@@ -73,8 +76,9 @@ void writeDatabaseWithoutMain(const QString &path)
 {
     QFile::remove(path);
     sqlite3 *db = nullptr;
-    if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK
-        || sqlite3_exec(db, "CREATE TABLE Other(a); INSERT INTO Other VALUES (1)", nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK ||
+        sqlite3_exec(db, "CREATE TABLE Other(a); INSERT INTO Other VALUES (1)", nullptr, nullptr, nullptr) !=
+            SQLITE_OK)
         qFatal("cannot write %s", qPrintable(path));
     sqlite3_close(db);
 }
@@ -172,12 +176,13 @@ void CatalogueBackupTest::backupNamesNeverOverwrite()
     }
     made.removeDuplicates();
     QCOMPARE(made.size(), 3);
-    const QRegularExpression name(QStringLiteral("/db-\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d(_\\d+)?\\.mdb$"));
+    const QRegularExpression name(
+        QStringLiteral("/db-\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d(_\\d+)?\\.mdb$"));
     for (const QString &path : made) {
         QVERIFY2(name.match(path).hasMatch(), qPrintable(path));
         QCOMPARE(titlesIn(path), titlesIn(files.DatabasePath()));
     }
-    QCOMPARE(filesIn(folder).size(), 3);  // no partial copy left behind
+    QCOMPARE(filesIn(folder).size(), 3); // no partial copy left behind
 }
 
 void CatalogueBackupTest::keepRemovesOnlyOlderBackupsOfThisCatalogue()
@@ -186,14 +191,17 @@ void CatalogueBackupTest::keepRemovesOnlyOlderBackupsOfThisCatalogue()
     files.Create(numberedBooks(3));
     const QString folder = files.Directory() + QStringLiteral("/backups");
     QDir().mkpath(folder);
-    const QStringList older = {"db-2020-01-01_09-00-00.mdb", "db-2020-01-01_09-00-00_2.mdb", "db-2021-06-30_18-15-00.mdb"};
+    const QStringList older = {"db-2020-01-01_09-00-00.mdb", "db-2020-01-01_09-00-00_2.mdb",
+                               "db-2021-06-30_18-15-00.mdb"};
     for (const QString &name : older)
         QFile::copy(files.DatabasePath(), folder + u'/' + name);
-    const QStringList foreign = {"db-2019-01-01_09-00-00-before-restore.mdb", "other-2019-01-01_09-00-00.mdb", "notes.txt"};
+    const QStringList foreign = {"db-2019-01-01_09-00-00-before-restore.mdb", "other-2019-01-01_09-00-00.mdb",
+                                 "notes.txt"};
     for (const QString &name : foreign)
         writeFile(folder + u'/' + name, "not ours to remove");
 
-    const ToolRun run = runTool({QStringLiteral("backup"), files.DatabasePath(), QStringLiteral("--keep"), QStringLiteral("2")});
+    const ToolRun run = runTool(
+        {QStringLiteral("backup"), files.DatabasePath(), QStringLiteral("--keep"), QStringLiteral("2")});
     QCOMPARE(run.code, 0);
     const QString fresh = run.out.section(u'\n', 0, 0).section(QStringLiteral(" to "), 1);
     QCOMPARE(run.out.count(QStringLiteral("Removed the older backup")), 2);
@@ -238,7 +246,8 @@ void CatalogueBackupTest::restorePutsTheBackupInPlaceAndKeepsTheCurrentFile()
     QCOMPARE(kept.size(), 1);
     QVERIFY2(kept[0].endsWith(QStringLiteral("-before-restore.mdb")), qPrintable(kept[0]));
     QCOMPARE(FileBytes(files.Directory() + QStringLiteral("/backups/") + kept[0]), current);
-    QVERIFY(run.out.contains(QStringLiteral("kept as ") + files.Directory() + QStringLiteral("/backups/") + kept[0]));
+    QVERIFY(run.out.contains(QStringLiteral("kept as ") + files.Directory() + QStringLiteral("/backups/") +
+                             kept[0]));
     QCOMPARE(filesIn(files.Directory()), QStringList({"db.mdb", "saved.mdb"}));
 
     // A catalogue that was lost is simply put back.
@@ -302,7 +311,8 @@ void CatalogueBackupTest::restoreRefusedWhileAnotherProgramHoldsTheCatalogue()
         const QByteArray current = FileBytes(files.DatabasePath());
         const ToolRun run = runTool({QStringLiteral("restore"), backup, files.DatabasePath()});
         QCOMPARE(run.code, 1);
-        QVERIFY2(run.err.contains(QStringLiteral("is open for writing in another program")), qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("is open for writing in another program")),
+                 qPrintable(run.err));
         QVERIFY2(run.err.contains(QStringLiteral("nothing was replaced")), qPrintable(run.err));
         QCOMPARE(FileBytes(files.DatabasePath()), current);
         QVERIFY(!QFileInfo::exists(files.Directory() + QStringLiteral("/backups")));
@@ -317,7 +327,8 @@ void CatalogueBackupTest::wrongKeepIsAUsageError()
     TestCatalogue files;
     files.Create();
     for (const char *keep : {"0", "-3", "many"}) {
-        const ToolRun run = runTool({QStringLiteral("backup"), files.DatabasePath(), QStringLiteral("--keep"), keep});
+        const ToolRun run =
+            runTool({QStringLiteral("backup"), files.DatabasePath(), QStringLiteral("--keep"), keep});
         QCOMPARE(run.code, 2);
         QVERIFY2(run.err.contains(QStringLiteral("--keep needs a whole number")), qPrintable(run.err));
     }

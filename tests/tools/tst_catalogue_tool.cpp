@@ -17,11 +17,11 @@ using Environment = LocaleSettings;
 const Environment kEnglish = kEnglishLocale;
 const Environment kRussian = kRussianLocale;
 
-ToolRun runTool(const QStringList &arguments, const Environment &locale = kEnglish, const QString &directory = {})
+ToolRun runTool(const QStringList &arguments, const Environment &locale = kEnglish,
+                const QString &directory = {})
 {
     return RunProgram(QStringLiteral(TOOL_PATH), arguments, locale, directory);
 }
-
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -56,7 +56,8 @@ void CatalogueToolTest::helpByLocale_data()
     QTest::newRow("LANG Russian") << Environment{{"LANG", "ru_RU.UTF-8"}} << "Использование:";
     QTest::newRow("LC_MESSAGES Russian over LANG")
         << Environment{{"LANG", "en_US.UTF-8"}, {"LC_MESSAGES", "ru_RU.UTF-8"}} << "Использование:";
-    QTest::newRow("LC_ALL over LANG") << Environment{{"LANG", "ru_RU.UTF-8"}, {"LC_ALL", "C.UTF-8"}} << "Usage:";
+    QTest::newRow("LC_ALL over LANG")
+        << Environment{{"LANG", "ru_RU.UTF-8"}, {"LC_ALL", "C.UTF-8"}} << "Usage:";
 }
 
 void CatalogueToolTest::helpByLocale()
@@ -77,36 +78,43 @@ void CatalogueToolTest::exitCodesAndMessages_data()
     QTest::addColumn<QString>("message");
     const QString csv = QStringLiteral(TEST_DATA_DIR "/goodbooks-slice.csv");
     const QString jet3 = QStringLiteral(TEST_DATA_DIR "/jet3-cp1251.mdb");
-    QTest::newRow("nothing") << QStringList() << kEnglish << 2 << "Run \"tomariy-catalogue --help\" for the commands.";
-    QTest::newRow("unknown command") << QStringList{"convert", "x"} << kEnglish << 2 << "unknown command \"convert\"";
-    QTest::newRow("unknown command, Russian") << QStringList{"convert"} << kRussian << 2 << "неизвестная команда «convert»";
+    QTest::newRow("nothing") << QStringList() << kEnglish << 2
+                             << "Run \"tomariy-catalogue --help\" for the commands.";
+    QTest::newRow("unknown command") << QStringList{"convert", "x"} << kEnglish << 2
+                                     << "unknown command \"convert\"";
+    QTest::newRow("unknown command, Russian")
+        << QStringList{"convert"} << kRussian << 2 << "неизвестная команда «convert»";
     QTest::newRow("too many files") << QStringList{"create", "a.mdb", "b.mdb"} << kEnglish << 2
                                     << "create: wrong number of arguments";
-    QTest::newRow("an option of another command") << QStringList{"create", "a.mdb", "--bom"} << kEnglish << 2
-                                                  << "create: unknown option --bom";
-    QTest::newRow("an option without its value") << QStringList{"import-csv", "db.mdb", csv, "--map"} << kEnglish << 2
-                                                 << "option --map needs a value";
-    QTest::newRow("a mapping without =") << QStringList{"import-csv", "db.mdb", csv, "--map", "title"} << kEnglish << 2
-                                         << "--map needs COLUMN=NAME, not \"title\"";
-    QTest::newRow("create over a file") << QStringList{"create", "db.mdb"} << kEnglish << 1 << "db.mdb already exists";
-    QTest::newRow("create over a file, Russian") << QStringList{"create", "db.mdb"} << kRussian << 1
-                                                 << "db.mdb уже существует";
-    QTest::newRow("a CSV file that is missing") << QStringList{"import-csv", "db.mdb", "none.csv"} << kEnglish << 1
-                                                << "none.csv does not exist";
+    QTest::newRow("an option of another command")
+        << QStringList{"create", "a.mdb", "--bom"} << kEnglish << 2 << "create: unknown option --bom";
+    QTest::newRow("an option without its value")
+        << QStringList{"import-csv", "db.mdb", csv, "--map"} << kEnglish << 2 << "option --map needs a value";
+    QTest::newRow("a mapping without =") << QStringList{"import-csv", "db.mdb", csv, "--map", "title"}
+                                         << kEnglish << 2 << "--map needs COLUMN=NAME, not \"title\"";
+    QTest::newRow("create over a file")
+        << QStringList{"create", "db.mdb"} << kEnglish << 1 << "db.mdb already exists";
+    QTest::newRow("create over a file, Russian")
+        << QStringList{"create", "db.mdb"} << kRussian << 1 << "db.mdb уже существует";
+    QTest::newRow("a CSV file that is missing")
+        << QStringList{"import-csv", "db.mdb", "none.csv"} << kEnglish << 1 << "none.csv does not exist";
     QTest::newRow("a header the catalogue lacks") << QStringList{"import-csv", "db.mdb", csv} << kEnglish << 1
                                                   << "line 1: \"book_id\" is not a column of the catalogue";
     QTest::newRow("a wrong mapping, Russian")
         << QStringList{"import-csv", "db.mdb", csv, "--map=Название=name"} << kRussian << 1
         << "строка 1: в заголовке нет столбца «name»";
-    QTest::newRow("a bad row") << QStringList{"import-csv", "db.mdb", csv, "--map", "Название=title"} << kEnglish << 1
+    QTest::newRow("a bad row") << QStringList{"import-csv", "db.mdb", csv, "--map", "Название=title"}
+                               << kEnglish << 1
                                << "line 3: the value of Название is longer than 50 characters";
     QTest::newRow("a missing table") << QStringList{"import-mdb", "new.mdb", jet3} << kEnglish << 1
                                      << "has no table \"Main\"; its tables: Table1, Table2, Table3, Table4";
-    QTest::newRow("a missing table, Russian") << QStringList{"import-mdb", "new.mdb", jet3, "--table", "Книги"} << kRussian
-                                              << 1 << "нет таблицы «Книги»; есть таблицы: Table1";
-    QTest::newRow("export over a file") << QStringList{"export-csv", "db.mdb", "db.mdb"} << kEnglish << 1
-                                        << "db.mdb already exists";
-    QTest::newRow("check a missing file") << QStringList{"check", "none.mdb"} << kEnglish << 1 << "none.mdb does not exist";
+    QTest::newRow("a missing table, Russian")
+        << QStringList{"import-mdb", "new.mdb", jet3, "--table", "Книги"} << kRussian << 1
+        << "нет таблицы «Книги»; есть таблицы: Table1";
+    QTest::newRow("export over a file")
+        << QStringList{"export-csv", "db.mdb", "db.mdb"} << kEnglish << 1 << "db.mdb already exists";
+    QTest::newRow("check a missing file")
+        << QStringList{"check", "none.mdb"} << kEnglish << 1 << "none.mdb does not exist";
 }
 
 void CatalogueToolTest::exitCodesAndMessages()
@@ -137,7 +145,8 @@ void CatalogueToolTest::buildsTheSampleCatalogue()
     QCOMPARE(imported.code, 0);
     const qsizetype records = files.Rows().size();
     QVERIFY(records > 0);
-    QCOMPARE(imported.out, QStringLiteral("Imported %1 records into %2\n").arg(records).arg(files.DatabasePath()));
+    QCOMPARE(imported.out,
+             QStringLiteral("Imported %1 records into %2\n").arg(records).arg(files.DatabasePath()));
     QCOMPARE(imported.err, QString());
 
     const ToolRun dashes = runTool({"create", "--", "--help.mdb"}, kEnglish, files.Directory());
@@ -151,7 +160,8 @@ void CatalogueToolTest::importCsvListsSkippedRows()
     files.Create();
     const QString csv = QDir(files.Directory()).filePath("books.csv");
     writeFile(csv, QStringLiteral("Автор;Год\nТолстой;1869\nПушкин;183333\nГоголь\n").toUtf8());
-    const ToolRun run = runTool({"import-csv", "db.mdb", csv, "--skip-bad-rows"}, kRussian, files.Directory());
+    const ToolRun run =
+        runTool({"import-csv", "db.mdb", csv, "--skip-bad-rows"}, kRussian, files.Directory());
     QCOMPARE(run.code, 0);
     QCOMPARE(run.out, "Импортировано записей в db.mdb: 1\n");
     QCOMPARE(run.err, "Пропущено неподходящих строк: 2\n"
@@ -165,9 +175,9 @@ void CatalogueToolTest::importMdbConvertsAnAccessTable()
     TestCatalogue files;
     const QString access = QStringLiteral(TEST_DATA_DIR "/jet3-cp1251.mdb");
     const QByteArray before = FileBytes(access);
-    const ToolRun run = runTool({"import-mdb", "db.mdb", access, "--table", "Table1", "--map", "Автор=A", "--map",
-                             "Название=B", "--encoding", "cp1251"},
-                            kEnglish, files.Directory());
+    const ToolRun run = runTool({"import-mdb", "db.mdb", access, "--table", "Table1", "--map", "Автор=A",
+                                 "--map", "Название=B", "--encoding", "cp1251"},
+                                kEnglish, files.Directory());
     QCOMPARE(run.code, 0);
     QCOMPARE(run.out, "Imported 2 records into db.mdb\n");
     QCOMPARE(files.Rows()[1][2], "Толстой");
@@ -214,8 +224,8 @@ void CatalogueToolTest::progressBarOnlyOnATerminal()
 {
     TestCatalogue files;
     files.Create();
-    const QStringList import = {"import-csv", files.DatabasePath(), TEST_DATA_DIR "/goodbooks-slice.csv", "--map",
-                                "Название=title", "--skip-bad-rows"};
+    const QStringList import = {"import-csv", files.DatabasePath(), TEST_DATA_DIR "/goodbooks-slice.csv",
+                                "--map",      "Название=title",     "--skip-bad-rows"};
     const ToolRun piped = runTool(import);
     QCOMPARE(piped.code, 0);
     QVERIFY(!piped.err.contains(u'\r') && !piped.err.contains(u'\x1b'));

@@ -6,8 +6,8 @@
 #include "platform/data/PgConnection.h"
 #include "tests/support/TestServer.h"
 
-#include <QDir>
 #include "tests/support/ToolRun.h"
+#include <QDir>
 
 #include <QtTest>
 
@@ -50,10 +50,12 @@ void ServerToolTest::serverInitMakesTableAndRolesOnce()
     TestServer server({}, TestServerAddress::FromEnvironment(), false);
     const ToolRun made = runTool({"server-init", server.AdminUrl()});
     QCOMPARE(made.code, 0);
-    QVERIFY2(made.out.contains("Made the table Main and the roles librarian and reader"), qPrintable(made.out));
+    QVERIFY2(made.out.contains("Made the table Main and the roles librarian and reader"),
+             qPrintable(made.out));
 
     PgConnection librarian(server.Url("librarian"), PgSessionLimits{});
-    const PgResult key = librarian.Execute("INSERT INTO \"Main\" (\"Автор\") VALUES ('Толстой') RETURNING \"Key\"");
+    const PgResult key =
+        librarian.Execute("INSERT INTO \"Main\" (\"Автор\") VALUES ('Толстой') RETURNING \"Key\"");
     QCOMPARE(key.Text(0, 0), QStringLiteral("1"));
     PgConnection reader(server.Url("reader"), PgSessionLimits{});
     QCOMPARE(reader.Execute("SELECT \"Автор\" FROM \"Main\"").Text(0, 0), QStringLiteral("Толстой"));
@@ -75,7 +77,8 @@ void ServerToolTest::copyToTheServerAndBack()
     QCOMPARE(server.Rows(), files.Rows());
     // The server numbered the records and goes on after them.
     PgConnection librarian(server.Url(), PgSessionLimits{});
-    QCOMPARE(librarian.Execute("INSERT INTO \"Main\" DEFAULT VALUES RETURNING \"Key\"").Text(0, 0), QStringLiteral("3"));
+    QCOMPARE(librarian.Execute("INSERT INTO \"Main\" DEFAULT VALUES RETURNING \"Key\"").Text(0, 0),
+             QStringLiteral("3"));
     librarian.ExecuteScript("DELETE FROM \"Main\" WHERE \"Key\" = 3");
 
     const QString back = QDir(files.Directory()).filePath("back.mdb");
@@ -132,8 +135,8 @@ void ServerToolTest::fileCommandsTakeAServer()
     server.Execute("DELETE FROM \"Main\" WHERE \"Key\" = 1");
     const ToolRun checked = runTool({"check", server.Url("reader")});
     QCOMPARE(checked.code, 1);
-    QCOMPARE(checked.out.trimmed(), "Key 2: ISBN 5-17-001 is not a 10- or 13-digit ISBN\n" + server.Url("reader")
-                                        + ": 1 problems found");
+    QCOMPARE(checked.out.trimmed(), "Key 2: ISBN 5-17-001 is not a 10- or 13-digit ISBN\n" +
+                                        server.Url("reader") + ": 1 problems found");
     QVERIFY(!checked.out.contains(".mdb"));
 }
 
@@ -158,9 +161,12 @@ void ServerToolTest::connectRefusesWithoutWriting_data()
 {
     QTest::addColumn<QString>("server");
     QTest::addColumn<QString>("told");
-    QTest::newRow("password in the URI") << "postgresql://librarian:secret@127.0.0.1/db" << "holds a password";
-    QTest::newRow("server unreachable") << "host=127.0.0.1 port=1 dbname=x" << "Connection refused";
-    QTest::newRow("no catalogue table") << "" << "relation \"Main\" does not exist";
+    QTest::newRow("password in the URI") << "postgresql://librarian:secret@127.0.0.1/db"
+                                         << "holds a password";
+    QTest::newRow("server unreachable") << "host=127.0.0.1 port=1 dbname=x"
+                                        << "Connection refused";
+    QTest::newRow("no catalogue table") << ""
+                                        << "relation \"Main\" does not exist";
 }
 
 void ServerToolTest::connectRefusesWithoutWriting()

@@ -8,23 +8,23 @@
 
 struct CommandLine {
     QString command;
-    QStringList arguments;  // the files, in order
-    QStringList maps;       // --map values, in order
+    QStringList arguments; // the files, in order
+    QStringList maps;      // --map values, in order
     QString encoding;
     QString table;
-    QString keep;           // --keep value, as given
+    QString keep; // --keep value, as given
     bool skipBadRows = false;
     bool byteOrderMark = false;
-    QStringList optionsGiven;  // every option's name as given, for RequireOptions
+    QStringList optionsGiven; // every option's name as given, for RequireOptions
     // import-marc, export-marc and fetch
-    QString format;            // --format
-    QString charset;           // --charset
+    QString format;  // --format
+    QString charset; // --charset
     bool strict = false;
     bool allowDuplicates = false;
     bool skipBadRecords = false;
     bool xml = false;
-    QStringList servers;       // --server values, in order
-    QStringList isbns;         // --isbn values, in order
+    QStringList servers; // --server values, in order
+    QStringList isbns;   // --isbn values, in order
     QString isbnFile;
     QString timeout;
 };

@@ -67,7 +67,8 @@ QString lineFor(const FetchReport &report)
 
 int RunFetch(const CommandLine &line, Console &console)
 {
-    RequireUsageAtLeast(line, 1, {"--server", "--isbn", "--isbn-file", "--timeout", "--strict", "--allow-duplicates"});
+    RequireUsageAtLeast(line, 1,
+                        {"--server", "--isbn", "--isbn-file", "--timeout", "--strict", "--allow-duplicates"});
     if (line.servers.isEmpty())
         throw EUsage(Tr(Msg::FetchNeedsServer));
     FetchOptions options;
@@ -88,9 +89,9 @@ int RunFetch(const CommandLine &line, Console &console)
             isbns.append(scanned.isbn);
         }
     }
-    const FetchSummary summary = FetchRecords(line.arguments[0], isbns, options, [&](const FetchReport &report) {
-        console.out << lineFor(report) << Qt::endl;
-    });
+    const FetchSummary summary =
+        FetchRecords(line.arguments[0], isbns, options,
+                     [&](const FetchReport &report) { console.out << lineFor(report) << Qt::endl; });
     for (const SkippedRow &note : summary.notes)
         console.err << "  " << note.where << ": " << note.reason << '\n';
     console.err.flush();

@@ -33,7 +33,8 @@ void list(Console &console, const QString &heading, const std::vector<SkippedRow
 
 int RunImportMarc(const CommandLine &line, Console &console)
 {
-    RequireUsageAtLeast(line, 2, {"--format", "--charset", "--strict", "--allow-duplicates", "--skip-bad-records"});
+    RequireUsageAtLeast(line, 2,
+                        {"--format", "--charset", "--strict", "--allow-duplicates", "--skip-bad-records"});
     MarcImportOptions options;
     options.read.flavour = flavourOf(line);
     options.read.charset = line.charset;
@@ -48,6 +49,7 @@ int RunImportMarc(const CommandLine &line, Console &console)
     }
     list(console, Tr(Msg::MarcSkippedRecords).arg(result.skipped.size()), result.skipped);
     list(console, Tr(Msg::MarcNotes).arg(result.notes.size()), result.notes);
-    console.out << Tr(Msg::MarcImported).arg(result.imported).arg(line.arguments[0]).arg(result.duplicates) << Qt::endl;
+    console.out << Tr(Msg::MarcImported).arg(result.imported).arg(line.arguments[0]).arg(result.duplicates)
+                << Qt::endl;
     return 0;
 }

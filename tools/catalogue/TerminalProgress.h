@@ -7,7 +7,7 @@
 class TerminalProgress {
 public:
     TerminalProgress();
-    ~TerminalProgress();  // clears the bar's line, so the next message starts clean
+    ~TerminalProgress(); // clears the bar's line, so the next message starts clean
 
     // The callback for the maintenance functions; empty when standard error is no terminal.
     Progress Callback();

@@ -77,8 +77,8 @@ int main(int argc, char **argv)
         if (!command)
             throw EUsage(Tr(Msg::UnknownCommand).arg(words[0]));
         const CommandLine line = ParseCommandLine(words);
-        const bool fileCommand = command == RunCheck || command == RunExportCsv || command == RunImportCsv
-            || command == RunImportMdb;
+        const bool fileCommand = command == RunCheck || command == RunExportCsv || command == RunImportCsv ||
+                                 command == RunImportMdb;
         if (fileCommand && !line.arguments.isEmpty() && IsServerAddress(line.arguments[0]))
             return RunOnServer(command, line, console);
         return command(line, console);

@@ -36,10 +36,15 @@ std::span<const QStringView> ExcelApplication::MemberNames() const
 Variant ExcelApplication::Invoke(int member, InvokeKind kind, const VariantList &args)
 {
     switch (member) {
-    case Visible: return visible(kind, args);
-    case Workbooks: return workbooks(kind, args);
-    case Range: putRange(kind, args); return Variant();
-    default: throw EOleSysError(DISP_E_MEMBERNOTFOUND);
+    case Visible:
+        return visible(kind, args);
+    case Workbooks:
+        return workbooks(kind, args);
+    case Range:
+        putRange(kind, args);
+        return Variant();
+    default:
+        throw EOleSysError(DISP_E_MEMBERNOTFOUND);
     }
 }
 

@@ -17,12 +17,12 @@ struct ExcelServerTexts {
     QString sheetName = QStringLiteral("Sheet1");
     QString badCellReference = QStringLiteral(
         "Bad cell reference \"%1\": a column of letters from A to XFD and a row number from 1 to "
-        "1048576 are needed.");                                            // %1 the reference
+        "1048576 are needed."); // %1 the reference
     QString cellTextTooLong = QStringLiteral("The text for cell %1 is longer than %2 characters.");
     QString noWorkbook = QStringLiteral("No workbook is open: cell %1 has nowhere to go.");
-    QString cannotSave = QStringLiteral("The workbook could not be saved to %1: %2");  // path, reason
-    QString cannotOpen = QStringLiteral(
-        "The workbook could not be opened in a spreadsheet program. It is saved in: %1");
+    QString cannotSave = QStringLiteral("The workbook could not be saved to %1: %2"); // path, reason
+    QString cannotOpen =
+        QStringLiteral("The workbook could not be opened in a spreadsheet program. It is saved in: %1");
 };
 
 struct ExcelServerOptions {

@@ -25,15 +25,15 @@ NewFile CreateNewFile(const QString &folder, const QString &baseName, const QStr
                       const QDateTime &time)
 {
     constexpr int maxAttempts = 10000;
-    const QString stem = QDir(folder).filePath(
-        baseName + QLatin1Char(' ') + time.toString(QStringLiteral("yyyy-MM-dd HHmmss")));
+    const QString stem = QDir(folder).filePath(baseName + QLatin1Char(' ') +
+                                               time.toString(QStringLiteral("yyyy-MM-dd HHmmss")));
 
     NewFile result;
     for (int attempt = 1; attempt <= maxAttempts; ++attempt) {
         result.path = candidateName(stem, attempt, suffix);
         // O_EXCL makes the check for an existing name and the creation one step.
-        const int fd = ::open(QFile::encodeName(result.path).constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int fd =
+            ::open(QFile::encodeName(result.path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
             ::close(fd);
             return result;

@@ -14,7 +14,6 @@
 
 namespace {
 
-
 // The user's documents folder, made if it is missing, or the home folder when there is none:
 // a workbook saved from the spreadsheet program stays where the user keeps documents, not in
 // a temporary folder that the next restart empties.
@@ -33,15 +32,15 @@ QString targetFolder(const ExcelServerOptions &options)
 void tell(const ExcelServerOptions &options, const QString &text, unsigned icon)
 {
     const MessageBoxRequest request{text, options.messageCaption, MB_OK | icon, nullptr};
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [request] { ShowMessageBox(request); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [request] { ShowMessageBox(request); }, Qt::QueuedConnection);
 }
 
 // Writes the workbook to a new file; returns its path, or an empty text after telling the user.
 QString writeToNewFile(const CellStore &cells, const ExcelServerOptions &options)
 {
-    const NewFile file = CreateNewFile(targetFolder(options), options.fileBaseName,
-                                       QStringLiteral(".xlsx"), QDateTime::currentDateTime());
+    const NewFile file = CreateNewFile(targetFolder(options), options.fileBaseName, QStringLiteral(".xlsx"),
+                                       QDateTime::currentDateTime());
     QString error = file.error;
     if (error.isEmpty()) {
         error = WriteXlsxWorkbook(file.path, options.texts.sheetName, cells);
@@ -50,9 +49,7 @@ QString writeToNewFile(const CellStore &cells, const ExcelServerOptions &options
     }
     if (error.isEmpty())
         return file.path;
-    tell(options,
-         options.texts.cannotSave.arg(QDir::toNativeSeparators(file.path), error),
-         MB_ICONERROR);
+    tell(options, options.texts.cannotSave.arg(QDir::toNativeSeparators(file.path), error), MB_ICONERROR);
     return QString();
 }
 
@@ -65,9 +62,7 @@ void PublishWorkbook(const CellStore &cells, const ExcelServerOptions &options) 
         if (path.isEmpty())
             return;
         OpenWithDesktop(path, options.opener, [options, path] {
-            tell(options,
-                 options.texts.cannotOpen.arg(QDir::toNativeSeparators(path)),
-                 MB_ICONINFORMATION);
+            tell(options, options.texts.cannotOpen.arg(QDir::toNativeSeparators(path)), MB_ICONINFORMATION);
         });
     } catch (...) {
         // Nothing may escape a release; a box that could not be shown has nobody left to tell.

@@ -8,7 +8,6 @@
 
 #include <QScreen>
 
-
 class MessageBoxesTest : public QObject {
     Q_OBJECT
 private slots:
@@ -29,20 +28,23 @@ void MessageBoxesTest::realBoxButtonsKeysAndPlace_data()
     const QStringList ok{"OK"};
     const QStringList okCancel{"OK", "Cancel"};
     const int noIcon = QMessageBox::NoIcon;
-    QTest::newRow("plain box, Enter") << unsigned(MB_OK) << true << int(Qt::Key_Return) << ok << "OK" << noIcon
-                                      << int(IDOK);
-    QTest::newRow("plain box, Escape") << unsigned(MB_OK) << true << int(Qt::Key_Escape) << ok << "OK" << noIcon
-                                       << int(IDOK);
+    QTest::newRow("plain box, Enter")
+        << unsigned(MB_OK) << true << int(Qt::Key_Return) << ok << "OK" << noIcon << int(IDOK);
+    QTest::newRow("plain box, Escape")
+        << unsigned(MB_OK) << true << int(Qt::Key_Escape) << ok << "OK" << noIcon << int(IDOK);
     QTest::newRow("error box") << unsigned(MB_OK | MB_ICONERROR) << true << int(Qt::Key_Escape) << ok << "OK"
                                << int(QMessageBox::Critical) << int(IDOK);
-    QTest::newRow("box without owner") << unsigned(MB_OK | MB_ICONERROR | MB_TASKMODAL) << false
-                                       << int(Qt::Key_Return) << ok << "OK" << int(QMessageBox::Critical) << int(IDOK);
+    QTest::newRow("box without owner")
+        << unsigned(MB_OK | MB_ICONERROR | MB_TASKMODAL) << false << int(Qt::Key_Return) << ok << "OK"
+        << int(QMessageBox::Critical) << int(IDOK);
     QTest::newRow("question, Enter") << unsigned(MB_OKCANCEL | MB_ICONQUESTION) << true << int(Qt::Key_Return)
                                      << okCancel << "OK" << int(QMessageBox::Question) << int(IDOK);
-    QTest::newRow("question, Escape") << unsigned(MB_OKCANCEL | MB_ICONQUESTION) << true << int(Qt::Key_Escape)
-                                      << okCancel << "OK" << int(QMessageBox::Question) << int(IDCANCEL);
-    QTest::newRow("second button default") << unsigned(MB_OKCANCEL | MB_DEFBUTTON2) << true << int(Qt::Key_Return)
-                                           << okCancel << "Cancel" << noIcon << int(IDCANCEL);
+    QTest::newRow("question, Escape")
+        << unsigned(MB_OKCANCEL | MB_ICONQUESTION) << true << int(Qt::Key_Escape) << okCancel << "OK"
+        << int(QMessageBox::Question) << int(IDCANCEL);
+    QTest::newRow("second button default")
+        << unsigned(MB_OKCANCEL | MB_DEFBUTTON2) << true << int(Qt::Key_Return) << okCancel << "Cancel"
+        << noIcon << int(IDCANCEL);
 }
 
 // The owner stands in the top left corner, so a box centred over it would stand there too.
@@ -62,8 +64,8 @@ void MessageBoxesTest::realBoxButtonsKeysAndPlace()
     QVERIFY(QTest::qWaitForWindowExposed(&owner));
 
     RealBoxWatch watch{Qt::Key(key)};
-    const int answered = ShowMessageBox({QStringLiteral("Нет файла."), QStringLiteral("Tomariy"), style,
-                                         owned ? &owner : nullptr});
+    const int answered = ShowMessageBox(
+        {QStringLiteral("Нет файла."), QStringLiteral("Tomariy"), style, owned ? &owner : nullptr});
     const ShownBox &shown = watch.Shown();
     QVERIFY(shown.closedByKey);
     QCOMPARE(shown.caption, QStringLiteral("Tomariy"));

@@ -1,7 +1,7 @@
 // Filter expressions: the quoted form the search builds, the wider syntax, and refusals.
 
-#include "platform/failure/Exception.h"
 #include "platform/data/FilterExpression.h"
+#include "platform/failure/Exception.h"
 
 #include <QtTest>
 
@@ -57,7 +57,8 @@ void FilterExpressionTest::evaluates_data()
     QTest::newRow("less as text") << "Год<'2003'" << tolstoy << true;
     QTest::newRow("number literal as text") << "Год=1998" << tolstoy << true;
     QTest::newRow("empty expression passes all") << "" << tolstoy << true;
-    QTest::newRow("a text with the word or") << "Автор='Толстой OR 1'" << QStringList{"Толстой OR 1", ""} << true;
+    QTest::newRow("a text with the word or")
+        << "Автор='Толстой OR 1'" << QStringList{"Толстой OR 1", ""} << true;
 }
 
 void FilterExpressionTest::evaluates()
@@ -72,15 +73,24 @@ void FilterExpressionTest::refuses_data()
 {
     QTest::addColumn<QString>("expression");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("unknown column") << "Объем='1'" << "unknown column \"Объем\"";
-    QTest::newRow("quote not closed") << "Автор='Толстой" << "not closed";
-    QTest::newRow("single quote in text") << "Автор='О'Генри'" << "unexpected";
-    QTest::newRow("no operator") << "Автор 'Толстой'" << "comparison";
-    QTest::newRow("no value") << "Автор=" << "quoted text expected";
-    QTest::newRow("dangling and") << "Автор='a' AND" << "column name expected";
-    QTest::newRow("parenthesis not closed") << "(Автор='a'" << "\")\" expected";
-    QTest::newRow("SQL is not ours") << "Автор='a'; DROP TABLE Main" << "unexpected";
-    QTest::newRow("deep nesting") << QString(200, u'(') + "Автор='a'" + QString(200, u')') << "nested too deeply";
+    QTest::newRow("unknown column") << "Объем='1'"
+                                    << "unknown column \"Объем\"";
+    QTest::newRow("quote not closed") << "Автор='Толстой"
+                                      << "not closed";
+    QTest::newRow("single quote in text") << "Автор='О'Генри'"
+                                          << "unexpected";
+    QTest::newRow("no operator") << "Автор 'Толстой'"
+                                 << "comparison";
+    QTest::newRow("no value") << "Автор="
+                              << "quoted text expected";
+    QTest::newRow("dangling and") << "Автор='a' AND"
+                                  << "column name expected";
+    QTest::newRow("parenthesis not closed") << "(Автор='a'"
+                                            << "\")\" expected";
+    QTest::newRow("SQL is not ours") << "Автор='a'; DROP TABLE Main"
+                                     << "unexpected";
+    QTest::newRow("deep nesting") << QString(200, u'(') + "Автор='a'" + QString(200, u')')
+                                  << "nested too deeply";
 }
 
 void FilterExpressionTest::refuses()
@@ -91,7 +101,8 @@ void FilterExpressionTest::refuses()
         FilterExpression::Parse(expression, kColumns);
         QFAIL("accepted");
     } catch (const EDatabaseError &refused) {
-        QVERIFY2(refused.Message().startsWith("Filter expression is not valid at position"), qPrintable(refused.Message()));
+        QVERIFY2(refused.Message().startsWith("Filter expression is not valid at position"),
+                 qPrintable(refused.Message()));
         QVERIFY2(refused.Message().contains(reason), qPrintable(refused.Message()));
     }
 }

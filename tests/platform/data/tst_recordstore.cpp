@@ -73,10 +73,10 @@ void RecordStoreTest::partsJoinInOrder()
     QFETCH(QList<int>, partSizes);
     std::vector<RecordStore::Part> parts;
     std::vector<std::pair<std::int64_t, Values>> expected;
-    std::int64_t rowId = -3;  // negative and gapped rowids are rowids too
+    std::int64_t rowId = -3; // negative and gapped rowids are rowids too
     int i = 0;
     for (int size : partSizes) {
-        RecordStore::Part part(3, 1024);  // too small on purpose: the arena grows
+        RecordStore::Part part(3, 1024); // too small on purpose: the arena grows
         for (int r = 0; r < size; ++r, ++i, rowId += 1 + i % 3) {
             expected.emplace_back(rowId, generated(rowId, i));
             addRecord(part, rowId, expected.back().second);
@@ -129,14 +129,16 @@ void RecordStoreTest::longAndOddValues()
     QFETCH(QByteArray, value);
     RecordStore::Part part(2, 16);
     for (int i = 0; i < 300; ++i)
-        addRecord(part, 42 + (i % 2) * 1000 + i, {value, i % 3 ? std::optional<QByteArray>(value) : std::nullopt});
+        addRecord(part, 42 + (i % 2) * 1000 + i,
+                  {value, i % 3 ? std::optional<QByteArray>(value) : std::nullopt});
     std::vector<RecordStore::Part> parts;
     parts.push_back(std::move(part));
     RecordStore store(2);
     store.Join(std::move(parts));
     for (int slot = 0; slot < 300; ++slot) {
         QCOMPARE(store.RowId(slot), 42 + (slot % 2) * 1000 + slot);
-        QCOMPARE(valuesOf(store, slot), (Values{value, slot % 3 ? std::optional<QByteArray>(value) : std::nullopt}));
+        QCOMPARE(valuesOf(store, slot),
+                 (Values{value, slot % 3 ? std::optional<QByteArray>(value) : std::nullopt}));
     }
 }
 
@@ -158,8 +160,9 @@ void RecordStoreTest::changesAfterJoining()
 
     // Replacing with values that are views into the store itself, as posting an edit does.
     std::vector<std::optional<QByteArrayView>> own{store.Value(7, 0), store.Value(5, 1), store.Value(9, 2)};
-    const Values expected{QByteArray("8"), store.Value(5, 1)->toByteArray(), store.Value(9, 2)->toByteArray()};
-    for (int i = 0; i < 50; ++i) {  // enough to make the arena move
+    const Values expected{QByteArray("8"), store.Value(5, 1)->toByteArray(),
+                          store.Value(9, 2)->toByteArray()};
+    for (int i = 0; i < 50; ++i) { // enough to make the arena move
         store.Replace(7, own);
         own = {store.Value(7, 0), store.Value(7, 1), store.Value(7, 2)};
     }

@@ -15,7 +15,7 @@ namespace {
 
 const QStringList kColumns{QStringLiteral("Key"), QStringLiteral("Автор"), QStringLiteral("Название"),
                            QStringLiteral("Год")};
-constexpr int kMarkerEvery = 997;  // the writer marks every such record, in every range
+constexpr int kMarkerEvery = 997; // the writer marks every such record, in every range
 
 class Database {
 public:
@@ -41,15 +41,18 @@ void fill(const Database &db, int records, const QString &journalMode)
 {
     QCOMPARE(db.Execute(QStringLiteral("PRAGMA journal_mode=%1").arg(journalMode)), SQLITE_OK);
     QCOMPARE(db.Execute(QStringLiteral("CREATE TABLE Main (Key INTEGER PRIMARY KEY, \"Автор\" TEXT, "
-                                       "\"Название\" TEXT, \"Год\" TEXT)")), SQLITE_OK);
+                                       "\"Название\" TEXT, \"Год\" TEXT)")),
+             SQLITE_OK);
     db.Execute(QStringLiteral("BEGIN"));
     sqlite3_stmt *insert = nullptr;
     sqlite3_prepare_v2(db.get(), "INSERT INTO Main VALUES (?,?,?,?)", -1, &insert, nullptr);
     for (int i = 0; i < records; ++i) {
         sqlite3_bind_int64(insert, 1, std::int64_t(i) * 3 - 50);
         const QByteArray author = QStringLiteral("Иванов %1 Сергеевич").arg(i % 5000).toUtf8();
-        const QByteArray title = QStringLiteral("Название книги номер %1, издание второе, дополненное").arg(i).toUtf8();
-        i % 11 == 0 ? sqlite3_bind_null(insert, 2) : sqlite3_bind_text(insert, 2, author.constData(), int(author.size()), SQLITE_TRANSIENT);
+        const QByteArray title =
+            QStringLiteral("Название книги номер %1, издание второе, дополненное").arg(i).toUtf8();
+        i % 11 == 0 ? sqlite3_bind_null(insert, 2)
+                    : sqlite3_bind_text(insert, 2, author.constData(), int(author.size()), SQLITE_TRANSIENT);
         sqlite3_bind_text(insert, 3, title.constData(), i % 7 == 0 ? 0 : int(title.size()), SQLITE_TRANSIENT);
         sqlite3_bind_int(insert, 4, 1950 + i % 70);
         sqlite3_step(insert);
@@ -64,13 +67,15 @@ std::vector<QStringList> plainRead(sqlite3 *db)
 {
     std::vector<QStringList> rows;
     sqlite3_stmt *select = nullptr;
-    sqlite3_prepare_v2(db, "SELECT rowid, Key, \"Автор\", \"Название\", \"Год\" FROM Main ORDER BY rowid", -1, &select, nullptr);
+    sqlite3_prepare_v2(db, "SELECT rowid, Key, \"Автор\", \"Название\", \"Год\" FROM Main ORDER BY rowid", -1,
+                       &select, nullptr);
     while (sqlite3_step(select) == SQLITE_ROW) {
         QStringList row;
         for (int c = 0; c < 5; ++c)
-            row.append(sqlite3_column_type(select, c) == SQLITE_NULL
-                           ? QStringLiteral("<null>")
-                           : QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(select, c))));
+            row.append(
+                sqlite3_column_type(select, c) == SQLITE_NULL
+                    ? QStringLiteral("<null>")
+                    : QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(select, c))));
         rows.push_back(row);
     }
     sqlite3_finalize(select);
@@ -133,13 +138,14 @@ void SnapshotReaderTest::everyRecordInRowidOrder()
         expected.resize(size_t(maxRecords));
 
     Database other(path);
-    if (otherWriterHoldsLock)  // a writer in the middle of its transaction
-        QCOMPARE(other.Execute(QStringLiteral("BEGIN IMMEDIATE; UPDATE Main SET \"Год\"='x' WHERE rowid=1")), SQLITE_OK);
+    if (otherWriterHoldsLock) // a writer in the middle of its transaction
+        QCOMPARE(other.Execute(QStringLiteral("BEGIN IMMEDIATE; UPDATE Main SET \"Год\"='x' WHERE rowid=1")),
+                 SQLITE_OK);
     RecordStore store;
     SqliteSnapshotReader(db.get(), QStringLiteral("Main"), kColumns).Read(store, maxRecords);
     QCOMPARE(store.FieldCount(), 4);
     QCOMPARE(storeRows(store), expected);
-    QVERIFY(sqlite3_get_autocommit(db.get()));  // the reading left no transaction open
+    QVERIFY(sqlite3_get_autocommit(db.get())); // the reading left no transaction open
 }
 
 void SnapshotReaderTest::oneCommittedStateWhileAnotherWrites_data()
@@ -165,7 +171,9 @@ void SnapshotReaderTest::oneCommittedStateWhileAnotherWrites()
         markerKeys.append(QString::number(std::int64_t(i) * 3 - 50));
     const QString markers = markerKeys.join(u',');
     QCOMPARE(db.Execute(QStringLiteral("UPDATE Main SET \"Год\"='0' WHERE Key IN (%1);"
-                                       "INSERT INTO Main (Key) VALUES (1000000)").arg(markers)), SQLITE_OK);
+                                       "INSERT INTO Main (Key) VALUES (1000000)")
+                            .arg(markers)),
+             SQLITE_OK);
 
     std::atomic<bool> stop = false;
     std::atomic<int> commits = 0;
@@ -173,12 +181,16 @@ void SnapshotReaderTest::oneCommittedStateWhileAnotherWrites()
         Database own(path);
         own.Execute(QStringLiteral("PRAGMA synchronous=OFF"));
         for (int n = 1; !stop; ++n) {
-            const QString transaction = QStringLiteral(
-                "BEGIN IMMEDIATE;"
-                "INSERT INTO Main (Key, \"Автор\") VALUES (%1, 'Петров');"
-                "DELETE FROM Main WHERE Key = %2;"
-                "UPDATE Main SET \"Год\"='%3' WHERE Key IN (%4);"
-                "COMMIT;").arg(1000000 + n).arg(1000000 + n - 1).arg(n).arg(markers);
+            const QString transaction =
+                QStringLiteral("BEGIN IMMEDIATE;"
+                               "INSERT INTO Main (Key, \"Автор\") VALUES (%1, 'Петров');"
+                               "DELETE FROM Main WHERE Key = %2;"
+                               "UPDATE Main SET \"Год\"='%3' WHERE Key IN (%4);"
+                               "COMMIT;")
+                    .arg(1000000 + n)
+                    .arg(1000000 + n - 1)
+                    .arg(n)
+                    .arg(markers);
             if (own.Execute(transaction) == SQLITE_OK)
                 ++commits;
             else
@@ -198,7 +210,7 @@ void SnapshotReaderTest::oneCommittedStateWhileAnotherWrites()
             if (markerKeys.contains(store.Text(slot, 0)))
                 numbers.insert(store.Text(slot, 3));
         QCOMPARE(numbers.size(), 1);
-        QTRY_VERIFY(commits > before);  // the writer goes on between the readings
+        QTRY_VERIFY(commits > before); // the writer goes on between the readings
     }
     stop = true;
     writer.join();

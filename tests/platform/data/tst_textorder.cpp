@@ -21,31 +21,51 @@ void TextOrderTest::compare_data()
 {
     QTest::addColumn<QString>("earlier");
     QTest::addColumn<QString>("later");
-    QTest::newRow("alphabet") << "Авдеев" << "Борисов";
-    QTest::newRow("case ignored for order") << "азбука" << "Буквы";
+    QTest::newRow("alphabet") << "Авдеев"
+                              << "Борисов";
+    QTest::newRow("case ignored for order") << "азбука"
+                                            << "Буквы";
     // Code points put ё after я and capitals before every small letter: these only the
     // alphabet's order passes.
-    QTest::newRow("ё before the next letter") << "ёлка" << "Жуков";
-    QTest::newRow("ё counted as е") << "ёжик" << "Елагин";
-    QTest::newRow("й after и") << "иволга" << "Йорк";
-    QTest::newRow("й before к") << "йод" << "Кант";
+    QTest::newRow("ё before the next letter") << "ёлка"
+                                              << "Жуков";
+    QTest::newRow("ё counted as е") << "ёжик"
+                                    << "Елагин";
+    QTest::newRow("й after и") << "иволга"
+                               << "Йорк";
+    QTest::newRow("й before к") << "йод"
+                                << "Кант";
     QTest::newRow("decomposed й after и") << "Иванов" << QString::fromUtf16(u"И\u0306орк");
     QTest::newRow("decomposed ё counted as е") << QString::fromUtf16(u"е\u0308жик") << "Елагин";
     QTest::newRow("no-break space as a blank") << QString::fromUtf16(u"Толстой\u00A0Б") << "Толстой В";
-    QTest::newRow("я last of Russian letters") << "Юрьев" << "Яковлев";
-    QTest::newRow("Cyrillic before Latin") << "Яшин" << "Adams";
-    QTest::newRow("digits before letters") << "1984" << "Азбука";
-    QTest::newRow("years as text") << "1998" << "2003";
-    QTest::newRow("short year after long ones") << "2003" << "98";
-    QTest::newRow("extent as text") << "100" << "20";
-    QTest::newRow("empty first") << "" << "0";
-    QTest::newRow("prefix first") << "Толстой" << "Толстой Л. Н.";
-    QTest::newRow("blank before letters") << "Толстой А" << "ТолстойА";
-    QTest::newRow("punctuation before digits") << "(2Рос)" << "2Рос";
-    QTest::newRow("accented Latin next to its letter") << "cafe" << "café";
-    QTest::newRow("accented Latin before the next letter") << "café" << "cafz";
-    QTest::newRow("Ukrainian і after и") << "Ирпень" << "Іванків";
-    QTest::newRow("long common prefix") << "Искусство программирования. Том 1" << "Искусство программирования. Том 2";
+    QTest::newRow("я last of Russian letters") << "Юрьев"
+                                               << "Яковлев";
+    QTest::newRow("Cyrillic before Latin") << "Яшин"
+                                           << "Adams";
+    QTest::newRow("digits before letters") << "1984"
+                                           << "Азбука";
+    QTest::newRow("years as text") << "1998"
+                                   << "2003";
+    QTest::newRow("short year after long ones") << "2003"
+                                                << "98";
+    QTest::newRow("extent as text") << "100"
+                                    << "20";
+    QTest::newRow("empty first") << ""
+                                 << "0";
+    QTest::newRow("prefix first") << "Толстой"
+                                  << "Толстой Л. Н.";
+    QTest::newRow("blank before letters") << "Толстой А"
+                                          << "ТолстойА";
+    QTest::newRow("punctuation before digits") << "(2Рос)"
+                                               << "2Рос";
+    QTest::newRow("accented Latin next to its letter") << "cafe"
+                                                       << "café";
+    QTest::newRow("accented Latin before the next letter") << "café"
+                                                           << "cafz";
+    QTest::newRow("Ukrainian і after и") << "Ирпень"
+                                         << "Іванків";
+    QTest::newRow("long common prefix") << "Искусство программирования. Том 1"
+                                        << "Искусство программирования. Том 2";
 }
 
 void TextOrderTest::compare()
@@ -88,21 +108,32 @@ void TextOrderTest::equality_data()
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
     QTest::addColumn<bool>("equal");
-    QTest::newRow("same") << "Толстой" << "Толстой" << true;
-    QTest::newRow("case") << "ТОЛСТОЙ" << "толстой" << true;
-    QTest::newRow("ё as е") << "Фёдоров" << "Федоров" << true;
-    QTest::newRow("Latin case") << "ISBN" << "isbn" << true;
-    QTest::newRow("trailing blank matters") << "Толстой " << "Толстой" << false;
-    QTest::newRow("leading blank matters") << " Толстой" << "Толстой" << false;
-    QTest::newRow("й is not и") << "Толстой" << "Толстои" << false;
-    QTest::newRow("accent matters") << "café" << "cafe" << false;
-    QTest::newRow("empty") << "" << "" << true;
+    QTest::newRow("same") << "Толстой"
+                          << "Толстой" << true;
+    QTest::newRow("case") << "ТОЛСТОЙ"
+                          << "толстой" << true;
+    QTest::newRow("ё as е") << "Фёдоров"
+                            << "Федоров" << true;
+    QTest::newRow("Latin case") << "ISBN"
+                                << "isbn" << true;
+    QTest::newRow("trailing blank matters") << "Толстой "
+                                            << "Толстой" << false;
+    QTest::newRow("leading blank matters") << " Толстой"
+                                           << "Толстой" << false;
+    QTest::newRow("й is not и") << "Толстой"
+                                << "Толстои" << false;
+    QTest::newRow("accent matters") << "café"
+                                    << "cafe" << false;
+    QTest::newRow("empty") << ""
+                           << "" << true;
     QTest::newRow("decomposed ё") << QString::fromUtf16(u"Фе\u0308доров") << "Федоров" << true;
     QTest::newRow("decomposed й") << QString::fromUtf16(u"Толстои\u0306") << "Толстой" << true;
     QTest::newRow("decomposed й is not и") << QString::fromUtf16(u"Толстои\u0306") << "Толстои" << false;
     QTest::newRow("decomposed Latin accent") << QString::fromUtf16(u"cafe\u0301") << "café" << true;
-    QTest::newRow("no-break space") << QString::fromUtf16(u"Толстой\u00A0Л.\u00A0Н.") << "Толстой Л. Н." << true;
-    QTest::newRow("Angstrom sign as Å") << QString::fromUtf16(u"\u212Bngstr\u00F6m") << QString::fromUtf16(u"\u00C5ngstr\u00F6m") << true;
+    QTest::newRow("no-break space") << QString::fromUtf16(u"Толстой\u00A0Л.\u00A0Н.") << "Толстой Л. Н."
+                                    << true;
+    QTest::newRow("Angstrom sign as Å")
+        << QString::fromUtf16(u"\u212Bngstr\u00F6m") << QString::fromUtf16(u"\u00C5ngstr\u00F6m") << true;
 }
 
 void TextOrderTest::equality()
@@ -118,8 +149,9 @@ void TextOrderTest::equality()
 // no-break spaces as blanks) does, in the full comparison and in the sort prefix alike.
 void TextOrderTest::formsCompareAsTheirNormalForm()
 {
-    const QString alphabet = QString::fromUtf16(u"аеиоуЕИкжzaeoAO \u00A0.\u0306\u0308\u0301\u0300\u0327\u0483\u212B\u2126"
-                                                u"\u00E9\u0439\u0451\u1100\u1161\uAC00");
+    const QString alphabet =
+        QString::fromUtf16(u"аеиоуЕИкжzaeoAO \u00A0.\u0306\u0308\u0301\u0300\u0327\u0483\u212B\u2126"
+                           u"\u00E9\u0439\u0451\u1100\u1161\uAC00");
     auto normal = [](const QString &s) {
         return s.normalized(QString::NormalizationForm_C).replace(QChar(0x00A0), QChar(u' ')).toUtf8();
     };

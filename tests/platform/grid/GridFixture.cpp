@@ -38,16 +38,20 @@ GridFixture::GridFixture(int records) : path(dir.filePath(QStringLiteral("grid.d
     }
 
     connection.ConnectionString =
-        QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Persist Security Info=False").arg(path);
+        QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Persist Security Info=False")
+            .arg(path);
     table.Name = QStringLiteral("ADOTable1");
     table.Connection = &connection;
     table.TableName = QStringLiteral("Main");
-    TField *key = table.AddField(std::make_unique<TAutoIncField>(QStringLiteral("ADOTable1Key"), QStringLiteral("Key")));
+    TField *key = table.AddField(
+        std::make_unique<TAutoIncField>(QStringLiteral("ADOTable1Key"), QStringLiteral("Key")));
     key->Visible = false;
-    A = table.AddField(std::make_unique<TWideStringField>(QStringLiteral("ADOTable1A"), QStringLiteral("A"), 5, 5));
-    B = table.AddField(std::make_unique<TWideStringField>(QStringLiteral("ADOTable1B"), QStringLiteral("B"), 10, 8));
-    Comment = table.AddField(
-        std::make_unique<TWideStringField>(QStringLiteral("ADOTable1Comment"), QStringLiteral("Comment"), 10, 1));
+    A = table.AddField(
+        std::make_unique<TWideStringField>(QStringLiteral("ADOTable1A"), QStringLiteral("A"), 5, 5));
+    B = table.AddField(
+        std::make_unique<TWideStringField>(QStringLiteral("ADOTable1B"), QStringLiteral("B"), 10, 8));
+    Comment = table.AddField(std::make_unique<TWideStringField>(QStringLiteral("ADOTable1Comment"),
+                                                                QStringLiteral("Comment"), 10, 1));
     source.DataSet = &table;
 
     QFont font(QStringLiteral("DejaVu Sans"));
@@ -94,7 +98,7 @@ QStringList GridFixture::Stored() const
 QStringList GridFixture::ShownA() const
 {
     const QAbstractItemModel *model = grid->model();
-    const int column = 0;  // A is the first visible field
+    const int column = 0; // A is the first visible field
     QStringList shown;
     for (int row = 0; row < model->rowCount(); ++row)
         shown.append(model->index(row, column).data().toString());

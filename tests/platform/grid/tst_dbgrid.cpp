@@ -30,10 +30,14 @@ const QStringList kStored3 = {"a1:b1", "a2:b2", "a3:b3"};
 QString StateName(TDataSetState state)
 {
     switch (state) {
-    case dsInactive: return QStringLiteral("closed");
-    case dsBrowse: return QStringLiteral("browse");
-    case dsEdit: return QStringLiteral("edit");
-    case dsInsert: return QStringLiteral("insert");
+    case dsInactive:
+        return QStringLiteral("closed");
+    case dsBrowse:
+        return QStringLiteral("browse");
+    case dsEdit:
+        return QStringLiteral("edit");
+    case dsInsert:
+        return QStringLiteral("insert");
     }
     return {};
 }
@@ -72,7 +76,8 @@ void DragThumb(RecordScrollBar *bar, bool toEnd)
     const QRect groove = bar->PartRect(QStyle::SC_ScrollBarGroove);
     const QPointF to(from.x(), toEnd ? groove.bottom() + 40 : groove.top() - 40);
     QTest::mousePress(bar, Qt::LeftButton, {}, from);
-    QMouseEvent move(QEvent::MouseMove, to, bar->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, to, bar->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(bar, &move);
     QTest::mouseRelease(bar, Qt::LeftButton, {}, to.toPoint());
 }
@@ -94,10 +99,10 @@ void Press(TDBGrid *grid, const QString &step)
     }
     if (step.startsWith(QLatin1String("bar:"))) {
         const QString part = step.mid(4);
-        const QStyle::SubControl control = part == u"up"         ? QStyle::SC_ScrollBarSubLine
-                                           : part == u"down"     ? QStyle::SC_ScrollBarAddLine
-                                           : part == u"pageup"   ? QStyle::SC_ScrollBarSubPage
-                                                                 : QStyle::SC_ScrollBarAddPage;
+        const QStyle::SubControl control = part == u"up"       ? QStyle::SC_ScrollBarSubLine
+                                           : part == u"down"   ? QStyle::SC_ScrollBarAddLine
+                                           : part == u"pageup" ? QStyle::SC_ScrollBarSubPage
+                                                               : QStyle::SC_ScrollBarAddPage;
         QTest::mouseClick(RecordBar(grid), Qt::LeftButton, {}, RecordBar(grid)->PartRect(control).center());
         return;
     }
@@ -112,7 +117,8 @@ void Press(TDBGrid *grid, const QString &step)
     }
     if (step.startsWith(QLatin1String("click:"))) {
         const QStringList cell = step.mid(6).split(u',');
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellCentre(grid, cell[0].toInt(), cell[1].toInt()));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          CellCentre(grid, cell[0].toInt(), cell[1].toInt()));
         return;
     }
     const QKeyCombination key = QKeySequence::fromString(step)[0];
@@ -133,7 +139,8 @@ int Indicator(TDBGrid *grid, int row)
 QImage IndicatorPicture(TDBGrid *grid, int row)
 {
     QHeaderView *indicator = grid->verticalHeader();
-    const QRect section(0, indicator->sectionViewportPosition(row), indicator->width(), indicator->sectionSize(row));
+    const QRect section(0, indicator->sectionViewportPosition(row), indicator->width(),
+                        indicator->sectionSize(row));
     return indicator->viewport()->grab(section).toImage();
 }
 
@@ -141,8 +148,8 @@ QImage IndicatorPicture(TDBGrid *grid, int row)
 int LowestWholeRow(TDBGrid *grid)
 {
     int row = grid->rowAt(0);
-    while (row + 1 < grid->model()->rowCount()
-           && grid->rowViewportPosition(row + 1) + grid->rowHeight(row + 1) <= grid->viewport()->height())
+    while (row + 1 < grid->model()->rowCount() &&
+           grid->rowViewportPosition(row + 1) + grid->rowHeight(row + 1) <= grid->viewport()->height())
         ++row;
     return row;
 }
@@ -215,12 +222,14 @@ void TestDBGrid::keys_data()
         << 3 << QStringList{"Down"} << "browse" << 1 << 0 << false << false << kShown3 << kStored3;
     QTest::newRow("Up on the first record stays")
         << 3 << QStringList{"Up"} << "browse" << 0 << 0 << false << false << kShown3 << kStored3;
-    QTest::newRow("Down on the last record appends")
-        << 3 << QStringList{"Ctrl+End", "Down"} << "insert" << 3 << 0 << false << false << appended << kStored3;
+    QTest::newRow("Down on the last record appends") << 3 << QStringList{"Ctrl+End", "Down"} << "insert" << 3
+                                                     << 0 << false << false << appended << kStored3;
     QTest::newRow("Esc removes the appended record")
-        << 3 << QStringList{"Ctrl+End", "Down", "Esc"} << "browse" << 2 << 0 << false << false << kShown3 << kStored3;
+        << 3 << QStringList{"Ctrl+End", "Down", "Esc"} << "browse" << 2 << 0 << false << false << kShown3
+        << kStored3;
     QTest::newRow("Up drops an unchanged appended record")
-        << 3 << QStringList{"Ctrl+End", "Down", "Up"} << "browse" << 2 << 0 << false << false << kShown3 << kStored3;
+        << 3 << QStringList{"Ctrl+End", "Down", "Up"} << "browse" << 2 << 0 << false << false << kShown3
+        << kStored3;
     QTest::newRow("Down on an unchanged appended record does nothing")
         << 3 << QStringList{"Ctrl+End", "Down", "Down"} << "insert" << 3 << 0 << false << false << appended
         << kStored3;
@@ -251,8 +260,8 @@ void TestDBGrid::keys_data()
         << QStringList{"z", "a2", "a3"} << QStringList{"z:b1", "a2:b2", "a3:b3"};
     QTest::newRow("Esc puts typed text back")
         << 3 << QStringList{"type:xy", "Esc"} << "edit" << 0 << 0 << false << false << kShown3 << kStored3;
-    QTest::newRow("a second Esc cancels the edit")
-        << 3 << QStringList{"type:xy", "Esc", "Esc"} << "browse" << 0 << 0 << false << false << kShown3 << kStored3;
+    QTest::newRow("a second Esc cancels the edit") << 3 << QStringList{"type:xy", "Esc", "Esc"} << "browse"
+                                                   << 0 << 0 << false << false << kShown3 << kStored3;
     QTest::newRow("Esc after Enter cancels the written value")
         << 3 << QStringList{"type:xy", "Return", "Esc"} << "browse" << 0 << 0 << false << false << kShown3
         << kStored3;
@@ -268,54 +277,59 @@ void TestDBGrid::keys_data()
         << 3 << QStringList{"Ctrl+End", "End", "Tab"} << "insert" << 3 << 0 << false << false << appended
         << kStored3;
     QTest::newRow("Shift+Tab before the first column goes to the previous record")
-        << 3 << QStringList{"Down", "Shift+Tab"} << "browse" << 0 << 2 << false << false << kShown3 << kStored3;
+        << 3 << QStringList{"Down", "Shift+Tab"} << "browse" << 0 << 2 << false << false << kShown3
+        << kStored3;
     QTest::newRow("Shift+Tab on the very first cell stays")
         << 3 << QStringList{"Shift+Tab"} << "browse" << 0 << 0 << false << false << kShown3 << kStored3;
 
-    QTest::newRow("Right, Right, Left")
-        << 3 << QStringList{"Right", "Right", "Left"} << "browse" << 0 << 1 << false << false << kShown3 << kStored3;
+    QTest::newRow("Right, Right, Left") << 3 << QStringList{"Right", "Right", "Left"} << "browse" << 0 << 1
+                                        << false << false << kShown3 << kStored3;
     QTest::newRow("Right stops at the last column")
-        << 3 << QStringList{"Right", "Right", "Right", "Right"} << "browse" << 0 << 2 << false << false << kShown3
-        << kStored3;
-    QTest::newRow("End")
-        << 3 << QStringList{"End"} << "browse" << 0 << 2 << false << false << kShown3 << kStored3;
-    QTest::newRow("End, Home")
-        << 3 << QStringList{"End", "Home"} << "browse" << 0 << 0 << false << false << kShown3 << kStored3;
-    QTest::newRow("Ctrl+Right")
-        << 3 << QStringList{"Ctrl+Right"} << "browse" << 0 << 2 << false << false << kShown3 << kStored3;
-    QTest::newRow("Ctrl+Right, Ctrl+Left")
-        << 3 << QStringList{"Ctrl+Right", "Ctrl+Left"} << "browse" << 0 << 0 << false << false << kShown3 << kStored3;
-    QTest::newRow("Ctrl+End")
-        << 3 << QStringList{"Ctrl+End"} << "browse" << 2 << 0 << false << false << kShown3 << kStored3;
-    QTest::newRow("Ctrl+End, Ctrl+Home")
-        << 3 << QStringList{"Ctrl+End", "Ctrl+Home"} << "browse" << 0 << 0 << false << false << kShown3 << kStored3;
+        << 3 << QStringList{"Right", "Right", "Right", "Right"} << "browse" << 0 << 2 << false << false
+        << kShown3 << kStored3;
+    QTest::newRow("End") << 3 << QStringList{"End"} << "browse" << 0 << 2 << false << false << kShown3
+                         << kStored3;
+    QTest::newRow("End, Home") << 3 << QStringList{"End", "Home"} << "browse" << 0 << 0 << false << false
+                               << kShown3 << kStored3;
+    QTest::newRow("Ctrl+Right") << 3 << QStringList{"Ctrl+Right"} << "browse" << 0 << 2 << false << false
+                                << kShown3 << kStored3;
+    QTest::newRow("Ctrl+Right, Ctrl+Left") << 3 << QStringList{"Ctrl+Right", "Ctrl+Left"} << "browse" << 0
+                                           << 0 << false << false << kShown3 << kStored3;
+    QTest::newRow("Ctrl+End") << 3 << QStringList{"Ctrl+End"} << "browse" << 2 << 0 << false << false
+                              << kShown3 << kStored3;
+    QTest::newRow("Ctrl+End, Ctrl+Home") << 3 << QStringList{"Ctrl+End", "Ctrl+Home"} << "browse" << 0 << 0
+                                         << false << false << kShown3 << kStored3;
     QTest::newRow("Ctrl+Down to the lowest record shown")
         << 3 << QStringList{"Ctrl+Down"} << "browse" << 2 << 0 << false << false << kShown3 << kStored3;
     QTest::newRow("Ctrl+PgDown to the lowest record shown")
         << 3 << QStringList{"Ctrl+PgDown"} << "browse" << 2 << 0 << false << false << kShown3 << kStored3;
     QTest::newRow("Ctrl+Up to the topmost record shown")
-        << 3 << QStringList{"Ctrl+End", "Ctrl+Up"} << "browse" << 0 << 0 << false << false << kShown3 << kStored3;
+        << 3 << QStringList{"Ctrl+End", "Ctrl+Up"} << "browse" << 0 << 0 << false << false << kShown3
+        << kStored3;
     QTest::newRow("Ctrl+PgUp to the topmost record shown")
-        << 3 << QStringList{"Ctrl+End", "Ctrl+PgUp"} << "browse" << 0 << 0 << false << false << kShown3 << kStored3;
+        << 3 << QStringList{"Ctrl+End", "Ctrl+PgUp"} << "browse" << 0 << 0 << false << false << kShown3
+        << kStored3;
 
     QTest::newRow("Insert puts a new record above the current one")
         << 3 << QStringList{"Down", "Ins"} << "insert" << 1 << 0 << false << false
         << QStringList{"a1", "", "a2", "a3"} << kStored3;
-    QTest::newRow("Esc removes the inserted record")
-        << 3 << QStringList{"Down", "Ins", "Esc"} << "browse" << 1 << 0 << false << false << kShown3 << kStored3;
+    QTest::newRow("Esc removes the inserted record") << 3 << QStringList{"Down", "Ins", "Esc"} << "browse"
+                                                     << 1 << 0 << false << false << kShown3 << kStored3;
     QTest::newRow("Down leaves an unchanged inserted record, which is dropped")
-        << 3 << QStringList{"Down", "Ins", "Down"} << "browse" << 1 << 0 << false << false << kShown3 << kStored3;
+        << 3 << QStringList{"Down", "Ins", "Down"} << "browse" << 1 << 0 << false << false << kShown3
+        << kStored3;
     QTest::newRow("typing into an inserted record, then Down stores it")
         << 3 << QStringList{"Down", "Ins", "type:new", "Down"} << "browse" << 2 << 0 << false << false
         << QStringList{"a1", "new", "a2", "a3"} << kStored3 + QStringList{"new:"};
 
     QTest::newRow("typing into an empty view starts a new record")
-        << 0 << QStringList{"type:q"} << "insert" << 0 << 0 << false << true << QStringList{""} << QStringList{};
+        << 0 << QStringList{"type:q"} << "insert" << 0 << 0 << false << true << QStringList{""}
+        << QStringList{};
     QTest::newRow("the typed new record is stored by Down, which appends another")
         << 0 << QStringList{"type:q", "Down"} << "insert" << 1 << 0 << false << false << QStringList{"q", ""}
         << QStringList{"q:"};
-    QTest::newRow("Down on an empty view does nothing")
-        << 0 << QStringList{"Down"} << "browse" << -1 << 0 << false << false << QStringList{} << QStringList{};
+    QTest::newRow("Down on an empty view does nothing") << 0 << QStringList{"Down"} << "browse" << -1 << 0
+                                                        << false << false << QStringList{} << QStringList{};
 
     QTest::newRow("a click on another record moves there")
         << 3 << QStringList{"click:2,1"} << "browse" << 2 << 1 << false << false << kShown3 << kStored3;
@@ -358,7 +372,7 @@ void TestDBGrid::pagingFollowsTheRowsShown()
     QCOMPARE(f.table.RecNo(), shown);
     Press(f.grid, "PgDown");
     QCOMPARE(f.table.RecNo(), 2 * shown);
-    QCOMPARE(LowestWholeRow(f.grid), 2 * shown);  // the view followed the current record
+    QCOMPARE(LowestWholeRow(f.grid), 2 * shown); // the view followed the current record
     Press(f.grid, "PgUp");
     QCOMPARE(f.table.RecNo(), shown);
 
@@ -369,7 +383,7 @@ void TestDBGrid::pagingFollowsTheRowsShown()
     QCOMPARE(f.table.RecNo(), top);
     Press(f.grid, "Ctrl+Down");
     QCOMPARE(f.table.RecNo(), LowestWholeRow(f.grid));
-    QCOMPARE(f.grid->rowAt(0), top);  // moving within the rows shown scrolls nothing
+    QCOMPARE(f.grid->rowAt(0), top); // moving within the rows shown scrolls nothing
 }
 
 void TestDBGrid::sortKeepsTheCurrentRecordsScreenRow_data()
@@ -424,7 +438,7 @@ void TestDBGrid::scrollBarShowsTheCurrentRecord()
     auto thumb = [bar] { return bar->PartRect(QStyle::SC_ScrollBarSlider); };
     QCOMPARE(thumb().top(), groove.top());
 
-    Press(f.grid, "Ctrl+Down");  // the lowest row shown: the rows stay, the record moves
+    Press(f.grid, "Ctrl+Down"); // the lowest row shown: the rows stay, the record moves
     QCOMPARE(f.grid->rowAt(0), 0);
     const int lowest = f.table.RecNo();
     QVERIFY(lowest > 2);
@@ -452,8 +466,8 @@ void TestDBGrid::scrollBarShowsTheCurrentRecord()
 void TestDBGrid::scrollBarAndWheelMoveThroughRecords_data()
 {
     QTest::addColumn<QStringList>("steps");
-    QTest::addColumn<int>("pages");    // the current record afterwards: so many pages of rows
-    QTest::addColumn<int>("records");  // ... and so many records more
+    QTest::addColumn<int>("pages");   // the current record afterwards: so many pages of rows
+    QTest::addColumn<int>("records"); // ... and so many records more
     QTest::addColumn<QString>("firstStored");
 
     const QString untouched = QStringLiteral("a1:b1");
@@ -463,14 +477,16 @@ void TestDBGrid::scrollBarAndWheelMoveThroughRecords_data()
     QTest::newRow("wheel over the indicator column") << QStringList{"markwheel:-120"} << 0 << 1 << untouched;
     QTest::newRow("wheel up at the first record") << QStringList{"wheel:120"} << 0 << 0 << untouched;
     QTest::newRow("wheel up from the last") << QStringList{"Ctrl+End", "wheel:120"} << 0 << 98 << untouched;
-    QTest::newRow("wheel past the last appends nothing") << QStringList{"Ctrl+End", "wheel:-240"} << 0 << 99
-                                                         << untouched;
+    QTest::newRow("wheel past the last appends nothing")
+        << QStringList{"Ctrl+End", "wheel:-240"} << 0 << 99 << untouched;
     QTest::newRow("down arrow") << QStringList{"bar:down"} << 0 << 1 << untouched;
     QTest::newRow("up arrow") << QStringList{"Ctrl+End", "bar:up"} << 0 << 98 << untouched;
     QTest::newRow("page area below the thumb") << QStringList{"bar:pagedown"} << 1 << 0 << untouched;
-    QTest::newRow("page area above the thumb") << QStringList{"Ctrl+End", "bar:pageup"} << -1 << 99 << untouched;
+    QTest::newRow("page area above the thumb")
+        << QStringList{"Ctrl+End", "bar:pageup"} << -1 << 99 << untouched;
     QTest::newRow("thumb dragged to the end") << QStringList{"thumb:end"} << 0 << 99 << untouched;
-    QTest::newRow("thumb dragged to the start") << QStringList{"Ctrl+End", "thumb:start"} << 0 << 0 << untouched;
+    QTest::newRow("thumb dragged to the start")
+        << QStringList{"Ctrl+End", "thumb:start"} << 0 << 0 << untouched;
     QTest::newRow("wheel ends the pending edit") << QStringList{"type:z", "wheel:-120"} << 0 << 1 << "z:b1";
     QTest::newRow("arrow ends the pending edit") << QStringList{"type:z", "bar:down"} << 0 << 1 << "z:b1";
 }
@@ -519,7 +535,8 @@ void TestDBGrid::refusedStoreIsReportedAndKeepsEditing()
     PressAll(f.grid, QStringList{"End", "type:long"} + leave);
 
     QCOMPARE(recorder->Boxes().size(), size_t(1));
-    QVERIFY2(recorder->Boxes()[0].text.contains(QLatin1String("CHECK constraint failed")), qPrintable(recorder->Boxes()[0].text));
+    QVERIFY2(recorder->Boxes()[0].text.contains(QLatin1String("CHECK constraint failed")),
+             qPrintable(recorder->Boxes()[0].text));
     QCOMPARE(recorder->Boxes()[0].caption, QStringLiteral("Grid test"));
     QCOMPARE(recorder->Boxes()[0].style, unsigned(MB_OK | MB_ICONERROR));
     QCOMPARE(f.table.State(), dsEdit);
@@ -558,9 +575,15 @@ void TestDBGrid::typingReachesTheFieldBeforeTheTableEndsTheEdit()
         QCOMPARE(f.A->AsString(), QStringLiteral("xy"));
         f.table.Post();
         break;
-    case 1: f.table.CheckBrowseMode(); break;
-    case 2: f.table.SetIndexFieldNames(QStringLiteral("B")); break;
-    case 3: f.table.Insert(); break;
+    case 1:
+        f.table.CheckBrowseMode();
+        break;
+    case 2:
+        f.table.SetIndexFieldNames(QStringLiteral("B"));
+        break;
+    case 3:
+        f.table.Insert();
+        break;
     }
 
     QCOMPARE(f.Stored(), (QStringList{"xy:b1", "a2:b2", "a3:b3"}));
@@ -611,9 +634,10 @@ void TestDBGrid::ctrlDeleteAsksFirst_data()
         << 3 << QStringList{"Ctrl+End"} << int(IDOK) << true << 1 << QStringList{"a1:b1", "a2:b2"};
     QTest::newRow("OK while typing deletes without storing")
         << 3 << QStringList{"type:xy"} << int(IDOK) << true << 0 << QStringList{"a2:b2", "a3:b3"};
-    QTest::newRow("OK on an inserted record drops it") << 3 << QStringList{"Down", "Ins"} << int(IDOK) << true << 1
-                                                       << kStored3;
-    QTest::newRow("an empty view asks nothing") << 0 << QStringList{} << int(IDOK) << false << -1 << QStringList{};
+    QTest::newRow("OK on an inserted record drops it")
+        << 3 << QStringList{"Down", "Ins"} << int(IDOK) << true << 1 << kStored3;
+    QTest::newRow("an empty view asks nothing")
+        << 0 << QStringList{} << int(IDOK) << false << -1 << QStringList{};
 }
 
 void TestDBGrid::ctrlDeleteAsksFirst()
@@ -666,7 +690,8 @@ void TestDBGrid::columnsComeFromVisibleFields()
     QStringList fields, titles;
     for (int visual = 0; visual < f.grid->ColumnCount(); ++visual) {
         fields.append(f.grid->ColumnField(visual)->FieldName);
-        titles.append(f.grid->model()->headerData(f.grid->horizontalHeader()->logicalIndex(visual), Qt::Horizontal)
+        titles.append(f.grid->model()
+                          ->headerData(f.grid->horizontalHeader()->logicalIndex(visual), Qt::Horizontal)
                           .toString());
     }
     QCOMPARE(fields, (QStringList{"A", "B", "Comment"}));
@@ -715,7 +740,7 @@ void TestDBGrid::movedColumnKeepsItsField()
     QCOMPARE(f.grid->ColumnField(0)->FieldName, QStringLiteral("B"));
     QCOMPARE(f.grid->ColumnField(2)->FieldName, QStringLiteral("A"));
     f.grid->SetColumnWidthAt(2, 123);
-    QCOMPARE(f.grid->columnWidth(0), 123);  // the model column of A
+    QCOMPARE(f.grid->columnWidth(0), 123); // the model column of A
 
     // The leftmost column now edits B.
     PressAll(f.grid, {"Home", "type:q", "Down"});

@@ -12,7 +12,8 @@ ReadWorkbook ReadWorkbookFile(const QString &path)
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(READ_WORKBOOK_SCRIPT), path});
     if (!python.waitForFinished(60000) || python.exitCode() != 0) {
-        qWarning("openpyxl could not read %s: %s", qPrintable(path), python.readAllStandardError().constData());
+        qWarning("openpyxl could not read %s: %s", qPrintable(path),
+                 python.readAllStandardError().constData());
         return result;
     }
     const QJsonObject workbook = QJsonDocument::fromJson(python.readAllStandardOutput()).object();

@@ -163,9 +163,8 @@ void TestAutomation::builtInExcelServerIsRegistered()
     QVERIFY(excel.AsObject()->FindMember(u"WorkBooks"));
     QCOMPARE(excel.Get(QStringLiteral("Visible")).AsBool(), false);
 
-    RegisterAutomationServer(QStringLiteral("excel.application"), [this] {
-        return std::make_shared<Recorder>(log_);
-    });
+    RegisterAutomationServer(QStringLiteral("excel.application"),
+                             [this] { return std::make_shared<Recorder>(log_); });
     CreateOleObject(QStringLiteral("Excel.Application")).Put(QStringLiteral("Visible"), {true});
     RegisterExcelServer(ExcelServerOptions{});
     QCOMPARE(log_->size(), 1u);
@@ -239,9 +238,15 @@ void TestAutomation::missingMemberIsNamed()
     const Variant app = CreateOleObject(RecorderId);
     try {
         switch (kind) {
-        case InvokeKind::Method: app.Call(member); break;
-        case InvokeKind::PropertyGet: app.Get(member); break;
-        case InvokeKind::PropertyPut: app.Put(member, {"A1", "x"}); break;
+        case InvokeKind::Method:
+            app.Call(member);
+            break;
+        case InvokeKind::PropertyGet:
+            app.Get(member);
+            break;
+        case InvokeKind::PropertyPut:
+            app.Put(member, {"A1", "x"});
+            break;
         }
         QFAIL("the call of a missing member went through");
     } catch (const EOleError &e) {
@@ -265,15 +270,20 @@ void TestAutomation::accessorsRefuseOtherTypes()
     const Variant boolean(false);
     QCOMPARE(text.AsString(), u"true");
     QCOMPARE(boolean.AsBool(), false);
-    for (const auto &[value, readAs] : {std::pair{text, VariantType::Boolean},
-                                        std::pair{boolean, VariantType::Text},
-                                        std::pair{Variant(), VariantType::Text},
-                                        std::pair{text, VariantType::Object}}) {
+    for (const auto &[value, readAs] :
+         {std::pair{text, VariantType::Boolean}, std::pair{boolean, VariantType::Text},
+          std::pair{Variant(), VariantType::Text}, std::pair{text, VariantType::Object}}) {
         try {
             switch (readAs) {
-            case VariantType::Boolean: value.AsBool(); break;
-            case VariantType::Text: value.AsString(); break;
-            default: value.AsObject(); break;
+            case VariantType::Boolean:
+                value.AsBool();
+                break;
+            case VariantType::Text:
+                value.AsString();
+                break;
+            default:
+                value.AsObject();
+                break;
             }
             QFAIL("a value was read as another type");
         } catch (const EOleSysError &e) {

@@ -1,13 +1,13 @@
 // The built-in "Excel.Application" server driven through the automation layer, as an export
 // drives it; each workbook it writes is read back with openpyxl.
 
-#include "platform/application/MessageBoxes.h"
 #include "WorkbookReader.h"
+#include "platform/application/MessageBoxes.h"
 #include "platform/ole/AutomationServers.h"
 #include "platform/ole/OleErrors.h"
 #include "platform/ole/excel/ExcelServer.h"
-#include "tests/support/TestCatalogue.h"
 #include "tests/support/FakeOpener.h"
+#include "tests/support/TestCatalogue.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -67,7 +67,8 @@ static ExcelServerTexts russianTexts()
     texts.cellTextTooLong = QStringLiteral("Текст для ячейки %1 длиннее %2 знаков.");
     texts.noWorkbook = QStringLiteral("Нет открытой книги: ячейку %1 некуда записать.");
     texts.cannotSave = QStringLiteral("Не удалось сохранить книгу в файл %1: %2");
-    texts.cannotOpen = QStringLiteral("Не удалось открыть книгу в программе для таблиц. Книга сохранена в файле: %1");
+    texts.cannotOpen =
+        QStringLiteral("Не удалось открыть книгу в программе для таблиц. Книга сохранена в файле: %1");
     return texts;
 }
 
@@ -123,12 +124,24 @@ QStringList TestExcelServer::workbookFiles() const
 void TestExcelServer::writesEveryCellAsText()
 {
     const CellTexts cells = {
-        {"A1", "УДК"}, {"B1", "ББК"}, {"H1", "ISBN"},
-        {"A2", "821.161.1-31"}, {"B2", "84(2Рос=Рус)1"}, {"C2", "Достоевский Ф. М."},
-        {"D2", "Преступление и наказание"}, {"E2", "Художественная литература"},
-        {"F2", "1987"}, {"G2", ""}, {"H2", "0123456789"},
-        {"A3", "=1+1"}, {"B3", "TRUE"}, {"C3", "1.5E3"}, {"D3", "01.02.2003"},
-        {"E3", "<b>&amp;</b>"}, {"F3", "строка\nвторая"}, {"G3", QString(32767, u'ж')},
+        {"A1", "УДК"},
+        {"B1", "ББК"},
+        {"H1", "ISBN"},
+        {"A2", "821.161.1-31"},
+        {"B2", "84(2Рос=Рус)1"},
+        {"C2", "Достоевский Ф. М."},
+        {"D2", "Преступление и наказание"},
+        {"E2", "Художественная литература"},
+        {"F2", "1987"},
+        {"G2", ""},
+        {"H2", "0123456789"},
+        {"A3", "=1+1"},
+        {"B3", "TRUE"},
+        {"C3", "1.5E3"},
+        {"D3", "01.02.2003"},
+        {"E3", "<b>&amp;</b>"},
+        {"F3", "строка\nвторая"},
+        {"G3", QString(32767, u'ж')},
     };
     exportCells(cells);
 
@@ -137,7 +150,8 @@ void TestExcelServer::writesEveryCellAsText()
     const QString path = opened.front();
     QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(folder_->path()).absoluteFilePath());
     QVERIFY2(QRegularExpression(QStringLiteral("^Экспорт \\d{4}-\\d\\d-\\d\\d \\d{6}\\.xlsx$"))
-                 .match(QFileInfo(path).fileName()).hasMatch(),
+                 .match(QFileInfo(path).fileName())
+                 .hasMatch(),
              qPrintable(path));
     QVERIFY(boxes_->Boxes().empty());
 
@@ -156,8 +170,14 @@ void TestExcelServer::writesEveryCellAsText()
 
 void TestExcelServer::keepsLatestTextOfEachCellInAnyOrder()
 {
-    exportCells({{"B2", "первый"}, {"A1", "заголовок"}, {"C3", "удалить"}, {"B2", "второй"},
-                 {"A3", "ряд 3"}, {"C3", ""}, {"b1", "строчные"}, {"A2", "ряд 2"}});
+    exportCells({{"B2", "первый"},
+                 {"A1", "заголовок"},
+                 {"C3", "удалить"},
+                 {"B2", "второй"},
+                 {"A3", "ряд 3"},
+                 {"C3", ""},
+                 {"b1", "строчные"},
+                 {"A2", "ряд 2"}});
 
     const QStringList opened = opener_->Opened();
     QCOMPARE(opened.size(), 1);
@@ -199,7 +219,10 @@ void TestExcelServer::referenceOutsideSheetFailsAndKeepsEarlierCells()
 {
     QFETCH(QString, reference);
     try {
-        exportCells({{"A1", "УДК"}, {"A2", "821"}, {"XFD1048576", "угол"}, {reference, "лишнее"},
+        exportCells({{"A1", "УДК"},
+                     {"A2", "821"},
+                     {"XFD1048576", "угол"},
+                     {reference, "лишнее"},
                      {"A3", "после ошибки"}});
         QFAIL("the reference was taken");
     } catch (const EOleError &e) {
@@ -225,7 +248,8 @@ void TestExcelServer::refusedCalls_data()
     QTest::newRow("cell without a text")
         << true << "Range" << VariantList{"A1"} << "Invalid number of parameters";
     QTest::newRow("cell with a Boolean") << true << "Range" << VariantList{"A1", true} << "Type mismatch";
-    QTest::newRow("reference not a text") << true << "Range" << VariantList{Variant(), "x"} << "Type mismatch";
+    QTest::newRow("reference not a text")
+        << true << "Range" << VariantList{Variant(), "x"} << "Type mismatch";
     QTest::newRow("text longer than a cell holds")
         << true << "Range" << VariantList{"C5", QString(32768, u'ж')}
         << "Текст для ячейки C5 длиннее 32767 знаков.";
@@ -280,8 +304,8 @@ void TestExcelServer::tellsWhereWorkbookIsWhenNothingOpensIt()
     QCOMPARE(failing.Opened(), opener.isEmpty() ? QStringList{path} : QStringList{});
     QCOMPARE(boxes_->Boxes().size(), size_t(1));
     QCOMPARE(boxes_->Boxes()[0].text, QStringLiteral("Не удалось открыть книгу в программе для таблиц. "
-                                            "Книга сохранена в файле: %1")
-                                 .arg(path));
+                                                     "Книга сохранена в файле: %1")
+                                          .arg(path));
     QCOMPARE(boxes_->Boxes()[0].caption, Caption);
     QCOMPARE(boxes_->Boxes()[0].style & MB_ICONMASK, unsigned(MB_ICONINFORMATION));
     QCOMPARE(readWorkbook(path).values.value("A1"), u"УДК");
@@ -298,9 +322,9 @@ void TestExcelServer::reportsWorkbookThatCannotBeWritten()
     QVERIFY(opener_->Opened().isEmpty());
     QCOMPARE(boxes_->Boxes().size(), size_t(1));
     const QString text = boxes_->Boxes()[0].text;
-    QVERIFY2(text.startsWith(QStringLiteral("Не удалось сохранить книгу в файл %1/Экспорт ")
-                                 .arg(missingFolder)),
-             qPrintable(text));
+    QVERIFY2(
+        text.startsWith(QStringLiteral("Не удалось сохранить книгу в файл %1/Экспорт ").arg(missingFolder)),
+        qPrintable(text));
     QVERIFY2(text.endsWith(QStringLiteral(".xlsx: No such file or directory")), qPrintable(text));
     QCOMPARE(boxes_->Boxes()[0].caption, Caption);
     QCOMPARE(boxes_->Boxes()[0].style & MB_ICONMASK, unsigned(MB_ICONERROR));
@@ -374,7 +398,8 @@ void TestExcelServer::workbookGoesToTheDocumentsFolder()
     for (const QString &path : opened)
         QCOMPARE(QFileInfo(path).dir(), expected);
     QVERIFY(opened[0] != opened[1]);
-    QStringList texts = {readWorkbook(opened[0]).values.value("A1"), readWorkbook(opened[1]).values.value("A1")};
+    QStringList texts = {readWorkbook(opened[0]).values.value("A1"),
+                         readWorkbook(opened[1]).values.value("A1")};
     texts.sort();
     QCOMPARE(texts, (QStringList{"вторая", "первая"}));
 }

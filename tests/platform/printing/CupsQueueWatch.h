@@ -43,9 +43,8 @@ inline std::optional<PrinterResolution> QueueResolution(const QString &queue)
 {
     const QString options =
         Run(QStringLiteral("lpoptions"), {QStringLiteral("-p"), queue, QStringLiteral("-l")});
-    const QRegularExpression resolution(
-        QStringLiteral("^Resolution/[^:]*:.*\\*(\\d+)(?:x(\\d+))?dpi"),
-        QRegularExpression::MultilineOption);
+    const QRegularExpression resolution(QStringLiteral("^Resolution/[^:]*:.*\\*(\\d+)(?:x(\\d+))?dpi"),
+                                        QRegularExpression::MultilineOption);
     const auto match = resolution.match(options);
     if (!match.hasMatch())
         return std::nullopt;
@@ -92,4 +91,3 @@ private:
     QString file_;
     qint64 size_ = -1;
 };
-

@@ -12,8 +12,8 @@ std::optional<QByteArray> RunTool(const QString &program, const QStringList &arg
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit
-        || process.exitCode() != 0)
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
         return std::nullopt;
     return process.readAllStandardOutput();
 }
@@ -22,8 +22,8 @@ std::optional<QByteArray> RunTool(const QString &program, const QStringList &arg
 
 bool PopplerToolsPresent()
 {
-    return !QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()
-           && !QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty();
+    return !QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty() &&
+           !QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty();
 }
 
 std::optional<PdfInfo> ReadPdfInfo(const QString &pdfFile)

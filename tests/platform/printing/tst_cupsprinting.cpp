@@ -44,14 +44,12 @@ void CupsPrintingTest::initTestCase()
     if (printer.isNull())
         QSKIP("No CUPS default printer answers (scripts/start-cups.sh sets up a PDF queue)");
     queue_ = printer.printerName();
-    if (!Run(QStringLiteral("lpstat"), {QStringLiteral("-v"), queue_})
-             .contains(QStringLiteral("cups-pdf:/")))
+    if (!Run(QStringLiteral("lpstat"), {QStringLiteral("-v"), queue_}).contains(QStringLiteral("cups-pdf:/")))
         QSKIP("The default printer is not a cups-pdf queue, so its printout cannot be read back");
     outputFolder_ = CupsPdfOutputFolder();
     if (outputFolder_.isEmpty())
         QSKIP("cups-pdf names no output folder in /etc/cups/cups-pdf.conf");
-    QVERIFY2(PopplerToolsPresent(),
-             "pdfinfo and pdftoppm are missing: run scripts/install-deps.sh --tests");
+    QVERIFY2(PopplerToolsPresent(), "pdfinfo and pdftoppm are missing: run scripts/install-deps.sh --tests");
 }
 
 void CupsPrintingTest::cleanup()
@@ -89,16 +87,15 @@ void CupsPrintingTest::picturePrintedThroughDefaultQueue()
     // and, in pixels of that rendering, 686 / 96 inches wide.
     const int expectedWidth = qRound(686.0 * dpiY / 96);
     const int expectedHeight = qRound(434.0 * dpiY / 96);
-    QVERIFY2(
-        ink.left() <= 1 && ink.top() <= 1 && qAbs(ink.width() - expectedWidth) <= 2
-            && qAbs(ink.height() - expectedHeight) <= 2,
-        qPrintable(QStringLiteral("picture printed at %1,%2 size %3x%4, expected 0,0 size %5x%6")
-                       .arg(ink.left())
-                       .arg(ink.top())
-                       .arg(ink.width())
-                       .arg(ink.height())
-                       .arg(expectedWidth)
-                       .arg(expectedHeight)));
+    QVERIFY2(ink.left() <= 1 && ink.top() <= 1 && qAbs(ink.width() - expectedWidth) <= 2 &&
+                 qAbs(ink.height() - expectedHeight) <= 2,
+             qPrintable(QStringLiteral("picture printed at %1,%2 size %3x%4, expected 0,0 size %5x%6")
+                            .arg(ink.left())
+                            .arg(ink.top())
+                            .arg(ink.width())
+                            .arg(ink.height())
+                            .arg(expectedWidth)
+                            .arg(expectedHeight)));
     QFile::remove(pdf);
 }
 
@@ -121,9 +118,8 @@ void CupsPrintingTest::jobTheQueueRefusesIsReported()
         failure = e.Message();
     }
 
-    QVERIFY2(
-        failure.startsWith(QStringLiteral("Printing failed: the print system refused the job (")),
-        qPrintable(failure));
+    QVERIFY2(failure.startsWith(QStringLiteral("Printing failed: the print system refused the job (")),
+             qPrintable(failure));
     QVERIFY(!Printer().Printing());
 }
 

@@ -8,15 +8,15 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QSemaphore>
-#include <QTimer>
 #include <QPainter>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cerrno>
 #include <cstring>
@@ -51,9 +51,9 @@ std::unique_ptr<QPrinter> PdfPrinter(const QString &file, int dpi, qreal borderP
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(file);
     printer->setResolution(dpi);
-    printer->setPageLayout(QPageLayout(
-        QPageSize(QPageSize::A4), QPageLayout::Portrait,
-        QMarginsF(borderPoints, borderPoints, borderPoints, borderPoints), QPageLayout::Point));
+    printer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                       QMarginsF(borderPoints, borderPoints, borderPoints, borderPoints),
+                                       QPageLayout::Point));
     return printer;
 }
 
@@ -126,8 +126,7 @@ void FormPrintTest::initTestCase()
     // that a test prints can reach a real queue.
     qputenv("CUPS_SERVER", "/nonexistent/sock");
     QVERIFY(dir_.isValid());
-    QVERIFY2(PopplerToolsPresent(),
-             "pdfinfo and pdftoppm are missing: run scripts/install-deps.sh --tests");
+    QVERIFY2(PopplerToolsPresent(), "pdfinfo and pdftoppm are missing: run scripts/install-deps.sh --tests");
 }
 
 void FormPrintTest::init()
@@ -186,8 +185,7 @@ void FormPrintTest::pictureAtPageOriginByProportionalRule_data()
     QTest::newRow("600 by 300 dpi") << 600 << 600 << 300 << 0.0 << QRect(0, 0, 2144, 1356);
     QTest::newRow("300 by 600 dpi") << 600 << 300 << 600 << 0.0 << QRect(0, 0, 2144, 1356);
     // A half-inch unprintable border moves the page's origin, and the picture with it.
-    QTest::newRow("300 dpi, half-inch border")
-        << 300 << 300 << 300 << 36.0 << QRect(150, 150, 2144, 1356);
+    QTest::newRow("300 dpi, half-inch border") << 300 << 300 << 300 << 36.0 << QRect(150, 150, 2144, 1356);
 }
 
 void FormPrintTest::pictureAtPageOriginByProportionalRule()
@@ -207,9 +205,9 @@ void FormPrintTest::pictureAtPageOriginByProportionalRule()
     const QImage page = RenderFirstPage(pdf, 300);
     QVERIFY(!page.isNull());
     const QRect ink = InkBoundingBox(page);
-    QVERIFY2(qAbs(ink.left() - inkAt300Dpi.left()) <= 1 && qAbs(ink.top() - inkAt300Dpi.top()) <= 1
-                 && qAbs(ink.width() - inkAt300Dpi.width()) <= 1
-                 && qAbs(ink.height() - inkAt300Dpi.height()) <= 1,
+    QVERIFY2(qAbs(ink.left() - inkAt300Dpi.left()) <= 1 && qAbs(ink.top() - inkAt300Dpi.top()) <= 1 &&
+                 qAbs(ink.width() - inkAt300Dpi.width()) <= 1 &&
+                 qAbs(ink.height() - inkAt300Dpi.height()) <= 1,
              qPrintable(QStringLiteral("picture printed at %1,%2 size %3x%4")
                             .arg(ink.left())
                             .arg(ink.top())
@@ -236,8 +234,8 @@ void FormPrintTest::wideWindowIsCutOffAtPrintableAreaOnOnePage()
     const QImage page = RenderFirstPage(pdf, 300);
     QVERIFY(!page.isNull());
     const QRect ink = InkBoundingBox(page);
-    QVERIFY2(qAbs(ink.left() - 150) <= 1 && qAbs(ink.top() - 150) <= 1
-                 && qAbs(ink.right() - 2329) <= 1 && qAbs(ink.bottom() - 3357) <= 1,
+    QVERIFY2(qAbs(ink.left() - 150) <= 1 && qAbs(ink.top() - 150) <= 1 && qAbs(ink.right() - 2329) <= 1 &&
+                 qAbs(ink.bottom() - 3357) <= 1,
              qPrintable(QStringLiteral("ink from %1,%2 to %3,%4")
                             .arg(ink.left())
                             .arg(ink.top())
@@ -247,8 +245,7 @@ void FormPrintTest::wideWindowIsCutOffAtPrintableAreaOnOnePage()
     // 450 to 749 (the rendering blends a few dots at its edges).
     for (const QPoint inside : {QPoint(455, 455), QPoint(744, 744)})
         QVERIFY(SameColour(page.pixel(inside), kMarkerColour));
-    for (const QPoint outside :
-         {QPoint(444, 600), QPoint(755, 600), QPoint(600, 444), QPoint(600, 755)})
+    for (const QPoint outside : {QPoint(444, 600), QPoint(755, 600), QPoint(600, 444), QPoint(600, 755)})
         QVERIFY(SameColour(page.pixel(outside), kAreaColour));
 }
 
@@ -401,8 +398,7 @@ void FormPrintTest::printingInProgressLeavesEarlierJobUndisturbed()
     {
         PrintJob earlier(Printer(), QStringLiteral("Earlier job"));
 
-        QCOMPARE(ExpectFailure([&] { PrintForm(area.get()); }),
-                 QStringLiteral("Printing in progress"));
+        QCOMPARE(ExpectFailure([&] { PrintForm(area.get()); }), QStringLiteral("Printing in progress"));
         QVERIFY(Printer().Printing());
 
         Printer().Canvas().fillRect(QRect(0, 0, 300, 300), kMarkerColour);
@@ -423,8 +419,7 @@ void FormPrintTest::printerThatCannotBeOpenedLeavesNoJob()
     Printer().UsePrinter(PdfPrinter(pdfPath(QStringLiteral("no/such/folder/x.pdf")), 300));
     const auto area = SolidArea(QSize(96, 96));
 
-    QCOMPARE(ExpectFailure([&] { PrintForm(area.get()); }),
-             QStringLiteral("Printer selected is not valid"));
+    QCOMPARE(ExpectFailure([&] { PrintForm(area.get()); }), QStringLiteral("Printer selected is not valid"));
     QVERIFY(!Printer().Printing());
 
     const QString pdf = pdfPath(QStringLiteral("after.pdf"));
@@ -486,8 +481,9 @@ void FormPrintTest::windowTakesInputWhileTheJobIsHandedOver()
 
 void FormPrintTest::refusalOfTheHandedOverJobIsReported()
 {
-    Printer().UsePrinter(PdfPrinter(pdfPath(QStringLiteral("refused.pdf")), 300), std::nullopt,
-                         [](const QString &, const QString &) { return std::optional<QString>(u"Forbidden"_qs); });
+    Printer().UsePrinter(
+        PdfPrinter(pdfPath(QStringLiteral("refused.pdf")), 300), std::nullopt,
+        [](const QString &, const QString &) { return std::optional<QString>(u"Forbidden"_qs); });
     const auto area = SolidArea(QSize(96, 96));
 
     QCOMPARE(ExpectFailure([&] { PrintForm(area.get()); }),

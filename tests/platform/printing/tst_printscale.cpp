@@ -27,13 +27,11 @@ void PrintScaleTest::printedSize_data()
         << QSize(686, 434) << 96 << 300 << 600 << QSize(2144, 2713);
     QTest::newRow("screen at the printer's resolution")
         << QSize(686, 434) << 300 << 300 << 300 << QSize(686, 434);
-    QTest::newRow("printer coarser than the screen")
-        << QSize(686, 434) << 96 << 72 << 72 << QSize(515, 326);
+    QTest::newRow("printer coarser than the screen") << QSize(686, 434) << 96 << 72 << 72 << QSize(515, 326);
     // 1 * 48 / 96 = 0.5 and 3 * 80 / 96 = 2.5: halves go up; 2.4 and 2.6 go to the nearest dot.
     QTest::newRow("exact halves round up") << QSize(1, 3) << 96 << 48 << 80 << QSize(1, 3);
     QTest::newRow("below and above half") << QSize(12, 13) << 96 << 19 << 19 << QSize(2, 3);
-    QTest::newRow("large screen figure")
-        << QSize(686, 434) << 144 << 300 << 300 << QSize(1429, 904);
+    QTest::newRow("large screen figure") << QSize(686, 434) << 144 << 300 << 300 << QSize(1429, 904);
     QTest::newRow("empty picture") << QSize(0, 0) << 96 << 300 << 300 << QSize(0, 0);
     QTest::newRow("widest widget on a 2400 dpi printer")
         << QSize(16777215, 1) << 96 << 2400 << 2400 << QSize(419430375, 25);

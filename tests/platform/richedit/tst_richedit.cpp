@@ -65,7 +65,8 @@ void RichEditTest::showsRtfAndPlainText_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("firstWordBold");
-    QTest::newRow("rtf") << QByteArray("{\\rtf1\\ansi {\\b Bold} and plain\\par}") << "Bold and plain" << true;
+    QTest::newRow("rtf") << QByteArray("{\\rtf1\\ansi {\\b Bold} and plain\\par}") << "Bold and plain"
+                         << true;
     // The control markup of a file that is not RTF is text like any other.
     QTest::newRow("plain, every line end")
         << QByteArray("{\\b one}\r\ntwo\rthree\nfour") << "{\\b one}\ntwo\nthree\nfour" << false;
@@ -92,17 +93,26 @@ void RichEditTest::failedLoadKeepsContent_data()
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("unreadable");
-    QTest::newRow("missing") << "help.rtf" << "Cannot open file help.rtf" << false;
-    QTest::newRow("missing, name as given") << "./docs/../help.rtf" << "Cannot open file ./docs/../help.rtf" << false;
-    QTest::newRow("directory") << "folder.rtf" << "Cannot open file folder.rtf" << false;
+    QTest::newRow("missing") << "help.rtf"
+                             << "Cannot open file help.rtf" << false;
+    QTest::newRow("missing, name as given") << "./docs/../help.rtf"
+                                            << "Cannot open file ./docs/../help.rtf" << false;
+    QTest::newRow("directory") << "folder.rtf"
+                               << "Cannot open file folder.rtf" << false;
     // Neither may hang the window nor read without end.
-    QTest::newRow("named pipe") << "pipe.rtf" << "Cannot open file pipe.rtf" << false;
-    QTest::newRow("link to an endless device") << "zero.rtf" << "Cannot open file zero.rtf" << false;
-    QTest::newRow("link to a pipe") << "to-pipe.rtf" << "Cannot open file to-pipe.rtf" << false;
-    QTest::newRow("no permission") << "locked.rtf" << "Cannot open file locked.rtf" << true;
-    QTest::newRow("too large") << "huge.rtf" << "Cannot open file huge.rtf: it is larger than 64 MB" << false;
+    QTest::newRow("named pipe") << "pipe.rtf"
+                                << "Cannot open file pipe.rtf" << false;
+    QTest::newRow("link to an endless device") << "zero.rtf"
+                                               << "Cannot open file zero.rtf" << false;
+    QTest::newRow("link to a pipe") << "to-pipe.rtf"
+                                    << "Cannot open file to-pipe.rtf" << false;
+    QTest::newRow("no permission") << "locked.rtf"
+                                   << "Cannot open file locked.rtf" << true;
+    QTest::newRow("too large") << "huge.rtf"
+                               << "Cannot open file huge.rtf: it is larger than 64 MB" << false;
     // The kernel refuses to read this file's first bytes although it opens.
-    QTest::newRow("read error") << "/proc/self/mem" << "Failed to Load Stream" << false;
+    QTest::newRow("read error") << "/proc/self/mem"
+                                << "Failed to Load Stream" << false;
 }
 
 void RichEditTest::failedLoadKeepsContent()
@@ -120,7 +130,7 @@ void RichEditTest::failedLoadKeepsContent()
     QVERIFY(QFile::setPermissions("locked.rtf", QFileDevice::Permissions()));
     QFile huge("huge.rtf");
     QVERIFY(huge.open(QIODevice::WriteOnly));
-    QVERIFY(huge.resize(TRichEdit::kMaxFileBytes + 1));  // sparse: nothing is written
+    QVERIFY(huge.resize(TRichEdit::kMaxFileBytes + 1)); // sparse: nothing is written
     huge.close();
 
     TRichEdit edit;

@@ -6,9 +6,9 @@
 #include "platform/richtext/RtfReader.h"
 
 #include <QFile>
+#include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTest>
 
 // The plain text view of the document that `rtf` makes.
 inline QString RtfText(const QByteArray &rtf, const RtfReadLimits &limits = {})

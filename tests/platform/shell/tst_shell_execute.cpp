@@ -62,7 +62,8 @@ void TestShellExecute::mailLinkReachesMailProgramUnchanged_data()
     QTest::addColumn<int>("showCommand");
 
     QTest::newRow("about box: owner, hidden") << "mailto:info@tomariy.example" << true << int(SW_HIDE);
-    QTest::newRow("main window: shown normally") << "mailto:info@tomariy.example" << true << int(SW_SHOWNORMAL);
+    QTest::newRow("main window: shown normally")
+        << "mailto:info@tomariy.example" << true << int(SW_SHOWNORMAL);
     QTest::newRow("no owner") << "mailto:a.b+c@example.org" << false << int(SW_SHOWNORMAL);
     QTest::newRow("with fields") << "mailto:x@example.org?subject=%D0%9A%D0%BD%D0%B8%D0%B3%D0%B0" << false
                                  << int(SW_SHOWNORMAL);
@@ -75,8 +76,8 @@ void TestShellExecute::mailLinkReachesMailProgramUnchanged()
     QFETCH(int, showCommand);
     QWidget owner;
 
-    const bool accepted = ShellExecute(withOwner ? &owner : nullptr, QStringLiteral("open"), link,
-                                       QString(), QString(), showCommand);
+    const bool accepted = ShellExecute(withOwner ? &owner : nullptr, QStringLiteral("open"), link, QString(),
+                                       QString(), showCommand);
 
     QVERIFY(accepted);
     QCOMPARE(recorder_.opened.size(), 1);
@@ -122,13 +123,27 @@ void TestShellExecute::requestsThatCannotBeHonouredAreRefused_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("params");
 
-    QTest::newRow("print verb") << "print" << "mailto:info@tomariy.example" << "";
-    QTest::newRow("elevated run") << "runas" << "https://example.org/" << "";
-    QTest::newRow("command-line parameters") << "open" << "https://example.org/" << "--new-window";
-    QTest::newRow("nothing to open") << "open" << "" << "";
-    QTest::newRow("missing file") << "open" << "/nonexistent/книга.xlsx" << "";
-    QTest::newRow("space in a link") << "open" << "mailto:info@tomariy example" << "";
-    QTest::newRow("link with a bad escape") << "open" << "https://example.org/%zz" << "";
+    QTest::newRow("print verb") << "print"
+                                << "mailto:info@tomariy.example"
+                                << "";
+    QTest::newRow("elevated run") << "runas"
+                                  << "https://example.org/"
+                                  << "";
+    QTest::newRow("command-line parameters") << "open"
+                                             << "https://example.org/"
+                                             << "--new-window";
+    QTest::newRow("nothing to open") << "open"
+                                     << ""
+                                     << "";
+    QTest::newRow("missing file") << "open"
+                                  << "/nonexistent/книга.xlsx"
+                                  << "";
+    QTest::newRow("space in a link") << "open"
+                                     << "mailto:info@tomariy example"
+                                     << "";
+    QTest::newRow("link with a bad escape") << "open"
+                                            << "https://example.org/%zz"
+                                            << "";
 }
 
 void TestShellExecute::requestsThatCannotBeHonouredAreRefused()
