@@ -1,37 +1,10 @@
 #include "MarcFetch.h"
 
-#include "MarcMapping.h"
-#include "MarcSource.h"
+#include "IsbnLookup.h"
 #include "ZoomServer.h"
 #include "catalogue/maintenance/Messages.h"
 
 #include <QRegularExpression>
-
-namespace {
-
-// The record's eight fields, or why the bytes are no record.
-bool mapFetched(const QByteArray &bytes, BookValues &values, QString &failure)
-{
-    try {
-        const std::unique_ptr<MarcSource> source = OpenMarcSource(bytes, {});
-        MarcReadItem item;
-        if (!source->Next(item)) {
-            failure = Tr(Msg::FetchNoRecord);
-            return false;
-        }
-        if (!item.failure.isEmpty()) {
-            failure = item.failure;
-            return false;
-        }
-        values = MapRecord(item.record, item.flavour);
-        return true;
-    } catch (const Exception &refused) {
-        failure = refused.Message();
-        return false;
-    }
-}
-
-} // namespace
 
 void CheckFetchTarget(const QString &target)
 {
@@ -63,27 +36,6 @@ void count(FetchSummary &summary, FetchOutcome outcome)
     }
 }
 
-// The first record the servers give for `isbn`, mapped; with what each server said otherwise.
-bool askInTurn(std::vector<std::unique_ptr<ZoomServer>> &servers, const QString &isbn, FetchReport &report,
-               BookValues &values)
-{
-    QStringList failures;
-    for (const std::unique_ptr<ZoomServer> &server : servers) {
-        QByteArray bytes;
-        QString failure;
-        const ZoomServer::Answer answer = server->Ask(isbn, bytes, failure);
-        if (answer == ZoomServer::Answer::Found && mapFetched(bytes, values, failure)) {
-            report.server = server->Target();
-            return true;
-        }
-        if (!failure.isEmpty())
-            failures.append(QStringLiteral("%1: %2").arg(server->Target(), failure));
-    }
-    report.outcome = failures.isEmpty() ? FetchOutcome::NotFound : FetchOutcome::Failed;
-    report.detail = failures.join(QStringLiteral("; "));
-    return false;
-}
-
 } // namespace
 
 FetchSummary FetchRecords(const QString &cataloguePath, const QStringList &isbns, const FetchOptions &options,
@@ -104,7 +56,14 @@ FetchSummary FetchRecords(const QString &cataloguePath, const QStringList &isbns
         BookValues values;
         if (!options.intake.allowDuplicates && intake.Holds(isbn)) {
             outcome.outcome = FetchOutcome::InCatalogue;
-        } else if (askInTurn(servers, isbn, outcome, values)) {
+        } else if (const IsbnLookup lookup = AskInTurn(servers, isbn);
+                   lookup.outcome != IsbnLookup::Outcome::Found) {
+            outcome.outcome = lookup.outcome == IsbnLookup::Outcome::NotFound ? FetchOutcome::NotFound
+                                                                              : FetchOutcome::Failed;
+            outcome.detail = lookup.failures.join(QStringLiteral("; "));
+        } else {
+            outcome.server = lookup.server;
+            values = lookup.values;
             QString refusal;
             QStringList notes;
             const BookIntake::Outcome added = intake.Add(values, notes, refusal);
