@@ -21,9 +21,17 @@ QString ReadCatalogueServer(const QString &directory)
 {
     const QString path = QDir(directory).filePath(kCatalogueConfigFile);
     QFile file(path);
-    if (!QFileInfo(path).exists())
+    // A name that is there but no regular file (a link to a share that is not mounted, a pipe,
+    // a folder) is refused: falling back to db.mdb would put records into the wrong catalogue.
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
         return {};
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    if (!info.exists())
+        refuse(path, 0, QStringLiteral("is not a regular file: it is a link to %1, which does not exist")
+                            .arg(info.symLinkTarget()));
+    if (!info.isFile())
+        refuse(path, 0, QStringLiteral("is not a regular file"));
+    if (!file.open(QIODevice::ReadOnly))
         refuse(path, 0, QStringLiteral("cannot be read: %1").arg(file.errorString()));
     const QByteArray bytes = file.read(64 * 1024 + 1);
     if (bytes.size() > 64 * 1024)

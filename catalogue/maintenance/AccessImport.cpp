@@ -4,6 +4,7 @@
 #include "CatalogueWriter.h"
 #include "ColumnMapping.h"
 #include "Messages.h"
+#include "ServerCatalogue.h"
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/CatalogueSchema.h"
 
@@ -53,7 +54,8 @@ ImportResult ImportAccess(const QString &cataloguePath, const QString &accessPat
         if (column >= 0)
             source.CheckTextual(column);
 
-    const bool created = !QFile::exists(cataloguePath);
+    // A server's catalogue exists once server-init made it; only a file is made here.
+    const bool created = !IsServerAddress(cataloguePath) && !QFile::exists(cataloguePath);
     if (created)
         CreateCatalogueFile(cataloguePath);
     try {

@@ -1,23 +1,26 @@
 #pragma once
 // Adds records to a catalogue inside one transaction, so an import stores all its rows or none.
+// The catalogue is a file or, named by a postgresql:// address, the table Main on a server.
 // Each record is stored in composed Unicode form (NFC) and held to the catalogue's column sizes
 // before the database sees it.
 
 #include "ImportTypes.h"
-#include "platform/data/SqliteStatement.h"
-#include "platform/data/TADOConnection.h"
 
 #include <memory>
 
+class CatalogueWriterBackend;
+
 class CatalogueWriter {
 public:
-    // Opens the catalogue at `path` as the program does, refusing what the program would refuse
-    // (a missing or foreign file, a table Main it cannot open), and starts the transaction.
-    explicit CatalogueWriter(const QString &path);
-    ~CatalogueWriter(); // rolls back what was added unless Commit() ran
+    // Opens the catalogue as the program does, refusing what the program would refuse (a
+    // missing or foreign file, a table Main it cannot open; a server without Main, or a role
+    // that may not add records), and starts the transaction.
+    explicit CatalogueWriter(const QString &catalogue);
+    ~CatalogueWriter(); // rolls back what was added since the last Commit()
 
     // Adds one record; returns an empty string, or why the record does not fit (a value longer
     // than its column, or the database's refusal), in which case nothing of it is stored.
+    // After a Commit() the next record starts a new transaction.
     QString Add(const BookValues &values);
     // The same with the record's key given, for a copy that keeps the keys of its source.
     QString AddWithKey(qint64 key, const BookValues &values);
@@ -28,10 +31,7 @@ public:
     QStringList ColumnValues(int column) const;
 
 private:
-    TADOConnection connection_;
-    std::unique_ptr<SqliteTransaction> transaction_;
-    std::unique_ptr<SqliteStatement> insert_;
-    std::unique_ptr<SqliteStatement> insertWithKey_;
+    QString add(std::optional<qint64> key, const BookValues &values);
 
-    QString add(SqliteStatement &insert, int firstValue, const BookValues &values);
+    std::unique_ptr<CatalogueWriterBackend> backend_;
 };

@@ -1,6 +1,7 @@
 #include "Messages.h"
 
 #include <QByteArray>
+#include <QRegularExpression>
 #include <QtGlobal>
 
 namespace {
@@ -147,10 +148,10 @@ const MessageText kTexts[] = {
     {Msg::CheckProblems, "%1: %2 problems found", "%1: найдено проблем: %2"},
     {Msg::IntegrityProblem, "database file: %1", "файл базы данных: %1"},
     {Msg::SchemaProblem, "table: %1", "таблица: %1"},
-    {Msg::IsbnWrongCheckDigit, "Key %1: ISBN %2 has a wrong check digit (it should be %3)",
-     "Key %1: у ISBN %2 неверная контрольная цифра (должна быть %3)"},
-    {Msg::IsbnMalformed, "Key %1: ISBN %2 is not a 10- or 13-digit ISBN",
-     "Key %1: ISBN %2 не является 10- или 13-значным ISBN"},
+    {Msg::IsbnWrongCheckDigit, "%1: ISBN %2 has a wrong check digit (it should be %3)",
+     "%1: у ISBN %2 неверная контрольная цифра (должна быть %3)"},
+    {Msg::IsbnMalformed, "%1: ISBN %2 is not a 10- or 13-digit ISBN",
+     "%1: ISBN %2 не является 10- или 13-значным ISBN"},
     {Msg::FileExists, "%1 already exists", "%1 уже существует"},
     {Msg::FileMissing, "%1 does not exist", "%1 не существует"},
     {Msg::CannotRead, "cannot read %1: %2", "не удаётся прочитать %1: %2"},
@@ -194,7 +195,7 @@ const MessageText kTexts[] = {
     {Msg::CopyNotSound, "the copy of %1 failed its integrity check (%2): no backup was made and none removed",
      "копия %1 не прошла проверку целостности (%2): резервная копия не сохранена, старые не удалены"},
     {Msg::BackupNotSound, "%1 is not a sound catalogue (%2): nothing was replaced",
-     "%1 — не исправный каталог (%2): ничего не заменено"},
+     "%1 — неисправный каталог (%2): ничего не заменено"},
     {Msg::CatalogueInUse,
      "%1 is open for writing in another program (%2): close the catalogue there and try again; "
      "nothing was replaced",
@@ -305,9 +306,97 @@ const MessageText kTexts[] = {
      "Получено записей в %2: %1; уже были: %3, не найдено: %4, сбоев: %5, не ISBN: %6"},
     {Msg::MarcNothingToStore, "the record holds none of the catalogue's fields",
      "в записи нет ни одного из полей каталога"},
+
+    // Every command on a server, CSV imports held to the rules of MARC imports, and files that
+    // are not regular files.
+    {Msg::ServerMayNotAdd,
+     "the role %1 may not add records to the catalogue of the database %2 (it only reads, or the "
+     "server takes no changes); nothing was stored: connect as librarian to the primary server",
+     "роли %1 нельзя добавлять записи в каталог базы данных %2 (она только читает или сервер не "
+     "принимает изменений); ничего не сохранено: подключитесь как librarian к основному серверу"},
+    {Msg::CreateOnServer,
+     "create: %1 is a server; a catalogue on a server is made once by its administrator with "
+     "tomariy-catalogue server-init SERVER",
+     "create: %1 — сервер; каталог на сервере создаёт один раз его администратор командой "
+     "tomariy-catalogue server-init СЕРВЕР"},
+    {Msg::ServerOptionTwice, "%1: give the catalogue's server once, either as --server or in the arguments",
+     "%1: укажите сервер каталога один раз: через --server или среди аргументов"},
+    {Msg::NotRegularFile, "%1 is not a regular file (a folder, a pipe, a device or a broken link); nothing was read",
+     "%1 — не обычный файл (папка, канал, устройство или битая ссылка); ничего не прочитано"},
+    {Msg::CsvImported, "Imported %1 records into %2 (%3 already there, left out)",
+     "Импортировано записей в %2: %1 (уже были в каталоге и пропущены: %3)"},
+    {Msg::RecordNamed, "%1, \"%2\"", "%1, «%2»"},
+    {Msg::RecordUnnamed, "a record without author and title (number %1 in order of entry)",
+     "запись без автора и названия (номер %1 в порядке ввода)"},
+    {Msg::IsbnNoteCheckDigit, "ISBN %1 has a wrong check digit (it should be %2); stored as given",
+     "у ISBN %1 неверная контрольная цифра (должна быть %2); сохранено как есть"},
+    {Msg::IsbnNoteMalformed, "ISBN %1 is not a 10- or 13-digit ISBN; stored as given",
+     "ISBN %1 не является 10- или 13-значным ISBN; сохранено как есть"},
+    {Msg::CannotReadCatalogue, "%1 cannot be read as a catalogue: %2", "%1 не читается как каталог: %2"},
+    {Msg::PasswordHint,
+     "the server asks for a password: put it into ~/.pgpass, one line "
+     "host:port:database:user:password, and make the file private (chmod 0600 ~/.pgpass); "
+     "nothing was changed",
+     "сервер требует пароль: запишите его в ~/.pgpass строкой "
+     "хост:порт:база:пользователь:пароль и закройте файл от других (chmod 0600 ~/.pgpass); "
+     "ничего не изменено"},
 };
 
 Language currentLanguage = Language::English;
+
+// The phrases of PostgreSQL, libpq, YAZ and our own server code that reach a librarian, with
+// their Russian; \1... keep the names and numbers of the original.
+struct ForeignPhrase {
+    const char *pattern;
+    const char *russian;
+};
+
+const ForeignPhrase kForeignPhrases[] = {
+    {R"re(connection to server at "([^"]*)" \(([^)]*)\), port (\d+) failed: )re",
+     "не удалось подключиться к серверу «\\1» (\\2), порт \\3: "},
+    {R"re(connection to server at "([^"]*)", port (\d+) failed: )re",
+     "не удалось подключиться к серверу «\\1», порт \\2: "},
+    {R"re(connection to server on socket "([^"]*)" failed: )re",
+     "не удалось подключиться к серверу через сокет «\\1»: "},
+    {R"re(Connection refused)re", "соединение отвергнуто"},
+    {R"re(Is the server running on that host and accepting TCP/IP connections\?)re",
+     "Проверьте, что сервер запущен и принимает соединения по TCP/IP."},
+    {R"re(Is the server running locally and accepting connections on that socket\?)re",
+     "Проверьте, что сервер запущен и принимает соединения через этот сокет."},
+    {R"re(No such file or directory)re", "нет такого файла или папки"},
+    {R"re(could not translate host name "([^"]*)" to address: )re", "не удаётся найти адрес компьютера «\\1»: "},
+    {R"re(Name or service not known)re", "имя неизвестно"},
+    {R"re(Temporary failure in name resolution)re", "временный сбой поиска имени"},
+    {R"re(timeout expired)re", "время ожидания истекло"},
+    {R"re(fe_sendauth: no password supplied)re", "пароль не передан (fe_sendauth)"},
+    {R"re(password authentication failed for user "([^"]*)")re", "пароль пользователя «\\1» не подошёл"},
+    {R"re(database "([^"]*)" does not exist)re", "базы данных «\\1» на сервере нет"},
+    {R"re(role "([^"]*)" does not exist)re", "пользователя (роли) «\\1» на сервере нет"},
+    {R"re(relation "([^"]*)" does not exist)re", "таблицы «\\1» нет"},
+    {R"re(permission denied for table (\S+))re", "нет права изменять таблицу \\1"},
+    {R"re(new row for relation "([^"]*)" violates check constraint "([^"]*)")re",
+     "значение не помещается в столбец (ограничение «\\2» таблицы «\\1»)"},
+    {R"re(canceling statement due to lock timeout)re",
+     "запись занята другим рабочим местом дольше допустимого; повторите позже"},
+    {R"re(canceling statement due to statement timeout)re", "сервер не ответил вовремя; повторите позже"},
+    {R"re(server closed the connection unexpectedly)re", "сервер неожиданно закрыл соединение"},
+    {R"re(terminating connection due to administrator command)re", "администратор сервера закрыл соединение"},
+    {R"re(the connection to the server was lost)re", "связь с сервером потеряна"},
+    {R"re(server does not support SSL, but SSL was required)re",
+     "сервер не поддерживает TLS (SSL), а подключение его требует"},
+    {R"re(root certificate file "([^"]*)" does not exist)re",
+     "нет файла сертификата удостоверяющего центра «\\1» (для sslmode=verify-full его кладут в "
+     "~/.postgresql/root.crt)"},
+    {R"re(certificate verify failed)re", "сертификат сервера не прошёл проверку"},
+    {R"re(invalid connection option "([^"]*)")re", "неизвестный параметр подключения «\\1»"},
+    {R"re(the connection string holds a password; keep it in ~/\.pgpass or pg_service\.conf instead)re",
+     "в строке подключения есть пароль; храните его в ~/.pgpass или pg_service.conf"},
+    {R"re(the database (\S+) already has the table (\S+); nothing was changed)re",
+     "в базе данных \\1 уже есть таблица \\2; ничего не изменено"},
+    // YAZ's texts of a Z39.50 or SRU server that cannot be reached or does not answer.
+    {R"re(\bConnect failed\b)re", "не удалось подключиться"},
+    {R"re(\bTimeout\b)re", "время ожидания истекло"},
+};
 
 } // namespace
 
@@ -342,4 +431,15 @@ QString Tr(Msg id, Language language)
 QString Tr(Msg id)
 {
     return Tr(id, currentLanguage);
+}
+
+QString ForeignTextInLanguage(const QString &text)
+{
+    QString shown = text;
+    if (currentLanguage == Language::Russian)
+        for (const ForeignPhrase &phrase : kForeignPhrases)
+            shown.replace(QRegularExpression(QString::fromUtf8(phrase.pattern)), QString::fromUtf8(phrase.russian));
+    if (text.contains(QLatin1String("fe_sendauth: no password supplied")))
+        shown += QStringLiteral("; ") + Tr(Msg::PasswordHint);
+    return shown;
 }

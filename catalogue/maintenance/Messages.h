@@ -114,6 +114,20 @@ enum class Msg {
     FetchIsbnSkipped,
     FetchSummary,
     MarcNothingToStore,
+
+    // Every command on a server, CSV imports held to the rules of MARC imports, and files that
+    // are not regular files.
+    ServerMayNotAdd,
+    CreateOnServer,
+    ServerOptionTwice,
+    NotRegularFile,
+    CsvImported,
+    RecordNamed,
+    RecordUnnamed,
+    IsbnNoteCheckDigit,
+    IsbnNoteMalformed,
+    CannotReadCatalogue,
+    PasswordHint,
     Count
 };
 
@@ -121,3 +135,8 @@ enum class Msg {
 QString Tr(Msg id);
 // The same text in a given language (for tests that compare both).
 QString Tr(Msg id, Language language);
+
+// A text of the server, of libpq or of YAZ (which speak English unless the system translates
+// them) in the current language: the phrases we know are put into Russian under a Russian
+// locale, names and numbers kept; a missing password gets the hint where it belongs.
+QString ForeignTextInLanguage(const QString &text);

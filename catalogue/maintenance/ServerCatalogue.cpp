@@ -15,6 +15,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <libpq-fe.h>
 
 namespace {
@@ -96,7 +97,27 @@ void requireCatalogue(PgConnection &c)
 bool IsServerAddress(const QString &catalogue)
 {
     return catalogue.startsWith(QLatin1String("postgresql://")) ||
-           catalogue.startsWith(QLatin1String("postgres://")) || catalogue.contains(u'=');
+           catalogue.startsWith(QLatin1String("postgres://"));
+}
+
+QString ServerAddress(const QString &connectionString)
+{
+    if (IsServerAddress(connectionString))
+        return connectionString;
+    if (const QString fault = PgConnection::ConnectionStringFault(connectionString); !fault.isEmpty())
+        throw Exception(fault);
+    char *message = nullptr;
+    PQconninfoOption *options = PQconninfoParse(connectionString.toUtf8().constData(), &message);
+    PQfreemem(message);
+    if (!options) // ConnectionStringFault has read it already; only memory can fail here
+        throw Exception(QStringLiteral("out of memory"));
+    QStringList parameters;
+    for (const PQconninfoOption *o = options; o->keyword; ++o)
+        if (o->val && *o->val)
+            parameters.append(QString::fromUtf8(o->keyword) + u'=' +
+                              QString::fromUtf8(QUrl::toPercentEncoding(QString::fromUtf8(o->val))));
+    PQconninfoFree(options);
+    return QStringLiteral("postgresql://?") + parameters.join(u'&');
 }
 
 qint64 CopyFileToServer(const QString &path, const QString &server, bool intoEmptyOnly,
@@ -108,8 +129,6 @@ qint64 CopyFileToServer(const QString &path, const QString &server, bool intoEmp
     PgConnection c(server, toolLimits());
     requireCatalogue(c);
     const QString table = c.Identifier(kCatalogueTable);
-    if (intoEmptyOnly && c.Execute(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(table)).Rows() > 0)
-        throw Exception(Tr(Msg::ServerNotEmpty).arg(c.DatabaseName()));
 
     const qint64 total = progress ? fileRecordCount(file.Handle()) : 0;
     QStringList names;
@@ -121,6 +140,14 @@ qint64 CopyFileToServer(const QString &path, const QString &server, bool intoEmp
     c.ExecuteScript(QStringLiteral("BEGIN"));
     qint64 copied = 0;
     try {
+        // Emptiness is seen under a lock that every other writer of Main waits for (and a second
+        // copy too), inside the copying transaction: two copies started at once into an empty
+        // catalogue cannot both find it empty.
+        if (intoEmptyOnly) {
+            c.ExecuteScript(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table));
+            if (c.Execute(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(table)).Rows() > 0)
+                throw Exception(Tr(Msg::ServerNotEmpty).arg(c.DatabaseName()));
+        }
         // The server numbers the records: setting its numbering past copied keys would take a
         // right on the key sequence that the librarian's role does not have.
         pg_result *started =

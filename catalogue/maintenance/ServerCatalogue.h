@@ -7,13 +7,19 @@
 
 #include <QString>
 
-// Whether a catalogue argument names a server (a postgresql:// URI or libpq key=value words)
-// rather than a file.
+// Whether a catalogue argument names a server rather than a file: only a postgresql:// or
+// postgres:// address does, so that any file name (a=b.mdb too) stays a file.
 bool IsServerAddress(const QString &catalogue);
+
+// A libpq connection string (keywords or an address) written as a postgresql:// address with
+// the same settings, for a server given as --server CONNINFO. Throws Exception for a string
+// libpq cannot read or one that holds a password.
+QString ServerAddress(const QString &connectionString);
 
 // Copies every record of the catalogue file into the server's table Main, in the file's order
 // of entry, all in one transaction; the server numbers the records. With `intoEmptyOnly` a
-// server that holds records already is refused. Returns the number of records copied.
+// server that holds records already is refused, the check made under a
+// lock inside the copying transaction. Returns the number of records copied.
 qint64 CopyFileToServer(const QString &path, const QString &server, bool intoEmptyOnly,
                         const Progress &progress);
 

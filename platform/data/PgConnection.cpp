@@ -34,14 +34,22 @@ struct ParsedOptions {
         PQfreemem(message);
     }
     ~ParsedOptions() { PQconninfoFree(options); }
-    bool Gives(const char *keyword) const
+    bool Gives(const char *keyword) const { return !Value(keyword).isEmpty(); }
+    QString Value(const char *keyword) const
     {
         for (PQconninfoOption *o = options; o && o->keyword; ++o)
             if (qstrcmp(o->keyword, keyword) == 0)
-                return o->val && *o->val;
-        return false;
+                return o->val ? QString::fromUtf8(o->val) : QString();
+        return {};
     }
 };
+
+// Whether a dbname is itself a connection string, which libpq expands when it connects.
+bool isConnectionString(const QString &dbname)
+{
+    return dbname.startsWith(QLatin1String("postgresql://")) || dbname.startsWith(QLatin1String("postgres://")) ||
+           dbname.contains(u'=');
+}
 
 } // namespace
 
@@ -101,6 +109,10 @@ QString PgConnection::ConnectionStringFault(const QString &connectionString)
     if (parsed.Gives("password"))
         return QStringLiteral(
             "the connection string holds a password; keep it in ~/.pgpass or pg_service.conf instead");
+    // A dbname that is a connection string of its own is read by libpq as one when it connects,
+    // so it is held to the same rules (its password would otherwise reach the server's texts).
+    if (const QString dbname = parsed.Value("dbname"); isConnectionString(dbname))
+        return ConnectionStringFault(dbname);
     return {};
 }
 

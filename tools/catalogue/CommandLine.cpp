@@ -2,6 +2,7 @@
 
 #include "catalogue/maintenance/ImportTypes.h"
 #include "catalogue/maintenance/Messages.h"
+#include "catalogue/maintenance/ServerCatalogue.h"
 
 namespace {
 
@@ -56,8 +57,11 @@ CommandLine ParseCommandLine(const QStringList &words)
             line.format = valueOf(word, name, words, i);
         else if (isOption(word, QStringLiteral("--charset")))
             line.charset = valueOf(word, name, words, i);
-        else if (isOption(word, QStringLiteral("--server")))
+        else if (isOption(word, QStringLiteral("--server"))) {
+            if (line.serverPosition < 0)
+                line.serverPosition = int(line.arguments.size());
             line.servers.append(valueOf(word, name, words, i));
+        }
         else if (isOption(word, QStringLiteral("--isbn-file")))
             line.isbnFile = valueOf(word, name, words, i);
         else if (isOption(word, QStringLiteral("--isbn")))
@@ -105,4 +109,16 @@ void RequireUsageAtLeast(const CommandLine &line, int minimum, std::initializer_
     requireOptions(line, options);
     if (line.arguments.size() < minimum)
         throw EUsage(Tr(Msg::WrongArgumentCount).arg(line.command));
+}
+
+void PlaceCatalogueServer(CommandLine &line)
+{
+    if (line.servers.isEmpty())
+        return;
+    if (line.servers.size() > 1)
+        throw EUsage(Tr(Msg::ServerOptionTwice).arg(line.command));
+    const int at = line.command == QLatin1String("copy") ? line.serverPosition : 0;
+    line.arguments.insert(at, ServerAddress(line.servers[0]));
+    line.servers.clear();
+    line.optionsGiven.removeAll(QStringLiteral("--server"));
 }

@@ -24,12 +24,19 @@ struct CommandLine {
     bool skipBadRecords = false;
     bool xml = false;
     QStringList servers; // --server values, in order
+    int serverPosition = -1; // how many files came before the first --server
     QStringList isbns;   // --isbn values, in order
     QString isbnFile;
     QString timeout;
 };
 
 CommandLine ParseCommandLine(const QStringList &words);
+
+// For the commands other than fetch (whose --server values are Z39.50 and SRU servers),
+// `--server CONNINFO` names the catalogue's server: it becomes the catalogue argument, written as
+// a postgresql:// address so that every part of the tool knows it for a server. copy takes it
+// where it stands among FROM and TO; the others take it as their first argument.
+void PlaceCatalogueServer(CommandLine &line);
 
 // Refuses options that the command does not take, and a count of files other than `count`.
 void RequireUsage(const CommandLine &line, int count, std::initializer_list<const char *> options);

@@ -1,9 +1,11 @@
-// create CATALOGUE: a new, empty catalogue; an existing file is never overwritten.
+// create CATALOGUE: a new, empty catalogue; an existing file is never overwritten. A server's
+// catalogue is made by server-init.
 
 #include "Commands.h"
 
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/maintenance/Messages.h"
+#include "catalogue/maintenance/ServerCatalogue.h"
 #include "platform/failure/Exception.h"
 
 #include <QFileInfo>
@@ -12,6 +14,8 @@ int RunCreate(const CommandLine &line, Console &console)
 {
     RequireUsage(line, 1, {});
     const QString &path = line.arguments[0];
+    if (IsServerAddress(path))
+        throw Exception(Tr(Msg::CreateOnServer).arg(path));
     // CreateCatalogueFile refuses an existing file as well, in the same step as creating it;
     // asking first gives the librarian the text in their language.
     if (QFileInfo::exists(path))

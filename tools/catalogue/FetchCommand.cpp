@@ -4,12 +4,12 @@
 
 #include "Commands.h"
 
+#include "catalogue/maintenance/InputFile.h"
 #include "catalogue/maintenance/Messages.h"
 #include "catalogue/maintenance/TextDecoding.h"
 #include "catalogue/marc/IsbnList.h"
 #include "catalogue/marc/MarcFetch.h"
 
-#include <QFile>
 
 namespace {
 
@@ -27,12 +27,7 @@ std::vector<ScannedIsbn> isbnsOf(const CommandLine &line)
             scanned.push_back(ParseIsbn(isbn));
         return scanned;
     }
-    QFile file(line.isbnFile);
-    if (!file.exists())
-        throw Exception(Tr(Msg::FileMissing).arg(line.isbnFile));
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception(Tr(Msg::CannotRead).arg(line.isbnFile, file.errorString()));
-    return ReadIsbnList(DecodeText(file.readAll()).text);
+    return ReadIsbnList(DecodeText(ReadInputFile(line.isbnFile)).text);
 }
 
 int timeoutOf(const CommandLine &line)

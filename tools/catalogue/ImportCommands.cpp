@@ -6,21 +6,10 @@
 
 #include "catalogue/maintenance/AccessImport.h"
 #include "catalogue/maintenance/CsvImport.h"
+#include "catalogue/maintenance/InputFile.h"
 #include "catalogue/maintenance/Messages.h"
 
-#include <QFile>
-
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.exists())
-        throw Exception(Tr(Msg::FileMissing).arg(path));
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception(Tr(Msg::CannotRead).arg(path, file.errorString()));
-    return file.readAll();
-}
 
 ImportOptions optionsOf(const CommandLine &line)
 {
@@ -54,7 +43,7 @@ int RunImportCsv(const CommandLine &line, Console &console)
     {
         TerminalProgress progress;
         options.progress = progress.Callback();
-        result = ImportCsv(line.arguments[0], readFile(line.arguments[1]), options);
+        result = ImportCsv(line.arguments[0], ReadInputFile(line.arguments[1]), options);
     }
     return report(result, line.arguments[0], console);
 }

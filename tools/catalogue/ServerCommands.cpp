@@ -5,7 +5,6 @@
 #include "TerminalProgress.h"
 
 #include "catalogue/CatalogueConfig.h"
-#include "catalogue/CatalogueFile.h"
 #include "catalogue/CatalogueServer.h"
 #include "catalogue/maintenance/Messages.h"
 #include "catalogue/maintenance/ServerCatalogue.h"
@@ -57,7 +56,7 @@ int RunConnect(const CommandLine &line, Console &console)
     const QString path = QDir(directory).filePath(kCatalogueConfigFile);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(CatalogueConfigText(server)) < 0 || !file.commit())
-        throw Exception(Tr(Msg::CannotWrite).arg(path));
+        throw Exception(Tr(Msg::CannotWrite).arg(path, file.errorString()));
     console.out << Tr(Msg::ConfigWritten)
                        .arg(path, access.database, access.user,
                             access.readOnly ? Tr(Msg::ConfigReadOnly) : Tr(Msg::ConfigReadWrite))
@@ -65,20 +64,17 @@ int RunConnect(const CommandLine &line, Console &console)
     return 0;
 }
 
-// A file command over a server: the records are brought into a private file first (or, for an
-// import, gathered in an empty one and then added to the server in one transaction), and the
-// texts name the server rather than that file.
+// A command that only reads a catalogue, run over a server: the records are first read into a
+// private file in one snapshot, so the command sees every record in one state, and the texts
+// name the server rather than that file.
 int RunOnServer(int (*command)(const CommandLine &, Console &), const CommandLine &line, Console &console)
 {
     const QString server = line.arguments.value(0);
     QTemporaryDir dir;
     if (!dir.isValid())
-        throw Exception(Tr(Msg::CannotWrite).arg(dir.path()));
+        throw Exception(Tr(Msg::CannotWrite).arg(dir.path(), dir.errorString()));
     const QString staged = dir.filePath(QStringLiteral("catalogue.mdb"));
-    const bool importing = line.command.startsWith(QLatin1String("import-"));
-    if (importing) {
-        CreateCatalogueFile(staged);
-    } else {
+    {
         TerminalProgress progress;
         CopyServerToFile(server, staged, progress.Callback());
     }
@@ -93,13 +89,10 @@ int RunOnServer(int (*command)(const CommandLine &, Console &), const CommandLin
         code = command(local, buffered);
         buffered.out.flush();
         buffered.err.flush();
-        if (importing && code == 0) {
-            TerminalProgress progress;
-            CopyFileToServer(staged, server, false, progress.Callback());
-        }
     } catch (const EUsage &wrong) {
         throw EUsage(named(wrong.Message()));
     } catch (const Exception &refused) {
+        buffered.err.flush();
         console.err << named(err);
         throw Exception(named(refused.Message()));
     }

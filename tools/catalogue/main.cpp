@@ -76,20 +76,23 @@ int main(int argc, char **argv)
         const Command command = commandNamed(words[0]);
         if (!command)
             throw EUsage(Tr(Msg::UnknownCommand).arg(words[0]));
-        const CommandLine line = ParseCommandLine(words);
-        const bool fileCommand = command == RunCheck || command == RunExportCsv || command == RunImportCsv ||
-                                 command == RunImportMdb;
-        if (fileCommand && !line.arguments.isEmpty() && IsServerAddress(line.arguments[0]))
+        CommandLine line = ParseCommandLine(words);
+        if (command != RunFetch)
+            PlaceCatalogueServer(line);
+        // The commands that write go to the server through the catalogue writer; those that
+        // only read work on a copy read from the server in one snapshot.
+        const bool reads = command == RunCheck || command == RunExportCsv || command == RunExportMarc;
+        if (reads && !line.arguments.isEmpty() && IsServerAddress(line.arguments[0]))
             return RunOnServer(command, line, console);
         return command(line, console);
     } catch (const EUsage &wrong) {
-        console.err << "tomariy-catalogue: " << wrong.Message() << '\n';
+        console.err << "tomariy-catalogue: " << ForeignTextInLanguage(wrong.Message()) << '\n';
         if (wrong.Message() != Tr(Msg::UsageHint))
             console.err << Tr(Msg::UsageHint) << '\n';
         console.err.flush();
         return 2;
     } catch (const Exception &refused) {
-        console.err << "tomariy-catalogue: " << refused.Message() << Qt::endl;
+        console.err << "tomariy-catalogue: " << ForeignTextInLanguage(refused.Message()) << Qt::endl;
         return 1;
     }
 }

@@ -1,0 +1,33 @@
+#pragma once
+// Where a CatalogueWriter stores its records: a catalogue file (SQLite) or the table Main on a
+// PostgreSQL server. The writer has composed and measured the values already; a backend only
+// stores them inside its transaction, beginning a new one when the last was committed.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <memory>
+#include <optional>
+
+// The eight book values as UTF-8; an empty value is stored as no value (NULL).
+using BookValuesUtf8 = std::array<QByteArray, 8>;
+
+class CatalogueWriterBackend {
+public:
+    virtual ~CatalogueWriterBackend() = default; // rolls back an open transaction
+
+    // Stores one record, with its key when one is given. Returns the database's refusal by one
+    // of its rules (nothing of the record is then stored and the transaction goes on); any other
+    // failure throws.
+    virtual QString Insert(std::optional<qint64> key, const BookValuesUtf8 &values) = 0;
+    virtual void Commit() = 0;
+    // Every non-empty value of book column `column`, this transaction's included.
+    virtual QStringList ColumnValues(int column) = 0;
+};
+
+// Opens the catalogue file at `path` as the program does; throws what the program would show.
+std::unique_ptr<CatalogueWriterBackend> OpenCatalogueFileWriter(const QString &path);
+// Connects to `server` and refuses a database without the table Main or a role that may not
+// add records there.
+std::unique_ptr<CatalogueWriterBackend> OpenServerCatalogueWriter(const QString &server);

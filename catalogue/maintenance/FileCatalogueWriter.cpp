@@ -1,0 +1,123 @@
+// The catalogue writer's backend for a catalogue file: one SQLite transaction (BEGIN IMMEDIATE)
+// at a time, opened on the first record after the connection or the last commit.
+
+#include "CatalogueAccess.h"
+#include "CatalogueWriterBackend.h"
+#include "catalogue/CatalogueSchema.h"
+#include "platform/data/SqliteStatement.h"
+#include "platform/data/TADOConnection.h"
+#include "platform/failure/Exception.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+QString insertStatement(bool withKey)
+{
+    QStringList names, marks;
+    if (withKey) {
+        names.append(QuoteIdentifier(kKeyColumn));
+        marks.append(QStringLiteral("?"));
+    }
+    for (int c = 0; c < int(kBookColumns.size()); ++c) {
+        names.append(QuoteIdentifier(BookColumnName(c)));
+        marks.append(QStringLiteral("?"));
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(QuoteIdentifier(kCatalogueTable), names.join(u','), marks.join(u','));
+}
+
+class FileCatalogueWriter : public CatalogueWriterBackend {
+public:
+    explicit FileCatalogueWriter(const QString &path)
+    {
+        CheckCatalogueFile(path);
+        connection_.ConnectionString = CatalogueConnectionString(path, false);
+        connection_.Open();
+        if (const QString failure = ProgramOpeningFailure(connection_); !failure.isEmpty())
+            throw EDatabaseError(failure);
+        begin();
+    }
+
+    ~FileCatalogueWriter() override
+    {
+        // The statements and the transaction end before the connection closes.
+        endTransaction();
+    }
+
+    QString Insert(std::optional<qint64> key, const BookValuesUtf8 &values) override
+    {
+        begin();
+        std::unique_ptr<SqliteStatement> &insert = key ? insertWithKey_ : insert_;
+        if (!insert)
+            insert = std::make_unique<SqliteStatement>(connection_.Handle(), insertStatement(key.has_value()));
+        int first = 1;
+        if (key)
+            insert->Bind(first++, *key);
+        for (size_t c = 0; c < values.size(); ++c)
+            insert->Bind(int(c) + first,
+                         values[c].isEmpty() ? std::nullopt : std::optional<QByteArrayView>(values[c]));
+        // A rule of the database refused the record: the statement undoes only itself, and the
+        // transaction with the rows before it stays. Any other failure ends the work.
+        QString refusal;
+        try {
+            insert->Step();
+        } catch (const EDatabaseError &failure) {
+            if ((sqlite3_errcode(connection_.Handle()) & 0xff) != SQLITE_CONSTRAINT)
+                throw;
+            refusal = failure.Message();
+        }
+        insert->Reset();
+        return refusal;
+    }
+
+    void Commit() override
+    {
+        insert_.reset();
+        insertWithKey_.reset();
+        if (transaction_)
+            transaction_->Commit();
+        transaction_.reset();
+    }
+
+    QStringList ColumnValues(int column) override
+    {
+        begin();
+        const QString name = QuoteIdentifier(BookColumnName(column));
+        SqliteStatement select(connection_.Handle(), QStringLiteral("SELECT %1 FROM %2 WHERE %1 <> ''")
+                                                         .arg(name, QuoteIdentifier(kCatalogueTable)));
+        QStringList values;
+        while (select.Step())
+            if (const std::optional<QByteArrayView> text = select.Text(0))
+                values.append(QString::fromUtf8(*text));
+        return values;
+    }
+
+private:
+    // BEGIN IMMEDIATE waits out other writers and then holds the file's write lock, so what
+    // ColumnValues reads stays true until the records are stored.
+    void begin()
+    {
+        if (!transaction_)
+            transaction_ = std::make_unique<SqliteTransaction>(connection_.Handle());
+    }
+
+    void endTransaction()
+    {
+        insert_.reset();
+        insertWithKey_.reset();
+        transaction_.reset();
+    }
+
+    TADOConnection connection_;
+    std::unique_ptr<SqliteTransaction> transaction_;
+    std::unique_ptr<SqliteStatement> insert_;
+    std::unique_ptr<SqliteStatement> insertWithKey_;
+};
+
+} // namespace
+
+std::unique_ptr<CatalogueWriterBackend> OpenCatalogueFileWriter(const QString &path)
+{
+    return std::make_unique<FileCatalogueWriter>(path);
+}
