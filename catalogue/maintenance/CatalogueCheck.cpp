@@ -1,9 +1,12 @@
 #include "CatalogueCheck.h"
 
 #include "CatalogueAccess.h"
+#include "Messages.h"
 #include "ReadOnlyCatalogue.h"
 #include "catalogue/CatalogueSchema.h"
 #include "platform/data/SqliteStatement.h"
+
+#include <optional>
 
 namespace {
 
@@ -21,24 +24,32 @@ QStringList integrityFindings(sqlite3 *db)
 
 std::vector<IsbnFinding> wrongIsbns(sqlite3 *db, const Progress &progress)
 {
-    const QString isbn = QuoteIdentifier(QStringLiteral("ISBN"));
-    const QString from = QStringLiteral(" FROM %1 WHERE %2 IS NOT NULL AND trim(%2) <> ''")
-                             .arg(QuoteIdentifier(kCatalogueTable), isbn);
+    const QString table = QuoteIdentifier(kCatalogueTable);
     qint64 total = 0;
     if (progress) {
-        SqliteStatement count(db, QStringLiteral("SELECT count(*)") + from);
+        SqliteStatement count(db, QStringLiteral("SELECT count(*) FROM %1").arg(table));
         total = count.Step() ? count.Int(0) : 0;
     }
-    SqliteStatement select(db, QStringLiteral("SELECT %1, %2").arg(QuoteIdentifier(kKeyColumn), isbn) + from +
-                                   QStringLiteral(" ORDER BY %1").arg(QuoteIdentifier(kKeyColumn)));
+    // Every record is read, so that one without author and title can still be named by its
+    // place in the order of entry; the key is hidden from the librarian.
+    SqliteStatement select(db, QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 ORDER BY %1")
+                                   .arg(QuoteIdentifier(kKeyColumn), QuoteIdentifier(BookColumnName(2)),
+                                        QuoteIdentifier(BookColumnName(3)), QuoteIdentifier(BookColumnName(7)),
+                                        table));
+    const auto text = [&](int column) {
+        return QString::fromUtf8(select.Text(column).value_or(QByteArrayView())).trimmed();
+    };
     std::vector<IsbnFinding> findings;
     qint64 done = 0;
     while (select.Step()) {
-        IsbnFinding finding{select.Int(0), QString::fromUtf8(select.Text(1).value_or(QByteArrayView())), {}};
-        finding.check = CheckIsbn(finding.isbn);
-        if (finding.check.verdict != IsbnVerdict::Valid)
-            findings.push_back(finding);
-        if (progress && ++done % 1000 == 0)
+        ++done;
+        IsbnFinding finding{select.Int(0), text(3), {}, text(1), text(2), done};
+        if (!finding.isbn.isEmpty()) {
+            finding.check = CheckIsbn(finding.isbn);
+            if (finding.check.verdict != IsbnVerdict::Valid)
+                findings.push_back(finding);
+        }
+        if (progress && done % 1000 == 0)
             progress(done, total);
     }
     if (progress)
@@ -50,11 +61,27 @@ std::vector<IsbnFinding> wrongIsbns(sqlite3 *db, const Progress &progress)
 
 CheckReport CheckCatalogue(const QString &cataloguePath, const Progress &progress)
 {
-    ReadOnlyCatalogue catalogue(cataloguePath);
+    std::optional<ReadOnlyCatalogue> opened;
+    try {
+        opened.emplace(cataloguePath);
+    } catch (const EDatabaseError &failure) {
+        // SQLite's text ("file is not a database") does not say which file it means.
+        throw Exception(Tr(Msg::CannotReadCatalogue).arg(cataloguePath, failure.Message()));
+    }
+    ReadOnlyCatalogue &catalogue = *opened;
     CheckReport report;
     report.integrity = integrityFindings(catalogue.Handle());
     report.tableFailure = ProgramOpeningFailure(catalogue.Connection());
     if (report.tableFailure.isEmpty())
         report.isbns = wrongIsbns(catalogue.Handle(), progress);
     return report;
+}
+
+QString RecordName(const IsbnFinding &finding)
+{
+    if (finding.author.isEmpty() && finding.title.isEmpty())
+        return Tr(Msg::RecordUnnamed).arg(finding.ordinal);
+    if (finding.title.isEmpty())
+        return finding.author;
+    return Tr(Msg::RecordNamed).arg(finding.author.isEmpty() ? QStringLiteral("—") : finding.author, finding.title);
 }

@@ -9,7 +9,13 @@ struct IsbnFinding {
     qint64 key = 0;
     QString isbn;
     IsbnCheck check;
+    QString author, title; // what the librarian knows the record by
+    qint64 ordinal = 0;    // its place in the order of entry, from 1
 };
+
+// How a finding names its record for the librarian: author and title ("Пушкин А. С.,
+// «Евгений Онегин»"), or its place in the order of entry when it has neither.
+QString RecordName(const IsbnFinding &finding);
 
 struct CheckReport {
     QStringList integrity;          // the integrity check's findings; empty when the file is sound
@@ -21,6 +27,6 @@ struct CheckReport {
     }
 };
 
-// Throws Exception for a file that cannot be looked at (missing, an Access file, no SQLite
-// database). The ISBNs are read only when the program could open the table.
+// Throws Exception naming the file for one that cannot be looked at (missing, an Access file,
+// no SQLite database). The ISBNs are read only when the program could open the table.
 CheckReport CheckCatalogue(const QString &cataloguePath, const Progress &progress = {});

@@ -5,9 +5,18 @@
 
 namespace {
 
+// Names are compared without regard to case, surrounding blanks or ё written for е: a
+// spreadsheet's header "Объём" is the column Объем.
+QString comparable(const QString &name)
+{
+    QString plain = name.trimmed().normalized(QString::NormalizationForm_C);
+    plain.replace(QChar(0x0451), QChar(0x0435)).replace(QChar(0x0401), QChar(0x0415));
+    return plain;
+}
+
 bool sameName(const QString &a, const QString &b)
 {
-    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+    return comparable(a).compare(comparable(b), Qt::CaseInsensitive) == 0;
 }
 
 int bookColumnNamed(const QString &name)

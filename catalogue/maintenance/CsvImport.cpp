@@ -1,8 +1,10 @@
 #include "CsvImport.h"
 
+#include "BookIntake.h"
 #include "CatalogueWriter.h"
 #include "ColumnMapping.h"
 #include "CsvReader.h"
+#include "Isbn.h"
 #include "Messages.h"
 #include "TextDecoding.h"
 
@@ -21,6 +23,19 @@ bool isBlankLine(const QStringList &fields)
     return fields.size() == 1 && fields[0].isEmpty();
 }
 
+// An ISBN that is stored although it is wrong: the librarian sees it listed and can mend it.
+QString isbnNote(const QString &isbn)
+{
+    if (isbn.trimmed().isEmpty())
+        return {};
+    const IsbnCheck check = CheckIsbn(isbn);
+    if (check.verdict == IsbnVerdict::WrongCheckDigit)
+        return Tr(Msg::IsbnNoteCheckDigit).arg(isbn, QString(check.expected));
+    if (check.verdict == IsbnVerdict::NotAnIsbn)
+        return Tr(Msg::IsbnNoteMalformed).arg(isbn);
+    return {};
+}
+
 } // namespace
 
 ImportResult ImportCsv(const QString &cataloguePath, const QByteArray &csvBytes, const ImportOptions &options)
@@ -35,18 +50,35 @@ ImportResult ImportCsv(const QString &cataloguePath, const QByteArray &csvBytes,
         throw Exception(Tr(Msg::CsvEmpty));
     const SourceColumns columns = columnsOf(header, mapping);
 
+    IntakeOptions intakeOptions;
+    intakeOptions.strict = !options.cut;
+    intakeOptions.allowDuplicates = options.allowDuplicates;
+    BookIntake intake(writer, intakeOptions);
+
     ImportResult result;
-    QStringList fields;
+    QStringList fields, notes;
     while (reader.Next(fields)) {
         if (isBlankLine(fields))
             continue;
-        const QString reason = fields.size() == header.size()
-                                   ? writer.Add(PickValues(columns, fields))
-                                   : Tr(Msg::FieldCount).arg(fields.size()).arg(header.size());
-        if (reason.isEmpty()) {
-            ++result.imported;
+        const QString where = Tr(Msg::LineRef).arg(reader.RecordLine());
+        QString reason;
+        notes.clear();
+        if (fields.size() != header.size()) {
+            reason = Tr(Msg::FieldCount).arg(fields.size()).arg(header.size());
         } else {
-            const QString where = Tr(Msg::LineRef).arg(reader.RecordLine());
+            const BookValues values = PickValues(columns, fields);
+            const BookIntake::Outcome outcome = intake.Add(values, notes, reason);
+            if (outcome == BookIntake::Outcome::Added) {
+                ++result.imported;
+                if (const QString note = isbnNote(values[7]); !note.isEmpty())
+                    notes.append(note);
+            } else if (outcome == BookIntake::Outcome::Duplicate) {
+                ++result.duplicates;
+            }
+        }
+        for (const QString &note : notes)
+            result.notes.push_back({where, note});
+        if (!reason.isEmpty()) {
             if (!options.skipBadRows)
                 throw Exception(QStringLiteral("%1: %2").arg(where, reason));
             result.skipped.push_back({where, reason});

@@ -21,6 +21,11 @@ struct ImportOptions {
     QString encoding;         // empty: detect (CSV) or take the file's own (Access)
     QString table;            // Access only; empty: Main
     bool skipBadRows = false; // store the rows that fit and list the others
+    // CSV only, as import-marc does: cut a value longer than its column at a word (and list it)
+    // instead of refusing the row; add a book whose ISBN is there already instead of leaving
+    // it out.
+    bool cut = false;
+    bool allowDuplicates = false;
     Progress progress;
 };
 
@@ -31,7 +36,9 @@ struct SkippedRow {
 
 struct ImportResult {
     int imported = 0;
-    std::vector<SkippedRow> skipped;
+    int duplicates = 0;              // books left out because their ISBN was there
+    std::vector<SkippedRow> skipped; // rows refused
+    std::vector<SkippedRow> notes;   // values cut, duplicates left out, wrong ISBNs stored
 };
 
 // A command line that names things wrongly (a malformed --map): exit code 2, not 1.

@@ -4,7 +4,7 @@
 // servers are asked in turn and the first record found is added with the MARC mapping; every
 // ISBN gets its own outcome, so one server's silence costs only that server.
 
-#include "BookIntake.h"
+#include "catalogue/maintenance/BookIntake.h"
 
 #include <functional>
 

@@ -3,7 +3,7 @@
 // catalogue in one transaction: all of them or none. A record that cannot be read stops the
 // import with its number and place, unless the librarian asks to leave such records out.
 
-#include "BookIntake.h"
+#include "catalogue/maintenance/BookIntake.h"
 #include "MarcSource.h"
 
 struct MarcImportOptions {

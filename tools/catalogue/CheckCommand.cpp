@@ -12,8 +12,8 @@ namespace {
 QString isbnLine(const IsbnFinding &finding)
 {
     if (finding.check.verdict == IsbnVerdict::WrongCheckDigit)
-        return Tr(Msg::IsbnWrongCheckDigit).arg(finding.key).arg(finding.isbn).arg(finding.check.expected);
-    return Tr(Msg::IsbnMalformed).arg(finding.key).arg(finding.isbn);
+        return Tr(Msg::IsbnWrongCheckDigit).arg(RecordName(finding), finding.isbn, QString(finding.check.expected));
+    return Tr(Msg::IsbnMalformed).arg(RecordName(finding), finding.isbn);
 }
 
 } // namespace

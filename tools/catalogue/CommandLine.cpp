@@ -53,6 +53,8 @@ CommandLine ParseCommandLine(const QStringList &words)
             line.skipBadRows = true;
         else if (word == QLatin1String("--bom"))
             line.byteOrderMark = true;
+        else if (word == QLatin1String("--cut"))
+            line.cut = true;
         else if (isOption(word, QStringLiteral("--format")))
             line.format = valueOf(word, name, words, i);
         else if (isOption(word, QStringLiteral("--charset")))

@@ -15,6 +15,7 @@ struct CommandLine {
     QString keep; // --keep value, as given
     bool skipBadRows = false;
     bool byteOrderMark = false;
+    bool cut = false; // import-csv --cut
     QStringList optionsGiven; // every option's name as given, for RequireOptions
     // import-marc, export-marc and fetch
     QString format;  // --format

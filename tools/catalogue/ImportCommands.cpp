@@ -21,15 +21,25 @@ ImportOptions optionsOf(const CommandLine &line)
     return options;
 }
 
-int report(const ImportResult &result, const QString &cataloguePath, Console &console)
+void list(Console &console, const QString &heading, const std::vector<SkippedRow> &rows)
 {
-    if (!result.skipped.empty()) {
-        console.err << Tr(Msg::SkippedRows).arg(result.skipped.size()) << '\n';
-        for (const SkippedRow &row : result.skipped)
-            console.err << "  " << row.where << ": " << row.reason << '\n';
-        console.err.flush();
-    }
-    console.out << Tr(Msg::Imported).arg(result.imported).arg(cataloguePath) << Qt::endl;
+    if (rows.empty())
+        return;
+    console.err << heading << '\n';
+    for (const SkippedRow &row : rows)
+        console.err << "  " << row.where << ": " << row.reason << '\n';
+    console.err.flush();
+}
+
+int report(const ImportResult &result, const QString &catalogue, Console &console)
+{
+    list(console, Tr(Msg::SkippedRows).arg(result.skipped.size()), result.skipped);
+    list(console, Tr(Msg::MarcNotes).arg(result.notes.size()), result.notes);
+    if (result.duplicates > 0)
+        console.out << Tr(Msg::CsvImported).arg(QString::number(result.imported), catalogue, QString::number(result.duplicates))
+                    << Qt::endl;
+    else
+        console.out << Tr(Msg::Imported).arg(result.imported).arg(catalogue) << Qt::endl;
     return 0;
 }
 
@@ -37,8 +47,10 @@ int report(const ImportResult &result, const QString &cataloguePath, Console &co
 
 int RunImportCsv(const CommandLine &line, Console &console)
 {
-    RequireUsage(line, 2, {"--map", "--encoding", "--skip-bad-rows"});
+    RequireUsage(line, 2, {"--map", "--encoding", "--skip-bad-rows", "--cut", "--allow-duplicates"});
     ImportOptions options = optionsOf(line);
+    options.cut = line.cut;
+    options.allowDuplicates = line.allowDuplicates;
     ImportResult result;
     {
         TerminalProgress progress;

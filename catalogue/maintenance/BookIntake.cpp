@@ -1,9 +1,9 @@
 #include "BookIntake.h"
 
+#include "Isbn.h"
+#include "Messages.h"
+#include "TextDecoding.h"
 #include "catalogue/CatalogueSchema.h"
-#include "catalogue/maintenance/Isbn.h"
-#include "catalogue/maintenance/Messages.h"
-#include "catalogue/maintenance/TextDecoding.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 #pragma once
-// The last step of bringing a record from elsewhere into the catalogue, shared by import-marc
-// and fetch: a book whose ISBN the catalogue already holds is left out, values longer than
+// The last step of bringing a record from elsewhere into the catalogue, shared by import-marc,
+// fetch and import-csv: a book whose ISBN the catalogue already holds is left out, values longer than
 // their columns are cut at a word boundary (or refused, when the librarian asks for that), and
 // the rest goes to the writer's transaction. Everything that was changed or left out is noted.
 
-#include "catalogue/maintenance/CatalogueWriter.h"
+#include "CatalogueWriter.h"
 
 #include <set>
 
