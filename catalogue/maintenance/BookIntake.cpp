@@ -4,6 +4,7 @@
 #include "Messages.h"
 #include "TextDecoding.h"
 #include "catalogue/CatalogueSchema.h"
+#include "platform/data/TextOrder.h"
 
 #include <algorithm>
 
@@ -51,6 +52,8 @@ bool BookIntake::Holds(const QString &isbn) const
 QString BookIntake::fit(BookValues &values, QStringList &notes)
 {
     for (size_t c = 0; c < values.size(); ++c) {
+        // Measured as the writer stores it: composed (a decomposed й is one character).
+        values[c] = TextOrder::Composed(values[c]);
         const int size = kBookColumns[c].size;
         if (CharacterCount(values[c]) <= size)
             continue;

@@ -79,9 +79,11 @@ CheckReport CheckCatalogue(const QString &cataloguePath, const Progress &progres
 
 QString RecordName(const IsbnFinding &finding)
 {
-    if (finding.author.isEmpty() && finding.title.isEmpty())
+    // One line per finding: line breaks typed into a value become blanks.
+    const QString author = finding.author.simplified(), title = finding.title.simplified();
+    if (author.isEmpty() && title.isEmpty())
         return Tr(Msg::RecordUnnamed).arg(finding.ordinal);
-    if (finding.title.isEmpty())
-        return finding.author;
-    return Tr(Msg::RecordNamed).arg(finding.author.isEmpty() ? QStringLiteral("—") : finding.author, finding.title);
+    if (title.isEmpty())
+        return author;
+    return Tr(Msg::RecordNamed).arg(author.isEmpty() ? QStringLiteral("—") : author, title);
 }

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -44,6 +45,8 @@ private slots:
     void importMdbConvertsAnAccessTable();
     void exportThenImportKeepsTheRecords();
     void checkReportsProblems();
+    void aNameWithEqualsIsAFile();
+    void inputFromAPipeIsRefused();
     void progressBarOnlyOnATerminal();
 };
 
@@ -115,6 +118,29 @@ void CatalogueToolTest::exitCodesAndMessages_data()
         << QStringList{"export-csv", "db.mdb", "db.mdb"} << kEnglish << 1 << "db.mdb already exists";
     QTest::newRow("check a missing file")
         << QStringList{"check", "none.mdb"} << kEnglish << 1 << "none.mdb does not exist";
+    QTest::newRow("check a file that is no catalogue")
+        << QStringList{"check", csv} << kEnglish << 1
+        << csv + " cannot be read as a catalogue: file is not a database";
+    QTest::newRow("create on a server")
+        << QStringList{"create", "postgresql://librarian@127.0.0.1:1/catalogue"} << kEnglish << 1
+        << "create: postgresql://librarian@127.0.0.1:1/catalogue is a server; a catalogue on a server is "
+           "made once by its administrator with tomariy-catalogue server-init SERVER";
+    QTest::newRow("create on a server, Russian")
+        << QStringList{"create", "--server", "host=127.0.0.1 port=1 dbname=catalogue"} << kRussian << 1
+        << "каталог на сервере создаёт один раз его администратор командой tomariy-catalogue server-init";
+    QTest::newRow("a password in --server")
+        << QStringList{"check", "--server", "host=127.0.0.1 password=secret dbname=catalogue"} << kEnglish << 1
+        << "the connection string holds a password";
+    QTest::newRow("two catalogue servers")
+        << QStringList{"check", "--server", "dbname=a", "--server", "dbname=b"} << kEnglish << 2
+        << "check: give the catalogue's server once";
+    QTest::newRow("CSV from a device") << QStringList{"import-csv", "db.mdb", "/dev/zero"} << kEnglish << 1
+                                       << "/dev/zero is not a regular file";
+    QTest::newRow("CSV that is a folder")
+        << QStringList{"import-csv", "db.mdb", "."} << kEnglish << 1 << ". is not a regular file";
+    QTest::newRow("ISBN list from a device, Russian")
+        << QStringList{"fetch", "db.mdb", "--server", "127.0.0.1:1/x", "--isbn-file", "/dev/zero"} << kRussian
+        << 1 << "/dev/zero — не обычный файл";
 }
 
 void CatalogueToolTest::exitCodesAndMessages()
@@ -200,15 +226,22 @@ void CatalogueToolTest::exportThenImportKeepsTheRecords()
     QCOMPARE(target.Rows(), source.Rows());
 }
 
+// Findings name the record as the librarian knows it, by author and title, never by the key
+// the window hides; a record with neither by its place in the order of entry.
 void CatalogueToolTest::checkReportsProblems()
 {
     TestCatalogue files;
-    files.Create({{"821", "", "Толстой", "", "", "", "", "978-5-699-12014-7"},
-                  {"94", "", "Пушкин", "", "", "", "", "978-5-699-12014-8"}});
+    files.Create({{"821", "", "Толстой", "Война и мир", "", "", "", "978-5-699-12014-7"},
+                  {"94", "", "Пушкин А. С.", "Евгений\nОнегин", "", "", "", "978-5-699-12014-8"},
+                  {"", "", "", "", "", "", "", "12345"}});
+    files.Execute("DELETE FROM Main WHERE Key = 1");
     const ToolRun clean = runTool({"check", "db.mdb"}, kEnglish, files.Directory());
     QCOMPARE(clean.code, 1);
-    QCOMPARE(clean.out, "Key 2: ISBN 978-5-699-12014-8 has a wrong check digit (it should be 7)\n"
-                        "db.mdb: 1 problems found\n");
+    QCOMPARE(clean.out, "Пушкин А. С., \"Евгений Онегин\": ISBN 978-5-699-12014-8 has a wrong check digit "
+                        "(it should be 7)\n"
+                        "a record without author and title (number 2 in order of entry): ISBN 12345 is not "
+                        "a 10- or 13-digit ISBN\n"
+                        "db.mdb: 2 problems found\n");
     files.Execute("UPDATE Main SET ISBN = '978-5-699-12014-7'");
     const ToolRun fixed = runTool({"check", "db.mdb"}, kRussian, files.Directory());
     QCOMPARE(fixed.code, 0);
@@ -217,6 +250,48 @@ void CatalogueToolTest::checkReportsProblems()
     const ToolRun schema = runTool({"check", "db.mdb"}, kEnglish, files.Directory());
     QCOMPARE(schema.code, 1);
     QCOMPARE(schema.out, "table: ADOTable1: Field 'ISBN' not found\ndb.mdb: 1 problems found\n");
+}
+
+// Only a postgresql:// address or --server names a server: any other name is a file, one with
+// "=" in it too.
+void CatalogueToolTest::aNameWithEqualsIsAFile()
+{
+    TestCatalogue files;
+    files.Create({{"821", "", "Толстой", "Война и мир", "", "", "", ""}});
+    QVERIFY(QFile::copy(files.DatabasePath(), QDir(files.Directory()).filePath("a=b.mdb")));
+    const ToolRun checked = runTool({"check", "a=b.mdb"}, kEnglish, files.Directory());
+    QCOMPARE(checked.code, 0);
+    QCOMPARE(checked.out, "a=b.mdb: no problems found\n");
+    const ToolRun made = runTool({"create", "x=y.mdb"}, kEnglish, files.Directory());
+    QCOMPARE(made.code, 0);
+    QVERIFY(QFile::exists(QDir(files.Directory()).filePath("x=y.mdb")));
+    const ToolRun missing = runTool({"check", "host=library dbname=catalogue"}, kEnglish, files.Directory());
+    QCOMPARE(missing.code, 1);
+    QVERIFY2(missing.err.contains("host=library dbname=catalogue does not exist"), qPrintable(missing.err));
+}
+
+// A pipe nobody writes to would keep the import waiting for ever: it is refused at once.
+void CatalogueToolTest::inputFromAPipeIsRefused()
+{
+    TestCatalogue files;
+    files.Create();
+    const QString fifo = QDir(files.Directory()).filePath("books.csv");
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString dangling = QDir(files.Directory()).filePath("scanned.txt");
+    QVERIFY(QFile::link(QDir(files.Directory()).filePath("unmounted/scanned.txt"), dangling));
+    const ToolRun csv = runTool({"import-csv", "db.mdb", fifo}, kEnglish, files.Directory());
+    QCOMPARE(csv.code, 1);
+    QCOMPARE(csv.err, "tomariy-catalogue: " + fifo + " is not a regular file (a folder, a pipe, a device or a "
+                                                     "broken link); nothing was read\n");
+    const ToolRun isbns = runTool({"fetch", "db.mdb", "--server", "127.0.0.1:1/x", "--isbn-file", fifo},
+                                  kEnglish, files.Directory());
+    QCOMPARE(isbns.code, 1);
+    QVERIFY2(isbns.err.contains(fifo + " is not a regular file"), qPrintable(isbns.err));
+    const ToolRun link = runTool({"fetch", "db.mdb", "--server", "127.0.0.1:1/x", "--isbn-file", dangling},
+                                 kEnglish, files.Directory());
+    QCOMPARE(link.code, 1);
+    QVERIFY2(link.err.contains(dangling + " is not a regular file"), qPrintable(link.err));
+    QVERIFY(files.Rows().empty());
 }
 
 // `script` gives the tool a terminal for its standard streams; a pipe never gets the bar.
