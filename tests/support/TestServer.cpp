@@ -88,6 +88,11 @@ QString TestServer::Url(const QString &role) const
     return QStringLiteral("host=127.0.0.1 port=%1 dbname=%2 user=%3").arg(address_.port, database_, role);
 }
 
+QString TestServer::Address(const QString &role) const
+{
+    return QStringLiteral("postgresql://%1@127.0.0.1:%2/%3").arg(role, address_.port, database_);
+}
+
 QString TestServer::AdminUrl() const
 {
     return adminUrl(address_, database_);

@@ -33,6 +33,8 @@ public:
     QString Database() const { return database_; }
     // A connection string for `role` over TCP (its password comes from PGPASSFILE).
     QString Url(const QString &role = QStringLiteral("librarian")) const;
+    // The same as a postgresql:// address, the form the companion tool takes for a catalogue.
+    QString Address(const QString &role = QStringLiteral("librarian")) const;
     // The administrator's connection string (peer authentication over the socket).
     QString AdminUrl() const;
 
