@@ -1,0 +1,137 @@
+// The catalogue writer over both of its stores, a file and a server: the transaction that one
+// import is, a further one after each commit (fetch stores each book as soon as it reports it),
+// what a rollback leaves, and a record refused by a rule of the table that costs only itself.
+
+#include "catalogue/maintenance/CatalogueWriter.h"
+#include "catalogue/maintenance/Messages.h"
+#include "tests/support/TestServer.h"
+
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+BookValues authored(const QString &author, const QString &year = {})
+{
+    BookValues values;
+    values[2] = author;
+    values[5] = year;
+    return values;
+}
+
+// One catalogue of either kind, with the writer's name for it and a way to look at its rows.
+class Store {
+public:
+    explicit Store(bool onServer)
+    {
+        if (onServer) {
+            server_ = std::make_unique<TestServer>();
+            name_ = server_->Address();
+        } else {
+            file_.Create();
+            name_ = file_.DatabasePath();
+        }
+    }
+    QString Name() const { return name_; }
+    QStringList Authors() const
+    {
+        QStringList authors;
+        for (const BookRow &row : server_ ? server_->Rows() : file_.Rows())
+            authors.append(row[2]);
+        return authors;
+    }
+    void Execute(const QString &fileSql, const QString &serverSql) const
+    {
+        if (server_)
+            server_->Execute(serverSql);
+        else
+            file_.Execute(fileSql);
+    }
+
+private:
+    TestCatalogue file_;
+    std::unique_ptr<TestServer> server_;
+    QString name_;
+};
+
+} // namespace
+
+class CatalogueWriterTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { SetLanguage(Language::English); }
+    void everyStore_data();
+    void addAfterCommitStartsANewTransaction_data() { everyStore_data(); }
+    void addAfterCommitStartsANewTransaction();
+    void columnValuesSeeTheOpenTransaction_data() { everyStore_data(); }
+    void columnValuesSeeTheOpenTransaction();
+    void refusalByARuleCostsOnlyItsRecord_data() { everyStore_data(); }
+    void refusalByARuleCostsOnlyItsRecord();
+};
+
+void CatalogueWriterTest::everyStore_data()
+{
+    QTest::addColumn<bool>("onServer");
+    QTest::newRow("file") << false;
+    QTest::newRow("server") << true;
+}
+
+#define REQUIRE_STORE(onServer)                                                                              \
+    QFETCH(bool, onServer);                                                                                  \
+    if (onServer && !TestServer::Available())                                                                \
+        QSKIP(TestServer::MissingText());
+
+void CatalogueWriterTest::addAfterCommitStartsANewTransaction()
+{
+    REQUIRE_STORE(onServer);
+    Store store(onServer);
+    {
+        CatalogueWriter writer(store.Name());
+        QCOMPARE(writer.Add(authored("Толстой")), QString());
+        writer.Commit();
+        QCOMPARE(store.Authors(), QStringList{"Толстой"});
+        QCOMPARE(writer.Add(authored("Пушкин")), QString());
+        writer.Commit();
+        QCOMPARE(store.Authors(), (QStringList{"Толстой", "Пушкин"}));
+        // Added after the last commit and never committed: gone with the writer.
+        QCOMPARE(writer.Add(authored("Гоголь")), QString());
+    }
+    QCOMPARE(store.Authors(), (QStringList{"Толстой", "Пушкин"}));
+}
+
+void CatalogueWriterTest::columnValuesSeeTheOpenTransaction()
+{
+    REQUIRE_STORE(onServer);
+    Store store(onServer);
+    {
+        CatalogueWriter writer(store.Name());
+        writer.Add(authored("Толстой"));
+        writer.Commit();
+        writer.Add(authored("Пушкин"));
+        writer.Add(authored(""));
+        QStringList authors = writer.ColumnValues(2);
+        authors.sort();
+        QCOMPARE(authors, (QStringList{"Пушкин", "Толстой"}));
+    }
+    QCOMPARE(store.Authors(), QStringList{"Толстой"});
+}
+
+void CatalogueWriterTest::refusalByARuleCostsOnlyItsRecord()
+{
+    REQUIRE_STORE(onServer);
+    Store store(onServer);
+    store.Execute("CREATE TRIGGER digits BEFORE INSERT ON Main WHEN NEW.\"Год\" GLOB '*[^0-9]*' "
+                  "BEGIN SELECT RAISE(ABORT, 'CHECK constraint failed: year'); END",
+                  "ALTER TABLE \"Main\" ADD CONSTRAINT year_digits CHECK (\"Год\" ~ '^[0-9]*$')");
+    CatalogueWriter writer(store.Name());
+    QCOMPARE(writer.Add(authored("Толстой", "1869")), QString());
+    const QString refusal = writer.Add(authored("Некто", "19xx"));
+    QVERIFY2(refusal.contains(onServer ? "violates check constraint \"year_digits\"" : "CHECK constraint failed"),
+             qPrintable(refusal));
+    QCOMPARE(writer.Add(authored("Пушкин", "1833")), QString());
+    writer.Commit();
+    QCOMPARE(store.Authors(), (QStringList{"Толстой", "Пушкин"}));
+}
+
+QTEST_GUILESS_MAIN(CatalogueWriterTest)
+#include "tst_cataloguewriter.moc"
