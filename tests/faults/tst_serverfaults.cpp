@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QtTest>
 #include <csignal>
+#include <sys/stat.h>
 
 namespace {
 
@@ -66,6 +67,8 @@ private slots:
     void cleanup();
     void unusableConfigAtStartUp_data();
     void unusableConfigAtStartUp();
+    void configThatIsNoRegularFile_data();
+    void configThatIsNoRegularFile();
     void startsOnTheServer();
     void serverStoppedAndStartedAgain();
     void killedWhileStoringKeepsEveryReportedStore();
@@ -106,6 +109,9 @@ void ServerFaultsTest::unusableConfigAtStartUp_data()
         << "tomariy.conf, line 2: the connection string holds a password";
     QTest::newRow("password keyword") << QByteArray("[catalogue]\nserver = host=h password=secret\n")
                                       << "tomariy.conf, line 2: the connection string holds a password";
+    QTest::newRow("password in a dbname that is a URI")
+        << QByteArray("[catalogue]\nserver = dbname='postgresql://librarian:secret@127.0.0.1:1/db'\n")
+        << "tomariy.conf, line 2: the connection string holds a password";
     QTest::newRow("libpq cannot read it") << QByteArray("[catalogue]\nserver = host='unclosed\n")
                                           << "tomariy.conf, line 2: unterminated quoted string";
     QTest::newRow("byte-order mark, then an unknown key")
@@ -134,6 +140,47 @@ void ServerFaultsTest::unusableConfigAtStartUp()
     QCOMPARE(QDir(files.Directory()).entryList(QDir::Files | QDir::Hidden),
              QStringList{kCatalogueConfigFile});
     QCOMPARE(FileBytes(QDir(files.Directory()).filePath(kCatalogueConfigFile)), config);
+}
+
+// A tomariy.conf that is there as a name but is no file to read (a link to a share that is not
+// mounted, a pipe, a folder) is refused like a broken one; the db.mdb beside it is not opened in
+// its place, so no record can go into the wrong catalogue.
+void ServerFaultsTest::configThatIsNoRegularFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("a link to nothing") << "link"
+                                       << "tomariy.conf: is not a regular file: it is a link to ";
+    QTest::newRow("a pipe") << "pipe"
+                            << "tomariy.conf: is not a regular file";
+    QTest::newRow("a folder") << "folder"
+                              << "tomariy.conf: is not a regular file";
+}
+
+void ServerFaultsTest::configThatIsNoRegularFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, told);
+    TestCatalogue files;
+    files.Create(kBooks);
+    const QByteArray before = FileBytes(files.DatabasePath());
+    const QString config = QDir(files.Directory()).filePath(kCatalogueConfigFile);
+    if (kind == "link")
+        QVERIFY(QFile::link("/mnt/library-share/tomariy.conf", config));
+    else if (kind == "pipe")
+        QCOMPARE(mkfifo(QFile::encodeName(config).constData(), 0600), 0);
+    else
+        QVERIFY(QDir(files.Directory()).mkdir(kCatalogueConfigFile));
+    BoxRecorder boxes;
+    start(files);
+    QVERIFY(Form1->isVisible());
+    QCOMPARE(Form1->ADOTable1->State(), dsInactive);
+    QCOMPARE(boxes.Texts().size(), 2);
+    for (const QString &text : boxes.Texts()) {
+        QVERIFY2(text.contains(told), qPrintable(text));
+        QVERIFY(!text.contains("Unknown error"));
+    }
+    QCOMPARE(FileBytes(files.DatabasePath()), before);
 }
 
 // With tomariy.conf naming a server and no db.mdb at all, the window opens on the server's records.

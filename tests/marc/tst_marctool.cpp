@@ -36,6 +36,7 @@ private slots:
     void importListsWhatWasCutAndLeftOut();
     void exportThenImport();
     void scannerFileEndToEnd();
+    void fetchFailuresInRussian();
 };
 
 void MarcToolTest::exitCodesAndMessages_data()
@@ -148,6 +149,20 @@ void MarcToolTest::scannerFileEndToEnd()
                        "ISBNs\n")
             .arg(files.DatabasePath())));
     QCOMPARE(files.Rows().size(), size_t(1));
+}
+
+// YAZ's own words inside a Russian line are given in Russian too.
+void MarcToolTest::fetchFailuresInRussian()
+{
+    TestCatalogue files;
+    files.Create();
+    const ToolRun run = RunProgram(QStringLiteral(TOOL_PATH),
+                                   {"fetch", files.DatabasePath(), "--server", "127.0.0.1:1/db", "--isbn",
+                                    "9785170545377", "--timeout", "1"},
+                                   kRussianLocale);
+    QCOMPARE(run.code, 1);
+    QVERIFY2(run.out.startsWith("9785170545377: сбой: 127.0.0.1:1/db: не удалось подключиться"), qPrintable(run.out));
+    QVERIFY(!run.out.contains("Connect failed"));
 }
 
 QTEST_APPLESS_MAIN(MarcToolTest)

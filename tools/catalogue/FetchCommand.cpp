@@ -51,11 +51,11 @@ QString lineFor(const FetchReport &report)
     case FetchOutcome::NotFound:
         return Tr(Msg::FetchNotFound).arg(report.isbn);
     case FetchOutcome::Failed:
-        return Tr(Msg::FetchFailed).arg(report.isbn, report.detail);
+        return Tr(Msg::FetchFailed).arg(report.isbn, ForeignTextInLanguage(report.detail));
     case FetchOutcome::Refused:
         break;
     }
-    return Tr(Msg::FetchRefused).arg(report.isbn, report.detail);
+    return Tr(Msg::FetchRefused).arg(report.isbn, ForeignTextInLanguage(report.detail));
 }
 
 } // namespace
