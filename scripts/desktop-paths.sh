@@ -8,6 +8,9 @@ icons="$data_home/icons/hicolor"
 metainfo="$data_home/metainfo"
 autostart="$config_home/autostart"
 systemd_units="$config_home/systemd/user"
+# The companion tool on the PATH: a link in the user's own bin folder (Debian's ~/.profile puts
+# ~/.local/bin on the PATH once it exists).
+tool_link="$HOME/.local/bin/tomariy-catalogue"
 
 desktop_file=tomariy.desktop
 metainfo_file=io.github.tomariy.tomariy.metainfo.xml

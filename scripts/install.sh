@@ -64,6 +64,21 @@ refresh_desktop_database
 echo "Installed the program into $dest"
 echo "Menu entry: $applications/$desktop_file"
 
+# The companion tool under its own name on the PATH, as the README's commands call it: a link
+# to the program folder's copy, so a new install is what the command runs. A file of another
+# kind there is someone else's and stays.
+mkdir -p "$(dirname "$tool_link")"
+if [ -L "$tool_link" ] || [ ! -e "$tool_link" ]; then
+    ln -sfn "$dest/tomariy-catalogue" "$tool_link"
+    echo "Companion tool: $tool_link (a link to $dest/tomariy-catalogue)"
+    case ":$PATH:" in
+        *":$(dirname "$tool_link"):"*) ;;
+        *) echo "  $(dirname "$tool_link") is not on the PATH of this shell yet; it is from the next login" ;;
+    esac
+else
+    echo "Kept $tool_link, which is not a link of ours; the companion tool is $dest/tomariy-catalogue"
+fi
+
 if [ "$daily" = yes ]; then
     install -m 755 "$root/scripts/daily-backup.sh" "$dest/$daily_script"
     if has_systemd_user_session; then

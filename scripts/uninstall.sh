@@ -1,7 +1,7 @@
 #!/bin/sh
 # Removes what scripts/install.sh installed for the user: the program and the companion tool
-# from the program folder (default ~/Tomariy), the menu entry, the icons, the AppStream
-# metadata and the daily backup. The librarian's files stay: db.mdb, help.rtf, tomariy.conf,
+# from the program folder (default ~/Tomariy), the tool's link in ~/.local/bin when it points
+# there, the menu entry, the icons, the AppStream metadata and the daily backup. The librarian's files stay: db.mdb, help.rtf, tomariy.conf,
 # the backups and anything else in the program folder, which it lists.
 # Usage: scripts/uninstall.sh [PROGRAM_FOLDER]
 set -eu
@@ -32,6 +32,12 @@ done
 rm -f "$metainfo/$metainfo_file"
 
 if [ -d "$dest" ]; then
+    # The tool's link goes only when it points to this folder's tool: another install's stays.
+    dest_path=$(cd "$dest" && pwd)
+    if [ -L "$tool_link" ] && [ "$(readlink "$tool_link")" = "$dest_path/tomariy-catalogue" ]; then
+        rm -f "$tool_link"
+        echo "Removed the link $tool_link"
+    fi
     rm -f "$dest/tomariy" "$dest/tomariy-catalogue" "$dest/$daily_script"
     kept=$(cd "$dest" && ls -A)
     if [ -z "$kept" ]; then

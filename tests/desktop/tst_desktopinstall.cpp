@@ -151,6 +151,13 @@ void DesktopInstallTest::installThenUninstall()
         QCOMPARE(QFile(folder + u'/' + QLatin1String(name)).size(),
                  QFile(kBin + u'/' + QLatin1String(name)).size());
 
+    // The companion tool on the PATH is a link to the program folder's copy.
+    const QString toolLink = user.Home() + QStringLiteral("/.local/bin/tomariy-catalogue");
+    QCOMPARE(QFileInfo(toolLink).symLinkTarget(), folder + QStringLiteral("/tomariy-catalogue"));
+    QVERIFY2(install.out.contains(QStringLiteral("Companion tool: ") + toolLink), qPrintable(install.out));
+    const Run help = run(toolLink, {QStringLiteral("--help")}, user.Environment());
+    QVERIFY2(help.code == 0 && help.out.startsWith(QStringLiteral("Usage: tomariy-catalogue")), qPrintable(help.err));
+
     // The menu entry names the installed program and passes the validator.
     const QString entry = user.Data() + QStringLiteral("/applications/tomariy.desktop");
     QCOMPARE(run(QStringLiteral("desktop-file-validate"), {entry}).out, QString());
@@ -235,6 +242,14 @@ void DesktopInstallTest::installThenUninstall()
     if (systemdSession)
         QVERIFY(readText(user.SystemctlLog())
                     .contains(QStringLiteral("--user disable --now tomariy-backup.timer")));
+    QVERIFY(!QFileInfo(toolLink).isSymLink());
+
+    // A link to another program folder's tool is that install's, and an uninstall here keeps it.
+    QCOMPARE(user.Script(QStringLiteral("install.sh"), {QStringLiteral("--from"), kBin, folder}).code, 0);
+    QVERIFY(QFile::remove(toolLink));
+    QVERIFY(QFile::link(user.Home() + QStringLiteral("/Other/tomariy-catalogue"), toolLink));
+    QCOMPARE(user.Script(QStringLiteral("uninstall.sh"), {folder}).code, 0);
+    QCOMPARE(QFileInfo(toolLink).symLinkTarget(), user.Home() + QStringLiteral("/Other/tomariy-catalogue"));
 }
 
 void DesktopInstallTest::checkedInMetadataValidates()
