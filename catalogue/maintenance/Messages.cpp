@@ -15,18 +15,24 @@ struct MessageText {
 const MessageText kTexts[] = {
     {Msg::Usage,
      "Usage: tomariy-catalogue COMMAND CATALOGUE [ARGUMENTS] [OPTIONS]\n"
-     "CATALOGUE is always the catalogue database file (db.mdb of the program).\n"
+     "CATALOGUE is the catalogue database file (db.mdb of the program) or a catalogue on a\n"
+     "PostgreSQL server: an address postgresql://... (or postgres://...), or --server CONNINFO\n"
+     "in its place (see below). Any other name is a file, a=b.mdb too.\n"
      "\n"
      "  create CATALOGUE\n"
      "      Makes a new, empty catalogue; never overwrites a file.\n"
      "  import-csv CATALOGUE CSV [--encoding NAME] [--map COLUMN=NAME]... [--skip-bad-rows]\n"
+     "             [--cut] [--allow-duplicates]\n"
      "      Adds the records of a CSV file (comma or semicolon separated, a header row) to an\n"
      "      existing catalogue, all in one transaction. The text is UTF-8 (a byte-order mark is\n"
      "      allowed) or, when it is not valid UTF-8, Windows-1251; --encoding names it (utf-8,\n"
      "      cp1251, or any name iconv knows). Without --map the header names the catalogue's\n"
      "      columns (УДК, ББК, Автор, Название, Издательство, Год, Объем, ISBN); each --map\n"
      "      fills a catalogue column from a CSV column, e.g. --map Название=title, and other\n"
-     "      CSV columns are ignored.\n"
+     "      CSV columns are ignored. A book whose ISBN (ISBN-10 or ISBN-13) is in the catalogue\n"
+     "      is left out and listed (unless --allow-duplicates); a wrong ISBN is stored and\n"
+     "      listed; a value longer than its column refuses the row unless --cut cuts it at a\n"
+     "      word (and lists it). A header \"Объём\" names the column Объем.\n"
      "  import-mdb CATALOGUE ACCESS.mdb [--table NAME] [--encoding NAME] [--map COLUMN=NAME]...\n"
      "             [--skip-bad-rows]\n"
      "      Adds the records of a table of a Microsoft Access (Jet 3 or Jet 4) database, the\n"
@@ -74,18 +80,25 @@ const MessageText kTexts[] = {
      "given: then each such row is listed and the others are stored.\n"
      "Exit codes: 0 done, 1 input refused (or problems found by check), 2 wrong usage.\n",
      "Использование: tomariy-catalogue КОМАНДА КАТАЛОГ [АРГУМЕНТЫ] [ПАРАМЕТРЫ]\n"
-     "КАТАЛОГ всегда означает файл базы данных каталога (db.mdb программы).\n"
+     "КАТАЛОГ — файл базы данных каталога (db.mdb программы) или каталог на сервере\n"
+     "PostgreSQL: адрес postgresql://... (или postgres://...) либо --server СТРОКА_ПОДКЛЮЧЕНИЯ\n"
+     "вместо него (см. ниже). Любое другое имя — файл, и a=b.mdb тоже.\n"
      "\n"
      "  create КАТАЛОГ\n"
      "      Создаёт новый пустой каталог; существующий файл не перезаписывается.\n"
      "  import-csv КАТАЛОГ CSV [--encoding ИМЯ] [--map СТОЛБЕЦ=ИМЯ]... [--skip-bad-rows]\n"
+     "             [--cut] [--allow-duplicates]\n"
      "      Добавляет записи из файла CSV (разделитель — запятая или точка с запятой, первая\n"
      "      строка — заголовок) в существующий каталог, одной транзакцией. Текст в UTF-8\n"
      "      (допускается метка порядка байтов) или, если это не UTF-8, в Windows-1251;\n"
      "      --encoding задаёт кодировку (utf-8, cp1251 или любое имя, известное iconv). Без\n"
      "      --map заголовок называет столбцы каталога (УДК, ББК, Автор, Название, Издательство,\n"
      "      Год, Объем, ISBN); каждый --map заполняет столбец каталога из столбца CSV,\n"
-     "      например --map Название=title, а прочие столбцы CSV пропускаются.\n"
+     "      например --map Название=title, а прочие столбцы CSV пропускаются. Книга, ISBN\n"
+     "      которой (ISBN-10 или ISBN-13) уже есть в каталоге, пропускается и перечисляется\n"
+     "      (если не указан --allow-duplicates); неверный ISBN сохраняется и перечисляется;\n"
+     "      значение длиннее столбца отклоняет строку, если --cut не сокращает его по границе\n"
+     "      слова (с перечислением). Заголовок «Объём» означает столбец Объем.\n"
      "  import-mdb КАТАЛОГ ACCESS.mdb [--table ИМЯ] [--encoding ИМЯ] [--map СТОЛБЕЦ=ИМЯ]...\n"
      "             [--skip-bad-rows]\n"
      "      Добавляет записи таблицы базы данных Microsoft Access (Jet 3 или Jet 4): таблицы\n"
@@ -213,7 +226,10 @@ const MessageText kTexts[] = {
     {Msg::ServerUsage,
      "\nThe catalogue on a PostgreSQL server (SERVER: a libpq connection string or URI, such as\n"
      "postgresql://librarian@library-server/catalogue or service=tomariy; passwords belong in\n"
-     "~/.pgpass or pg_service.conf). Every command above also takes a SERVER for CATALOGUE.\n"
+     "~/.pgpass, mode 0600, or pg_service.conf). Every command above takes a server for\n"
+     "CATALOGUE: its postgresql:// address, or --server CONNINFO in its place (fetch, whose\n"
+     "--server names Z39.50 and SRU servers, takes the address only). create makes no catalogue\n"
+     "on a server: server-init does.\n"
      "  server-init SERVER\n"
      "      Makes the table Main and the roles librarian (reads and changes records) and reader\n"
      "      (only reads them); refuses a database that already has Main. Run it as the\n"
@@ -226,7 +242,10 @@ const MessageText kTexts[] = {
      "      writes PROGRAM_DIR/tomariy.conf so the program there uses the server.\n",
      "\nКаталог на сервере PostgreSQL (СЕРВЕР — строка подключения libpq или URI, например\n"
      "postgresql://librarian@library-server/catalogue или service=tomariy; пароли хранятся в\n"
-     "~/.pgpass или pg_service.conf). Все команды выше принимают СЕРВЕР вместо КАТАЛОГА.\n"
+     "~/.pgpass с правами 0600 или в pg_service.conf). Все команды выше принимают сервер\n"
+     "вместо КАТАЛОГА: его адрес postgresql:// или --server СТРОКА_ПОДКЛЮЧЕНИЯ вместо него\n"
+     "(fetch, у которого --server называет серверы Z39.50 и SRU, принимает только адрес).\n"
+     "create не создаёт каталог на сервере: это делает server-init.\n"
      "  server-init СЕРВЕР\n"
      "      Создаёт таблицу Main и роли librarian (читает и изменяет записи) и reader (только\n"
      "      читает); отказывает, если таблица Main уже есть. Запускается администратором сервера.\n"
@@ -388,6 +407,8 @@ const ForeignPhrase kForeignPhrases[] = {
      "нет файла сертификата удостоверяющего центра «\\1» (для sslmode=verify-full его кладут в "
      "~/.postgresql/root.crt)"},
     {R"re(certificate verify failed)re", "сертификат сервера не прошёл проверку"},
+    {R"re(\n?Either provide the file or change sslmode to disable server certificate verification\.)re",
+     "; файл выдаёт администратор сервера"},
     {R"re(invalid connection option "([^"]*)")re", "неизвестный параметр подключения «\\1»"},
     {R"re(the connection string holds a password; keep it in ~/\.pgpass or pg_service\.conf instead)re",
      "в строке подключения есть пароль; храните его в ~/.pgpass или pg_service.conf"},
