@@ -27,8 +27,9 @@ QString ReadCatalogueServer(const QString &directory)
     if (!info.exists() && !info.isSymLink())
         return {};
     if (!info.exists())
-        refuse(path, 0, QStringLiteral("is not a regular file: it is a link to %1, which does not exist")
-                            .arg(info.symLinkTarget()));
+        refuse(path, 0,
+               QStringLiteral("is not a regular file: it is a link to %1, which does not exist")
+                   .arg(info.symLinkTarget()));
     if (!info.isFile())
         refuse(path, 0, QStringLiteral("is not a regular file"));
     if (!file.open(QIODevice::ReadOnly))

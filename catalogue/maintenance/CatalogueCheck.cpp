@@ -34,8 +34,8 @@ std::vector<IsbnFinding> wrongIsbns(sqlite3 *db, const Progress &progress)
     // place in the order of entry; the key is hidden from the librarian.
     SqliteStatement select(db, QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 ORDER BY %1")
                                    .arg(QuoteIdentifier(kKeyColumn), QuoteIdentifier(BookColumnName(2)),
-                                        QuoteIdentifier(BookColumnName(3)), QuoteIdentifier(BookColumnName(7)),
-                                        table));
+                                        QuoteIdentifier(BookColumnName(3)),
+                                        QuoteIdentifier(BookColumnName(7)), table));
     const auto text = [&](int column) {
         return QString::fromUtf8(select.Text(column).value_or(QByteArrayView())).trimmed();
     };

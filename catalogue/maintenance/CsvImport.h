@@ -11,7 +11,8 @@
 
 // `csvBytes` is the whole file. A row that does not fit (wrong number of fields, a value too
 // long for its column unless options.cut, no value at all, a refusal by the database) throws
-// Exception naming its line, and nothing is stored; with options.skipBadRows it is listed in the result instead. A header or mapping
-// that does not fit, undecodable text and an unclosed quote always stop the import.
+// Exception naming its line, and nothing is stored; with options.skipBadRows it is listed in the result
+// instead. A header or mapping that does not fit, undecodable text and an unclosed quote always stop the
+// import.
 ImportResult ImportCsv(const QString &cataloguePath, const QByteArray &csvBytes,
                        const ImportOptions &options = {});

@@ -50,7 +50,8 @@ public:
         begin();
         std::unique_ptr<SqliteStatement> &insert = key ? insertWithKey_ : insert_;
         if (!insert)
-            insert = std::make_unique<SqliteStatement>(connection_.Handle(), insertStatement(key.has_value()));
+            insert =
+                std::make_unique<SqliteStatement>(connection_.Handle(), insertStatement(key.has_value()));
         int first = 1;
         if (key)
             insert->Bind(first++, *key);
@@ -84,8 +85,9 @@ public:
     {
         begin();
         const QString name = QuoteIdentifier(BookColumnName(column));
-        SqliteStatement select(connection_.Handle(), QStringLiteral("SELECT %1 FROM %2 WHERE %1 <> ''")
-                                                         .arg(name, QuoteIdentifier(kCatalogueTable)));
+        SqliteStatement select(
+            connection_.Handle(),
+            QStringLiteral("SELECT %1 FROM %2 WHERE %1 <> ''").arg(name, QuoteIdentifier(kCatalogueTable)));
         QStringList values;
         while (select.Step())
             if (const std::optional<QByteArrayView> text = select.Text(0))

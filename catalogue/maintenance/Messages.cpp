@@ -340,7 +340,8 @@ const MessageText kTexts[] = {
      "tomariy-catalogue server-init СЕРВЕР"},
     {Msg::ServerOptionTwice, "%1: give the catalogue's server once, either as --server or in the arguments",
      "%1: укажите сервер каталога один раз: через --server или среди аргументов"},
-    {Msg::NotRegularFile, "%1 is not a regular file (a folder, a pipe, a device or a broken link); nothing was read",
+    {Msg::NotRegularFile,
+     "%1 is not a regular file (a folder, a pipe, a device or a broken link); nothing was read",
      "%1 — не обычный файл (папка, канал, устройство или битая ссылка); ничего не прочитано"},
     {Msg::CsvImported, "Imported %1 records into %2 (%3 already there, left out)",
      "Импортировано записей в %2: %1 (уже были в каталоге и пропущены: %3)"},
@@ -383,7 +384,8 @@ const ForeignPhrase kForeignPhrases[] = {
     {R"re(Is the server running locally and accepting connections on that socket\?)re",
      "Проверьте, что сервер запущен и принимает соединения через этот сокет."},
     {R"re(No such file or directory)re", "нет такого файла или папки"},
-    {R"re(could not translate host name "([^"]*)" to address: )re", "не удаётся найти адрес компьютера «\\1»: "},
+    {R"re(could not translate host name "([^"]*)" to address: )re",
+     "не удаётся найти адрес компьютера «\\1»: "},
     {R"re(Name or service not known)re", "имя неизвестно"},
     {R"re(Temporary failure in name resolution)re", "временный сбой поиска имени"},
     {R"re(timeout expired)re", "время ожидания истекло"},
@@ -459,7 +461,8 @@ QString ForeignTextInLanguage(const QString &text)
     QString shown = text;
     if (currentLanguage == Language::Russian)
         for (const ForeignPhrase &phrase : kForeignPhrases)
-            shown.replace(QRegularExpression(QString::fromUtf8(phrase.pattern)), QString::fromUtf8(phrase.russian));
+            shown.replace(QRegularExpression(QString::fromUtf8(phrase.pattern)),
+                          QString::fromUtf8(phrase.russian));
     if (text.contains(QLatin1String("fe_sendauth: no password supplied")))
         shown += QStringLiteral("; ") + Tr(Msg::PasswordHint);
     return shown;

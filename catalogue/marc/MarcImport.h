@@ -3,8 +3,8 @@
 // catalogue in one transaction: all of them or none. A record that cannot be read stops the
 // import with its number and place, unless the librarian asks to leave such records out.
 
-#include "catalogue/maintenance/BookIntake.h"
 #include "MarcSource.h"
+#include "catalogue/maintenance/BookIntake.h"
 
 struct MarcImportOptions {
     MarcReadOptions read;

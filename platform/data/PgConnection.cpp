@@ -47,8 +47,8 @@ struct ParsedOptions {
 // Whether a dbname is itself a connection string, which libpq expands when it connects.
 bool isConnectionString(const QString &dbname)
 {
-    return dbname.startsWith(QLatin1String("postgresql://")) || dbname.startsWith(QLatin1String("postgres://")) ||
-           dbname.contains(u'=');
+    return dbname.startsWith(QLatin1String("postgresql://")) ||
+           dbname.startsWith(QLatin1String("postgres://")) || dbname.contains(u'=');
 }
 
 } // namespace

@@ -126,8 +126,9 @@ void CatalogueWriterTest::refusalByARuleCostsOnlyItsRecord()
     CatalogueWriter writer(store.Name());
     QCOMPARE(writer.Add(authored("Толстой", "1869")), QString());
     const QString refusal = writer.Add(authored("Некто", "19xx"));
-    QVERIFY2(refusal.contains(onServer ? "violates check constraint \"year_digits\"" : "CHECK constraint failed"),
-             qPrintable(refusal));
+    QVERIFY2(
+        refusal.contains(onServer ? "violates check constraint \"year_digits\"" : "CHECK constraint failed"),
+        qPrintable(refusal));
     QCOMPARE(writer.Add(authored("Пушкин", "1833")), QString());
     writer.Commit();
     QCOMPARE(store.Authors(), (QStringList{"Толстой", "Пушкин"}));

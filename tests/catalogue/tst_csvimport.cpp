@@ -287,14 +287,15 @@ void CsvImportTest::goodbooksSliceCutToFit()
     ImportOptions options;
     options.mapping = QStringList{"Название=title", "Автор=authors"};
     options.cut = true;
-    const ImportResult result =
-        ImportCsv(files.DatabasePath(), FileBytes(QStringLiteral(TEST_DATA_DIR "/goodbooks-slice.csv")), options);
+    const ImportResult result = ImportCsv(
+        files.DatabasePath(), FileBytes(QStringLiteral(TEST_DATA_DIR "/goodbooks-slice.csv")), options);
     QCOMPARE(result.imported, 200);
     QVERIFY(result.skipped.empty());
     QCOMPARE(result.notes.size(), size_t(52));
     QCOMPARE(result.notes[0].where, "line 3");
-    QCOMPARE(result.notes[0].reason, "Название \"Harry Potter and the Sorcerer's Stone (Harry Potter, #1)\" cut to "
-                                     "\"Harry Potter and the Sorcerer's Stone (Harry\"");
+    QCOMPARE(result.notes[0].reason,
+             "Название \"Harry Potter and the Sorcerer's Stone (Harry Potter, #1)\" cut to "
+             "\"Harry Potter and the Sorcerer's Stone (Harry\"");
     QCOMPARE(files.Rows()[1][3], "Harry Potter and the Sorcerer's Stone (Harry");
     QCOMPARE(files.Rows()[12][2], "George Orwell, Erich Fromm");
 }
@@ -314,20 +315,24 @@ void CsvImportTest::rulesOfTheMarcImport_data()
         "line 3: ISBN 978-5-17-099999-5 has a wrong check digit (it should be 6); stored as given";
     const QString malformed = "line 6: ISBN 12-34 is not a 10- or 13-digit ISBN; stored as given";
     QTest::newRow("a value too long stops the import")
-        << false << false << QStringList() << 0 << QStringList() << "line 4: the value of Название is longer than "
-                                                                   "50 characters";
-    QTest::newRow("cut") << true << false << QStringList{"Старый", "Пушкин", "Гоголь", "Чехов", "Лесков"} << 2
-                         << QStringList{"line 2: ISBN 978-5-17-001234-3 is already in the catalogue; record left out",
-                                        wrongDigit,
-                                        "line 4: Название \"Мёртвые души, или Похождения Чичикова, поэма в двух "
-                                        "томах\" cut to \"Мёртвые души, или Похождения Чичикова, поэма в\"",
-                                        "line 6: ISBN 12-34 is not a 10- or 13-digit ISBN; stored as given",
-                                        "line 7: ISBN 9785170999996 is already in the catalogue; record left out"}
-                         << QString();
+        << false << false << QStringList() << 0 << QStringList()
+        << "line 4: the value of Название is longer than "
+           "50 characters";
+    QTest::newRow("cut")
+        << true << false << QStringList{"Старый", "Пушкин", "Гоголь", "Чехов", "Лесков"} << 2
+        << QStringList{"line 2: ISBN 978-5-17-001234-3 is already in the catalogue; record left out",
+                       wrongDigit,
+                       "line 4: Название \"Мёртвые души, или Похождения Чичикова, поэма в двух "
+                       "томах\" cut to \"Мёртвые души, или Похождения Чичикова, поэма в\"",
+                       "line 6: ISBN 12-34 is not a 10- or 13-digit ISBN; stored as given",
+                       "line 7: ISBN 9785170999996 is already in the catalogue; record left out"}
+        << QString();
     QTest::newRow("cut, duplicates allowed")
-        << true << true << QStringList{"Старый", "Толстой", "Пушкин", "Гоголь", "Чехов", "Лесков", "Чехов"} << 0
+        << true << true << QStringList{"Старый", "Толстой", "Пушкин", "Гоголь", "Чехов", "Лесков", "Чехов"}
+        << 0
         << QStringList{wrongDigit,
-                       "line 4: Название \"Мёртвые души, или Похождения Чичикова, поэма в двух томах\" cut to "
+                       "line 4: Название \"Мёртвые души, или Похождения Чичикова, поэма в двух томах\" cut "
+                       "to "
                        "\"Мёртвые души, или Похождения Чичикова, поэма в\"",
                        malformed}
         << QString();
@@ -343,14 +348,15 @@ void CsvImportTest::rulesOfTheMarcImport()
     QFETCH(QString, failure);
     TestCatalogue files;
     files.Create({{"", "", "Старый", "Война и мир", "", "", "", "5-17-001234-9"}});
-    const QByteArray csv = QStringLiteral("Автор,Название,Объём,ISBN\n"
-                                          "Толстой,Война и мир,100 с.,978-5-17-001234-3\n"
-                                          "Пушкин,Онегин,20 с.,978-5-17-099999-5\n"
-                                          "Гоголь,\"Мёртвые души, или Похождения Чичикова, поэма в двух томах\",1 с.,\n"
-                                          "Чехов,Рассказы,,978-5-17-099999-6\n"
-                                          "Лесков,Левша,,12-34\n"
-                                          "Чехов,Рассказы,,9785170999996\n")
-                               .toUtf8();
+    const QByteArray csv =
+        QStringLiteral("Автор,Название,Объём,ISBN\n"
+                       "Толстой,Война и мир,100 с.,978-5-17-001234-3\n"
+                       "Пушкин,Онегин,20 с.,978-5-17-099999-5\n"
+                       "Гоголь,\"Мёртвые души, или Похождения Чичикова, поэма в двух томах\",1 с.,\n"
+                       "Чехов,Рассказы,,978-5-17-099999-6\n"
+                       "Лесков,Левша,,12-34\n"
+                       "Чехов,Рассказы,,9785170999996\n")
+            .toUtf8();
     ImportOptions options;
     options.cut = cut;
     options.allowDuplicates = allowDuplicates;

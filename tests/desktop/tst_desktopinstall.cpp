@@ -156,7 +156,8 @@ void DesktopInstallTest::installThenUninstall()
     QCOMPARE(QFileInfo(toolLink).symLinkTarget(), folder + QStringLiteral("/tomariy-catalogue"));
     QVERIFY2(install.out.contains(QStringLiteral("Companion tool: ") + toolLink), qPrintable(install.out));
     const Run help = run(toolLink, {QStringLiteral("--help")}, user.Environment());
-    QVERIFY2(help.code == 0 && help.out.startsWith(QStringLiteral("Usage: tomariy-catalogue")), qPrintable(help.err));
+    QVERIFY2(help.code == 0 && help.out.startsWith(QStringLiteral("Usage: tomariy-catalogue")),
+             qPrintable(help.err));
 
     // The menu entry names the installed program and passes the validator.
     const QString entry = user.Data() + QStringLiteral("/applications/tomariy.desktop");

@@ -161,7 +161,8 @@ void MarcToolTest::fetchFailuresInRussian()
                                     "9785170545377", "--timeout", "1"},
                                    kRussianLocale);
     QCOMPARE(run.code, 1);
-    QVERIFY2(run.out.startsWith("9785170545377: сбой: 127.0.0.1:1/db: не удалось подключиться"), qPrintable(run.out));
+    QVERIFY2(run.out.startsWith("9785170545377: сбой: 127.0.0.1:1/db: не удалось подключиться"),
+             qPrintable(run.out));
     QVERIFY(!run.out.contains("Connect failed"));
 }
 

@@ -129,8 +129,8 @@ void CatalogueToolTest::exitCodesAndMessages_data()
         << QStringList{"create", "--server", "host=127.0.0.1 port=1 dbname=catalogue"} << kRussian << 1
         << "каталог на сервере создаёт один раз его администратор командой tomariy-catalogue server-init";
     QTest::newRow("a password in --server")
-        << QStringList{"check", "--server", "host=127.0.0.1 password=secret dbname=catalogue"} << kEnglish << 1
-        << "the connection string holds a password";
+        << QStringList{"check", "--server", "host=127.0.0.1 password=secret dbname=catalogue"} << kEnglish
+        << 1 << "the connection string holds a password";
     QTest::newRow("two catalogue servers")
         << QStringList{"check", "--server", "dbname=a", "--server", "dbname=b"} << kEnglish << 2
         << "check: give the catalogue's server once";
@@ -281,8 +281,9 @@ void CatalogueToolTest::inputFromAPipeIsRefused()
     QVERIFY(QFile::link(QDir(files.Directory()).filePath("unmounted/scanned.txt"), dangling));
     const ToolRun csv = runTool({"import-csv", "db.mdb", fifo}, kEnglish, files.Directory());
     QCOMPARE(csv.code, 1);
-    QCOMPARE(csv.err, "tomariy-catalogue: " + fifo + " is not a regular file (a folder, a pipe, a device or a "
-                                                     "broken link); nothing was read\n");
+    QCOMPARE(csv.err, "tomariy-catalogue: " + fifo +
+                          " is not a regular file (a folder, a pipe, a device or a "
+                          "broken link); nothing was read\n");
     const ToolRun isbns = runTool({"fetch", "db.mdb", "--server", "127.0.0.1:1/x", "--isbn-file", fifo},
                                   kEnglish, files.Directory());
     QCOMPARE(isbns.code, 1);

@@ -165,9 +165,10 @@ void ServerToolTest::fileCommandsTakeAServer()
     server.Execute("DELETE FROM \"Main\" WHERE \"Key\" = 1");
     const ToolRun checked = runTool({"check", server.Address("reader")});
     QCOMPARE(checked.code, 1);
-    QCOMPARE(checked.out.trimmed(), "O'Henry \\ Генри, \"Дары волхвов\": ISBN 5-17-001 is not a 10- or 13-digit "
-                                    "ISBN\n" +
-                                        server.Address("reader") + ": 1 problems found");
+    QCOMPARE(checked.out.trimmed(),
+             "O'Henry \\ Генри, \"Дары волхвов\": ISBN 5-17-001 is not a 10- or 13-digit "
+             "ISBN\n" +
+                 server.Address("reader") + ": 1 problems found");
     QVERIFY(!checked.out.contains(".mdb"));
 }
 
@@ -182,12 +183,13 @@ void ServerToolTest::everyImportWritesToTheServer_data()
     const QString access = QStringLiteral(CATALOGUE_DATA_DIR "/jet3-cp1251.mdb");
     QTest::newRow("import-marc") << QStringList{"import-marc", "ADDRESS", marc} << 1;
     QTest::newRow("import-marc, --server") << QStringList{"import-marc", marc, "--server", "WORDS"} << 1;
-    QTest::newRow("import-mdb") << QStringList{"import-mdb", "ADDRESS", access, "--table", "Table1", "--map",
-                                               "Автор=A", "--encoding", "cp1251"}
+    QTest::newRow("import-mdb") << QStringList{"import-mdb", "ADDRESS", access,       "--table", "Table1",
+                                               "--map",      "Автор=A", "--encoding", "cp1251"}
                                 << 2;
-    QTest::newRow("import-mdb, --server") << QStringList{"import-mdb", "--server", "WORDS", access, "--table",
-                                                         "Table1", "--map", "Автор=A", "--encoding", "cp1251"}
-                                          << 2;
+    QTest::newRow("import-mdb, --server")
+        << QStringList{"import-mdb", "--server", "WORDS",   access,       "--table",
+                       "Table1",     "--map",    "Автор=A", "--encoding", "cp1251"}
+        << 2;
 }
 
 void ServerToolTest::everyImportWritesToTheServer()
@@ -200,7 +202,8 @@ void ServerToolTest::everyImportWritesToTheServer()
     TestCatalogue workDir;
     const ToolRun run = RunProgram(QStringLiteral(TOOL_PATH), command, kEnglishLocale, workDir.Directory());
     QVERIFY2(run.code == 0, qPrintable(run.err));
-    QVERIFY2(run.out.startsWith(QStringLiteral("Imported %1 records into postgres").arg(added)), qPrintable(run.out));
+    QVERIFY2(run.out.startsWith(QStringLiteral("Imported %1 records into postgres").arg(added)),
+             qPrintable(run.out));
     QCOMPARE(server.Rows().size(), kAwkwardBooks.size() + size_t(added));
     // Nothing was made in the folder the tool ran in: no staged copy, no file named like the server.
     QVERIFY(QDir(workDir.Directory()).isEmpty());
@@ -216,12 +219,16 @@ void ServerToolTest::importToTheServerKeepsItsRules()
     writeFile(csv, "Автор,Название,ISBN\nТолстой,Война и мир,5-17-001234-9\n");
     QCOMPARE(runTool({"import-csv", server.Address(), csv}).code, 0);
     // The same book as ISBN-13, and one new book.
-    writeFile(csv, "Автор,Название,ISBN\nТолстой,Война и мир,978-5-17-001234-3\nЧехов,Рассказы,978-5-17-099999-6\n");
+    writeFile(
+        csv,
+        "Автор,Название,ISBN\nТолстой,Война и мир,978-5-17-001234-3\nЧехов,Рассказы,978-5-17-099999-6\n");
     const ToolRun again = runTool({"import-csv", server.Address(), csv});
     QCOMPARE(again.code, 0);
-    QCOMPARE(again.out.trimmed(), "Imported 1 records into " + server.Address() + " (1 already there, left out)");
-    QVERIFY2(again.err.contains("line 2: ISBN 978-5-17-001234-3 is already in the catalogue; record left out"),
-             qPrintable(again.err));
+    QCOMPARE(again.out.trimmed(),
+             "Imported 1 records into " + server.Address() + " (1 already there, left out)");
+    QVERIFY2(
+        again.err.contains("line 2: ISBN 978-5-17-001234-3 is already in the catalogue; record left out"),
+        qPrintable(again.err));
     QCOMPARE(server.Rows().size(), size_t(2));
 
     const ToolRun reader = runTool({"import-csv", server.Address("reader"), csv, "--allow-duplicates"});
@@ -252,9 +259,11 @@ void ServerToolTest::fetchAddsToTheServer()
 {
     const QString zebra = zebraAddress();
     if (zebra.isEmpty())
-        QSKIP("no Zebra server: run scripts/start-zebra.sh (scripts/test.sh does) or set TOMARIY_ZEBRA=HOST:PORT");
+        QSKIP("no Zebra server: run scripts/start-zebra.sh (scripts/test.sh does) or set "
+              "TOMARIY_ZEBRA=HOST:PORT");
     TestServer server;
-    const QStringList fetch = {"fetch", server.Address(), "--server", zebra + "/marc21", "--isbn", "9785930933420"};
+    const QStringList fetch = {"fetch",           server.Address(), "--server",
+                               zebra + "/marc21", "--isbn",         "9785930933420"};
     const ToolRun first = runTool(fetch);
     QVERIFY2(first.code == 0, qPrintable(first.out + first.err));
     QVERIFY2(first.out.startsWith("9785930933420: added from "), qPrintable(first.out));

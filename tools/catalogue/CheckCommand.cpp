@@ -12,7 +12,8 @@ namespace {
 QString isbnLine(const IsbnFinding &finding)
 {
     if (finding.check.verdict == IsbnVerdict::WrongCheckDigit)
-        return Tr(Msg::IsbnWrongCheckDigit).arg(RecordName(finding), finding.isbn, QString(finding.check.expected));
+        return Tr(Msg::IsbnWrongCheckDigit)
+            .arg(RecordName(finding), finding.isbn, QString(finding.check.expected));
     return Tr(Msg::IsbnMalformed).arg(RecordName(finding), finding.isbn);
 }
 

@@ -63,8 +63,7 @@ CommandLine ParseCommandLine(const QStringList &words)
             if (line.serverPosition < 0)
                 line.serverPosition = int(line.arguments.size());
             line.servers.append(valueOf(word, name, words, i));
-        }
-        else if (isOption(word, QStringLiteral("--isbn-file")))
+        } else if (isOption(word, QStringLiteral("--isbn-file")))
             line.isbnFile = valueOf(word, name, words, i);
         else if (isOption(word, QStringLiteral("--isbn")))
             line.isbns.append(valueOf(word, name, words, i));

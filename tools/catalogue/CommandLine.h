@@ -15,7 +15,7 @@ struct CommandLine {
     QString keep; // --keep value, as given
     bool skipBadRows = false;
     bool byteOrderMark = false;
-    bool cut = false; // import-csv --cut
+    bool cut = false;         // import-csv --cut
     QStringList optionsGiven; // every option's name as given, for RequireOptions
     // import-marc, export-marc and fetch
     QString format;  // --format
@@ -24,9 +24,9 @@ struct CommandLine {
     bool allowDuplicates = false;
     bool skipBadRecords = false;
     bool xml = false;
-    QStringList servers; // --server values, in order
+    QStringList servers;     // --server values, in order
     int serverPosition = -1; // how many files came before the first --server
-    QStringList isbns;   // --isbn values, in order
+    QStringList isbns;       // --isbn values, in order
     QString isbnFile;
     QString timeout;
 };

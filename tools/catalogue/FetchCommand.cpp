@@ -10,7 +10,6 @@
 #include "catalogue/marc/IsbnList.h"
 #include "catalogue/marc/MarcFetch.h"
 
-
 namespace {
 
 std::vector<ScannedIsbn> isbnsOf(const CommandLine &line)

@@ -36,7 +36,9 @@ int report(const ImportResult &result, const QString &catalogue, Console &consol
     list(console, Tr(Msg::SkippedRows).arg(result.skipped.size()), result.skipped);
     list(console, Tr(Msg::MarcNotes).arg(result.notes.size()), result.notes);
     if (result.duplicates > 0)
-        console.out << Tr(Msg::CsvImported).arg(QString::number(result.imported), catalogue, QString::number(result.duplicates))
+        console.out << Tr(Msg::CsvImported)
+                           .arg(QString::number(result.imported), catalogue,
+                                QString::number(result.duplicates))
                     << Qt::endl;
     else
         console.out << Tr(Msg::Imported).arg(result.imported).arg(catalogue) << Qt::endl;
