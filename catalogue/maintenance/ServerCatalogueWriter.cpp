@@ -1,7 +1,11 @@
 // The catalogue writer's backend for the table Main on a PostgreSQL server: one transaction at a
-// time, each record under a savepoint so that a record the server refuses by one of its rules
-// (a size, a check) undoes only itself, as on a file. Nothing here reconnects: a connection lost
-// inside a transaction ends the work, and the server has rolled the transaction back.
+// time. A record the server refuses by one of its rules (a size, a check) must cost only itself,
+// as on a file, but a failed statement ends a PostgreSQL transaction; so the records are added
+// in runs under one savepoint each, and a refusal rolls back to the run's savepoint and adds the
+// run's earlier records again. A savepoint per record would be simpler, but every savepoint
+// costs the server a subtransaction for the rest of the import, which slows every other
+// workstation's reading of the table. Nothing here reconnects: a connection lost inside a
+// transaction ends the work, and the server has rolled the transaction back.
 
 #include "CatalogueWriterBackend.h"
 #include "Messages.h"
@@ -19,18 +23,32 @@ namespace {
 // a record is waited for at most 10 s.
 constexpr PgSessionLimits kWriterLimits{10, 0, 10000};
 
+// Records per savepoint: the most that a refusal adds again.
+constexpr size_t kRunLength = 1000;
+
+const char *const kInsertWithKey = "tomariy_insert_with_key";
+const char *const kInsert = "tomariy_insert";
+
+struct PendingRecord {
+    std::optional<qint64> key;
+    BookValuesUtf8 values;
+};
+
 class ServerCatalogueWriter : public CatalogueWriterBackend {
 public:
     explicit ServerCatalogueWriter(const QString &server) : c_(server, kWriterLimits)
     {
         if (!ServerHasCatalogue(c_))
             throw Exception(Tr(Msg::ServerHasNoCatalogue).arg(c_.DatabaseName()));
+        // Any column's right will do: a role may be let into the book columns only.
         const QByteArray table = c_.Identifier(kCatalogueTable).toUtf8();
-        if (c_.Execute(QStringLiteral("SELECT has_table_privilege($1::text, 'INSERT') AND "
+        if (c_.Execute(QStringLiteral("SELECT has_any_column_privilege($1::text, 'INSERT') AND "
                                       "current_setting('transaction_read_only') = 'off'"),
                        {QByteArrayView(table)})
                 .Text(0, 0) != u"t")
             throw Exception(Tr(Msg::ServerMayNotAdd).arg(c_.UserName(), c_.DatabaseName()));
+        prepare(kInsert, false);
+        prepare(kInsertWithKey, true);
         begin();
     }
 
@@ -43,37 +61,21 @@ public:
     QString Insert(std::optional<qint64> key, const BookValuesUtf8 &values) override
     {
         begin();
-        std::vector<QByteArray> parameters;
-        if (key)
-            parameters.push_back(QByteArray::number(*key));
-        std::vector<const char *> pointers;
-        std::vector<int> lengths;
-        for (const QByteArray &value : parameters) {
-            pointers.push_back(value.constData());
-            lengths.push_back(int(value.size()));
+        if (run_.size() >= kRunLength) {
+            run("RELEASE SAVEPOINT run; SAVEPOINT run");
+            run_.clear();
         }
-        for (const QByteArray &value : values) {
-            pointers.push_back(value.isEmpty() ? nullptr : value.constData());
-            lengths.push_back(int(value.size()));
-        }
-        run("SAVEPOINT record");
-        const QByteArray sql = insertStatement(key.has_value()).toUtf8();
-        pg_result *result = PQexecParams(c_.Handle(), sql.constData(), int(pointers.size()), nullptr,
-                                         pointers.data(), lengths.data(), nullptr, 0);
-        if (PQresultStatus(result) == PGRES_COMMAND_OK) {
-            PQclear(result);
-            run("RELEASE SAVEPOINT record");
+        PendingRecord record{key, values};
+        const QString refusal = insert(record);
+        if (refusal.isEmpty()) {
+            run_.push_back(std::move(record));
             return {};
         }
-        // SQLSTATE class 23: an integrity constraint of the table refused this record only.
-        const char *state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
-        const bool refusedByRule = state && qstrncmp(state, "23", 2) == 0;
-        const QString text = PgFailureText(result, c_.Handle());
-        PQclear(result);
-        if (!refusedByRule)
-            throw EDatabaseError(text);
-        run("ROLLBACK TO SAVEPOINT record");
-        return text;
+        run("ROLLBACK TO SAVEPOINT run");
+        for (const PendingRecord &earlier : run_)
+            if (const QString again = insert(earlier); !again.isEmpty())
+                throw EDatabaseError(again);
+        return refusal;
     }
 
     void Commit() override
@@ -81,6 +83,7 @@ public:
         if (!open_)
             return;
         open_ = false;
+        run_.clear();
         run("COMMIT");
     }
 
@@ -102,7 +105,7 @@ public:
     }
 
 private:
-    QString insertStatement(bool withKey) const
+    void prepare(const char *name, bool withKey)
     {
         QStringList names, marks;
         if (withKey)
@@ -111,16 +114,51 @@ private:
             names.append(c_.Identifier(BookColumnName(c)));
         for (int i = 1; i <= names.size(); ++i)
             marks.append(QStringLiteral("$%1").arg(i));
-        return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-            .arg(c_.Identifier(kCatalogueTable), names.join(u','), marks.join(u','));
+        const QByteArray sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                   .arg(c_.Identifier(kCatalogueTable), names.join(u','), marks.join(u','))
+                                   .toUtf8();
+        pg_result *result = PQprepare(c_.Handle(), name, sql.constData(), int(names.size()), nullptr);
+        c_.Check(result, {PGRES_COMMAND_OK});
+        PQclear(result);
+    }
+
+    // Adds one record; returns the server's refusal by one of its rules, throws any other failure.
+    QString insert(const PendingRecord &record)
+    {
+        std::vector<const char *> pointers;
+        std::vector<int> lengths;
+        const QByteArray key = record.key ? QByteArray::number(*record.key) : QByteArray();
+        if (record.key) {
+            pointers.push_back(key.constData());
+            lengths.push_back(int(key.size()));
+        }
+        for (const QByteArray &value : record.values) {
+            pointers.push_back(value.isEmpty() ? nullptr : value.constData());
+            lengths.push_back(int(value.size()));
+        }
+        pg_result *result = PQexecPrepared(c_.Handle(), record.key ? kInsertWithKey : kInsert,
+                                           int(pointers.size()), pointers.data(), lengths.data(), nullptr, 0);
+        if (PQresultStatus(result) == PGRES_COMMAND_OK) {
+            PQclear(result);
+            return {};
+        }
+        // SQLSTATE class 23: an integrity constraint of the table refused this record only.
+        const char *state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+        const bool refusedByRule = state && qstrncmp(state, "23", 2) == 0;
+        const QString text = PgFailureText(result, c_.Handle());
+        PQclear(result);
+        if (!refusedByRule)
+            throw EDatabaseError(text);
+        return text;
     }
 
     void begin()
     {
         if (open_)
             return;
-        run("BEGIN");
+        run("BEGIN; SAVEPOINT run");
         open_ = true;
+        run_.clear();
     }
 
     void run(const char *sql)
@@ -132,6 +170,7 @@ private:
 
     PgConnection c_;
     bool open_ = false;
+    std::vector<PendingRecord> run_; // the records added since the run's savepoint
 };
 
 } // namespace

@@ -65,6 +65,8 @@ private slots:
     void addAfterCommitStartsANewTransaction();
     void columnValuesSeeTheOpenTransaction_data() { everyStore_data(); }
     void columnValuesSeeTheOpenTransaction();
+    void storedComposedAndHeldToTheSizes_data() { everyStore_data(); }
+    void storedComposedAndHeldToTheSizes();
     void refusalByARuleCostsOnlyItsRecord_data() { everyStore_data(); }
     void refusalByARuleCostsOnlyItsRecord();
 };
@@ -116,6 +118,24 @@ void CatalogueWriterTest::columnValuesSeeTheOpenTransaction()
     QCOMPARE(store.Authors(), QStringList{"Толстой"});
 }
 
+// As macOS and some web pages write й: one character once composed, so 50 of them fit the 50 of
+// Название; 51 do not, and the record is refused before the database sees it.
+void CatalogueWriterTest::storedComposedAndHeldToTheSizes()
+{
+    REQUIRE_STORE(onServer);
+    Store store(onServer);
+    const QString decomposed = QString(49, u'и') + QString::fromUtf16(u"и\u0306");
+    CatalogueWriter writer(store.Name());
+    BookValues fits = authored(QString::fromUtf16(u"Фе\u0308доров"));
+    fits[3] = decomposed;
+    QCOMPARE(writer.Add(fits), QString());
+    BookValues tooLong = fits;
+    tooLong[3] += u'и';
+    QCOMPARE(writer.Add(tooLong), "the value of Название is longer than 50 characters");
+    writer.Commit();
+    QCOMPARE(store.Authors(), QStringList{"Фёдоров"});
+}
+
 void CatalogueWriterTest::refusalByARuleCostsOnlyItsRecord()
 {
     REQUIRE_STORE(onServer);
@@ -125,13 +145,22 @@ void CatalogueWriterTest::refusalByARuleCostsOnlyItsRecord()
                   "ALTER TABLE \"Main\" ADD CONSTRAINT year_digits CHECK (\"Год\" ~ '^[0-9]*$')");
     CatalogueWriter writer(store.Name());
     QCOMPARE(writer.Add(authored("Толстой", "1869")), QString());
+    // More records than one run of the server's writer holds under one savepoint.
+    for (int i = 0; i < 1500; ++i)
+        QCOMPARE(writer.Add(authored(QStringLiteral("Автор %1").arg(i), "1900")), QString());
     const QString refusal = writer.Add(authored("Некто", "19xx"));
     QVERIFY2(
         refusal.contains(onServer ? "violates check constraint \"year_digits\"" : "CHECK constraint failed"),
         qPrintable(refusal));
     QCOMPARE(writer.Add(authored("Пушкин", "1833")), QString());
+    // A second refusal in the same run costs only itself too.
+    QVERIFY(!writer.Add(authored("Некто", "18xx")).isEmpty());
     writer.Commit();
-    QCOMPARE(store.Authors(), (QStringList{"Толстой", "Пушкин"}));
+    const QStringList authors = store.Authors();
+    QCOMPARE(authors.size(), 1502);
+    QCOMPARE(authors.first(), "Толстой");
+    QCOMPARE(authors[1500], "Автор 1499");
+    QCOMPARE(authors.last(), "Пушкин");
 }
 
 QTEST_GUILESS_MAIN(CatalogueWriterTest)
