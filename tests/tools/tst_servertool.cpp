@@ -96,6 +96,12 @@ void ServerToolTest::serverInitMakesTableAndRolesOnce()
     const ToolRun again = runTool({"server-init", server.AdminUrl()});
     QCOMPARE(again.code, 1);
     QVERIFY2(again.err.contains("already has the table Main; nothing was changed"), qPrintable(again.err));
+    const ToolRun russian =
+        RunProgram(QStringLiteral(TOOL_PATH), {"server-init", server.AdminUrl()}, kRussianLocale);
+    QCOMPARE(russian.code, 1);
+    QVERIFY2(russian.err.contains("в базе данных " + server.Database() +
+                                  " уже есть таблица Main; ничего не изменено"),
+             qPrintable(russian.err));
     QCOMPARE(server.Rows().size(), size_t(1));
 }
 
