@@ -342,7 +342,7 @@ const MessageText kTexts[] = {
      "%1: укажите сервер каталога один раз: через --server или среди аргументов"},
     {Msg::NotRegularFile,
      "%1 is not a regular file (a folder, a pipe, a device or a broken link); nothing was read",
-     "%1 — не обычный файл (папка, канал, устройство или битая ссылка); ничего не прочитано"},
+     "%1 не является обычным файлом (это папка, канал, устройство или битая ссылка); ничего не прочитано"},
     {Msg::CsvImported, "Imported %1 records into %2 (%3 already there, left out)",
      "Импортировано записей в %2: %1 (уже были в каталоге и пропущены: %3)"},
     {Msg::RecordNamed, "%1, \"%2\"", "%1, «%2»"},

@@ -140,7 +140,7 @@ void CatalogueToolTest::exitCodesAndMessages_data()
         << QStringList{"import-csv", "db.mdb", "."} << kEnglish << 1 << ". is not a regular file";
     QTest::newRow("ISBN list from a device, Russian")
         << QStringList{"fetch", "db.mdb", "--server", "127.0.0.1:1/x", "--isbn-file", "/dev/zero"} << kRussian
-        << 1 << "/dev/zero — не обычный файл";
+        << 1 << "/dev/zero не является обычным файлом";
 }
 
 void CatalogueToolTest::exitCodesAndMessages()

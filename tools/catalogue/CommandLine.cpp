@@ -118,7 +118,12 @@ void PlaceCatalogueServer(CommandLine &line)
         return;
     if (line.servers.size() > 1)
         throw EUsage(Tr(Msg::ServerOptionTwice).arg(line.command));
-    const int at = line.command == QLatin1String("copy") ? line.serverPosition : 0;
+    // copy FROM TO takes it where it stood, restore BACKUP CATALOGUE last, the others first.
+    int at = 0;
+    if (line.command == QLatin1String("copy"))
+        at = line.serverPosition;
+    else if (line.command == QLatin1String("restore"))
+        at = int(line.arguments.size());
     line.arguments.insert(at, ServerAddress(line.servers[0]));
     line.servers.clear();
     line.optionsGiven.removeAll(QStringLiteral("--server"));

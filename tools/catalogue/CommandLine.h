@@ -36,7 +36,8 @@ CommandLine ParseCommandLine(const QStringList &words);
 // For the commands other than fetch (whose --server values are Z39.50 and SRU servers),
 // `--server CONNINFO` names the catalogue's server: it becomes the catalogue argument, written as
 // a postgresql:// address so that every part of the tool knows it for a server. copy takes it
-// where it stands among FROM and TO; the others take it as their first argument.
+// where it stands among FROM and TO, restore as its CATALOGUE after BACKUP; the others take it
+// as their first argument.
 void PlaceCatalogueServer(CommandLine &line);
 
 // Refuses options that the command does not take, and a count of files other than `count`.
