@@ -13,8 +13,13 @@
 
 void CheckCatalogueFile(const QString &path)
 {
-    if (!QFileInfo::exists(path))
+    if (!QFileInfo::exists(path)) {
+        // libpq's words ("host=... dbname=...") once named a server here; now only an address
+        // or --server does, and the librarian is told so.
+        if (path.contains(u'='))
+            throw Exception(Tr(Msg::FileMissingNotServer).arg(path));
         throw Exception(Tr(Msg::FileMissing).arg(path));
+    }
     if (IsAccessDatabaseFile(path))
         throw Exception(Tr(Msg::AccessFileAsCatalogue).arg(path));
 }

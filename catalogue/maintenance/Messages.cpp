@@ -360,6 +360,11 @@ const MessageText kTexts[] = {
      "сервер требует пароль: запишите его в ~/.pgpass строкой "
      "хост:порт:база:пользователь:пароль и закройте файл от других (chmod 0600 ~/.pgpass); "
      "ничего не изменено"},
+    {Msg::FileMissingNotServer,
+     "%1 does not exist; a catalogue on a server is named by its postgresql:// address or by "
+     "--server \"%1\"",
+     "%1 не существует; каталог на сервере называют адресом postgresql:// или через "
+     "--server \"%1\""},
 };
 
 Language currentLanguage = Language::English;

@@ -128,6 +128,7 @@ enum class Msg {
     IsbnNoteMalformed,
     CannotReadCatalogue,
     PasswordHint,
+    FileMissingNotServer,
     Count
 };
 

@@ -267,7 +267,9 @@ void CatalogueToolTest::aNameWithEqualsIsAFile()
     QVERIFY(QFile::exists(QDir(files.Directory()).filePath("x=y.mdb")));
     const ToolRun missing = runTool({"check", "host=library dbname=catalogue"}, kEnglish, files.Directory());
     QCOMPARE(missing.code, 1);
-    QVERIFY2(missing.err.contains("host=library dbname=catalogue does not exist"), qPrintable(missing.err));
+    QCOMPARE(missing.err,
+             "tomariy-catalogue: host=library dbname=catalogue does not exist; a catalogue on a server "
+             "is named by its postgresql:// address or by --server \"host=library dbname=catalogue\"\n");
 }
 
 // A pipe nobody writes to would keep the import waiting for ever: it is refused at once.
