@@ -42,6 +42,7 @@ private slots:
     void exitCodesAndMessages();
     void buildsTheSampleCatalogue();
     void importCsvListsSkippedRows();
+    void readmeGoodreadsExampleRuns();
     void importMdbConvertsAnAccessTable();
     void exportThenImportKeepsTheRecords();
     void checkReportsProblems();
@@ -194,6 +195,38 @@ void CatalogueToolTest::importCsvListsSkippedRows()
                       "  строка 3: значение поля Год длиннее 5 символов\n"
                       "  строка 4: полей: 1, а в заголовке: 2\n");
     QCOMPARE(files.Rows().size(), size_t(1));
+}
+
+// The README's command line over the first 200 records of the real goodreads file: every record
+// goes in, each value cut listed; a second run adds them again (the file's ISBNs are not mapped).
+void CatalogueToolTest::readmeGoodreadsExampleRuns()
+{
+    TestCatalogue files;
+    files.Create();
+    const QStringList command = {"import-csv",    "db.mdb",         TEST_DATA_DIR "/goodbooks-slice.csv",
+                                 "--map",         "Название=title", "--map",
+                                 "Автор=authors", "--cut"};
+    const ToolRun run = runTool(command, kEnglish, files.Directory());
+    QCOMPARE(run.code, 0);
+    QCOMPARE(run.out, "Imported 200 records into db.mdb\n");
+    QVERIFY2(
+        run.err.startsWith("Notes (52):\n  line 3: Название \"Harry Potter and the Sorcerer's Stone (Harry "
+                           "Potter, #1)\" cut to \"Harry Potter and the Sorcerer's Stone (Harry\"\n"),
+        qPrintable(run.err));
+    QCOMPARE(files.Rows().size(), size_t(200));
+
+    // With the ISBNs mapped, the books already there are left out; the file's ISBN-10s lost
+    // their leading zeros in a spreadsheet and are listed, as stored.
+    const ToolRun isbns = runTool(command + QStringList{"--map", "ISBN=isbn"}, kRussian, files.Directory());
+    QCOMPARE(isbns.code, 0);
+    QVERIFY2(isbns.out.startsWith("Импортировано записей в db.mdb: 200"), qPrintable(isbns.out));
+    QVERIFY2(isbns.err.contains(
+                 "строка 2: ISBN 439023483 не является 10- или 13-значным ISBN; сохранено как есть"),
+             qPrintable(isbns.err));
+    const ToolRun again = runTool(command + QStringList{"--map", "ISBN=isbn"}, kEnglish, files.Directory());
+    QCOMPARE(again.code, 0);
+    QVERIFY2(again.out.contains("(35 already there, left out)"), qPrintable(again.out));
+    QCOMPARE(files.Rows().size(), size_t(400 + 200 - 35));
 }
 
 void CatalogueToolTest::importMdbConvertsAnAccessTable()
