@@ -17,15 +17,7 @@ CatalogueWriter::CatalogueWriter(const QString &path)
     if (const QString failure = ProgramOpeningFailure(connection_); !failure.isEmpty())
         throw EDatabaseError(failure);
 
-    QStringList names, marks;
-    for (int c = 0; c < int(kBookColumns.size()); ++c) {
-        names.append(QuoteIdentifier(BookColumnName(c)));
-        marks.append(QStringLiteral("?"));
-    }
-    transaction_ = std::make_unique<SqliteTransaction>(connection_.Handle());
-    insert_ = std::make_unique<SqliteStatement>(
-        connection_.Handle(), QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                  .arg(QuoteIdentifier(kCatalogueTable), names.join(u','), marks.join(u',')));
+    begin();
 }
 
 CatalogueWriter::~CatalogueWriter()
@@ -36,13 +28,30 @@ CatalogueWriter::~CatalogueWriter()
     transaction_.reset();
 }
 
+void CatalogueWriter::begin()
+{
+    if (transaction_)
+        return;
+    transaction_ = std::make_unique<SqliteTransaction>(connection_.Handle());
+    QStringList names, marks;
+    for (int c = 0; c < int(kBookColumns.size()); ++c) {
+        names.append(QuoteIdentifier(BookColumnName(c)));
+        marks.append(QStringLiteral("?"));
+    }
+    insert_ = std::make_unique<SqliteStatement>(
+        connection_.Handle(), QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                  .arg(QuoteIdentifier(kCatalogueTable), names.join(u','), marks.join(u',')));
+}
+
 QString CatalogueWriter::Add(const BookValues &values)
 {
+    begin();
     return add(*insert_, 1, values);
 }
 
 QString CatalogueWriter::AddWithKey(qint64 key, const BookValues &values)
 {
+    begin();
     if (!insertWithKey_) {
         QStringList names{QuoteIdentifier(kKeyColumn)}, marks{QStringLiteral("?")};
         for (int c = 0; c < int(kBookColumns.size()); ++c) {
@@ -92,7 +101,10 @@ void CatalogueWriter::Commit()
 {
     insert_.reset();
     insertWithKey_.reset();
-    transaction_->Commit();
+    if (transaction_) {
+        transaction_->Commit();
+        transaction_.reset();
+    }
 }
 
 QStringList CatalogueWriter::ColumnValues(int column) const

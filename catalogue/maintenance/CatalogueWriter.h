@@ -21,6 +21,8 @@ public:
     QString Add(const BookValues &values);
     // The same with the record's key given, for a copy that keeps the keys of its source.
     QString AddWithKey(qint64 key, const BookValues &values);
+    // Stores what was added. A further Add starts a new transaction, so a caller may store
+    // record by record, holding the write lock only while each is added.
     void Commit();
 
     // Every value of book column `column` (0 for УДК ... 7 for ISBN) stored so far, this
@@ -33,5 +35,6 @@ private:
     std::unique_ptr<SqliteStatement> insert_;
     std::unique_ptr<SqliteStatement> insertWithKey_;
 
+    void begin();
     QString add(SqliteStatement &insert, int firstValue, const BookValues &values);
 };
