@@ -37,19 +37,9 @@ setTmpDir: $dir
 keyTmpDir: $dir
 CFG
 
-# Words are folded by ICU; hyphens are dropped inside words, so that an ISBN indexed as
-# 978-5-17-054537-7 is found as 9785170545377, as library servers normalise ISBNs.
-cp /usr/share/idzebra-2.0/tab/icu.idx "$dir/default.idx"
-cat >"$dir/words-icu.xml" <<'XML'
-<icu_chain locale="ru">
-  <transform rule="[:Control:] Any-Remove"/>
-  <transform rule="[\-] Any-Remove"/>
-  <tokenize rule="l"/>
-  <transform rule="[[:WhiteSpace:][:Punctuation:]] Remove"/>
-  <casemap rule="l"/>
-</icu_chain>
-XML
-
+# Zebra's stock word index, as most library servers have it: ISBNs are indexed as the records
+# write them, so a hyphenated 010$a ("5-85186-070-7") is found by its hyphenated form only,
+# never by the bare digits. The fetch asks for every form; the tests check that it must.
 # The stock MARC 21 rules with the ISBN (020$a) indexed, which they leave out; Zebra has no
 # UNIMARC rules, so a small set: ISBN, title and author.
 sed 's/^marc usmarc.mar$/marc usmarc.mar\nencoding utf-8\nmelm 020$a ISBN/' \

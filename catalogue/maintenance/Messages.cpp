@@ -323,6 +323,13 @@ const MessageText kTexts[] = {
     {Msg::FetchIsbnSkipped, "%1: %2; skipped", "%1: %2; пропущено"},
     {Msg::FetchSummary, "Fetched %1 records into %2: %3 already there, %4 not found, %5 failed, %6 not ISBNs",
      "Получено записей в %2: %1; уже были: %3, не найдено: %4, сбоев: %5, не ISBN: %6"},
+    {Msg::FetchConnectFailed, "could not connect to the server", "не удалось подключиться к серверу"},
+    {Msg::FetchTimedOut, "the server did not answer in time", "сервер не ответил вовремя"},
+    {Msg::FetchConnectionLost, "the server closed the connection", "сервер разорвал соединение"},
+    {Msg::FetchCancelled, "asking was stopped", "запрос прерван"},
+    {Msg::FetchDeadline, "no whole answer within %1 s",
+     "нет полного ответа за %1 с"},
+    {Msg::FetchServerFailures, "%1 failed %2 time(s), the last: %3", "%1: сбоев: %2, последний: %3"},
     {Msg::MarcNothingToStore, "the record holds none of the catalogue's fields",
      "в записи нет ни одного из полей каталога"},
 

@@ -113,6 +113,13 @@ enum class Msg {
     FetchRefused,
     FetchIsbnSkipped,
     FetchSummary,
+    // Asking servers: YAZ's client errors in the tool's words, the deadline, the failed servers.
+    FetchConnectFailed,
+    FetchTimedOut,
+    FetchConnectionLost,
+    FetchCancelled,
+    FetchDeadline,
+    FetchServerFailures,
     MarcNothingToStore,
 
     // Every command on a server, CSV imports held to the rules of MARC imports, and files that

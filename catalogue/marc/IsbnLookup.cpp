@@ -67,6 +67,6 @@ IsbnLookup LookUpIsbn(const QString &isbn, const QStringList &servers, int timeo
 {
     std::vector<std::unique_ptr<ZoomServer>> connections;
     for (const QString &target : servers)
-        connections.push_back(std::make_unique<ZoomServer>(target, timeoutSeconds));
+        connections.push_back(std::make_unique<ZoomServer>(target, timeoutSeconds, cancel));
     return AskInTurn(connections, isbn, cancel);
 }

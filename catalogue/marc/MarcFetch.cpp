@@ -5,6 +5,7 @@
 #include "catalogue/maintenance/Messages.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 void CheckFetchTarget(const QString &target)
 {
@@ -36,6 +37,41 @@ void count(FetchSummary &summary, FetchOutcome outcome)
     }
 }
 
+// Each failure reads "server: reason", in the order the servers were asked.
+void noteFailures(FetchSummary &summary, const QStringList &failures, const QStringList &servers)
+{
+    for (const QString &failure : failures) {
+        for (const QString &server : servers) {
+            if (!failure.startsWith(server + QStringLiteral(": ")))
+                continue;
+            auto known = std::find_if(summary.failures.begin(), summary.failures.end(),
+                                      [&](const ServerFailures &f) { return f.server == server; });
+            if (known == summary.failures.end())
+                known = summary.failures.insert(summary.failures.end(), ServerFailures{server, 0, {}});
+            ++known->count;
+            known->last = failure.mid(server.size() + 2);
+            break;
+        }
+    }
+}
+
+// Stores the book the servers gave, at once and durably, and says how it went.
+void store(BookIntake &intake, CatalogueWriter &writer, const IsbnLookup &lookup, FetchReport &outcome,
+           FetchSummary &summary)
+{
+    outcome.server = lookup.server;
+    QString refusal;
+    QStringList notes;
+    const BookIntake::Outcome added = intake.Add(lookup.values, notes, refusal);
+    writer.Commit();
+    for (const QString &note : notes)
+        summary.notes.push_back({outcome.isbn, note});
+    outcome.outcome = added == BookIntake::Outcome::Added       ? FetchOutcome::Added
+                      : added == BookIntake::Outcome::Duplicate ? FetchOutcome::InCatalogue
+                                                                : FetchOutcome::Refused;
+    outcome.detail = added == BookIntake::Outcome::Refused ? refusal : lookup.values[3];
+}
+
 } // namespace
 
 FetchSummary FetchRecords(const QString &cataloguePath, const QStringList &isbns, const FetchOptions &options,
@@ -45,6 +81,8 @@ FetchSummary FetchRecords(const QString &cataloguePath, const QStringList &isbns
         CheckFetchTarget(target);
     CatalogueWriter writer(cataloguePath);
     BookIntake intake(writer, options.intake);
+    // The catalogue's ISBNs are read; no write lock is held while the servers are asked.
+    writer.Commit();
     std::vector<std::unique_ptr<ZoomServer>> servers;
     for (const QString &target : options.servers)
         servers.push_back(std::make_unique<ZoomServer>(target, options.timeoutSeconds));
@@ -53,30 +91,21 @@ FetchSummary FetchRecords(const QString &cataloguePath, const QStringList &isbns
     for (const QString &isbn : isbns) {
         FetchReport outcome;
         outcome.isbn = isbn;
-        BookValues values;
         if (!options.intake.allowDuplicates && intake.Holds(isbn)) {
             outcome.outcome = FetchOutcome::InCatalogue;
-        } else if (const IsbnLookup lookup = AskInTurn(servers, isbn);
-                   lookup.outcome != IsbnLookup::Outcome::Found) {
-            outcome.outcome = lookup.outcome == IsbnLookup::Outcome::NotFound ? FetchOutcome::NotFound
-                                                                              : FetchOutcome::Failed;
-            outcome.detail = lookup.failures.join(QStringLiteral("; "));
         } else {
-            outcome.server = lookup.server;
-            values = lookup.values;
-            QString refusal;
-            QStringList notes;
-            const BookIntake::Outcome added = intake.Add(values, notes, refusal);
-            for (const QString &note : notes)
-                summary.notes.push_back({isbn, note});
-            outcome.outcome = added == BookIntake::Outcome::Added       ? FetchOutcome::Added
-                              : added == BookIntake::Outcome::Duplicate ? FetchOutcome::InCatalogue
-                                                                        : FetchOutcome::Refused;
-            outcome.detail = added == BookIntake::Outcome::Refused ? refusal : values[3];
+            const IsbnLookup lookup = AskInTurn(servers, isbn);
+            noteFailures(summary, lookup.failures, options.servers);
+            if (lookup.outcome == IsbnLookup::Outcome::Found) {
+                store(intake, writer, lookup, outcome, summary);
+            } else {
+                outcome.outcome = lookup.outcome == IsbnLookup::Outcome::NotFound ? FetchOutcome::NotFound
+                                                                                  : FetchOutcome::Failed;
+                outcome.detail = lookup.failures.join(QStringLiteral("; "));
+            }
         }
         count(summary, outcome.outcome);
         report(outcome);
     }
-    writer.Commit();
     return summary;
 }

@@ -23,18 +23,26 @@ struct FetchReport {
     QString detail; // the title added, or what each server said
 };
 
+struct ServerFailures {
+    QString server;
+    int count = 0;
+    QString last; // what the server said the last time
+};
+
 struct FetchSummary {
     int added = 0;
     int inCatalogue = 0;
     int notFound = 0;
     int failed = 0;
-    std::vector<SkippedRow> notes; // values cut to fit
+    std::vector<SkippedRow> notes;        // values cut to fit
+    std::vector<ServerFailures> failures; // every server that failed, even where a later one found the book
 };
 
 // Refuses (throws EUsage) a target that is neither form.
 void CheckFetchTarget(const QString &target);
 
-// Asks for each of `isbns` (13 digits each) and stores what was found in one transaction at the
-// end; `report` hears of each ISBN as it is done.
+// Asks for each of `isbns` (13 digits each) and stores each book found at once, in a short
+// transaction of its own, before `report` hears of it: a run stopped half-way keeps every book
+// reported added, and other programs writing the catalogue wait only for one insert at a time.
 FetchSummary FetchRecords(const QString &cataloguePath, const QStringList &isbns, const FetchOptions &options,
                           const std::function<void(const FetchReport &)> &report);

@@ -1,10 +1,13 @@
 #include "ZoomServer.h"
 
+#include "IsbnHyphenation.h"
 #include "catalogue/maintenance/Isbn.h"
 #include "catalogue/maintenance/Messages.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <iterator>
+#include <poll.h>
 #include <yaz/zoom.h>
 
 namespace {
@@ -13,26 +16,68 @@ namespace {
 // at once, and the next is offered.
 const char *const kRecordSyntaxes[] = {"rusmarc", "unimarc", "usmarc"};
 
+// How often a wait looks at the cancel flag.
+constexpr std::chrono::milliseconds kCancelCheck(50);
+
 bool syntaxRefused(int diagnostic)
 {
     // Bib-1 238 "Record not available in requested syntax", 239 "Record syntax not supported".
     return diagnostic == 238 || diagnostic == 239;
 }
 
-QString zoomText(const char *message, const char *addinfo)
+// ZOOM's own texts for its client-side errors are English words; the ones a librarian meets
+// are said in the tool's language, the server's diagnostics are passed on as they come.
+QString zoomText(int code, const char *message, const char *addinfo)
 {
-    QString text = QString::fromUtf8(message ? message : "");
+    QString text;
+    switch (code) {
+    case ZOOM_ERROR_CONNECT:
+        text = Tr(Msg::FetchConnectFailed);
+        break;
+    case ZOOM_ERROR_TIMEOUT:
+        text = Tr(Msg::FetchTimedOut);
+        break;
+    case ZOOM_ERROR_CONNECTION_LOST:
+        text = Tr(Msg::FetchConnectionLost);
+        break;
+    default:
+        text = QString::fromUtf8(message ? message : "");
+    }
     if (addinfo && *addinfo)
         text += QStringLiteral(" (%1)").arg(QString::fromUtf8(addinfo));
     return text;
 }
 
+short pollEvents(int mask)
+{
+    short events = 0;
+    if (mask & ZOOM_SELECT_READ)
+        events |= POLLIN;
+    if (mask & ZOOM_SELECT_WRITE)
+        events |= POLLOUT;
+    if (mask & ZOOM_SELECT_EXCEPT)
+        events |= POLLPRI;
+    return events;
+}
+
+int zoomMask(short revents)
+{
+    int mask = 0;
+    if (revents & (POLLIN | POLLHUP | POLLERR))
+        mask |= ZOOM_SELECT_READ;
+    if (revents & POLLOUT)
+        mask |= ZOOM_SELECT_WRITE;
+    if (revents & POLLPRI)
+        mask |= ZOOM_SELECT_EXCEPT;
+    return mask;
+}
+
 } // namespace
 
-ZoomServer::ZoomServer(const QString &target, int timeoutSeconds)
+ZoomServer::ZoomServer(const QString &target, int timeoutSeconds, const std::atomic<bool> *cancel)
     : target_(target), sru_(target.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
                             target.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)),
-      timeout_(timeoutSeconds)
+      timeout_(timeoutSeconds), cancel_(cancel)
 {
 }
 
@@ -48,10 +93,11 @@ ZoomServer::Answer ZoomServer::Ask(const QString &isbn, QByteArray &record, QStr
         failure = Tr(Msg::FetchServerSkipped).arg(unreachable_);
         return Answer::Failed;
     }
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(timeout_);
     if (!connect(failure))
         return Answer::Failed;
     for (;;) {
-        const Answer answer = search(isbn, record, failure);
+        const Answer answer = search(isbn, deadline, record, failure);
         if (answer != Answer::Failed || !retryWithNextSyntax_)
             return answer;
         retryWithNextSyntax_ = false;
@@ -63,7 +109,9 @@ bool ZoomServer::connect(QString &failure)
     if (connection_)
         return true;
     ZOOM_options options = ZOOM_options_create();
-    ZOOM_options_set(options, "timeout", QByteArray::number(timeout_).constData());
+    ZOOM_options_set(options, "async", "1");
+    // YAZ's idle timeout stays above the deadline, so that only the deadline ends a wait.
+    ZOOM_options_set(options, "timeout", QByteArray::number(timeout_ + 60).constData());
     if (sru_) {
         ZOOM_options_set(options, "sru", "get");
         ZOOM_options_set(options, "sru_version", "1.2");
@@ -71,8 +119,47 @@ bool ZoomServer::connect(QString &failure)
     }
     connection_ = ZOOM_connection_create(options);
     ZOOM_options_destroy(options);
+    // In asynchronous mode this only queues the connect; the first wait carries it out.
     ZOOM_connection_connect(connection_, target_.toUtf8().constData(), 0);
     return !connectionFailed(failure);
+}
+
+// Runs the queued work of the connection until it is done, the deadline passes or the caller
+// cancels; false (with `failure`) for the last two and for a connection that failed.
+bool ZoomServer::waitUntilIdle(Clock::time_point deadline, QString &failure)
+{
+    while (!ZOOM_connection_is_idle(connection_)) {
+        if (ZOOM_connection_process(connection_))
+            continue;
+        if (cancel_ && cancel_->load()) {
+            failure = Tr(Msg::FetchCancelled);
+            return false;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) {
+            giveUp(Tr(Msg::FetchDeadline).arg(timeout_));
+            failure = unreachable_;
+            return false;
+        }
+        const int socket = ZOOM_connection_get_socket(connection_);
+        const int mask = ZOOM_connection_get_mask(connection_);
+        if (socket < 0 || mask == 0)
+            break; // nothing left to wait for: the connection has ended its work
+        pollfd watched{socket, pollEvents(mask), 0};
+        const int ready = ::poll(&watched, 1, int(std::min(left, kCancelCheck).count()));
+        if (ready > 0)
+            ZOOM_connection_fire_event_socket(connection_, zoomMask(watched.revents));
+    }
+    while (ZOOM_connection_process(connection_)) {
+    }
+    if (connectionFailed(failure))
+        return false;
+    if (!ZOOM_connection_is_idle(connection_)) {
+        giveUp(Tr(Msg::FetchConnectionLost));
+        failure = unreachable_;
+        return false;
+    }
+    return true;
 }
 
 // A failure of the connection itself (refused, lost, timed out) ends this server's part in the
@@ -84,21 +171,28 @@ bool ZoomServer::connectionFailed(QString &failure)
     const int code = ZOOM_connection_error(connection_, &message, &addinfo);
     if (code == ZOOM_ERROR_NONE)
         return false;
-    failure = zoomText(message, addinfo);
-    if (code >= ZOOM_ERROR_CONNECT && code <= ZOOM_ERROR_UNSUPPORTED_PROTOCOL) {
-        unreachable_ = failure;
-        ZOOM_connection_destroy(connection_);
-        connection_ = nullptr;
-    }
+    failure = zoomText(code, message, addinfo);
+    if (code >= ZOOM_ERROR_CONNECT && code <= ZOOM_ERROR_UNSUPPORTED_PROTOCOL)
+        giveUp(failure);
     return true;
 }
 
-// Either form of the ISBN: catalogues hold ISBN-10 for books of before 2007.
-QByteArray ZoomServer::query(const QString &isbn) const
+void ZoomServer::giveUp(const QString &failure)
+{
+    unreachable_ = failure;
+    ZOOM_connection_destroy(connection_);
+    connection_ = nullptr;
+}
+
+// Every form the ISBN may be written in: catalogues hold ISBN-10 for books of before 2007, and
+// many keep the hyphens, which a server's word index then splits into words that the bare
+// digits never match.
+QByteArray ZoomServer::Query(const QString &isbn) const
 {
     QStringList forms{isbn};
-    if (const QString ten = Isbn10(isbn); !ten.isEmpty())
-        forms.append(ten);
+    for (const QString &form : {Isbn10(isbn), HyphenatedIsbn13(isbn), HyphenatedIsbn10(isbn)})
+        if (!form.isEmpty())
+            forms.append(form);
     if (sru_) {
         QStringList terms;
         for (const QString &form : forms)
@@ -113,30 +207,39 @@ QByteArray ZoomServer::query(const QString &isbn) const
     return pqf.trimmed().toUtf8();
 }
 
-ZoomServer::Answer ZoomServer::search(const QString &isbn, QByteArray &record, QString &failure)
+ZoomServer::Answer ZoomServer::search(const QString &isbn, Clock::time_point deadline, QByteArray &record,
+                                      QString &failure)
 {
     if (!sru_)
         ZOOM_connection_option_set(connection_, "preferredRecordSyntax", kRecordSyntaxes[syntax_]);
     ZOOM_query q = ZOOM_query_create();
-    const QByteArray text = query(isbn);
+    const QByteArray text = Query(isbn);
     if (sru_)
         ZOOM_query_cql(q, text.constData());
     else
         ZOOM_query_prefix(q, text.constData());
     ZOOM_resultset results = ZOOM_connection_search(connection_, q);
     ZOOM_query_destroy(q);
-    const Answer answer = connectionFailed(failure) ? Answer::Failed : first(results, record, failure);
+    Answer answer = Answer::Failed;
+    if (waitUntilIdle(deadline, failure))
+        answer = first(results, deadline, record, failure);
     ZOOM_resultset_destroy(results);
     return answer;
 }
 
-ZoomServer::Answer ZoomServer::first(ZOOM_resultset results, QByteArray &record, QString &failure)
+ZoomServer::Answer ZoomServer::first(ZOOM_resultset results, Clock::time_point deadline, QByteArray &record,
+                                     QString &failure)
 {
     if (ZOOM_resultset_size(results) == 0)
         return Answer::NotFound;
-    ZOOM_record found = ZOOM_resultset_record(results, 0);
-    if (connectionFailed(failure))
-        return Answer::Failed;
+    ZOOM_record found = ZOOM_resultset_record_immediate(results, 0);
+    if (!found) {
+        // Queues the retrieval of the first record, which the wait then carries out.
+        ZOOM_resultset_records(results, nullptr, 0, 1);
+        if (!waitUntilIdle(deadline, failure))
+            return Answer::Failed;
+        found = ZOOM_resultset_record_immediate(results, 0);
+    }
     if (!found) {
         failure = Tr(Msg::FetchNoRecord);
         return Answer::Failed;
@@ -145,7 +248,7 @@ ZoomServer::Answer ZoomServer::first(ZOOM_resultset results, QByteArray &record,
     const char *addinfo = nullptr;
     const char *set = nullptr;
     if (const int diagnostic = ZOOM_record_error(found, &message, &addinfo, &set)) {
-        failure = zoomText(message, addinfo);
+        failure = zoomText(0, message, addinfo);
         if (syntaxRefused(diagnostic) && syntax_ + 1 < int(std::size(kRecordSyntaxes))) {
             ++syntax_;
             retryWithNextSyntax_ = true;

@@ -1,19 +1,26 @@
 #pragma once
 // One Z39.50 target or SRU base URL asked for records by ISBN through YAZ's ZOOM client: a
-// Bib-1 ISBN search (CQL bath.isbn over SRU) for both forms of the ISBN, the record syntaxes
-// RUSMARC, UNIMARC and MARC 21 offered in turn until the server takes one, a timeout for each
-// step. Connected on first use and kept for the following ISBNs; a server that could not be
-// reached is not asked again.
+// Bib-1 ISBN search (CQL bath.isbn over SRU) for every written form of the ISBN, the record
+// syntaxes RUSMARC, UNIMARC and MARC 21 offered in turn until the server takes one. Connected
+// on first use and kept for the following ISBNs; a server that could not be reached, or did not
+// answer in time, is not asked again.
+//
+// ZOOM runs in its asynchronous mode and this class waits on the connection's socket itself,
+// so that one deadline bounds the whole answer to one ISBN: YAZ's own timeout counts only the
+// idle time between bytes, and a server dribbling a byte a second would hold a caller for ever.
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
+#include <chrono>
 
 struct ZOOM_connection_p;
 struct ZOOM_resultset_p;
 
 class ZoomServer {
 public:
-    ZoomServer(const QString &target, int timeoutSeconds);
+    // `cancel`, when given, is watched while waiting: once set, the asking stops at once.
+    ZoomServer(const QString &target, int timeoutSeconds, const std::atomic<bool> *cancel = nullptr);
     ~ZoomServer();
     ZoomServer(const ZoomServer &) = delete;
     ZoomServer &operator=(const ZoomServer &) = delete;
@@ -22,19 +29,26 @@ public:
 
     enum class Answer { Found, NotFound, Failed };
     // The first record's bytes (ISO 2709, or MARCXML over SRU) for `isbn` (13 digits), or why
-    // there is none in `failure`.
+    // there is none in `failure`. Returns within the timeout given to the constructor.
     Answer Ask(const QString &isbn, QByteArray &record, QString &failure);
 
+    // The query for `isbn` in the server's language: PQF for Z39.50, CQL for SRU.
+    QByteArray Query(const QString &isbn) const;
+
 private:
+    using Clock = std::chrono::steady_clock;
+
     bool connect(QString &failure);
+    bool waitUntilIdle(Clock::time_point deadline, QString &failure);
     bool connectionFailed(QString &failure);
-    QByteArray query(const QString &isbn) const;
-    Answer search(const QString &isbn, QByteArray &record, QString &failure);
-    Answer first(ZOOM_resultset_p *results, QByteArray &record, QString &failure);
+    void giveUp(const QString &failure);
+    Answer search(const QString &isbn, Clock::time_point deadline, QByteArray &record, QString &failure);
+    Answer first(ZOOM_resultset_p *results, Clock::time_point deadline, QByteArray &record, QString &failure);
 
     QString target_;
     bool sru_;
     int timeout_;
+    const std::atomic<bool> *cancel_;
     ZOOM_connection_p *connection_ = nullptr;
     QString unreachable_;
     int syntax_ = 0;

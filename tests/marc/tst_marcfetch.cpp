@@ -1,9 +1,13 @@
 // Fetching records by ISBN: the scanner's ISBN list, a real Zebra server answering Z39.50 and
-// SRU (started by scripts/start-zebra.sh; these cases skip themselves without it), servers asked
-// in turn, and the failures that must cost only their own ISBN: a closed port, a silent peer.
+// SRU (started by scripts/start-zebra.sh; these cases skip themselves without it) that indexes
+// ISBNs as the records write them, servers asked in turn, and the failures that must cost only
+// their own ISBN: a closed port, a silent peer, a peer that dribbles its answer past the deadline.
 
+#include "catalogue/maintenance/Isbn.h"
 #include "catalogue/maintenance/Messages.h"
+#include "catalogue/marc/IsbnHyphenation.h"
 #include "catalogue/marc/IsbnList.h"
+#include "catalogue/marc/IsbnLookup.h"
 #include "catalogue/marc/MarcFetch.h"
 #include "catalogue/marc/MarcImport.h"
 #include "tests/support/TestCatalogue.h"
@@ -11,9 +15,14 @@
 #include <QFile>
 #include <QtTest>
 #include <arpa/inet.h>
+#include <condition_variable>
+#include <future>
+#include <mutex>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
+#include <yaz/zoom.h>
 
 namespace {
 
@@ -67,6 +76,87 @@ private:
     int port_ = 0;
 };
 
+// A peer that accepts one client and sends it `start`, then a byte every 1.5 s: never idle
+// for as long as YAZ's own timeout, never done within a deadline. It gives up after a minute
+// so that a client that never stops waiting still lets the test end.
+class DribblingPeer {
+public:
+    explicit DribblingPeer(QByteArray start) : start_(std::move(start))
+    {
+        socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
+            ::listen(socket_, 8) != 0 ||
+            ::getsockname(socket_, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            qFatal("cannot listen on 127.0.0.1");
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~DribblingPeer()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stopped_ = true;
+        }
+        changed_.notify_all();
+        ::shutdown(socket_, SHUT_RDWR); // wakes an accept still waiting
+        thread_.join();
+        ::close(socket_);
+    }
+    int Port() const { return port_; }
+    void WaitForClient()
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return accepted_ || stopped_; });
+    }
+
+private:
+    void serve()
+    {
+        const int client = ::accept(socket_, nullptr, nullptr);
+        if (client < 0)
+            return;
+        std::unique_lock lock(mutex_);
+        accepted_ = true;
+        changed_.notify_all();
+        ::send(client, start_.constData(), size_t(start_.size()), MSG_NOSIGNAL);
+        for (int i = 0; i < 40 && !stopped_; ++i) {
+            if (changed_.wait_for(lock, std::chrono::milliseconds(1500), [this] { return stopped_; }))
+                break;
+            ::send(client, " ", 1, MSG_NOSIGNAL);
+        }
+        ::close(client);
+    }
+
+    QByteArray start_;
+    int socket_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool accepted_ = false;
+    bool stopped_ = false;
+};
+
+// The number of records a server's database finds for one bare Bib-1 ISBN term.
+int hitsFor(const QString &target, const QString &term)
+{
+    ZOOM_connection connection = ZOOM_connection_create(nullptr);
+    ZOOM_connection_option_set(connection, "timeout", "10");
+    ZOOM_connection_connect(connection, target.toUtf8().constData(), 0);
+    const QByteArray query = QStringLiteral("@attr 1=7 \"%1\"").arg(term).toUtf8();
+    ZOOM_resultset results = ZOOM_connection_search_pqf(connection, query.constData());
+    const char *message = nullptr;
+    const int error = ZOOM_connection_error(connection, &message, nullptr);
+    const int hits = error ? -1 : int(ZOOM_resultset_size(results));
+    ZOOM_resultset_destroy(results);
+    ZOOM_connection_destroy(connection);
+    return hits;
+}
+
 // A port nothing listens on: one the system just handed out and took back.
 int closedPort()
 {
@@ -115,6 +205,14 @@ private slots:
     void unreachableServers_data();
     void unreachableServers();
     void bookInCatalogueIsNotAskedFor();
+    void deadlineBoundsTheWholeAnswer_data();
+    void deadlineBoundsTheWholeAnswer();
+    void cancellingStopsAtOnce();
+    void hyphenatedForms_data();
+    void hyphenatedForms();
+    void serverThatIndexesIsbnsAsWritten();
+    void everyFailedServerIsSummed();
+    void eachBookIsStoredAsItIsFound();
     void targetsAreChecked_data();
     void targetsAreChecked();
 };
@@ -245,10 +343,10 @@ void MarcFetchTest::unreachableServers_data()
     QTest::addColumn<bool>("silent");
     QTest::addColumn<bool>("sru");
     QTest::addColumn<QString>("failure");
-    QTest::newRow("closed port, Z39.50") << false << false << "Connect failed";
-    QTest::newRow("closed port, SRU") << false << true << "Connect failed";
-    QTest::newRow("silent peer, Z39.50") << true << false << "Timeout";
-    QTest::newRow("silent peer, SRU") << true << true << "Timeout";
+    QTest::newRow("closed port, Z39.50") << false << false << "could not connect to the server";
+    QTest::newRow("closed port, SRU") << false << true << "could not connect to the server";
+    QTest::newRow("silent peer, Z39.50") << true << false << "no whole answer within 1 s";
+    QTest::newRow("silent peer, SRU") << true << true << "no whole answer within 1 s";
 }
 
 // The server fails the first ISBN and is not asked again; a server after it still answers.
@@ -290,6 +388,139 @@ void MarcFetchTest::bookInCatalogueIsNotAskedFor()
     QCOMPARE(int(run.reports[0].outcome), int(FetchOutcome::InCatalogue));
     QCOMPARE(run.summary.inCatalogue, 1);
     QCOMPARE(files.Rows().size(), size_t(1));
+}
+
+void MarcFetchTest::deadlineBoundsTheWholeAnswer_data()
+{
+    QTest::addColumn<bool>("sru");
+    QTest::addColumn<QByteArray>("start");
+    // A Z39.50 initResponse ([21], constructed) that declares 64 KiB and sends spaces.
+    QTest::newRow("Z39.50") << false << QByteArray("\xb5\x84\x00\x01\x00\x00", 6);
+    QTest::newRow("SRU, slow headers")
+        << true << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nX-Pad: ");
+    QTest::newRow("SRU, slow body") << true
+                                    << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\n"
+                                                  "Content-Length: 100000\r\n\r\n<?xml");
+}
+
+// A server that keeps sending, a byte now and then, is given up at the deadline, and the next
+// server is still asked.
+void MarcFetchTest::deadlineBoundsTheWholeAnswer()
+{
+    QFETCH(bool, sru);
+    QFETCH(QByteArray, start);
+    const DribblingPeer peer(start);
+    const QString target = sru ? QStringLiteral("http://127.0.0.1:%1/db").arg(peer.Port())
+                               : QStringLiteral("127.0.0.1:%1/db").arg(peer.Port());
+    TestCatalogue files;
+    files.Create();
+    const Run run = fetch(files, {target}, {"9785930933420"}, 2);
+    QCOMPARE(int(run.reports[0].outcome), int(FetchOutcome::Failed));
+    QCOMPARE(run.reports[0].detail, target + ": no whole answer within 2 s");
+}
+
+// The program's dialog closes while a server is still being asked: the asking ends at once,
+// long before its deadline.
+void MarcFetchTest::cancellingStopsAtOnce()
+{
+    DribblingPeer peer(QByteArray("\xb5\x84\x00\x01\x00\x00", 6));
+    std::atomic<bool> cancel = false;
+    auto asking = std::async(std::launch::async, [&] {
+        return LookUpIsbn("9785930933420", {QStringLiteral("127.0.0.1:%1/db").arg(peer.Port())}, 600,
+                          &cancel);
+    });
+    peer.WaitForClient();
+    cancel = true;
+    QCOMPARE(int(asking.get().outcome), int(IsbnLookup::Outcome::Cancelled));
+}
+
+void MarcFetchTest::hyphenatedForms_data()
+{
+    QTest::addColumn<QString>("isbn");
+    QTest::addColumn<QString>("thirteen");
+    QTest::addColumn<QString>("ten");
+    // As the books and the national library's records print them.
+    QTest::newRow("Russia, two-digit registrant") << "9785170545377"
+                                                  << "978-5-17-054537-7"
+                                                  << "5-17-054537-1";
+    QTest::newRow("Russia, six-digit registrant") << "9785903072521"
+                                                  << "978-5-903072-52-1"
+                                                  << "5-903072-52-6";
+    QTest::newRow("Russia, five-digit registrant") << "9785947892321"
+                                                   << "978-5-94789-232-1"
+                                                   << "5-94789-232-4";
+    QTest::newRow("English, seven-digit registrant") << "9780967621203"
+                                                     << "978-0-9676212-0-3"
+                                                     << "0-9676212-0-8";
+    QTest::newRow("979, no ISBN-10") << "9791090636071"
+                                     << "979-10-90636-07-1"
+                                     << "";
+    QTest::newRow("group with no registrants assigned") << "9786110000000"
+                                                        << ""
+                                                        << "";
+}
+
+void MarcFetchTest::hyphenatedForms()
+{
+    QFETCH(QString, isbn);
+    QFETCH(QString, thirteen);
+    QFETCH(QString, ten);
+    QCOMPARE(HyphenatedIsbn13(isbn), thirteen);
+    QCOMPARE(HyphenatedIsbn10(isbn), ten);
+}
+
+// The test server indexes 010$a as written, with hyphens, in Zebra's stock word index: the bare
+// digits find nothing there, and fetch still finds the book by its written form.
+void MarcFetchTest::serverThatIndexesIsbnsAsWritten()
+{
+    REQUIRE_ZEBRA(address);
+    const QString rusmarc = address + "/rusmarc";
+    QCOMPARE(hitsFor(rusmarc, "9785170545377"), 0);
+    QCOMPARE(hitsFor(rusmarc, "978-5-17-054537-7"), 1);
+    TestCatalogue files;
+    files.Create();
+    const Run run = fetch(files, {rusmarc, "http://" + rusmarc}, {"9785170545377", "9785903072521"});
+    QCOMPARE(int(run.reports[0].outcome), int(FetchOutcome::Added));
+    QCOMPARE(run.reports[0].server, rusmarc);
+    QCOMPARE(int(run.reports[1].outcome), int(FetchOutcome::Added));
+    QCOMPARE(files.Rows().size(), size_t(2));
+}
+
+// A server that failed is listed with how often, even where a later one found every book.
+void MarcFetchTest::everyFailedServerIsSummed()
+{
+    REQUIRE_ZEBRA(address);
+    const QString closed = QStringLiteral("127.0.0.1:%1/db").arg(closedPort());
+    TestCatalogue files;
+    files.Create();
+    const Run run = fetch(files, {closed, address + "/marc21"}, {"9785930933420", "9785947234923"});
+    QCOMPARE(run.summary.added, 2);
+    QCOMPARE(run.summary.failures.size(), size_t(1));
+    QCOMPARE(run.summary.failures[0].server, closed);
+    QCOMPARE(run.summary.failures[0].count, 2);
+    QVERIFY2(run.summary.failures[0].last.contains("could not connect to the server"),
+             qPrintable(run.summary.failures[0].last));
+}
+
+// A book reported added is in the file at once, and while the next is asked for, another
+// program stores into the same catalogue without waiting for a lock.
+void MarcFetchTest::eachBookIsStoredAsItIsFound()
+{
+    REQUIRE_ZEBRA(address);
+    DribblingPeer slow(QByteArray("\xb5\x84\x00\x01\x00\x00", 6));
+    TestCatalogue files;
+    files.Create();
+    FetchOptions options;
+    options.servers = {address + "/marc21", QStringLiteral("127.0.0.1:%1/db").arg(slow.Port())};
+    options.timeoutSeconds = 3;
+    std::vector<size_t> rowsWhenReported;
+    FetchRecords(files.DatabasePath(), {"9785930933420", "9780000000002"}, options, [&](const FetchReport &) {
+        rowsWhenReported.push_back(files.Rows().size());
+        // Fails the test with "database is locked" while a write lock is held.
+        if (rowsWhenReported.size() == 1)
+            files.Execute(QStringLiteral("INSERT INTO Main (\"Название\") VALUES ('Набрано рядом')"));
+    });
+    QCOMPARE(rowsWhenReported, (std::vector<size_t>{1, 2}));
 }
 
 void MarcFetchTest::targetsAreChecked_data()

@@ -142,8 +142,10 @@ void MarcToolTest::scannerFileEndToEnd()
     QVERIFY(run.err.contains("line 4: \"не штрихкод\" is not an ISBN; skipped"));
     QVERIFY2(
         run.out.startsWith("9785930933420: already in the catalogue\n9785170545377: failed: 127.0.0.1:1/db: "
-                           "Connect failed"),
+                           "could not connect to the server"),
         qPrintable(run.out));
+    QVERIFY2(run.err.contains("127.0.0.1:1/db failed 1 time(s), the last: could not connect to the server"),
+             qPrintable(run.err));
     QVERIFY(run.out.endsWith(
         QStringLiteral("Fetched 0 records into %1: 1 already there, 0 not found, 1 failed, 2 not "
                        "ISBNs\n")

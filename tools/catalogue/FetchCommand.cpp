@@ -88,6 +88,9 @@ int RunFetch(const CommandLine &line, Console &console)
                      [&](const FetchReport &report) { console.out << lineFor(report) << Qt::endl; });
     for (const SkippedRow &note : summary.notes)
         console.err << "  " << note.where << ": " << note.reason << '\n';
+    for (const ServerFailures &server : summary.failures)
+        console.err << Tr(Msg::FetchServerFailures).arg(server.server).arg(server.count).arg(server.last)
+                    << '\n';
     console.err.flush();
     console.out << Tr(Msg::FetchSummary)
                        .arg(summary.added)
