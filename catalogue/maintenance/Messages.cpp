@@ -209,6 +209,50 @@ const MessageText kTexts[] = {
     {Msg::CopyFailed, "the copy failed", "копирование не удалось"},
     {Msg::BadKeep, "--keep needs a whole number of at least 1, not \"%1\"",
      "--keep требует целое число не меньше 1, а не «%1»"},
+    {Msg::BackupFolderOpen,
+     "warning: other users may write into the backup folder %1: they could put files there or "
+     "remove backups; make it yours alone with: chmod go-w %1",
+     "предупреждение: в папку резервных копий %1 могут писать другие пользователи — они могут "
+     "подложить туда файлы или удалить копии; закройте её для них: chmod go-w %1"},
+    {Msg::DiskFull, "the disk holding %1 is full (%2 bytes free)",
+     "диск, на котором находится %1, заполнен (свободно байт: %2)"},
+    {Msg::BackupWriteFailed,
+     "cannot write the backup of %1 into %2: %3; no backup was made and none removed: free some "
+     "space and try again",
+     "не удаётся записать резервную копию %1 в папку %2: %3; резервная копия не сохранена, старые "
+     "не удалены: освободите место и повторите"},
+    {Msg::RestoreWriteFailed,
+     "cannot write %1, the copy of the backup that is to replace %2: %3; nothing was replaced",
+     "не удаётся записать %1 — копию резервной копии, которая должна заменить %2: %3; ничего не "
+     "заменено"},
+    {Msg::KeepCurrentFailed,
+     "cannot write %1, the copy of the current catalogue %2 kept before a restore: %3; nothing was "
+     "replaced",
+     "не удаётся записать %1 — копию текущего каталога %2, сохраняемую перед восстановлением: %3; "
+     "ничего не заменено"},
+    {Msg::RestoreNotRegular, "%1 is not a regular file: nothing was replaced",
+     "%1 — не обычный файл: ничего не заменено"},
+    {Msg::BackupSourceNotRegular, "%1 is not a regular file: no backup was made",
+     "%1 — не обычный файл: резервная копия не сохранена"},
+    {Msg::OwnerNotKept,
+     "warning: the restored %1 belongs to %2, not to %3 as the file it replaced did (%4); give it "
+     "back with: chown %3 %1",
+     "предупреждение: восстановленный %1 принадлежит %2, а не %3, как заменённый файл (%4); "
+     "верните владельца: chown %3 %1"},
+    {Msg::ServerRestored, "Restored the catalogue on %1 from %2: %3 records",
+     "Каталог на %1 восстановлен из %2: записей %3"},
+    {Msg::ServerRestoreFailed,
+     "the restore of the database %1 failed: %2; nothing on the server was replaced",
+     "восстановить каталог базы данных %1 не удалось: %2; на сервере ничего не заменено"},
+    {Msg::ServerBackupFailed,
+     "cannot read the catalogue of the database %1: %2; no backup was made and none removed",
+     "не удаётся прочитать каталог базы данных %1: %2; резервная копия не сохранена, старые не "
+     "удалены"},
+    {Msg::RestoreNeedsWriter,
+     "the role %1 may only read the catalogue of the database %2: restore as librarian; nothing "
+     "was replaced",
+     "роль %1 может только читать каталог базы данных %2: восстанавливайте как librarian; ничего "
+     "не заменено"},
     {Msg::ServerUsage,
      "\nThe catalogue on a PostgreSQL server (SERVER: a libpq connection string or URI, such as\n"
      "postgresql://librarian@library-server/catalogue or service=tomariy; passwords belong in\n"

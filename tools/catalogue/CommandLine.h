@@ -12,7 +12,8 @@ struct CommandLine {
     QStringList maps;      // --map values, in order
     QString encoding;
     QString table;
-    QString keep; // --keep value, as given
+    QString keep;   // --keep value, as given
+    QString folder; // --folder, the backup folder
     bool skipBadRows = false;
     bool byteOrderMark = false;
     QStringList optionsGiven; // every option's name as given, for RequireOptions
