@@ -112,7 +112,8 @@ void copyDatabase(sqlite3 *source, const QString &destination, const WriteFailur
 
 BackupNaming namingOf(const QFileInfo &catalogue)
 {
-    return {catalogue.completeBaseName(), catalogue.suffix().isEmpty() ? QString() : u'.' + catalogue.suffix()};
+    return {catalogue.completeBaseName(),
+            catalogue.suffix().isEmpty() ? QString() : u'.' + catalogue.suffix()};
 }
 
 void refuseOtherWriters(const QString &cataloguePath)
@@ -184,7 +185,8 @@ QString keepCurrent(const QString &file, const QString &cataloguePath)
     if (error > 0)
         throw Exception(failure(WriteFailureReason(partial->fileName(), error)));
     SyncBackupFile(partial->fileName(), failure);
-    const QString kept = PublishBackup(partial->fileName(), folder, namingOf(catalogue), QStringLiteral("-before-restore"));
+    const QString kept =
+        PublishBackup(partial->fileName(), folder, namingOf(catalogue), QStringLiteral("-before-restore"));
     partial->setAutoRemove(false);
     return kept;
 }
@@ -206,7 +208,8 @@ QString restoredFile(const QString &cataloguePath)
 
 bool sameFile(const QString &a, const QString &b)
 {
-    struct stat first {}, second {};
+    struct stat first {
+    }, second{};
     return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
            ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev &&
            first.st_ino == second.st_ino;
@@ -255,7 +258,8 @@ void syncFolder(const QString &folder)
     }
 }
 
-BackupResult backUpFile(const QString &cataloguePath, const QString &folder, int keep, const Progress &progress)
+BackupResult backUpFile(const QString &cataloguePath, const QString &folder, int keep,
+                        const Progress &progress)
 {
     RequireRegularFile(cataloguePath, Tr(Msg::BackupSourceNotRegular));
     CheckCatalogueFile(cataloguePath);
@@ -315,8 +319,8 @@ RestoreResult restoreFile(const QString &backupPath, const QString &cataloguePat
         QFile::setPermissions(replacement->fileName(),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     SyncBackupFile(replacement->fileName(), failure);
-    if (std::rename(QFile::encodeName(replacement->fileName()).constData(), QFile::encodeName(target).constData()) !=
-        0)
+    if (std::rename(QFile::encodeName(replacement->fileName()).constData(),
+                    QFile::encodeName(target).constData()) != 0)
         throw Exception(Tr(Msg::CannotWrite).arg(target, QString::fromLocal8Bit(std::strerror(errno))));
     replacement->setAutoRemove(false);
     syncFolder(targetInfo.absolutePath());
@@ -332,7 +336,8 @@ QString DefaultBackupFolder(const QString &catalogue)
     return QFileInfo(catalogue).absoluteDir().filePath(QStringLiteral("backups"));
 }
 
-BackupResult BackUpCatalogue(const QString &catalogue, const QString &folder, int keep, const Progress &progress)
+BackupResult BackUpCatalogue(const QString &catalogue, const QString &folder, int keep,
+                             const Progress &progress)
 {
     if (IsServerAddress(catalogue))
         return BackUpServerCatalogue(catalogue, folder, keep, progress);

@@ -138,11 +138,14 @@ QString PublishBackup(const QString &partial, const QString &folder, const Backu
     }
 }
 
-QStringList RemoveOldBackups(const QString &folder, const BackupNaming &naming, int keep, const QString &fresh)
+QStringList RemoveOldBackups(const QString &folder, const BackupNaming &naming, int keep,
+                             const QString &fresh)
 {
     std::vector<Written> backups = ownBackups(folder, naming);
     const QString freshPath = QFileInfo(fresh).absoluteFilePath();
-    std::erase_if(backups, [&](const Written &backup) { return QFileInfo(backup.path).absoluteFilePath() == freshPath; });
+    std::erase_if(backups, [&](const Written &backup) {
+        return QFileInfo(backup.path).absoluteFilePath() == freshPath;
+    });
     QStringList removed;
     const int older = int(backups.size()) - (std::max(keep, 1) - 1);
     for (int i = 0; i < older; ++i)

@@ -165,7 +165,8 @@ qint64 sendRows(SqliteStatement &select, PgConnection &c, qint64 total, const Pr
 qint64 copyRecordsIn(const QString &backupPath, PgConnection &c, const Progress &progress)
 {
     ReadOnlyCatalogue file(backupPath);
-    SqliteStatement count(file.Handle(), QStringLiteral("SELECT count(*) FROM %1").arg(QuoteIdentifier(kCatalogueTable)));
+    SqliteStatement count(file.Handle(),
+                          QStringLiteral("SELECT count(*) FROM %1").arg(QuoteIdentifier(kCatalogueTable)));
     count.Step();
     const qint64 total = count.Int(0);
     QStringList names{QuoteIdentifier(kKeyColumn)};
@@ -176,9 +177,10 @@ qint64 copyRecordsIn(const QString &backupPath, PgConnection &c, const Progress 
 
     if (PQtransactionStatus(c.Handle()) != PQTRANS_INTRANS)
         c.RaiseConnectionError();
-    pg_result *started = PQexec(
-        c.Handle(),
-        QStringLiteral("COPY %1 (%2) FROM STDIN").arg(c.Identifier(kCatalogueTable), columnList(c)).toUtf8().constData());
+    pg_result *started = PQexec(c.Handle(), QStringLiteral("COPY %1 (%2) FROM STDIN")
+                                                .arg(c.Identifier(kCatalogueTable), columnList(c))
+                                                .toUtf8()
+                                                .constData());
     c.Check(started, {PGRES_COPY_IN});
     PQclear(started);
     qint64 copied = 0;
@@ -206,7 +208,8 @@ qint64 copyRecordsIn(const QString &backupPath, PgConnection &c, const Progress 
 void moveNumberingPast(PgConnection &c)
 {
     const QString table = c.Identifier(kCatalogueTable);
-    const PgResult highest = inTransaction(c, QStringLiteral("SELECT max(%1) FROM %2").arg(c.Identifier(kKeyColumn), table));
+    const PgResult highest =
+        inTransaction(c, QStringLiteral("SELECT max(%1) FROM %2").arg(c.Identifier(kKeyColumn), table));
     if (!highest.Value(0, 0))
         return;
     const QByteArray tableName = table.toUtf8(), keyName = kKeyColumn.toUtf8();
@@ -218,8 +221,8 @@ void moveNumberingPast(PgConnection &c)
     const QByteArray top = highest.Value(0, 0)->toByteArray();
     inTransaction(c, QStringLiteral("SAVEPOINT numbering"));
     pg_result *set = PQexecParams(c.Handle(), "SELECT setval($1::regclass, $2::bigint)", 2, nullptr,
-                                  std::array<const char *, 2>{name.constData(), top.constData()}.data(), nullptr,
-                                  nullptr, 0);
+                                  std::array<const char *, 2>{name.constData(), top.constData()}.data(),
+                                  nullptr, nullptr, 0);
     const bool wasSet = PQresultStatus(set) == PGRES_TUPLES_OK;
     PQclear(set);
     if (wasSet) {
@@ -227,16 +230,19 @@ void moveNumberingPast(PgConnection &c)
         return;
     }
     inTransaction(c, QStringLiteral("ROLLBACK TO SAVEPOINT numbering"));
-    const qint64 next = inTransaction(c, QStringLiteral("SELECT nextval($1::regclass)"), {name}).Text(0, 0).toLongLong();
+    const qint64 next =
+        inTransaction(c, QStringLiteral("SELECT nextval($1::regclass)"), {name}).Text(0, 0).toLongLong();
     const qint64 gap = top.toLongLong() - next;
     if (gap > 0)
-        inTransaction(c, QStringLiteral("SELECT max(nextval($1::regclass)) FROM generate_series(1, $2::bigint)"),
+        inTransaction(c,
+                      QStringLiteral("SELECT max(nextval($1::regclass)) FROM generate_series(1, $2::bigint)"),
                       {name, QByteArray::number(gap)});
 }
 
 } // namespace
 
-BackupResult BackUpServerCatalogue(const QString &server, const QString &folder, int keep, const Progress &progress)
+BackupResult BackUpServerCatalogue(const QString &server, const QString &folder, int keep,
+                                   const Progress &progress)
 {
     const ServerAccess access = CheckServerCatalogue(server);
     const QString into = folder.isEmpty() ? QDir::current().filePath(QStringLiteral("backups")) : folder;
@@ -259,7 +265,8 @@ BackupResult BackUpServerCatalogue(const QString &server, const QString &folder,
     return result;
 }
 
-RestoreResult RestoreServerCatalogue(const QString &backupPath, const QString &server, const Progress &progress)
+RestoreResult RestoreServerCatalogue(const QString &backupPath, const QString &server,
+                                     const Progress &progress)
 {
     CheckRestorable(backupPath);
     const ServerAccess access = CheckServerCatalogue(server);
@@ -273,7 +280,8 @@ RestoreResult RestoreServerCatalogue(const QString &backupPath, const QString &s
         // Readers go on reading; every workstation's store waits (or is refused after its lock
         // timeout) until the restore is over, so nothing is stored between the copy kept and
         // the records replaced.
-        inTransaction(c, QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(c.Identifier(kCatalogueTable)));
+        inTransaction(c,
+                      QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(c.Identifier(kCatalogueTable)));
         const WriteFailure failure = [&](const QString &reason) {
             return Tr(Msg::KeepCurrentFailed).arg(QDir(folder).absolutePath(), server, reason);
         };
