@@ -229,7 +229,10 @@ void moveNumberingPast(PgConnection &c)
         inTransaction(c, QStringLiteral("RELEASE SAVEPOINT numbering"));
         return;
     }
-    inTransaction(c, QStringLiteral("ROLLBACK TO SAVEPOINT numbering"));
+    // The refused setval has left the transaction waiting for this.
+    pg_result *back = PQexec(c.Handle(), "ROLLBACK TO SAVEPOINT numbering");
+    c.Check(back, {PGRES_COMMAND_OK});
+    PQclear(back);
     const qint64 next =
         inTransaction(c, QStringLiteral("SELECT nextval($1::regclass)"), {name}).Text(0, 0).toLongLong();
     const qint64 gap = top.toLongLong() - next;
