@@ -26,7 +26,7 @@ namespace {
 // How long a backup waits for a writer's transaction to end before it gives up.
 constexpr int kBusyTimeoutMs = 10000;
 // Pages copied between two reports of progress; without progress the copy is one step.
-constexpr int kPagesPerStep = 1024;
+constexpr int kPagesPerStep = 128;
 // Restarts (another program wrote between two steps) after which the rest is copied in one step.
 constexpr int kRestartsBeforeOneStep = 3;
 
