@@ -98,6 +98,7 @@ private slots:
     void restoreIsAllOrNothing_data();
     void restoreIsAllOrNothing();
     void dailyBackupFollowsTomariyConf();
+    void fullDiskNamesTheBackupBeingWritten();
 };
 
 void ServerBackupTest::initTestCase()
@@ -269,6 +270,36 @@ void ServerBackupTest::dailyBackupFollowsTomariyConf()
     QCOMPARE(broken.code, 1);
     QVERIFY2(broken.err.contains(QStringLiteral("tomariy.conf")), qPrintable(broken.err));
     QCOMPARE(filesIn(folder), QStringList());
+}
+
+// The disk is a small file system of its own, mounted where only the tool run sees it.
+void ServerBackupTest::fullDiskNamesTheBackupBeingWritten()
+{
+    std::vector<BookRow> many;
+    for (int i = 1; i <= 3000; ++i)
+        many.push_back(
+            {"", "", QStringLiteral("Автор %1").arg(i), QStringLiteral("Книга %1").arg(i), "", "", "", ""});
+    TestServer server(many);
+    TestCatalogue work;
+    const QString disk = work.Directory() + QStringLiteral("/disk");
+    QVERIFY(QDir().mkdir(disk));
+    const QString script =
+        QStringLiteral("mount -t tmpfs -o size=96k tmpfs '%1' || { echo 'no mount'; exit 0; }\n"
+                       "\"$1\" backup '%2' --folder '%1'; echo \"code $?\"; ls -A '%1'\n")
+            .arg(disk, uriOf(server));
+    const ToolRun run =
+        RunProgram(QStringLiteral("unshare"),
+                   {QStringLiteral("--mount"), QStringLiteral("--map-root-user"), QStringLiteral("sh"),
+                    QStringLiteral("-c"), script, QStringLiteral("sh"), QStringLiteral(TOOL_PATH)});
+    if (run.out.contains(QStringLiteral("no mount")))
+        QSKIP("a small file system cannot be mounted here (unshare --mount --map-root-user)");
+    QVERIFY2(run.out.startsWith(QStringLiteral("code 1")), qPrintable(run.out + run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("cannot write the backup of %1 into %2: the disk holding ")
+                                  .arg(uriOf(server), disk)),
+             qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("is full")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("no backup was made and none removed")), qPrintable(run.err));
+    QCOMPARE(run.out.trimmed(), QStringLiteral("code 1")); // nothing left on the disk
 }
 
 QTEST_GUILESS_MAIN(ServerBackupTest)
