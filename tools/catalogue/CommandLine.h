@@ -12,8 +12,7 @@ struct CommandLine {
     QStringList maps;      // --map values, in order
     QString encoding;
     QString table;
-    QString keep;   // --keep value, as given
-    QString folder; // --folder, the backup folder
+    QString keep; // --keep value, as given
     bool skipBadRows = false;
     bool byteOrderMark = false;
     QStringList optionsGiven; // every option's name as given, for RequireOptions
@@ -28,6 +27,8 @@ struct CommandLine {
     QStringList isbns;   // --isbn values, in order
     QString isbnFile;
     QString timeout;
+    // backup: --folder, where the backups go
+    QString folder;
 };
 
 CommandLine ParseCommandLine(const QStringList &words);
