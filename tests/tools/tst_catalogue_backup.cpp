@@ -166,6 +166,7 @@ private slots:
     void backupsAndKeptCopiesAreOwnerOnly();
     void restoreRefusesWhatIsNotARegularFile_data();
     void restoreRefusesWhatIsNotARegularFile();
+    void backupRefusesACatalogueThatIsNoRegularFile();
     void restoreKeepsOwnerGroupAndMode();
     void restoreWarnsWhenTheOwnerCannotBeKept();
     void restoreWritesTheTargetOfALink();
@@ -501,6 +502,18 @@ void CatalogueBackupTest::restoreRefusesWhatIsNotARegularFile()
     QVERIFY2(run.err.contains(backup + QStringLiteral(" is not a regular file: nothing was replaced")),
              qPrintable(run.err));
     QCOMPARE(FileBytes(files.DatabasePath()), current);
+    QVERIFY(!QFileInfo::exists(files.Directory() + QStringLiteral("/backups")));
+}
+
+void CatalogueBackupTest::backupRefusesACatalogueThatIsNoRegularFile()
+{
+    TestCatalogue files;
+    QCOMPARE(::mkfifo(QFile::encodeName(files.DatabasePath()).constData(), 0600), 0);
+    const ToolRun run = runTool({QStringLiteral("backup"), files.DatabasePath()});
+    QCOMPARE(run.code, 1);
+    QVERIFY2(
+        run.err.contains(files.DatabasePath() + QStringLiteral(" is not a regular file: no backup was made")),
+        qPrintable(run.err));
     QVERIFY(!QFileInfo::exists(files.Directory() + QStringLiteral("/backups")));
 }
 
