@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <array>
 #include <libpq-fe.h>
 
 namespace {
@@ -203,8 +202,8 @@ qint64 copyRecordsIn(const QString &backupPath, PgConnection &c, const Progress 
 }
 
 // New records get keys past the highest restored one. Setting the numbering needs a right on
-// the sequence that the librarian role lacks; drawing numbers from it does not, so the librarian
-// draws them up to the highest key.
+// the sequence that the librarian role lacks; drawing numbers from it does not, so a role
+// without that right draws numbers up to the highest key.
 void moveNumberingPast(PgConnection &c)
 {
     const QString table = c.Identifier(kCatalogueTable);
@@ -219,20 +218,13 @@ void moveNumberingPast(PgConnection &c)
         return;
     const QByteArray name = sequence.Value(0, 0)->toByteArray();
     const QByteArray top = highest.Value(0, 0)->toByteArray();
-    inTransaction(c, QStringLiteral("SAVEPOINT numbering"));
-    pg_result *set = PQexecParams(c.Handle(), "SELECT setval($1::regclass, $2::bigint)", 2, nullptr,
-                                  std::array<const char *, 2>{name.constData(), top.constData()}.data(),
-                                  nullptr, nullptr, 0);
-    const bool wasSet = PQresultStatus(set) == PGRES_TUPLES_OK;
-    PQclear(set);
-    if (wasSet) {
-        inTransaction(c, QStringLiteral("RELEASE SAVEPOINT numbering"));
+    const bool maySet =
+        inTransaction(c, QStringLiteral("SELECT has_sequence_privilege($1, 'UPDATE')"), {name}).Text(0, 0) ==
+        QLatin1String("t");
+    if (maySet) {
+        inTransaction(c, QStringLiteral("SELECT setval($1::regclass, $2::bigint)"), {name, top});
         return;
     }
-    // The refused setval has left the transaction waiting for this.
-    pg_result *back = PQexec(c.Handle(), "ROLLBACK TO SAVEPOINT numbering");
-    c.Check(back, {PGRES_COMMAND_OK});
-    PQclear(back);
     const qint64 next =
         inTransaction(c, QStringLiteral("SELECT nextval($1::regclass)"), {name}).Text(0, 0).toLongLong();
     const qint64 gap = top.toLongLong() - next;

@@ -95,6 +95,7 @@ private slots:
     void initTestCase();
     void backupIsACheckedFileWithTheServersKeys();
     void restoreReplacesTheRecordsAndKeepsWhatItReplaced();
+    void restoreAsTheAdministratorSetsTheNumbering();
     void restoreIsAllOrNothing_data();
     void restoreIsAllOrNothing();
     void dailyBackupFollowsTomariyConf();
@@ -190,6 +191,26 @@ void ServerBackupTest::restoreReplacesTheRecordsAndKeepsWhatItReplaced()
     QVERIFY2(back.code == 0, qPrintable(back.err));
     QCOMPARE(server->Rows(), before);
     QCOMPARE(serverKeys(*server), QStringList({"1", "3", "4"}));
+}
+
+// The administrator may set the numbering outright, also back below where it was.
+void ServerBackupTest::restoreAsTheAdministratorSetsTheNumbering()
+{
+    const auto server = serverWithAGap();
+    server->Insert({{"", "", "Куприн А. И.", "Поединок", "", "", "", ""}}); // numbering at 5
+    TestCatalogue files;
+    files.Create(kFileBooks); // keys 1 and 2
+    TestCatalogue work;
+    const TestServerAddress address = TestServerAddress::FromEnvironment();
+    const QString admin = QStringLiteral("postgresql:///%1?host=%2&port=%3&user=postgres")
+                              .arg(server->Database(), address.host, address.port);
+    const ToolRun run = runTool({QStringLiteral("restore"), files.DatabasePath(), admin}, work.Directory());
+    QVERIFY2(run.code == 0, qPrintable(run.err));
+    QCOMPARE(serverKeys(*server), QStringList({"1", "2"}));
+    PgConnection librarian(server->Url(), PgSessionLimits{});
+    QCOMPARE(
+        librarian.Execute(QStringLiteral("INSERT INTO \"Main\" DEFAULT VALUES RETURNING \"Key\"")).Text(0, 0),
+        QStringLiteral("3"));
 }
 
 void ServerBackupTest::restoreIsAllOrNothing_data()
