@@ -274,6 +274,8 @@ void ServerBackupTest::dailyBackupFollowsTomariyConf()
     const QString script = program.Directory() + QStringLiteral("/tomariy-daily-backup");
     const ToolRun first = RunProgram(QStringLiteral("sh"), {script});
     QVERIFY2(first.code == 0, qPrintable(first.out + first.err));
+    QVERIFY2(first.out.startsWith(QStringLiteral("Backed up %1 to ").arg(server->Url())),
+             qPrintable(first.out));
     const QString folder = program.Directory() + QStringLiteral("/backups");
     const QStringList made = filesIn(folder);
     QCOMPARE(made.size(), 1);

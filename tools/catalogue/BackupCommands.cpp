@@ -48,16 +48,21 @@ int RunBackup(const CommandLine &line, Console &console)
     const QString &catalogue = line.arguments[0];
     const QString folder = backupFolder(line);
     const int keep = backupsToKeep(line);
+    // A program folder: the catalogue its program uses, the server of its tomariy.conf or its
+    // db.mdb, as the daily backup needs; the texts name that catalogue.
+    const bool programFolder = QFileInfo(catalogue).isDir();
+    QString shown = catalogue;
+    if (programFolder) {
+        const ProgramCatalogue found = FindProgramCatalogue(catalogue);
+        shown = found.server.isEmpty() ? found.file : found.server;
+    }
     BackupResult result;
     {
         TerminalProgress progress;
-        // A program folder: the catalogue its program uses, the server of its tomariy.conf or
-        // its db.mdb, as the daily backup needs.
-        result = QFileInfo(catalogue).isDir()
-                     ? BackUpProgramCatalogue(catalogue, folder, keep, progress.Callback())
-                     : BackUpCatalogue(catalogue, folder, keep, progress.Callback());
+        result = programFolder ? BackUpProgramCatalogue(catalogue, folder, keep, progress.Callback())
+                               : BackUpCatalogue(catalogue, folder, keep, progress.Callback());
     }
-    console.out << Tr(Msg::BackupMade).arg(catalogue, result.backup) << '\n';
+    console.out << Tr(Msg::BackupMade).arg(shown, result.backup) << '\n';
     for (const QString &removed : result.removed)
         console.out << Tr(Msg::BackupRemoved).arg(removed) << '\n';
     console.out.flush();
