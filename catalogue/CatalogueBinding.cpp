@@ -20,6 +20,10 @@ CatalogueFields SetUpCatalogue(TADOConnection &connection, TADOTable &table, TDa
     connection.LoginPrompt = false;
     connection.Mode = cmShareDenyNone;
     connection.KeepConnection = true;
+    connection.FileReplacedText = QStringLiteral(
+        "Файл каталога заменён другим файлом, пока программа была открыта (например, восстановлен из "
+        "резервной копии): запись не сохранена, правка осталась в окне — перепишите её и отмените "
+        "клавишей Esc; перезапустите программу");
     // tomariy.conf is read at each opening, from the directory db.mdb would be found in.
     connection.BeforeOpen = [](TADOConnection &c) { c.Server = ReadCatalogueServer(QDir::currentPath()); };
 

@@ -1,40 +1,46 @@
 #include "CatalogueBackup.h"
 
 #include "CatalogueAccess.h"
+#include "CatalogueBackupChecks.h"
+#include "CatalogueBackupFolder.h"
 #include "CatalogueInUse.h"
 #include "Messages.h"
-#include "ReadOnlyCatalogue.h"
+#include "ServerCatalogue.h"
+#include "catalogue/CatalogueConfig.h"
 #include "platform/failure/Exception.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QTemporaryFile>
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <memory>
+#include <grp.h>
+#include <pwd.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 // How long a backup waits for a writer's transaction to end before it gives up.
 constexpr int kBusyTimeoutMs = 10000;
+// Pages copied between two reports of progress; without progress the copy is one step.
+constexpr int kPagesPerStep = 128;
+// Restarts (another program wrote between two steps) after which the rest is copied in one step.
+constexpr int kRestartsBeforeOneStep = 3;
 
 class Database {
 public:
-    Database(const QString &path, int flags)
+    // Throws the text `failure` makes of SQLite's reason when the file cannot be opened.
+    Database(const QString &path, int flags, const WriteFailure &failure)
     {
         const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, flags, nullptr);
         if (rc != SQLITE_OK) {
             const QString text =
                 db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
             sqlite3_close_v2(db_);
-            throw Exception(Tr(Msg::CannotRead).arg(path, text));
+            throw Exception(failure(text));
         }
         sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     }
@@ -47,176 +53,67 @@ private:
     sqlite3 *db_ = nullptr;
 };
 
-// The first finding of SQLite's integrity check, or an empty string for a sound file.
-QString integrityProblem(sqlite3 *db)
+WriteFailure readFailure(const QString &path)
 {
-    sqlite3_stmt *check = nullptr;
-    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
-    QString finding;
-    if (rc == SQLITE_OK && (rc = sqlite3_step(check)) == SQLITE_ROW) {
-        const char *line = reinterpret_cast<const char *>(sqlite3_column_text(check, 0));
-        finding = QString::fromUtf8(line ? line : "");
-        if (finding == QLatin1String("ok"))
-            finding.clear();
-    } else {
-        finding = QString::fromUtf8(sqlite3_errmsg(db));
-    }
-    sqlite3_finalize(check);
-    return finding;
+    return [path](const QString &reason) { return Tr(Msg::CannotRead).arg(path, reason); };
 }
 
-QString integrityProblemOf(const QString &path)
+// Why the online backup stopped: a write into the copy that the disk refused names the copy and
+// the full disk; anything else is the catalogue's.
+QString backupFailure(int rc, sqlite3 *source, sqlite3 *target, const QString &destination,
+                      const WriteFailure &writeFailure)
 {
-    try {
-        Database copy(path, SQLITE_OPEN_READONLY);
-        return integrityProblem(copy.Handle());
-    } catch (const Exception &unreadable) {
-        return unreadable.Message();
-    }
+    const int writeError = sqlite3_system_errno(target);
+    if (rc == SQLITE_FULL)
+        return writeFailure(WriteFailureReason(destination, ENOSPC));
+    if (writeError != 0 && (rc & 0xff) == SQLITE_IOERR)
+        return writeFailure(WriteFailureReason(destination, writeError));
+    return Tr(Msg::CannotRead)
+        .arg(QString::fromUtf8(sqlite3_db_filename(source, "main")), QString::fromUtf8(sqlite3_errstr(rc)));
 }
 
-// Copies the whole of `source` into the database file at `destination` in one step of the
-// online backup, which reads under one shared lock and so sees one committed state.
-void copyDatabase(sqlite3 *source, const QString &destination)
+// Copies the whole of `source` into the database file at `destination` through the online
+// backup. SQLite starts the copy again when another program writes between two steps, so the
+// copy is always of one committed state.
+void copyDatabase(sqlite3 *source, const QString &destination, const WriteFailure &writeFailure,
+                  const Progress &progress)
 {
-    Database target(destination, SQLITE_OPEN_READWRITE);
+    Database target(destination, SQLITE_OPEN_READWRITE, writeFailure);
     sqlite3_backup *backup = sqlite3_backup_init(target.Handle(), "main", source, "main");
     if (!backup)
-        throw Exception(
-            Tr(Msg::CannotWrite).arg(destination, QString::fromUtf8(sqlite3_errmsg(target.Handle()))));
+        throw Exception(writeFailure(QString::fromUtf8(sqlite3_errmsg(target.Handle()))));
     int rc = SQLITE_OK;
-    for (int tries = 0; tries < 100; ++tries) {
-        rc = sqlite3_backup_step(backup, -1);
-        if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
-            break;
-        sqlite3_sleep(100);
+    int busyTries = 0, restarts = 0, lastRemaining = -1;
+    for (;;) {
+        const bool oneStep = !progress || restarts >= kRestartsBeforeOneStep;
+        rc = sqlite3_backup_step(backup, oneStep ? -1 : kPagesPerStep);
+        if (rc == SQLITE_OK) {
+            const int remaining = sqlite3_backup_remaining(backup);
+            if (lastRemaining >= 0 && remaining > lastRemaining)
+                ++restarts;
+            lastRemaining = remaining;
+            const int total = sqlite3_backup_pagecount(backup);
+            progress(total - remaining, total);
+            continue;
+        }
+        if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++busyTries < 100) {
+            sqlite3_sleep(100);
+            continue;
+        }
+        break;
     }
+    const int total = sqlite3_backup_pagecount(backup);
     sqlite3_backup_finish(backup);
     if (rc != SQLITE_DONE)
-        throw Exception(Tr(Msg::CannotRead)
-                            .arg(QString::fromUtf8(sqlite3_db_filename(source, "main")),
-                                 QString::fromUtf8(sqlite3_errstr(rc))));
+        throw Exception(backupFailure(rc, source, target.Handle(), destination, writeFailure));
+    if (progress)
+        progress(total, total);
 }
 
-// A file in `folder` that is removed again unless it is published under its final name.
-std::unique_ptr<QTemporaryFile> partialFile(const QString &folder, const QString &fileName)
+BackupNaming namingOf(const QFileInfo &catalogue)
 {
-    auto file = std::make_unique<QTemporaryFile>(
-        QDir(folder).filePath(QStringLiteral(".%1-XXXXXX.partial").arg(fileName)));
-    if (!file->open())
-        throw Exception(Tr(Msg::CannotWrite).arg(folder, file->errorString()));
-    file->close();
-    return file;
-}
-
-// Gives `from` the name `to` unless `to` exists; false when it does.
-bool renameWithoutOverwriting(const QString &from, const QString &to)
-{
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno == EEXIST)
-        return false;
-    // A file system without RENAME_NOREPLACE: a hard link fails as well when the name is taken.
-    if (errno == EINVAL || errno == ENOSYS) {
-        if (::link(source.constData(), target.constData()) == 0) {
-            ::unlink(source.constData());
-            return true;
-        }
-        if (errno == EEXIST)
-            return false;
-    }
-    throw Exception(Tr(Msg::CannotWrite).arg(to, QString::fromLocal8Bit(std::strerror(errno))));
-}
-
-QString stampNow()
-{
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
-}
-
-// "db-2026-12-18_10-30-00.mdb", then "..._2.mdb" and so on when that name is taken. `marker`
-// goes between the time and the suffix.
-QString backupName(const QFileInfo &catalogue, const QString &stamp, int sequence, const QString &marker = {})
-{
-    const QString suffix = catalogue.suffix().isEmpty() ? QString() : u'.' + catalogue.suffix();
-    const QString number = sequence > 1 ? QStringLiteral("_%1").arg(sequence) : QString();
-    return catalogue.completeBaseName() + u'-' + stamp + number + marker + suffix;
-}
-
-// Publishes the finished copy under the first free name for this moment.
-QString publish(QTemporaryFile &partial, const QString &folder, const QFileInfo &catalogue,
-                const QString &marker = {})
-{
-    const QString stamp = stampNow();
-    for (int sequence = 1;; ++sequence) {
-        const QString name = QDir(folder).filePath(backupName(catalogue, stamp, sequence, marker));
-        if (renameWithoutOverwriting(partial.fileName(), name)) {
-            partial.setAutoRemove(false);
-            return name;
-        }
-    }
-}
-
-struct Dated {
-    QString stamp;
-    int sequence;
-    QString path;
-};
-
-// This catalogue's backups in `folder` made by BackUpCatalogue, oldest first.
-std::vector<Dated> datedBackups(const QString &folder, const QFileInfo &catalogue)
-{
-    const QString suffix = catalogue.suffix().isEmpty() ? QString() : u'.' + catalogue.suffix();
-    const QRegularExpression pattern(
-        QStringLiteral("^%1-(\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d)(?:_(\\d+))?%2$")
-            .arg(QRegularExpression::escape(catalogue.completeBaseName()),
-                 QRegularExpression::escape(suffix)));
-    std::vector<Dated> found;
-    const QDir dir(folder);
-    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden)) {
-        const QRegularExpressionMatch match = pattern.match(name);
-        if (match.hasMatch())
-            found.push_back({match.captured(1), match.captured(2).isEmpty() ? 1 : match.captured(2).toInt(),
-                             dir.filePath(name)});
-    }
-    std::sort(found.begin(), found.end(), [](const Dated &a, const Dated &b) {
-        return a.stamp != b.stamp ? a.stamp < b.stamp : a.sequence < b.sequence;
-    });
-    return found;
-}
-
-// Removes the oldest backups beyond the newest `keep`; `fresh`, just checked, always stays.
-QStringList removeOldBackups(const QString &folder, const QFileInfo &catalogue, int keep,
-                             const QString &fresh)
-{
-    std::vector<Dated> backups = datedBackups(folder, catalogue);
-    std::erase_if(backups, [&](const Dated &backup) { return backup.path == fresh; });
-    QStringList removed;
-    const int older = int(backups.size()) - (keep - 1);
-    for (int i = 0; i < older; ++i)
-        if (QFile::remove(backups[i].path))
-            removed.append(backups[i].path);
-    return removed;
-}
-
-void makeFolder(const QString &folder)
-{
-    if (!QDir().mkpath(folder))
-        throw Exception(Tr(Msg::CannotWrite).arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
-}
-
-// The backup must be a sound SQLite file whose table the program opens.
-void checkRestorable(const QString &backupPath)
-{
-    CheckCatalogueFile(backupPath);
-    const QString problem = integrityProblemOf(backupPath);
-    if (!problem.isEmpty())
-        throw Exception(Tr(Msg::BackupNotSound).arg(backupPath, problem));
-    ReadOnlyCatalogue backup(backupPath);
-    const QString failure = ProgramOpeningFailure(backup.Connection());
-    if (!failure.isEmpty())
-        throw Exception(Tr(Msg::BackupNotSound).arg(backupPath, failure));
+    return {catalogue.completeBaseName(),
+            catalogue.suffix().isEmpty() ? QString() : u'.' + catalogue.suffix()};
 }
 
 void refuseOtherWriters(const QString &cataloguePath)
@@ -231,83 +128,244 @@ void refuseOtherWriters(const QString &cataloguePath)
                         .arg(cataloguePath, Tr(Msg::HeldByProcesses).arg(ids.join(QStringLiteral(", ")))));
 }
 
-// The current catalogue's bytes, damaged or not, as a backup that retention never removes.
-QString keepCurrent(const QString &cataloguePath)
+// Copies the bytes of `from` into the open, empty file `to`; returns 0 or the errno of the
+// failed write (or read, as a negative number).
+int copyBytes(const QString &from, const QString &to)
+{
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return -errno;
+    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        return error;
+    }
+    int result = 0;
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t got = ::read(in, buffer.data(), size_t(buffer.size()));
+        if (got < 0) {
+            result = -errno;
+            break;
+        }
+        if (got == 0)
+            break;
+        for (ssize_t written = 0; written < got;) {
+            const ssize_t n = ::write(out, buffer.constData() + written, size_t(got - written));
+            if (n < 0) {
+                result = errno;
+                break;
+            }
+            written += n;
+        }
+        if (result != 0)
+            break;
+    }
+    ::close(in);
+    if (::close(out) != 0 && result == 0)
+        result = errno;
+    return result;
+}
+
+// The current catalogue's bytes, damaged or not, as a backup that retention never removes, in
+// the backup folder of the catalogue as it was named (a link's folder, not its target's).
+QString keepCurrent(const QString &file, const QString &cataloguePath)
 {
     const QFileInfo catalogue(cataloguePath);
     const QString folder = DefaultBackupFolder(cataloguePath);
-    makeFolder(folder);
-    auto partial = partialFile(folder, catalogue.fileName());
-    QFile::remove(partial->fileName());
-    if (!QFile::copy(cataloguePath, partial->fileName()))
-        throw Exception(Tr(Msg::CannotWrite).arg(partial->fileName(), Tr(Msg::CopyFailed)));
-    return publish(*partial, folder, catalogue, QStringLiteral("-before-restore"));
+    MakeBackupFolder(folder);
+    auto partial = PartialBackupFile(folder, catalogue.fileName());
+    const WriteFailure failure = [&](const QString &reason) {
+        return Tr(Msg::KeepCurrentFailed).arg(partial->fileName(), file, reason);
+    };
+    const int error = copyBytes(file, partial->fileName());
+    if (error < 0)
+        throw Exception(Tr(Msg::CannotRead).arg(file, QString::fromLocal8Bit(std::strerror(-error))));
+    if (error > 0)
+        throw Exception(failure(WriteFailureReason(partial->fileName(), error)));
+    SyncBackupFile(partial->fileName(), failure);
+    const QString kept =
+        PublishBackup(partial->fileName(), folder, namingOf(catalogue), QStringLiteral("-before-restore"));
+    partial->setAutoRemove(false);
+    return kept;
 }
 
-void syncFile(const QString &path)
+// The file a restore writes: a symbolic link's target (followed link by link when it leads
+// nowhere yet), so the link stays as the administrator made it.
+QString restoredFile(const QString &cataloguePath)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    QFileInfo info(cataloguePath);
+    if (!info.isSymLink())
+        return info.absoluteFilePath();
+    if (info.exists())
+        return info.canonicalFilePath();
+    QString path = info.absoluteFilePath();
+    for (int depth = 0; depth < 40 && QFileInfo(path).isSymLink(); ++depth)
+        path = QFileInfo(path).symLinkTarget();
+    return path;
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    struct stat first {
+    }, second{};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+QString ownerText(uid_t uid, gid_t gid)
+{
+    const struct passwd *user = ::getpwuid(uid);
+    const struct group *group = ::getgrgid(gid);
+    return (user ? QString::fromLocal8Bit(user->pw_name) : QString::number(uid)) + u':' +
+           (group ? QString::fromLocal8Bit(group->gr_name) : QString::number(gid));
+}
+
+// Gives the new file the owner, group and mode of the one it replaces. Only the superuser may
+// give a file away; anyone may keep their own file's group when they belong to it. An owner
+// that cannot be kept is a warning, not a refusal: the restore is what the librarian asked for.
+void keepOwnerAndMode(const QString &path, const struct stat &replaced, const QString &shownPath,
+                      QStringList &warnings)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw Exception(Tr(Msg::CannotWrite).arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    struct stat now {};
+    ::fstat(fd, &now);
+    if ((now.st_uid != replaced.st_uid || now.st_gid != replaced.st_gid) &&
+        ::fchown(fd, replaced.st_uid, replaced.st_gid) != 0) {
+        const int error = errno;
+        if (now.st_gid != replaced.st_gid)
+            ::fchown(fd, uid_t(-1), replaced.st_gid);
+        ::fstat(fd, &now);
+        warnings.append(Tr(Msg::OwnerNotKept)
+                            .arg(shownPath, ownerText(now.st_uid, now.st_gid),
+                                 ownerText(replaced.st_uid, replaced.st_gid),
+                                 QString::fromLocal8Bit(std::strerror(error))));
+    }
+    ::fchmod(fd, replaced.st_mode & 07777);
+    ::close(fd);
+}
+
+void syncFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
     }
 }
 
-} // namespace
-
-QString DefaultBackupFolder(const QString &cataloguePath)
+BackupResult backUpFile(const QString &cataloguePath, const QString &folder, int keep,
+                        const Progress &progress)
 {
-    return QFileInfo(cataloguePath).absoluteDir().filePath(QStringLiteral("backups"));
-}
-
-BackupResult BackUpCatalogue(const QString &cataloguePath, const QString &folder, int keep)
-{
+    RequireRegularFile(cataloguePath, Tr(Msg::BackupSourceNotRegular));
     CheckCatalogueFile(cataloguePath);
     const QFileInfo catalogue(cataloguePath);
     // Read-write, so that a journal left by a writer that died is rolled back first, as the
     // program itself would; nothing else is written.
-    Database source(cataloguePath, SQLITE_OPEN_READWRITE);
-    makeFolder(folder);
-    auto partial = partialFile(folder, catalogue.fileName());
-    copyDatabase(source.Handle(), partial->fileName());
-    const QString problem = integrityProblemOf(partial->fileName());
+    Database source(cataloguePath, SQLITE_OPEN_READWRITE, readFailure(cataloguePath));
+    MakeBackupFolder(folder);
+    auto partial = PartialBackupFile(folder, catalogue.fileName());
+    const WriteFailure failure = [&](const QString &reason) {
+        return Tr(Msg::BackupWriteFailed).arg(cataloguePath, QDir(folder).absolutePath(), reason);
+    };
+    copyDatabase(source.Handle(), partial->fileName(), failure, progress);
+    const QString problem = IntegrityProblemOf(partial->fileName());
     if (!problem.isEmpty())
         throw Exception(Tr(Msg::CopyNotSound).arg(cataloguePath, problem));
-    syncFile(partial->fileName());
+    SyncBackupFile(partial->fileName(), failure);
     BackupResult result;
-    result.backup = publish(*partial, folder, catalogue);
-    result.removed = removeOldBackups(folder, catalogue, std::max(keep, 1), result.backup);
+    result.backup = PublishBackup(partial->fileName(), folder, namingOf(catalogue));
+    partial->setAutoRemove(false);
+    result.removed = RemoveOldBackups(folder, namingOf(catalogue), keep, result.backup);
+    if (const QString warning = OpenFolderWarning(folder); !warning.isEmpty())
+        result.warnings.append(warning);
     return result;
 }
 
-RestoreResult RestoreCatalogue(const QString &backupPath, const QString &cataloguePath)
+RestoreResult restoreFile(const QString &backupPath, const QString &cataloguePath, const Progress &progress)
 {
-    const QFileInfo catalogue(cataloguePath);
-    if (catalogue.exists() && QFileInfo(backupPath).canonicalFilePath() == catalogue.canonicalFilePath())
+    RequireRegularFile(backupPath, Tr(Msg::RestoreNotRegular));
+    const QString target = restoredFile(cataloguePath);
+    if (sameFile(backupPath, target))
         throw Exception(Tr(Msg::SameFile).arg(backupPath));
-    checkRestorable(backupPath);
+    CheckRestorable(backupPath);
     RestoreResult result;
     std::unique_ptr<CatalogueExclusiveLock> lock;
-    QFile::Permissions permissions =
-        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
-    if (catalogue.exists()) {
-        CheckCatalogueFile(cataloguePath);
-        lock = std::make_unique<CatalogueExclusiveLock>(cataloguePath);
-        refuseOtherWriters(cataloguePath);
-        result.keptCurrent = keepCurrent(cataloguePath);
-        permissions = catalogue.permissions();
+    struct stat replaced {};
+    const bool replacing = ::lstat(QFile::encodeName(target).constData(), &replaced) == 0;
+    if (replacing) {
+        RequireRegularFile(target, Tr(Msg::RestoreNotRegular));
+        CheckCatalogueFile(target);
+        lock = std::make_unique<CatalogueExclusiveLock>(target);
+        refuseOtherWriters(target);
+        result.keptCurrent = keepCurrent(target, cataloguePath);
     }
-    auto replacement = partialFile(catalogue.absolutePath(), catalogue.fileName());
+    const QFileInfo targetInfo(target);
+    auto replacement = PartialBackupFile(targetInfo.absolutePath(), targetInfo.fileName());
+    const WriteFailure failure = [&](const QString &reason) {
+        return Tr(Msg::RestoreWriteFailed).arg(replacement->fileName(), target, reason);
+    };
     {
-        Database backup(backupPath, SQLITE_OPEN_READONLY);
-        copyDatabase(backup.Handle(), replacement->fileName());
+        Database backup(backupPath, SQLITE_OPEN_READONLY, readFailure(backupPath));
+        copyDatabase(backup.Handle(), replacement->fileName(), failure, progress);
     }
-    syncFile(replacement->fileName());
-    QFile::setPermissions(replacement->fileName(), permissions);
+    if (replacing)
+        keepOwnerAndMode(replacement->fileName(), replaced, target, result.warnings);
+    else
+        QFile::setPermissions(replacement->fileName(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    SyncBackupFile(replacement->fileName(), failure);
     if (std::rename(QFile::encodeName(replacement->fileName()).constData(),
-                    QFile::encodeName(catalogue.absoluteFilePath()).constData()) != 0)
-        throw Exception(
-            Tr(Msg::CannotWrite).arg(cataloguePath, QString::fromLocal8Bit(std::strerror(errno))));
+                    QFile::encodeName(target).constData()) != 0)
+        throw Exception(Tr(Msg::CannotWrite).arg(target, QString::fromLocal8Bit(std::strerror(errno))));
     replacement->setAutoRemove(false);
+    syncFolder(targetInfo.absolutePath());
     return result;
+}
+
+} // namespace
+
+QString DefaultBackupFolder(const QString &catalogue)
+{
+    if (IsServerAddress(catalogue))
+        return QDir::current().filePath(QStringLiteral("backups"));
+    return QFileInfo(catalogue).absoluteDir().filePath(QStringLiteral("backups"));
+}
+
+BackupResult BackUpCatalogue(const QString &catalogue, const QString &folder, int keep,
+                             const Progress &progress)
+{
+    if (IsServerAddress(catalogue))
+        return BackUpServerCatalogue(catalogue, folder, keep, progress);
+    return backUpFile(catalogue, folder.isEmpty() ? DefaultBackupFolder(catalogue) : folder, keep, progress);
+}
+
+ProgramCatalogue FindProgramCatalogue(const QString &programFolder)
+{
+    ProgramCatalogue found;
+    found.server = ReadCatalogueServer(programFolder);
+    if (found.server.isEmpty())
+        found.file = QDir(programFolder).filePath(QStringLiteral("db.mdb"));
+    return found;
+}
+
+BackupResult BackUpProgramCatalogue(const QString &programFolder, const QString &folder, int keep,
+                                    const Progress &progress)
+{
+    const ProgramCatalogue catalogue = FindProgramCatalogue(programFolder);
+    const QString into = folder.isEmpty() ? QDir(programFolder).filePath(QStringLiteral("backups")) : folder;
+    if (!catalogue.server.isEmpty())
+        return BackUpServerCatalogue(catalogue.server, into, keep, progress);
+    return backUpFile(catalogue.file, into, keep, progress);
+}
+
+RestoreResult RestoreCatalogue(const QString &backupPath, const QString &catalogue, const Progress &progress)
+{
+    if (IsServerAddress(catalogue))
+        return RestoreServerCatalogue(backupPath, catalogue, progress);
+    return restoreFile(backupPath, catalogue, progress);
 }

@@ -46,17 +46,22 @@ const MessageText kTexts[] = {
      "  check CATALOGUE\n"
      "      Reports damage to the database file, a table the program cannot open and ISBNs\n"
      "      whose check digit is wrong. Changes nothing.\n"
-     "  backup CATALOGUE [FOLDER] [--keep N]\n"
+     "  backup CATALOGUE [FOLDER] [--folder FOLDER] [--keep N]\n"
      "      Copies the catalogue, also while the program is writing it, into a new file in\n"
-     "      FOLDER (default: backups/ beside the catalogue) named by date and time, e.g.\n"
-     "      db-2026-12-18_10-30-00.mdb; never overwrites a file. The copy counts only once its\n"
-     "      integrity check has passed; then the backups beyond the newest N (default 30) are\n"
-     "      removed.\n"
+     "      FOLDER (default: backups/ beside the catalogue file, or in the current folder for a\n"
+     "      server) named by date and time, e.g. db-2026-12-18_10-30-00.mdb; a server's copy is\n"
+     "      named after its database and read in one snapshot. Never overwrites a file. When\n"
+     "      CATALOGUE is a program folder, its catalogue is found as the program finds it (the\n"
+     "      server its tomariy.conf names, else its db.mdb) and backed up into its backups/.\n"
+     "      The copy counts only once its integrity check has passed; then the backups beyond\n"
+     "      the newest N (default 30) by the time they were written are removed.\n"
      "  restore BACKUP CATALOGUE\n"
      "      Puts a backup in place of the catalogue. The backup is checked first; the current\n"
      "      catalogue is kept in backups/ beside it (NAME-DATE_TIME-before-restore.mdb, which\n"
-     "      backup never removes). Refused while another program has the catalogue open for\n"
-     "      writing.\n"
+     "      backup never removes). Refused while another program on this computer has the\n"
+     "      catalogue open for writing. On a server every record is replaced in one\n"
+     "      transaction, keys kept, and the records replaced are kept in backups/ of the\n"
+     "      current folder.\n"
      "  import-marc CATALOGUE FILE... [--format rusmarc|unimarc|marc21] [--charset NAME]\n"
      "             [--strict] [--allow-duplicates] [--skip-bad-records]\n"
      "      Adds the records of RUSMARC, UNIMARC and MARC 21 files, ISO 2709 (.iso, .mrc) or\n"
@@ -111,17 +116,22 @@ const MessageText kTexts[] = {
      "  check КАТАЛОГ\n"
      "      Сообщает о повреждениях файла базы данных, о таблице, которую программа не сможет\n"
      "      открыть, и об ISBN с неверной контрольной цифрой. Ничего не изменяет.\n"
-     "  backup КАТАЛОГ [ПАПКА] [--keep N]\n"
+     "  backup КАТАЛОГ [ПАПКА] [--folder ПАПКА] [--keep N]\n"
      "      Копирует каталог, в том числе во время записи в него программой, в новый файл в\n"
-     "      ПАПКЕ (по умолчанию backups/ рядом с каталогом) с датой и временем в имени,\n"
-     "      например db-2026-12-18_10-30-00.mdb; существующие файлы не перезаписываются. Копия\n"
-     "      засчитывается только после успешной проверки целостности; затем удаляются\n"
-     "      резервные копии сверх N самых новых (по умолчанию 30).\n"
+     "      ПАПКЕ (по умолчанию backups/ рядом с файлом каталога, а для сервера — в текущей\n"
+     "      папке) с датой и временем в имени, например db-2026-12-18_10-30-00.mdb; копия\n"
+     "      каталога на сервере называется по его базе данных и читается одним снимком.\n"
+     "      Существующие файлы не перезаписываются. Если КАТАЛОГ — папка программы, её каталог\n"
+     "      находится так же, как его находит программа (сервер из её tomariy.conf, иначе её\n"
+     "      db.mdb), и копия кладётся в её backups/. Копия засчитывается только после успешной\n"
+     "      проверки целостности; затем удаляются резервные копии сверх N самых новых (по\n"
+     "      умолчанию 30) по времени их записи.\n"
      "  restore КОПИЯ КАТАЛОГ\n"
      "      Ставит резервную копию на место каталога. Сначала проверяется копия; текущий\n"
      "      каталог сохраняется в backups/ рядом с ним (ИМЯ-ДАТА_ВРЕМЯ-before-restore.mdb,\n"
      "      такие файлы backup не удаляет). Отказывает, пока каталог открыт для записи другой\n"
-     "      программой.\n"
+     "      программой на этом компьютере. На сервере все записи заменяются одной транзакцией\n"
+     "      с сохранением ключей, а заменённые записи сохраняются в backups/ текущей папки.\n"
      "  import-marc КАТАЛОГ ФАЙЛ... [--format rusmarc|unimarc|marc21] [--charset ИМЯ]\n"
      "             [--strict] [--allow-duplicates] [--skip-bad-records]\n"
      "      Добавляет записи из файлов RUSMARC, UNIMARC и MARC 21, ISO 2709 (.iso, .mrc) или\n"
@@ -223,6 +233,50 @@ const MessageText kTexts[] = {
     {Msg::CopyFailed, "the copy failed", "копирование не удалось"},
     {Msg::BadKeep, "--keep needs a whole number of at least 1, not \"%1\"",
      "--keep требует целое число не меньше 1, а не «%1»"},
+    {Msg::BackupFolderOpen,
+     "warning: other users may write into the backup folder %1: they could put files there or "
+     "remove backups; make it yours alone with: chmod go-w %1",
+     "предупреждение: в папку резервных копий %1 могут писать другие пользователи — они могут "
+     "подложить туда файлы или удалить копии; закройте её для них: chmod go-w %1"},
+    {Msg::DiskFull, "the disk holding %1 is full (%2 bytes free)",
+     "диск, на котором находится %1, заполнен (свободно байт: %2)"},
+    {Msg::BackupWriteFailed,
+     "cannot write the backup of %1 into %2: %3; no backup was made and none removed: free some "
+     "space and try again",
+     "не удаётся записать резервную копию %1 в папку %2: %3; резервная копия не сохранена, старые "
+     "не удалены: освободите место и повторите"},
+    {Msg::RestoreWriteFailed,
+     "cannot write %1, the copy of the backup that is to replace %2: %3; nothing was replaced",
+     "не удаётся записать %1 — копию резервной копии, которая должна заменить %2: %3; ничего не "
+     "заменено"},
+    {Msg::KeepCurrentFailed,
+     "cannot write %1, the copy of the current catalogue %2 kept before a restore: %3; nothing was "
+     "replaced",
+     "не удаётся записать %1 — копию текущего каталога %2, сохраняемую перед восстановлением: %3; "
+     "ничего не заменено"},
+    {Msg::RestoreNotRegular, "%1 is not a regular file: nothing was replaced",
+     "%1 — не обычный файл: ничего не заменено"},
+    {Msg::BackupSourceNotRegular, "%1 is not a regular file: no backup was made",
+     "%1 — не обычный файл: резервная копия не сохранена"},
+    {Msg::OwnerNotKept,
+     "warning: the restored %1 belongs to %2, not to %3 as the file it replaced did (%4); give it "
+     "back with: chown %3 %1",
+     "предупреждение: восстановленный %1 принадлежит %2, а не %3, как заменённый файл (%4); "
+     "верните владельца: chown %3 %1"},
+    {Msg::ServerRestored, "Restored the catalogue on %1 from %2: %3 records",
+     "Каталог на %1 восстановлен из %2: записей %3"},
+    {Msg::ServerRestoreFailed,
+     "the restore of the database %1 failed: %2; nothing on the server was replaced",
+     "восстановить каталог базы данных %1 не удалось: %2; на сервере ничего не заменено"},
+    {Msg::ServerBackupFailed,
+     "cannot read the catalogue of the database %1: %2; no backup was made and none removed",
+     "не удаётся прочитать каталог базы данных %1: %2; резервная копия не сохранена, старые не "
+     "удалены"},
+    {Msg::RestoreNeedsWriter,
+     "the role %1 may only read the catalogue of the database %2: restore as librarian; nothing "
+     "was replaced",
+     "роль %1 может только читать каталог базы данных %2: восстанавливайте как librarian; ничего "
+     "не заменено"},
     {Msg::ServerUsage,
      "\nThe catalogue on a PostgreSQL server (SERVER: a libpq connection string or URI, such as\n"
      "postgresql://librarian@library-server/catalogue or service=tomariy; passwords belong in\n"

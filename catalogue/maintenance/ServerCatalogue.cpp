@@ -198,6 +198,11 @@ qint64 CopyServerToFile(const QString &server, const QString &path, const Progre
         throw Exception(Tr(Msg::FileExists).arg(path));
     CheckServerCatalogue(server);
     PgConnection c(server, toolLimits());
+    return CopyServerTableToFile(c, path, progress);
+}
+
+qint64 CopyServerTableToFile(PgConnection &c, const QString &path, const Progress &progress)
+{
     const qint64 total =
         c.Execute(QStringLiteral("SELECT count(*) FROM %1").arg(c.Identifier(kCatalogueTable)))
             .Text(0, 0)

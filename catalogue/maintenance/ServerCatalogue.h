@@ -27,6 +27,11 @@ qint64 CopyFileToServer(const QString &path, const QString &server, bool intoEmp
 // of entry; an existing file is refused and a failed copy leaves no file behind.
 qint64 CopyServerToFile(const QString &server, const QString &path, const Progress &progress);
 
+class PgConnection;
+// The same over an open connection, inside whatever transaction it is in (one snapshot for a
+// backup, the restore's own before it replaces the records).
+qint64 CopyServerTableToFile(PgConnection &c, const QString &path, const Progress &progress);
+
 struct ServerAccess {
     QString user, database;
     bool readOnly = false;

@@ -18,6 +18,22 @@ QString SqliteTableEngine::table() const
     return QuoteIdentifier(definition_.table);
 }
 
+// SQLite compares the open file with what its path names now.
+void SqliteTableEngine::refuseReplacedFile() const
+{
+    int moved = 0;
+    if (connection_.Handle() &&
+        sqlite3_file_control(connection_.Handle(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK &&
+        moved)
+        throw EDatabaseError(connection_.FileReplacedText);
+}
+
+void SqliteTableEngine::rethrowStoreFailure() const
+{
+    refuseReplacedFile();
+    throw;
+}
+
 sqlite3 *SqliteTableEngine::db() const
 {
     if (!connection_.Handle())
@@ -48,7 +64,8 @@ bool SqliteTableEngine::ReadOnly() const
 // changed or deleted in between matches nothing and the store is refused.
 void SqliteTableEngine::Update(std::int64_t rowId, const std::vector<int> &columns,
                                const RecordValueViews &newValues, const RecordValueViews &oldValues)
-{
+try {
+    refuseReplacedFile();
     if (columns.empty())
         return;
     QStringList assignments, checks;
@@ -71,12 +88,15 @@ void SqliteTableEngine::Update(std::int64_t rowId, const std::vector<int> &colum
     if (sqlite3_changes(handle) != 1)
         throw EDatabaseError(StoreConflictText());
     transaction.Commit();
+} catch (const EDatabaseError &) {
+    rethrowStoreFailure();
 }
 
 // The record as stored is read back in the same transaction, so the snapshot holds what the
 // database made of it.
 StoredRecord SqliteTableEngine::Insert(const std::vector<int> &columns, const RecordValueViews &values)
-{
+try {
+    refuseReplacedFile();
     QStringList names, marks;
     for (int c : columns) {
         names.append(column(c));
@@ -109,10 +129,13 @@ StoredRecord SqliteTableEngine::Insert(const std::vector<int> &columns, const Re
     }
     transaction.Commit();
     return stored;
+} catch (const EDatabaseError &) {
+    rethrowStoreFailure();
 }
 
 void SqliteTableEngine::Delete(std::int64_t rowId, const RecordValueViews &values)
-{
+try {
+    refuseReplacedFile();
     QStringList checks;
     for (int c = 0; c < definition_.columns.size(); ++c)
         checks.append(QStringLiteral("%1 IS ?").arg(column(c)));
@@ -127,4 +150,6 @@ void SqliteTableEngine::Delete(std::int64_t rowId, const RecordValueViews &value
     if (sqlite3_changes(handle) != 1)
         throw EDatabaseError(StoreConflictText());
     transaction.Commit();
+} catch (const EDatabaseError &) {
+    rethrowStoreFailure();
 }

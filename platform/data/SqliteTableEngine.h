@@ -26,6 +26,13 @@ public:
     void Delete(std::int64_t rowId, const RecordValueViews &values) override;
 
 private:
+    // A file replaced under the connection (restored from a backup, another file renamed over
+    // it) takes no change, and SQLite's "attempt to write a readonly database" would read as a
+    // read-only file: each store is refused with the connection's FileReplacedText instead,
+    // before it starts and when SQLite refuses it.
+    void refuseReplacedFile() const;
+    [[noreturn]] void rethrowStoreFailure() const;
+
     QString column(int index) const;
     QString table() const;
     sqlite3 *db() const;

@@ -42,6 +42,12 @@ public:
     QString Server;
     // How long one statement on the server may run before it is cancelled.
     int StatementTimeoutMs = 10000;
+    // The refusal of a store after the file was replaced under the open connection (restored
+    // from a backup, another file renamed over it): SQLite's own text would say "attempt to write
+    // a readonly database". The program hands in its users' words; the default is English.
+    QString FileReplacedText = QStringLiteral(
+        "The database file was replaced by another file since it was opened; the change was not "
+        "stored. Restart the program");
     // Runs before every opening and may set the settings above; what it throws is the
     // opening's failure.
     std::function<void(TADOConnection &)> BeforeOpen;

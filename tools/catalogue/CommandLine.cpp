@@ -49,6 +49,8 @@ CommandLine ParseCommandLine(const QStringList &words)
             line.table = valueOf(word, name, words, i);
         else if (isOption(word, QStringLiteral("--keep")))
             line.keep = valueOf(word, name, words, i);
+        else if (isOption(word, QStringLiteral("--folder")))
+            line.folder = valueOf(word, name, words, i);
         else if (word == QLatin1String("--skip-bad-rows"))
             line.skipBadRows = true;
         else if (word == QLatin1String("--bom"))

@@ -29,6 +29,8 @@ struct CommandLine {
     QStringList isbns;       // --isbn values, in order
     QString isbnFile;
     QString timeout;
+    // backup: --folder, where the backups go
+    QString folder;
 };
 
 CommandLine ParseCommandLine(const QStringList &words);

@@ -1,0 +1,297 @@
+// Backups and restores of a catalogue on a PostgreSQL server: the backup is a checked catalogue
+// file of the server's records read in one snapshot; the restore replaces every record in one
+// transaction, with the rights of the librarian role, after keeping the records it replaces.
+
+#include "CatalogueBackup.h"
+
+#include "CatalogueBackupChecks.h"
+#include "CatalogueBackupFolder.h"
+#include "Messages.h"
+#include "ReadOnlyCatalogue.h"
+#include "ServerCatalogue.h"
+#include "catalogue/CatalogueSchema.h"
+#include "platform/data/PgConnection.h"
+#include "platform/data/SqliteStatement.h"
+#include "platform/failure/Exception.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <libpq-fe.h>
+
+namespace {
+
+PgSessionLimits toolLimits()
+{
+    // A copy of a large catalogue is one long statement; a lock held by a workstation's store
+    // lasts a moment, so ten seconds of waiting for it is plenty.
+    return PgSessionLimits{10, 0, 10000};
+}
+
+// A backup file's name from the database's: letters, digits, "-" and "_" kept, anything else
+// (a "/" for one) made "_", so the name stays inside the folder.
+BackupNaming namingOf(const QString &database)
+{
+    QString base;
+    for (const QChar ch : database)
+        base += ch.isLetterOrNumber() || ch == u'-' || ch == u'_' ? ch : QChar(u'_');
+    return {base.isEmpty() ? QStringLiteral("catalogue") : base, QStringLiteral(".mdb")};
+}
+
+// A statement inside the transaction that is open on `c`. A connection lost meanwhile has lost
+// the transaction with it: that is a failure, never a fresh connection that carries on outside.
+PgResult inTransaction(PgConnection &c, const QString &sql,
+                       const std::vector<std::optional<QByteArrayView>> &parameters = {})
+{
+    if (PQstatus(c.Handle()) != CONNECTION_OK || PQtransactionStatus(c.Handle()) != PQTRANS_INTRANS)
+        c.RaiseConnectionError();
+    return c.Execute(sql, parameters);
+}
+
+// Ends the transaction; a COMMIT the server answers with a rollback is a failure.
+void commit(PgConnection &c)
+{
+    if (PQtransactionStatus(c.Handle()) != PQTRANS_INTRANS)
+        c.RaiseConnectionError();
+    pg_result *result = PQexec(c.Handle(), "COMMIT");
+    c.Check(result, {PGRES_COMMAND_OK});
+    const bool committed = qstrcmp(PQcmdStatus(result), "COMMIT") == 0;
+    PQclear(result);
+    if (!committed)
+        throw EDatabaseError(QStringLiteral("ROLLBACK"));
+}
+
+void rollBack(PgConnection &c)
+{
+    if (PQstatus(c.Handle()) != CONNECTION_OK)
+        return; // a connection that broke has rolled back on the server by itself
+    while (pg_result *rest = PQgetResult(c.Handle()))
+        PQclear(rest);
+    PQclear(PQexec(c.Handle(), "ROLLBACK"));
+}
+
+// A checked catalogue file of the records the transaction on `c` sees, written in a private
+// folder inside `folder` and published there under a backup's name.
+QString writeServerCopy(PgConnection &c, const QString &folder, const BackupNaming &naming,
+                        const QString &marker, const WriteFailure &failure, const Progress &progress)
+{
+    MakeBackupFolder(folder);
+    QTemporaryDir staging(QDir(folder).filePath(QStringLiteral(".%1-XXXXXX.partial").arg(naming.base)));
+    if (!staging.isValid())
+        throw Exception(failure(staging.errorString()));
+    const QString copy = staging.filePath(naming.base + naming.suffix);
+    try {
+        CopyServerTableToFile(c, copy, progress);
+    } catch (const Exception &refused) {
+        // The file's own refusal of a record, when the disk is full, is about the copy.
+        if (IsDiskFullText(refused.Message()))
+            throw Exception(failure(WriteFailureReason(copy, ENOSPC)));
+        throw;
+    }
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    const QString problem = IntegrityProblemOf(copy);
+    if (!problem.isEmpty())
+        throw Exception(failure(problem));
+    SyncBackupFile(copy, failure);
+    return PublishBackup(copy, folder, naming, marker);
+}
+
+// A value in COPY's text form: backslash, tab, line feed and carriage return escaped; \N is NULL.
+void appendCopyValue(QByteArray &line, const std::optional<QByteArrayView> &value)
+{
+    if (!value) {
+        line += "\\N";
+        return;
+    }
+    for (char ch : *value) {
+        switch (ch) {
+        case '\\':
+            line += "\\\\";
+            break;
+        case '\t':
+            line += "\\t";
+            break;
+        case '\n':
+            line += "\\n";
+            break;
+        case '\r':
+            line += "\\r";
+            break;
+        default:
+            line += ch;
+        }
+    }
+}
+
+QString columnList(PgConnection &c)
+{
+    QStringList names{c.Identifier(kKeyColumn)};
+    for (int i = 0; i < int(kBookColumns.size()); ++i)
+        names.append(c.Identifier(BookColumnName(i)));
+    return names.join(u',');
+}
+
+// A server that refused a row ends the copy at once; its reason waits in the next result.
+[[noreturn]] void raiseCopyFailure(PgConnection &c)
+{
+    if (pg_result *result = PQgetResult(c.Handle()))
+        c.Check(result, {});
+    c.RaiseConnectionError();
+}
+
+// The rows of `select` (key first) as COPY data; returns how many were sent.
+qint64 sendRows(SqliteStatement &select, PgConnection &c, qint64 total, const Progress &progress)
+{
+    qint64 copied = 0;
+    QByteArray line;
+    while (select.Step()) {
+        line.clear();
+        for (int col = 0; col <= int(kBookColumns.size()); ++col) {
+            if (col > 0)
+                line += '\t';
+            appendCopyValue(line, select.Text(col));
+        }
+        line += '\n';
+        if (PQputCopyData(c.Handle(), line.constData(), int(line.size())) != 1)
+            raiseCopyFailure(c);
+        if (++copied % 4096 == 0 && progress)
+            progress(copied, total);
+    }
+    return copied;
+}
+
+// Sends every record of the backup, with its key, in the file's order of entry.
+qint64 copyRecordsIn(const QString &backupPath, PgConnection &c, const Progress &progress)
+{
+    ReadOnlyCatalogue file(backupPath);
+    SqliteStatement count(file.Handle(),
+                          QStringLiteral("SELECT count(*) FROM %1").arg(QuoteIdentifier(kCatalogueTable)));
+    count.Step();
+    const qint64 total = count.Int(0);
+    QStringList names{QuoteIdentifier(kKeyColumn)};
+    for (int i = 0; i < int(kBookColumns.size()); ++i)
+        names.append(QuoteIdentifier(BookColumnName(i)));
+    SqliteStatement select(file.Handle(), QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+                                              .arg(names.join(u','), QuoteIdentifier(kCatalogueTable)));
+
+    if (PQtransactionStatus(c.Handle()) != PQTRANS_INTRANS)
+        c.RaiseConnectionError();
+    pg_result *started = PQexec(c.Handle(), QStringLiteral("COPY %1 (%2) FROM STDIN")
+                                                .arg(c.Identifier(kCatalogueTable), columnList(c))
+                                                .toUtf8()
+                                                .constData());
+    c.Check(started, {PGRES_COPY_IN});
+    PQclear(started);
+    qint64 copied = 0;
+    try {
+        copied = sendRows(select, c, total, progress);
+    } catch (...) {
+        PQputCopyEnd(c.Handle(), "copy abandoned");
+        throw;
+    }
+    if (PQputCopyEnd(c.Handle(), nullptr) != 1)
+        raiseCopyFailure(c);
+    pg_result *finished = PQgetResult(c.Handle());
+    c.Check(finished, {PGRES_COMMAND_OK});
+    PQclear(finished);
+    while (pg_result *rest = PQgetResult(c.Handle()))
+        PQclear(rest);
+    if (progress)
+        progress(copied, total);
+    return copied;
+}
+
+// New records get keys past the highest restored one. Setting the numbering needs a right on
+// the sequence that the librarian role lacks; drawing numbers from it does not, so a role
+// without that right draws numbers up to the highest key.
+void moveNumberingPast(PgConnection &c)
+{
+    const QString table = c.Identifier(kCatalogueTable);
+    const PgResult highest =
+        inTransaction(c, QStringLiteral("SELECT max(%1) FROM %2").arg(c.Identifier(kKeyColumn), table));
+    if (!highest.Value(0, 0))
+        return;
+    const QByteArray tableName = table.toUtf8(), keyName = kKeyColumn.toUtf8();
+    const PgResult sequence =
+        inTransaction(c, QStringLiteral("SELECT pg_get_serial_sequence($1, $2)"), {tableName, keyName});
+    if (!sequence.Value(0, 0))
+        return;
+    const QByteArray name = sequence.Value(0, 0)->toByteArray();
+    const QByteArray top = highest.Value(0, 0)->toByteArray();
+    const bool maySet =
+        inTransaction(c, QStringLiteral("SELECT has_sequence_privilege($1, 'UPDATE')"), {name}).Text(0, 0) ==
+        QLatin1String("t");
+    if (maySet) {
+        inTransaction(c, QStringLiteral("SELECT setval($1::regclass, $2::bigint)"), {name, top});
+        return;
+    }
+    const qint64 next =
+        inTransaction(c, QStringLiteral("SELECT nextval($1::regclass)"), {name}).Text(0, 0).toLongLong();
+    const qint64 gap = top.toLongLong() - next;
+    if (gap > 0)
+        inTransaction(c,
+                      QStringLiteral("SELECT max(nextval($1::regclass)) FROM generate_series(1, $2::bigint)"),
+                      {name, QByteArray::number(gap)});
+}
+
+} // namespace
+
+BackupResult BackUpServerCatalogue(const QString &server, const QString &folder, int keep,
+                                   const Progress &progress)
+{
+    const ServerAccess access = CheckServerCatalogue(server);
+    const QString into = folder.isEmpty() ? QDir::current().filePath(QStringLiteral("backups")) : folder;
+    const BackupNaming naming = namingOf(access.database);
+    const WriteFailure failure = [&](const QString &reason) {
+        return Tr(Msg::BackupWriteFailed).arg(server, QDir(into).absolutePath(), reason);
+    };
+    BackupResult result;
+    try {
+        PgConnection c(server, toolLimits());
+        c.ExecuteScript(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+        result.backup = writeServerCopy(c, into, naming, {}, failure, progress);
+        rollBack(c);
+    } catch (const EDatabaseError &refused) {
+        throw Exception(Tr(Msg::ServerBackupFailed).arg(access.database, refused.Message()));
+    }
+    result.removed = RemoveOldBackups(into, naming, keep, result.backup);
+    if (const QString warning = OpenFolderWarning(into); !warning.isEmpty())
+        result.warnings.append(warning);
+    return result;
+}
+
+RestoreResult RestoreServerCatalogue(const QString &backupPath, const QString &server,
+                                     const Progress &progress)
+{
+    CheckRestorable(backupPath);
+    const ServerAccess access = CheckServerCatalogue(server);
+    if (access.readOnly)
+        throw Exception(Tr(Msg::RestoreNeedsWriter).arg(access.user, access.database));
+    const QString folder = QDir::current().filePath(QStringLiteral("backups"));
+    RestoreResult result;
+    PgConnection c(server, toolLimits());
+    try {
+        c.ExecuteScript(QStringLiteral("BEGIN"));
+        // Readers go on reading; every workstation's store waits (or is refused after its lock
+        // timeout) until the restore is over, so nothing is stored between the copy kept and
+        // the records replaced.
+        inTransaction(c,
+                      QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(c.Identifier(kCatalogueTable)));
+        const WriteFailure failure = [&](const QString &reason) {
+            return Tr(Msg::KeepCurrentFailed).arg(QDir(folder).absolutePath(), server, reason);
+        };
+        result.keptCurrent = writeServerCopy(c, folder, namingOf(access.database),
+                                             QStringLiteral("-before-restore"), failure, {});
+        inTransaction(c, QStringLiteral("DELETE FROM %1").arg(c.Identifier(kCatalogueTable)));
+        result.records = copyRecordsIn(backupPath, c, progress);
+        moveNumberingPast(c);
+        commit(c);
+    } catch (const EDatabaseError &refused) {
+        rollBack(c);
+        throw Exception(Tr(Msg::ServerRestoreFailed).arg(access.database, refused.Message()));
+    } catch (...) {
+        rollBack(c);
+        throw;
+    }
+    return result;
+}

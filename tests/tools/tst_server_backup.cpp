@@ -1,0 +1,329 @@
+// Backups and restores of a catalogue on a PostgreSQL server, run as the librarian runs them:
+// the backup is a checked file of the server's records with their keys, the restore puts a
+// backup's records back all or nothing and keeps what it replaced, and the daily backup of a
+// program folder follows its tomariy.conf. Runs against the server of scripts/start-postgres.sh.
+
+#include "catalogue/CatalogueConfig.h"
+#include "platform/data/PgConnection.h"
+#include "tests/support/TestServer.h"
+#include "tests/support/ToolRun.h"
+
+#include <QDir>
+#include <QtTest>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+namespace {
+
+const std::vector<BookRow> kServerBooks = {
+    {"821.161.1", "84(2)", "Толстой Л. Н.", "Война\tи мир", "Эксмо", "2003", "100", ""},
+    {"", "", "O'Henry \\ Генри", "Дары\nволхвов", "\"АСТ\"", "", "", "5-17-001"},
+    {"", "", "Чехов А. П.", "Вишнёвый сад", "", "", "", ""},
+};
+
+const std::vector<BookRow> kFileBooks = {
+    {"", "", "Гоголь Н. В.", "Мёртвые души", "", "1842", "", ""},
+    {"", "", "Лермонтов М. Ю.", "Герой нашего времени", "", "1840", "", ""},
+};
+
+ToolRun runTool(const QStringList &arguments, const QString &directory = {})
+{
+    return RunProgram(QStringLiteral(TOOL_PATH), arguments, kEnglishLocale, directory);
+}
+
+// The server as a URI, the form every command takes as a server.
+QString uriOf(const TestServer &server, const QString &role = QStringLiteral("librarian"))
+{
+    return QStringLiteral("postgresql://%1@127.0.0.1:%2/%3")
+        .arg(role, TestServerAddress::FromEnvironment().port, server.Database());
+}
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// The keys of the server's records, in order.
+QStringList serverKeys(const TestServer &server)
+{
+    PgConnection c(server.AdminUrl(), PgSessionLimits{});
+    const PgResult keys = c.Execute(QStringLiteral("SELECT \"Key\" FROM \"Main\" ORDER BY \"Key\""));
+    QStringList result;
+    for (int r = 0; r < keys.Rows(); ++r)
+        result.append(keys.Text(r, 0));
+    return result;
+}
+
+// The keys of a catalogue file's records, in order of entry.
+QStringList fileKeys(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *select = nullptr;
+    QStringList keys;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT Key FROM Main ORDER BY rowid", -1, &select, nullptr) == SQLITE_OK)
+        while (sqlite3_step(select) == SQLITE_ROW)
+            keys.append(QString::number(sqlite3_column_int64(select, 0)));
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+    return keys;
+}
+
+std::vector<BookRow> rowsOfFile(const QString &path)
+{
+    TestCatalogue copy;
+    QFile::copy(path, copy.DatabasePath());
+    QFile::setPermissions(copy.DatabasePath(), QFile::ReadOwner | QFile::WriteOwner);
+    return copy.Rows();
+}
+
+// A server whose keys have a gap, as a catalogue in use has: 1, 3 and 4.
+std::unique_ptr<TestServer> serverWithAGap()
+{
+    auto server = std::make_unique<TestServer>(kServerBooks);
+    server->Execute(QStringLiteral("DELETE FROM \"Main\" WHERE \"Key\" = 2"));
+    server->Insert({{"", "", "Бунин И. А.", "Тёмные аллеи", "", "", "", ""}});
+    return server;
+}
+
+} // namespace
+
+class ServerBackupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void backupIsACheckedFileWithTheServersKeys();
+    void restoreReplacesTheRecordsAndKeepsWhatItReplaced();
+    void restoreAsTheAdministratorSetsTheNumbering();
+    void restoreIsAllOrNothing_data();
+    void restoreIsAllOrNothing();
+    void dailyBackupFollowsTomariyConf();
+    void fullDiskNamesTheBackupBeingWritten();
+};
+
+void ServerBackupTest::initTestCase()
+{
+    if (!TestServer::Available()) {
+        if (qEnvironmentVariable("CI") == QLatin1String("true"))
+            QFAIL(TestServer::MissingText());
+        QSKIP(TestServer::MissingText());
+    }
+}
+
+void ServerBackupTest::backupIsACheckedFileWithTheServersKeys()
+{
+    const auto server = serverWithAGap();
+    TestCatalogue work;
+    // Without a folder, backups/ in the current folder.
+    const ToolRun run = runTool({QStringLiteral("backup"), uriOf(*server)}, work.Directory());
+    QVERIFY2(run.code == 0, qPrintable(run.err));
+    const QString folder = work.Directory() + QStringLiteral("/backups");
+    const QStringList made = filesIn(folder);
+    QCOMPARE(made.size(), 1);
+    QVERIFY2(
+        QRegularExpression(
+            QStringLiteral("^%1-\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d\\.mdb$").arg(server->Database()))
+            .match(made[0])
+            .hasMatch(),
+        qPrintable(made[0]));
+    const QString backup = folder + u'/' + made[0];
+    QCOMPARE(run.out, QStringLiteral("Backed up %1 to %2\n").arg(uriOf(*server), backup));
+    struct stat file {};
+    QCOMPARE(::stat(QFile::encodeName(backup).constData(), &file), 0);
+    QCOMPARE(file.st_mode & 07777, mode_t(0600));
+
+    const ToolRun check = runTool({QStringLiteral("check"), backup});
+    QVERIFY2(check.out.contains(QStringLiteral("no problems found")) ||
+                 check.out.contains(QStringLiteral("ISBN 5-17-001")),
+             qPrintable(check.out + check.err));
+    QVERIFY(!check.out.contains(QStringLiteral("database file:")) &&
+            !check.out.contains(QStringLiteral("table:")));
+    QCOMPARE(rowsOfFile(backup), server->Rows());
+    QCOMPARE(fileKeys(backup), QStringList({"1", "3", "4"}));
+
+    // --folder, and the retention of the file's backups works here as well.
+    const QString elsewhere = work.Directory() + QStringLiteral("/копии");
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(runTool({QStringLiteral("backup"), uriOf(*server), QStringLiteral("--folder"), elsewhere,
+                          QStringLiteral("--keep=2")})
+                     .code,
+                 0);
+    QCOMPARE(filesIn(elsewhere).size(), 2);
+}
+
+void ServerBackupTest::restoreReplacesTheRecordsAndKeepsWhatItReplaced()
+{
+    const auto server = serverWithAGap();
+    const std::vector<BookRow> before = server->Rows();
+    TestCatalogue files;
+    files.Create(kFileBooks);
+    // Keys as a backup of a long-used catalogue has them: 5 and 9.
+    files.Execute(QStringLiteral("UPDATE Main SET Key = Key * 4 + 1"));
+    TestCatalogue work;
+
+    const ToolRun run =
+        runTool({QStringLiteral("restore"), files.DatabasePath(), uriOf(*server)}, work.Directory());
+    QVERIFY2(run.code == 0, qPrintable(run.err));
+    QVERIFY2(run.out.startsWith(QStringLiteral("Restored the catalogue on %1 from %2: 2 records\n")
+                                    .arg(uriOf(*server), files.DatabasePath())),
+             qPrintable(run.out));
+    QCOMPARE(server->Rows(), files.Rows());
+    QCOMPARE(serverKeys(*server), QStringList({"5", "9"}));
+
+    // What was replaced is kept in backups/ of the current folder, keys and all.
+    const QStringList kept = filesIn(work.Directory() + QStringLiteral("/backups"));
+    QCOMPARE(kept.size(), 1);
+    QVERIFY2(kept[0].endsWith(QStringLiteral("-before-restore.mdb")), qPrintable(kept[0]));
+    const QString keptPath = work.Directory() + QStringLiteral("/backups/") + kept[0];
+    QVERIFY(run.out.contains(QStringLiteral("kept as ") + keptPath));
+    QCOMPARE(rowsOfFile(keptPath), before);
+    QCOMPARE(fileKeys(keptPath), QStringList({"1", "3", "4"}));
+
+    // The librarian's next record is numbered after the highest restored key.
+    PgConnection librarian(server->Url(), PgSessionLimits{});
+    QCOMPARE(
+        librarian.Execute(QStringLiteral("INSERT INTO \"Main\" DEFAULT VALUES RETURNING \"Key\"")).Text(0, 0),
+        QStringLiteral("10"));
+
+    // The kept copy puts the server back as it was.
+    const ToolRun back = runTool({QStringLiteral("restore"), keptPath, uriOf(*server)}, work.Directory());
+    QVERIFY2(back.code == 0, qPrintable(back.err));
+    QCOMPARE(server->Rows(), before);
+    QCOMPARE(serverKeys(*server), QStringList({"1", "3", "4"}));
+}
+
+// The administrator may set the numbering outright, also back below where it was.
+void ServerBackupTest::restoreAsTheAdministratorSetsTheNumbering()
+{
+    const auto server = serverWithAGap();
+    server->Insert({{"", "", "Куприн А. И.", "Поединок", "", "", "", ""}}); // numbering at 5
+    TestCatalogue files;
+    files.Create(kFileBooks); // keys 1 and 2
+    TestCatalogue work;
+    const TestServerAddress address = TestServerAddress::FromEnvironment();
+    const QString admin = QStringLiteral("postgresql:///%1?host=%2&port=%3&user=postgres")
+                              .arg(server->Database(), address.host, address.port);
+    const ToolRun run = runTool({QStringLiteral("restore"), files.DatabasePath(), admin}, work.Directory());
+    QVERIFY2(run.code == 0, qPrintable(run.err));
+    QCOMPARE(serverKeys(*server), QStringList({"1", "2"}));
+    PgConnection librarian(server->Url(), PgSessionLimits{});
+    QCOMPARE(
+        librarian.Execute(QStringLiteral("INSERT INTO \"Main\" DEFAULT VALUES RETURNING \"Key\"")).Text(0, 0),
+        QStringLiteral("3"));
+}
+
+void ServerBackupTest::restoreIsAllOrNothing_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("a record the server refuses") << "refused"
+                                                 << "violates check constraint";
+    QTest::newRow("the reader role") << "reader"
+                                     << "the role reader may only read";
+    QTest::newRow("a damaged backup") << "damaged"
+                                      << "is not a sound catalogue";
+    QTest::newRow("a backup that is no regular file") << "folder"
+                                                      << "is not a regular file";
+}
+
+void ServerBackupTest::restoreIsAllOrNothing()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, told);
+    const auto server = serverWithAGap();
+    const std::vector<BookRow> before = server->Rows();
+    TestCatalogue files;
+    files.Create(kFileBooks);
+    QString backup = files.DatabasePath();
+    QString role = QStringLiteral("librarian");
+    if (fault == QLatin1String("refused"))
+        server->Execute(QStringLiteral("ALTER TABLE \"Main\" ADD CONSTRAINT no_lermontov "
+                                       "CHECK (\"Автор\" <> 'Лермонтов М. Ю.')"));
+    else if (fault == QLatin1String("reader"))
+        role = QStringLiteral("reader");
+    else if (fault == QLatin1String("damaged"))
+        QFile::resize(backup, 1000);
+    else
+        QVERIFY(QDir().mkdir(backup = files.Directory() + QStringLiteral("/folder.mdb")));
+    TestCatalogue work;
+
+    const ToolRun run = runTool({QStringLiteral("restore"), backup, uriOf(*server, role)}, work.Directory());
+    QCOMPARE(run.code, 1);
+    QVERIFY2(run.err.contains(told), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("nothing")) && run.err.contains(QStringLiteral("replaced")),
+             qPrintable(run.err));
+    QCOMPARE(server->Rows(), before);
+    QCOMPARE(serverKeys(*server), QStringList({"1", "3", "4"}));
+}
+
+// The daily backup installed beside a program whose tomariy.conf names the server backs up the
+// server, not the stale db.mdb left in the folder, and only once a day.
+void ServerBackupTest::dailyBackupFollowsTomariyConf()
+{
+    const auto server = serverWithAGap();
+    TestCatalogue program;
+    program.Create(kFileBooks); // the old, unused file
+    for (const auto &[from, to] :
+         {std::pair{QStringLiteral(DAILY_BACKUP_SCRIPT), QStringLiteral("tomariy-daily-backup")},
+          std::pair{QStringLiteral(TOOL_PATH), QStringLiteral("tomariy-catalogue")}})
+        QVERIFY(QFile::copy(from, program.Directory() + u'/' + to));
+    // As `connect` writes it: libpq's keywords, not a URI.
+    program.WriteConfig(CatalogueConfigText(server->Url()));
+
+    const QString script = program.Directory() + QStringLiteral("/tomariy-daily-backup");
+    const ToolRun first = RunProgram(QStringLiteral("sh"), {script});
+    QVERIFY2(first.code == 0, qPrintable(first.out + first.err));
+    QVERIFY2(first.out.startsWith(QStringLiteral("Backed up %1 to ").arg(server->Url())),
+             qPrintable(first.out));
+    const QString folder = program.Directory() + QStringLiteral("/backups");
+    const QStringList made = filesIn(folder);
+    QCOMPARE(made.size(), 1);
+    QVERIFY2(made[0].startsWith(server->Database() + u'-'), qPrintable(made[0]));
+    QCOMPARE(rowsOfFile(folder + u'/' + made[0]), server->Rows());
+
+    const ToolRun again = RunProgram(QStringLiteral("sh"), {script});
+    QCOMPARE(again.code, 0);
+    QCOMPARE(filesIn(folder), made);
+
+    // A tomariy.conf the program would refuse is a failure, not a backup of db.mdb.
+    QFile::remove(folder + u'/' + made[0]);
+    program.WriteConfig("[catalogue]\nserver =\n");
+    const ToolRun broken = RunProgram(QStringLiteral("sh"), {script});
+    QCOMPARE(broken.code, 1);
+    QVERIFY2(broken.err.contains(QStringLiteral("tomariy.conf")), qPrintable(broken.err));
+    QCOMPARE(filesIn(folder), QStringList());
+}
+
+// The disk is a small file system of its own, mounted where only the tool run sees it.
+void ServerBackupTest::fullDiskNamesTheBackupBeingWritten()
+{
+    std::vector<BookRow> many;
+    for (int i = 1; i <= 3000; ++i)
+        many.push_back(
+            {"", "", QStringLiteral("Автор %1").arg(i), QStringLiteral("Книга %1").arg(i), "", "", "", ""});
+    TestServer server(many);
+    TestCatalogue work;
+    const QString disk = work.Directory() + QStringLiteral("/disk");
+    QVERIFY(QDir().mkdir(disk));
+    const QString script =
+        QStringLiteral("mount -t tmpfs -o size=96k tmpfs '%1' || { echo 'no mount'; exit 0; }\n"
+                       "\"$1\" backup '%2' --folder '%1'; echo \"code $?\"; ls -A '%1'\n")
+            .arg(disk, uriOf(server));
+    const ToolRun run =
+        RunProgram(QStringLiteral("unshare"),
+                   {QStringLiteral("--mount"), QStringLiteral("--map-root-user"), QStringLiteral("sh"),
+                    QStringLiteral("-c"), script, QStringLiteral("sh"), QStringLiteral(TOOL_PATH)});
+    if (run.out.contains(QStringLiteral("no mount")))
+        QSKIP("a small file system cannot be mounted here (unshare --mount --map-root-user)");
+    QVERIFY2(run.out.startsWith(QStringLiteral("code 1")), qPrintable(run.out + run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("cannot write the backup of %1 into %2: the disk holding ")
+                                  .arg(uriOf(server), disk)),
+             qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("is full")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("no backup was made and none removed")), qPrintable(run.err));
+    QCOMPARE(run.out.trimmed(), QStringLiteral("code 1")); // nothing left on the disk
+}
+
+QTEST_GUILESS_MAIN(ServerBackupTest)
+#include "tst_server_backup.moc"
