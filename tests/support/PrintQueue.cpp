@@ -121,10 +121,17 @@ PrintJobWatch::PrintJobWatch(QString queue, QString user, QString folder)
 {
 }
 
+// The scheduler shows whose a job is only to its owner (and to the administrator), so the list is
+// asked for as the user.
 QSet<int> PrintJobWatch::jobs(const QString &which) const
 {
-    return jobIds(Run(QStringLiteral("lpstat"), {QStringLiteral("-W"), which, QStringLiteral("-u"), user_}),
-                  queue_);
+    QProcess lpstat;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("CUPS_USER"), user_);
+    lpstat.setProcessEnvironment(environment);
+    lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-W"), which, QStringLiteral("-u"), user_});
+    lpstat.waitForFinished(30000);
+    return jobIds(QString::fromLocal8Bit(lpstat.readAllStandardOutput()), queue_);
 }
 
 // cups-pdf labels a file with its job's id, "job_7-title.pdf" or "title-job_7.pdf" as its Label
