@@ -4,6 +4,7 @@
 # unless a backup was already taken today. Does nothing where there is no db.mdb (a catalogue on
 # a server).
 set -eu
+unset CDPATH
 here=$(cd "$(dirname "$0")" && pwd)
 [ -e "$here/db.mdb" ] || exit 0
 today=$(date +%Y-%m-%d)

@@ -2,14 +2,39 @@
 # Removes what scripts/install.sh installed for the user: the program and the companion tool
 # from the program folder (default ~/Tomariy), the menu entry, the icons, the AppStream
 # metadata and the daily backup. The librarian's files stay: db.mdb, help.rtf, tomariy.conf,
-# the backups and anything else in the program folder, which it lists.
+# the backups and anything else in the program folder, which it lists. A folder that holds no
+# installed program is left alone, and so is everything else.
 # Usage: scripts/uninstall.sh [PROGRAM_FOLDER]
 set -eu
+unset CDPATH
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/desktop-paths.sh"
 
-[ $# -le 1 ] || { echo "uninstall.sh: one program folder only" >&2; exit 2; }
-dest=${1:-"$HOME/Tomariy"}
+usage() {
+    sed -n '2,/^set -eu$/{/^set -eu$/d;s/^# \{0,1\}//;p}' "$0"
+}
+
+dest=""
+while [ $# -gt 0 ]; do
+    case "$1" in
+        -h|--help) usage; exit 0 ;;
+        -*) echo "uninstall.sh: unknown option $1 (see scripts/uninstall.sh --help)" >&2; exit 2 ;;
+        *) [ -z "$dest" ] || { echo "uninstall.sh: one program folder only" >&2; exit 2; }; dest=$1 ;;
+    esac
+    shift
+done
+dest=${dest:-"$HOME/Tomariy"}
+
+# The program is installed there when install.sh's executables are; the menu entry may name
+# another folder, which is then the one to give.
+if [ ! -f "$dest/tomariy" ] && [ ! -f "$dest/tomariy-catalogue" ]; then
+    echo "uninstall.sh: no installed program in $dest; nothing was removed" >&2
+    installed=$(sed -n 's/^TryExec=//p' "$applications/$desktop_file" 2>/dev/null | sed 's/\\\\/\\/g' || true)
+    if [ -n "$installed" ]; then
+        echo "The menu entry names $installed: scripts/uninstall.sh \"$(dirname "$installed")\"" >&2
+    fi
+    exit 1
+fi
 
 if [ -e "$systemd_units/$backup_unit.timer" ]; then
     if has_systemd_user_session; then
@@ -31,16 +56,12 @@ done
 [ -d "$icons" ] && touch "$icons"
 rm -f "$metainfo/$metainfo_file"
 
-if [ -d "$dest" ]; then
-    rm -f "$dest/tomariy" "$dest/tomariy-catalogue" "$dest/$daily_script"
-    kept=$(cd "$dest" && ls -A)
-    if [ -z "$kept" ]; then
-        rmdir "$dest"
-        echo "Removed the program and its folder $dest"
-    else
-        echo "Removed the program from $dest and kept these files there:"
-        printf '%s\n' "$kept" | sed 's/^/  /'
-    fi
+rm -f "$dest/tomariy" "$dest/tomariy-catalogue" "$dest/$daily_script"
+kept=$(cd "$dest" && ls -A)
+if [ -z "$kept" ]; then
+    rmdir "$dest"
+    echo "Removed the program and its folder $dest"
 else
-    echo "No program folder $dest; removed the menu entry, icons and metadata"
+    echo "Removed the program from $dest and kept these files there:"
+    printf '%s\n' "$kept" | sed 's/^/  /'
 fi
