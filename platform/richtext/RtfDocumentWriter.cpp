@@ -9,7 +9,7 @@
 
 namespace {
 
-// Rows are added to a table in batches of at most this many cells (see StartRow).
+// Rows are added to a table in batches of at most this many cells (see startRow).
 constexpr int kMaxSpareCells = 2048;
 
 // Qt adds a column cell by cell, in time that grows with the table's size, so only tables up
