@@ -25,13 +25,15 @@ while [ $# -gt 0 ]; do
 done
 dest=${dest:-"$HOME/Tomariy"}
 
-# The program is installed there when install.sh's executables are; the menu entry may name
-# another folder, which is then the one to give.
-if [ ! -f "$dest/tomariy" ] && [ ! -f "$dest/tomariy-catalogue" ]; then
+# The program is installed in the folder when install.sh's executables are there, or when the
+# menu entry names the folder's program (deleted by hand since); any other folder is left alone,
+# and so is everything else.
+menu_program=$(sed -n 's/^TryExec=//p' "$applications/$desktop_file" 2>/dev/null | sed 's/\\\\/\\/g' || true)
+folder=$(cd "$dest" 2>/dev/null && pwd || printf '%s' "$dest")
+if [ ! -f "$dest/tomariy" ] && [ ! -f "$dest/tomariy-catalogue" ] && [ "$menu_program" != "$folder/tomariy" ]; then
     echo "uninstall.sh: no installed program in $dest; nothing was removed" >&2
-    installed=$(sed -n 's/^TryExec=//p' "$applications/$desktop_file" 2>/dev/null | sed 's/\\\\/\\/g' || true)
-    if [ -n "$installed" ]; then
-        echo "The menu entry names $installed: scripts/uninstall.sh \"$(dirname "$installed")\"" >&2
+    if [ -n "$menu_program" ]; then
+        echo "The menu entry names $menu_program: scripts/uninstall.sh \"$(dirname "$menu_program")\"" >&2
     fi
     exit 1
 fi
@@ -56,6 +58,7 @@ done
 [ -d "$icons" ] && touch "$icons"
 rm -f "$metainfo/$metainfo_file"
 
+[ -d "$dest" ] || { echo "Removed the menu entry, icons and metadata; there is no folder $dest"; exit 0; }
 rm -f "$dest/tomariy" "$dest/tomariy-catalogue" "$dest/$daily_script"
 kept=$(cd "$dest" && ls -A)
 if [ -z "$kept" ]; then

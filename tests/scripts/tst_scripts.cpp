@@ -148,6 +148,7 @@ private slots:
     void uninstallTouchesNothingUnasked_data();
     void uninstallTouchesNothingUnasked();
     void uninstallHelpSaysHow();
+    void uninstallAfterTheProgramWasDeleted();
     void exportedCdpath_data();
     void exportedCdpath();
 };
@@ -223,11 +224,28 @@ void ScriptsTest::uninstallHelpSaysHow()
                  qPrintable(answer.out));
         QVERIFY(user.Untouched());
     }
-    // A folder emptied by hand: the answer names the folder the menu entry points at.
-    const Run stale = user.Script(QStringLiteral("uninstall.sh"), {user.Home()});
-    QCOMPARE(stale.code, 1);
-    QVERIFY2(stale.err.contains(QStringLiteral("scripts/uninstall.sh \"%1\"").arg(user.ProgramFolder())),
-             qPrintable(stale.err));
+    // Another folder: the answer names the folder the menu entry points at.
+    const Run other = user.Script(QStringLiteral("uninstall.sh"), {user.Home()});
+    QCOMPARE(other.code, 1);
+    QVERIFY2(other.err.contains(QStringLiteral("scripts/uninstall.sh \"%1\"").arg(user.ProgramFolder())),
+             qPrintable(other.err));
+    QVERIFY(user.Untouched());
+}
+
+// The program deleted by hand from the folder the menu entry names: the rest still goes.
+void ScriptsTest::uninstallAfterTheProgramWasDeleted()
+{
+    const InstalledHome user;
+    user.Install();
+    QVERIFY(QFile::remove(user.ProgramFolder() + QStringLiteral("/tomariy")));
+    QVERIFY(QFile::remove(user.ProgramFolder() + QStringLiteral("/tomariy-catalogue")));
+
+    const Run uninstall = user.Script(QStringLiteral("uninstall.sh"), {user.ProgramFolder() + u'/'});
+
+    QVERIFY2(uninstall.code == 0, qPrintable(uninstall.err));
+    QVERIFY(!QFileInfo::exists(user.MenuEntry()));
+    QVERIFY(!QFileInfo::exists(user.BackupEntry()));
+    QVERIFY(QFileInfo::exists(user.ProgramFolder() + QStringLiteral("/db.mdb")));
 }
 
 void ScriptsTest::exportedCdpath_data()
