@@ -99,6 +99,8 @@ void CupsPrintingTest::picturePrintedThroughDefaultQueue()
     PrintJobWatch watch(queue_);
     QTemporaryDir dir;
     printAsAnotherProgram(queue_, otherUser, writeForeignDocument(dir.filePath(QStringLiteral("other.pdf"))));
+    if (QTest::currentTestFailed())
+        return;
 
     PrintForm(&area);
 
