@@ -14,7 +14,6 @@
 
 #include <QPainter>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QScrollBar>
 #include <QSemaphore>
 #include <QTimer>

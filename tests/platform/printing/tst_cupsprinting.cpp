@@ -9,14 +9,11 @@
 #include "tests/support/PdfPages.h"
 #include "tests/support/PrintQueue.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
