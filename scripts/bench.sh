@@ -5,6 +5,7 @@
 # bench_export; without it that line says it was skipped.
 # Usage: scripts/bench.sh [BUILD_DIR]   (default: build-bench beside the sources)
 set -eu
+unset CDPATH
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$root/build-bench"}
 

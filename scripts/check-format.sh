@@ -4,6 +4,7 @@
 # Usage: scripts/check-format.sh [FILE...]   (default: every *.cpp and *.h git knows of)
 # To format a file: clang-format-14 -i FILE
 set -eu
+unset CDPATH
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 

@@ -10,6 +10,7 @@
 # TestRtfHostile::brokenDocuments). A target's options.txt adds libFuzzer options of its own,
 # one a line (-max_len for targets that must meet large inputs).
 set -eu
+unset CDPATH
 
 seconds=${1:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -4,11 +4,20 @@
 # Usage: scripts/install-deps.sh [--tests]   (--tests adds what the test suite needs)
 set -eu
 
-packages="cmake g++ make pkg-config qt6-base-dev libqt6sql6-sqlite libsqlite3-dev sqlite3
-libxlsxwriter-dev zlib1g-dev fonts-dejavu-core qt6-translations-l10n libcups2-dev mdbtools-dev libpq-dev libyaz-dev python3-stdnum"
+# Building: the compiler and CMake, Qt, SQLite, libxlsxwriter (whose pkg-config file links zlib
+# without pulling it in), CUPS, mdbtools (import-mdb), libpq, YAZ and the ISBN agency's range
+# table (python3-stdnum). Running: the sqlite3 command (the benchmarks' baseline), the typeface that stands in for MS Sans Serif, Qt's
+# Russian texts and xdg-open, which hands an exported workbook to the spreadsheet program.
+packages="cmake g++ make pkg-config qt6-base-dev libsqlite3-dev sqlite3 libxlsxwriter-dev zlib1g-dev
+libcups2-dev mdbtools-dev libpq-dev libyaz-dev fonts-dejavu-core qt6-translations-l10n xdg-utils
+python3-stdnum"
+# Testing: the print system with its PDF queue, openpyxl and poppler to read workbooks and PDF
+# files back, Xvfb with xauth (xvfb-run) and the X tools, clang for the fuzz targets and the
+# formatting check, the desktop files' validators, and the servers: PostgreSQL 15, YAZ's tools
+# and Zebra, found listening through ss (iproute2).
 if [ "${1:-}" = "--tests" ]; then
-    packages="$packages cups printer-driver-cups-pdf python3-openpyxl poppler-utils xauth xvfb clang libclang-rt-14-dev
-    clang-format-14 desktop-file-utils appstream x11-utils postgresql-15 yaz idzebra-2.0 iproute2"
+    packages="$packages cups printer-driver-cups-pdf python3-openpyxl poppler-utils xauth xvfb x11-utils
+    clang libclang-rt-14-dev clang-format-14 desktop-file-utils appstream postgresql-15 yaz idzebra-2.0 iproute2"
 fi
 
 missing=""

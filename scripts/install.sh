@@ -7,6 +7,7 @@
 # Usage: scripts/install.sh [--daily-backup] [--from BIN_DIR] [PROGRAM_FOLDER]
 #   --from BIN_DIR  install what is already built in BIN_DIR instead of building
 set -eu
+unset CDPATH
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/desktop-paths.sh"
 

@@ -5,6 +5,7 @@
 # deleting the build never touches a catalogue.
 # Usage: scripts/run.sh [--daily-backup] [--from BIN_DIR] [PROGRAM_FOLDER]
 set -eu
+unset CDPATH
 root=$(cd "$(dirname "$0")/.." && pwd)
 dest="$HOME/Tomariy"
 skip=no

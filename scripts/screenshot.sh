@@ -5,6 +5,7 @@
 # Needs Xvfb (xvfb), xwininfo (x11-utils) and import (imagemagick).
 # Usage: scripts/screenshot.sh [PNG]   (default docs/main-window.png)
 set -eu
+unset CDPATH
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-"$root/docs/main-window.png"}
 bin="$root/build/bin"

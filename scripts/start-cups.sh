@@ -1,15 +1,14 @@
 #!/bin/sh
-# Prepares a machine without systemd (a CI runner) for the real print test: starts the CUPS
-# scheduler when it is not running, makes a PDF queue the default printer and has cups-pdf write
-# every job into one known folder. Installs nothing (scripts/install-deps.sh --tests does that) and
-# may be run again at any time.
-# Usage: scripts/start-cups.sh     (prints the folder that receives the PDF files)
+# Prepares a machine without systemd (a CI runner) for the real print tests: starts the CUPS
+# scheduler when it is not running and adds a cups-pdf queue PDF and a queue PDF-Refusing that
+# turns every job away. The default printer is left alone: the tests name their queue. Installs
+# nothing (scripts/install-deps.sh --tests does that) and may be run again at any time.
+# Usage: scripts/start-cups.sh     (prints the folder that receives the tests' PDF files)
 set -eu
 
 queue=PDF
 refusing_queue=PDF-Refusing
 ppd=lsb/usr/cups-pdf/CUPS-PDF_opt.ppd
-out_dir=/var/spool/cups-pdf/ANONYMOUS
 cups_pdf_conf=/etc/cups/cups-pdf.conf
 
 sudo=""
@@ -31,15 +30,14 @@ if [ ! -f "$cups_pdf_conf" ]; then
     exit 1
 fi
 
-# cups-pdf reads its configuration for every job, so the folder can be set before or after the
-# scheduler starts; it must be one that every job user may write into.
-$sudo mkdir -p "$out_dir"
-$sudo chmod 1777 "$out_dir"
-if grep -q '^Out ' "$cups_pdf_conf"; then
-    $sudo sed -i "s|^Out .*|Out $out_dir|" "$cups_pdf_conf"
-else
-    echo "Out $out_dir" | $sudo tee -a "$cups_pdf_conf" >/dev/null
+# The tests print under CUPS user names of their own, unknown to the system, whose jobs cups-pdf
+# writes as its anonymous user into AnonDirName; an empty AnonUser turns such jobs away.
+if grep -q '^AnonUser[[:space:]]*$' "$cups_pdf_conf"; then
+    echo "cups-pdf takes no anonymous jobs (AnonUser is empty in $cups_pdf_conf)" >&2
+    exit 1
 fi
+out_dir=$(sed -n 's/^AnonDirName[[:space:]]\{1,\}//p' "$cups_pdf_conf" | tail -n 1)
+out_dir=${out_dir:-/var/spool/cups-pdf/ANONYMOUS}
 
 scheduler_running() {
     # lpstat -r exits with 0 whether or not the scheduler runs, so its text decides.
@@ -60,7 +58,6 @@ if ! scheduler_running; then
 fi
 
 $sudo "$lpadmin" -p "$queue" -E -v cups-pdf:/ -m "$ppd"
-$sudo "$lpadmin" -d "$queue"
 
 # A second queue that turns every job away, so that a test can see a refusal of the print system.
 $sudo "$lpadmin" -p "$refusing_queue" -E -v cups-pdf:/ -m "$ppd"

@@ -14,6 +14,7 @@
 # every TCP client must give a password. The roles librarian and reader exist, with the
 # passwords in DIR/pgpass, which PGPASSFILE names.
 set -eu
+unset CDPATH
 
 bindir=$(ls -d /usr/lib/postgresql/15/bin 2>/dev/null || true)
 if [ -z "$bindir" ] || [ ! -x "$bindir/initdb" ]; then

@@ -7,6 +7,7 @@
 # The state file gets TOMARIY_ZEBRA=127.0.0.1:PORT, the folder and the server's pid, for the
 # tests (which also read TOMARIY_ZEBRA from the environment) and for scripts/stop-zebra.sh.
 set -eu
+unset CDPATH
 root=$(cd "$(dirname "$0")/.." && pwd)
 state=${1:-"$root/build/zebra.state"}
 data="$root/tests/marc/data"

@@ -2,6 +2,7 @@
 # Stops the Zebra server that scripts/start-zebra.sh started and removes its folder.
 # Usage: scripts/stop-zebra.sh [STATE_FILE]   (default: build/zebra.state in the project)
 set -eu
+unset CDPATH
 root=$(cd "$(dirname "$0")/.." && pwd)
 state=${1:-"$root/build/zebra.state"}
 [ -f "$state" ] || exit 0

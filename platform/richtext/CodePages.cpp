@@ -76,7 +76,7 @@ constexpr CodePageName kCodePageNames[] = {
     {65001, "UTF-8"},
 };
 
-const char *IconvName(int codePage)
+const char *iconvName(int codePage)
 {
     for (const CodePageName &entry : kCodePageNames) {
         if (entry.codePage == codePage)
@@ -85,7 +85,7 @@ const char *IconvName(int codePage)
     return nullptr;
 }
 
-iconv_t Handle(void *handle)
+iconv_t iconvHandle(void *handle)
 {
     return static_cast<iconv_t>(handle);
 }
@@ -114,19 +114,19 @@ IconvDecoder::IconvDecoder(const char *encoding) : handle_(iconv_open("UTF-8", e
 IconvDecoder::~IconvDecoder()
 {
     if (IsValid())
-        iconv_close(Handle(handle_));
+        iconv_close(iconvHandle(handle_));
 }
 
 bool IconvDecoder::IsValid() const
 {
-    return Handle(handle_) != kNoHandle;
+    return iconvHandle(handle_) != kNoHandle;
 }
 
 QString IconvDecoder::Decode(QByteArrayView bytes)
 {
     if (!IsValid())
         return QString::fromLatin1(bytes);
-    iconv(Handle(handle_), nullptr, nullptr, nullptr, nullptr);
+    iconv(iconvHandle(handle_), nullptr, nullptr, nullptr, nullptr);
     QByteArray utf8;
     char chunk[4096];
     char *input = const_cast<char *>(bytes.data());
@@ -134,7 +134,7 @@ QString IconvDecoder::Decode(QByteArrayView bytes)
     while (inputLeft > 0) {
         char *output = chunk;
         size_t outputLeft = sizeof chunk;
-        const size_t result = iconv(Handle(handle_), &input, &inputLeft, &output, &outputLeft);
+        const size_t result = iconv(iconvHandle(handle_), &input, &inputLeft, &output, &outputLeft);
         utf8.append(chunk, output - chunk);
         if (result != static_cast<size_t>(-1))
             continue;
@@ -145,35 +145,35 @@ QString IconvDecoder::Decode(QByteArrayView bytes)
             break; // a character cut off at the end, or a failure of iconv itself
         ++input;
         --inputLeft;
-        iconv(Handle(handle_), nullptr, nullptr, nullptr, nullptr);
+        iconv(iconvHandle(handle_), nullptr, nullptr, nullptr, nullptr);
     }
     char *output = chunk;
     size_t outputLeft = sizeof chunk;
-    iconv(Handle(handle_), nullptr, nullptr, &output, &outputLeft); // any pending shift state
+    iconv(iconvHandle(handle_), nullptr, nullptr, &output, &outputLeft); // any pending shift state
     utf8.append(chunk, output - chunk);
     return QString::fromUtf8(utf8);
 }
 
 bool CodePageDecoder::IsSupported(int codePage)
 {
-    return codePage == kSymbolCodePage || DecoderFor(codePage) != nullptr;
+    return codePage == kSymbolCodePage || decoderFor(codePage) != nullptr;
 }
 
 QString CodePageDecoder::Decode(int codePage, QByteArrayView bytes)
 {
     if (codePage == kSymbolCodePage)
-        return DecodeSymbol(bytes);
-    IconvDecoder *decoder = DecoderFor(codePage);
+        return decodeSymbol(bytes);
+    IconvDecoder *decoder = decoderFor(codePage);
     if (!decoder)
-        decoder = DecoderFor(kWesternCodePage);
+        decoder = decoderFor(kWesternCodePage);
     return decoder ? decoder->Decode(bytes) : QString::fromLatin1(bytes);
 }
 
-IconvDecoder *CodePageDecoder::DecoderFor(int codePage)
+IconvDecoder *CodePageDecoder::decoderFor(int codePage)
 {
     auto found = decoders_.find(codePage);
     if (found == decoders_.end()) {
-        const char *name = IconvName(codePage);
+        const char *name = iconvName(codePage);
         std::unique_ptr<IconvDecoder> decoder;
         if (name) {
             decoder = std::make_unique<IconvDecoder>(name);
@@ -185,7 +185,7 @@ IconvDecoder *CodePageDecoder::DecoderFor(int codePage)
     return found->second.get();
 }
 
-QString CodePageDecoder::DecodeSymbol(QByteArrayView bytes)
+QString CodePageDecoder::decodeSymbol(QByteArrayView bytes)
 {
     // Symbol fonts draw their own pictures for each byte; apart from the bullet, showing the
     // Western letter is the best a font without those pictures can do. Windows-1252 gives one

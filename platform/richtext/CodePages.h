@@ -42,8 +42,8 @@ public:
     QString Decode(int codePage, QByteArrayView bytes);
 
 private:
-    IconvDecoder *DecoderFor(int codePage);
-    QString DecodeSymbol(QByteArrayView bytes);
+    IconvDecoder *decoderFor(int codePage);
+    QString decodeSymbol(QByteArrayView bytes);
 
     std::map<int, std::unique_ptr<IconvDecoder>> decoders_;
 };

@@ -9,9 +9,9 @@
 
 namespace {
 
-void AppendFrame(const QTextFrame &frame, QStringList &lines);
+void appendFrame(const QTextFrame &frame, QStringList &lines);
 
-QString BlockText(const QTextBlock &block)
+QString blockText(const QTextBlock &block)
 {
     QString text = block.text();
     text.remove(QChar::ObjectReplacementCharacter); // a picture
@@ -21,14 +21,14 @@ QString BlockText(const QTextBlock &block)
 }
 
 // A cell's paragraphs, and the rows of any table nested in it, run together on one line.
-QString CellText(const QTextTableCell &cell)
+QString cellText(const QTextTableCell &cell)
 {
     QStringList lines;
     for (auto it = cell.begin(); !it.atEnd(); ++it) {
         if (const QTextFrame *frame = it.currentFrame())
-            AppendFrame(*frame, lines);
+            appendFrame(*frame, lines);
         else
-            lines.append(BlockText(it.currentBlock()));
+            lines.append(blockText(it.currentBlock()));
     }
     QString text = lines.join(u' ');
     text.replace(u'\n', u' ');
@@ -36,7 +36,7 @@ QString CellText(const QTextTableCell &cell)
     return text.trimmed();
 }
 
-void AppendTable(const QTextTable &table, QStringList &lines)
+void appendTable(const QTextTable &table, QStringList &lines)
 {
     for (int row = 0; row < table.rows(); ++row) {
         QStringList cells;
@@ -44,23 +44,23 @@ void AppendTable(const QTextTable &table, QStringList &lines)
             const QTextTableCell cell = table.cellAt(row, column);
             // A cell merged into its neighbour is part of that neighbour's text.
             if (cell.row() == row && cell.column() == column)
-                cells.append(CellText(cell));
+                cells.append(cellText(cell));
         }
         lines.append(cells.join(u'\t'));
     }
 }
 
-void AppendFrame(const QTextFrame &frame, QStringList &lines)
+void appendFrame(const QTextFrame &frame, QStringList &lines)
 {
     if (const auto *table = qobject_cast<const QTextTable *>(&frame)) {
-        AppendTable(*table, lines);
+        appendTable(*table, lines);
         return;
     }
     for (auto it = frame.begin(); !it.atEnd(); ++it) {
         if (const QTextFrame *child = it.currentFrame())
-            AppendFrame(*child, lines);
+            appendFrame(*child, lines);
         else
-            lines.append(BlockText(it.currentBlock()));
+            lines.append(blockText(it.currentBlock()));
     }
 }
 
@@ -69,6 +69,6 @@ void AppendFrame(const QTextFrame &frame, QStringList &lines)
 QString DocumentToPlainText(const QTextDocument &document)
 {
     QStringList lines;
-    AppendFrame(*document.rootFrame(), lines);
+    appendFrame(*document.rootFrame(), lines);
     return lines.join(u'\n');
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-QString DecodeBytes(const QByteArray &bytes)
+QString decodeBytes(const QByteArray &bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
@@ -24,7 +24,7 @@ QString DecodeBytes(const QByteArray &bytes)
 
 QString DecodePlainText(const QByteArray &bytes)
 {
-    QString text = DecodeBytes(bytes);
+    QString text = decodeBytes(bytes);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(u'\r', u'\n');
     return text;

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-void RtfColorTable::SetComponent(int &component, int value)
+void RtfColorTable::setComponent(int &component, int value)
 {
     component = std::clamp(value, 0, 255);
     given_ = true;
@@ -14,11 +14,11 @@ void RtfColorTable::AddText(QByteArrayView text)
 {
     for (char c : text) {
         if (c == ';')
-            EndEntry();
+            endEntry();
     }
 }
 
-void RtfColorTable::EndEntry()
+void RtfColorTable::endEntry()
 {
     if (colors_.size() < maxColors_) {
         if (given_)

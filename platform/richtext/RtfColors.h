@@ -12,9 +12,9 @@ class RtfColorTable {
 public:
     explicit RtfColorTable(int maxColors) : maxColors_(maxColors) {}
 
-    void SetRed(int value) { SetComponent(red_, value); }
-    void SetGreen(int value) { SetComponent(green_, value); }
-    void SetBlue(int value) { SetComponent(blue_, value); }
+    void SetRed(int value) { setComponent(red_, value); }
+    void SetGreen(int value) { setComponent(green_, value); }
+    void SetBlue(int value) { setComponent(blue_, value); }
     // Text in the table only matters for its semicolons, each of which ends an entry.
     void AddText(QByteArrayView text);
 
@@ -22,8 +22,8 @@ public:
     std::optional<QColor> Find(int index) const;
 
 private:
-    void SetComponent(int &component, int value);
-    void EndEntry();
+    void setComponent(int &component, int value);
+    void endEntry();
 
     QList<std::optional<QColor>> colors_;
     int red_ = 0;

@@ -9,7 +9,7 @@
 
 namespace {
 
-// Rows are added to a table in batches of at most this many cells (see StartRow).
+// Rows are added to a table in batches of at most this many cells (see startRow).
 constexpr int kMaxSpareCells = 2048;
 
 // Qt adds a column cell by cell, in time that grows with the table's size, so only tables up
@@ -28,7 +28,7 @@ constexpr int kBlocksBeforeJoining = 4096;
 constexpr int kMaxJoinedParagraphs = 256;
 constexpr qsizetype kMaxJoinedLength = 8192;
 
-bool SameParagraphFormat(const RtfParagraphFormat &a, const RtfParagraphFormat &b)
+bool sameParagraphFormat(const RtfParagraphFormat &a, const RtfParagraphFormat &b)
 {
     return a.alignment == b.alignment && a.leftIndent == b.leftIndent && a.rightIndent == b.rightIndent &&
            a.firstLineIndent == b.firstLineIndent && a.spaceBefore == b.spaceBefore &&
@@ -38,7 +38,7 @@ bool SameParagraphFormat(const RtfParagraphFormat &a, const RtfParagraphFormat &
 
 // Paragraphs of this format look the same as lines of one block: nothing marks where one
 // paragraph ends and the next begins.
-bool Joinable(const RtfParagraphFormat &format)
+bool joinable(const RtfParagraphFormat &format)
 {
     return format.TableLevel() == 0 && format.firstLineIndent == 0 && format.spaceBefore <= 0 &&
            format.spaceAfter <= 0 && !(format.alignment & Qt::AlignJustify);
@@ -54,17 +54,17 @@ RtfDocumentWriter::RtfDocumentWriter(QTextDocument &document, const RtfTableLimi
 void RtfDocumentWriter::InsertText(const QString &text, const QTextCharFormat &format,
                                    const RtfParagraphFormat &paragraph)
 {
-    if (!PrepareContent(paragraph, format))
+    if (!prepareContent(paragraph, format))
         return;
-    Append(text, format);
+    append(text, format);
     paragraphHasContent_ = true;
 }
 
 void RtfDocumentWriter::InsertImage(const QTextImageFormat &image, const RtfParagraphFormat &paragraph)
 {
-    if (!PrepareContent(paragraph, QTextCharFormat()))
+    if (!prepareContent(paragraph, QTextCharFormat()))
         return;
-    Flush();
+    flush();
     cursor_.insertImage(image);
     ++blockLength_;
     paragraphHasContent_ = true;
@@ -72,9 +72,9 @@ void RtfDocumentWriter::InsertImage(const QTextImageFormat &image, const RtfPara
 
 void RtfDocumentWriter::EndParagraph(const RtfParagraphFormat &paragraph, const QTextCharFormat &format)
 {
-    if (!PrepareContent(paragraph, format))
+    if (!prepareContent(paragraph, format))
         return;
-    ApplyBlockFormat(paragraph);
+    applyBlockFormat(paragraph);
     breakPending_ = true;
     breakFormat_ = format;
 }
@@ -90,20 +90,20 @@ void RtfDocumentWriter::EndCell(int level, const RtfParagraphFormat &paragraph)
     // The cell belongs to the table at `level`, even if its paragraph did not say so.
     RtfParagraphFormat inCell = paragraph;
     inCell.nesting = std::clamp(level, 1, limits_.maxNesting);
-    if (!PrepareContent(inCell, QTextCharFormat()))
+    if (!prepareContent(inCell, QTextCharFormat()))
         return;
-    ApplyBlockFormat(inCell);
+    applyBlockFormat(inCell);
     tables_.back().cellEnded = true;
 }
 
 void RtfDocumentWriter::EndRow(int level)
 {
-    Flush();
+    flush();
     level = std::clamp(level, 1, limits_.maxNesting);
     if (cellLimitReached_ || int(tables_.size()) < level)
         return;
     while (int(tables_.size()) > level)
-        CloseTable();
+        closeTable();
     tables_.back().rowOpen = false;
     tables_.back().cellEnded = false;
     breakPending_ = false;
@@ -111,63 +111,63 @@ void RtfDocumentWriter::EndRow(int level)
 
 void RtfDocumentWriter::Finish(const RtfParagraphFormat &paragraph)
 {
-    Flush();
+    flush();
     if (!cellLimitReached_ && !breakPending_ && paragraphHasContent_)
-        ApplyBlockFormat(paragraph);
+        applyBlockFormat(paragraph);
     for (ActiveTable &open : tables_)
-        TrimRows(open);
+        trimRows(open);
 }
 
-bool RtfDocumentWriter::PrepareContent(const RtfParagraphFormat &paragraph, const QTextCharFormat &format)
+bool RtfDocumentWriter::prepareContent(const RtfParagraphFormat &paragraph, const QTextCharFormat &format)
 {
     if (cellLimitReached_)
         return false;
     const int level = std::min(paragraph.TableLevel(), limits_.maxNesting);
     // Outside tables the cursor only ever moves forward through the text it writes.
     if (level > 0 || !tables_.empty()) {
-        Flush();
-        if (!EnterLevel(level))
+        flush();
+        if (!enterLevel(level))
             return false;
     }
     if (breakPending_) {
-        if (CanJoinBlock(paragraph))
-            JoinBlock();
+        if (canJoinBlock(paragraph))
+            joinBlock();
         else
-            StartBlock(format);
+            startBlock(format);
         breakPending_ = false;
         paragraphHasContent_ = false;
     }
     return true;
 }
 
-bool RtfDocumentWriter::CanJoinBlock(const RtfParagraphFormat &paragraph) const
+bool RtfDocumentWriter::canJoinBlock(const RtfParagraphFormat &paragraph) const
 {
     return blockParagraph_ && tables_.empty() && cursor_.document()->blockCount() >= kBlocksBeforeJoining &&
-           Joinable(paragraph) && SameParagraphFormat(*blockParagraph_, paragraph) &&
+           joinable(paragraph) && sameParagraphFormat(*blockParagraph_, paragraph) &&
            blockParagraphs_ < kMaxJoinedParagraphs && blockLength_ < kMaxJoinedLength;
 }
 
 // The paragraph ended by the pending \par ends in a line separator of its mark's format instead.
-void RtfDocumentWriter::JoinBlock()
+void RtfDocumentWriter::joinBlock()
 {
     if (runText_.isEmpty() || breakFormat_ == runFormat_) {
         lastSeparator_ = cursor_.position() + int(runText_.size());
     } else {
-        Flush();
+        flush();
         lastSeparator_ = cursor_.position();
     }
-    Append(QString(QChar::LineSeparator), breakFormat_);
+    append(QString(QChar::LineSeparator), breakFormat_);
     ++blockParagraphs_;
 }
 
-void RtfDocumentWriter::StartBlock(const QTextCharFormat &format)
+void RtfDocumentWriter::startBlock(const QTextCharFormat &format)
 {
-    Flush();
+    flush();
     cursor_.insertBlock(QTextBlockFormat(), format);
-    EnteredBlock();
+    enteredBlock();
 }
 
-void RtfDocumentWriter::EnteredBlock()
+void RtfDocumentWriter::enteredBlock()
 {
     blockParagraph_.reset();
     blockParagraphs_ = 1;
@@ -175,29 +175,29 @@ void RtfDocumentWriter::EnteredBlock()
     lastSeparator_ = -1;
 }
 
-void RtfDocumentWriter::SplitOffLastParagraph()
+void RtfDocumentWriter::splitOffLastParagraph()
 {
-    Flush();
+    flush();
     QTextCursor separator(cursor_.document());
     separator.setPosition(lastSeparator_);
     separator.setPosition(lastSeparator_ + 1, QTextCursor::KeepAnchor);
     const QTextCharFormat mark = separator.charFormat();
     separator.removeSelectedText();
     separator.insertBlock(ToBlockFormat(*blockParagraph_), mark);
-    EnteredBlock();
+    enteredBlock();
 }
 
-void RtfDocumentWriter::Append(const QString &text, const QTextCharFormat &format)
+void RtfDocumentWriter::append(const QString &text, const QTextCharFormat &format)
 {
     if (!runText_.isEmpty() && !(format == runFormat_))
-        Flush();
+        flush();
     if (runText_.isEmpty())
         runFormat_ = format;
     runText_ += text;
     blockLength_ += text.size();
 }
 
-void RtfDocumentWriter::Flush()
+void RtfDocumentWriter::flush()
 {
     if (runText_.isEmpty())
         return;
@@ -205,31 +205,31 @@ void RtfDocumentWriter::Flush()
     runText_.clear();
 }
 
-bool RtfDocumentWriter::EnterLevel(int level)
+bool RtfDocumentWriter::enterLevel(int level)
 {
     while (int(tables_.size()) > level)
-        CloseTable();
+        closeTable();
     // A table nested deeper goes into the current cell of the table around it.
-    if (!tables_.empty() && !PositionInCell(tables_.back()))
+    if (!tables_.empty() && !positionInCell(tables_.back()))
         return false;
     while (int(tables_.size()) < level) {
-        if (!ReserveCells(kCellsPerTable + DefinedColumns()))
+        if (!reserveCells(kCellsPerTable + definedColumns()))
             return false;
-        OpenTable();
+        openTable();
     }
     return true;
 }
 
-bool RtfDocumentWriter::PositionInCell(ActiveTable &open)
+bool RtfDocumentWriter::positionInCell(ActiveTable &open)
 {
     if (!open.rowOpen)
-        return StartRow(open);
+        return startRow(open);
     if (open.cellEnded)
-        return NextCell(open);
+        return nextCell(open);
     return true;
 }
 
-void RtfDocumentWriter::OpenTable()
+void RtfDocumentWriter::openTable()
 {
     QTextTableFormat format;
     format.setBorder(1);
@@ -240,32 +240,32 @@ void RtfDocumentWriter::OpenTable()
     // Shares of the width rather than the document's absolute widths, so that a table laid
     // out for a page still fits a narrow window.
     format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-    format.setColumnWidthConstraints(ColumnWidths());
+    format.setColumnWidthConstraints(columnWidths());
     // The table follows the paragraph that the pending \par ended, with nothing between.
     breakPending_ = false;
-    QTextTable *table = cursor_.insertTable(1, DefinedColumns(), format);
+    QTextTable *table = cursor_.insertTable(1, definedColumns(), format);
     cursor_ = table->cellAt(0, 0).firstCursorPosition();
-    EnteredBlock();
+    enteredBlock();
     tables_.push_back({table});
     paragraphHasContent_ = false;
 }
 
-void RtfDocumentWriter::CloseTable()
+void RtfDocumentWriter::closeTable()
 {
     QTextTable *table = tables_.back().table;
-    TrimRows(tables_.back());
+    trimRows(tables_.back());
     // Qt keeps a paragraph after every table, inside the enclosing cell for a nested one.
     cursor_ = table->lastCursorPosition();
     cursor_.movePosition(QTextCursor::NextBlock);
-    EnteredBlock();
+    enteredBlock();
     tables_.pop_back();
     breakPending_ = false;
     paragraphHasContent_ = false;
 }
 
-bool RtfDocumentWriter::StartRow(ActiveTable &open)
+bool RtfDocumentWriter::startRow(ActiveTable &open)
 {
-    if (!ReserveCells(open.table->columns()))
+    if (!reserveCells(open.table->columns()))
         return false;
     // Qt works out a table's whole grid again after each change of its rows, so adding rows
     // one at a time would take time growing with the square of their number. Rows are added
@@ -280,20 +280,20 @@ bool RtfDocumentWriter::StartRow(ActiveTable &open)
     open.rowOpen = true;
     open.cellEnded = false;
     cursor_ = open.table->cellAt(open.row, 0).firstCursorPosition();
-    EnteredBlock();
+    enteredBlock();
     breakPending_ = false;
     paragraphHasContent_ = false;
     return true;
 }
 
-void RtfDocumentWriter::TrimRows(ActiveTable &open)
+void RtfDocumentWriter::trimRows(ActiveTable &open)
 {
     const int spare = open.table->rows() - (open.row + 1);
     if (spare > 0)
         open.table->removeRows(open.row + 1, spare);
 }
 
-bool RtfDocumentWriter::NextCell(ActiveTable &open)
+bool RtfDocumentWriter::nextCell(ActiveTable &open)
 {
     open.cellEnded = false;
     if (open.column + 1 >= open.table->columns()) {
@@ -301,11 +301,11 @@ bool RtfDocumentWriter::NextCell(ActiveTable &open)
         if (columns >= limits_.maxColumns || open.table->rows() * columns > kMaxCellsToWiden) {
             // Cells beyond what the table can take go on as paragraphs of the row's last cell.
             cursor_ = open.table->cellAt(open.row, open.column).lastCursorPosition();
-            EnteredBlock();
+            enteredBlock();
             breakPending_ = true;
             return true;
         }
-        if (!ReserveCells(open.table->rows()))
+        if (!reserveCells(open.table->rows()))
             return false;
         open.table->appendColumns(1);
         // The row definition did not foresee this column; let Qt share the width out.
@@ -315,13 +315,13 @@ bool RtfDocumentWriter::NextCell(ActiveTable &open)
     }
     ++open.column;
     cursor_ = open.table->cellAt(open.row, open.column).firstCursorPosition();
-    EnteredBlock();
+    enteredBlock();
     breakPending_ = false;
     paragraphHasContent_ = false;
     return true;
 }
 
-bool RtfDocumentWriter::ReserveCells(qint64 count)
+bool RtfDocumentWriter::reserveCells(qint64 count)
 {
     if (cells_ + count > limits_.maxCells) {
         cellLimitReached_ = true;
@@ -337,12 +337,12 @@ void RtfDocumentWriter::DefineCell(int rightEdge)
         cellEdges_.push_back(rightEdge);
 }
 
-int RtfDocumentWriter::DefinedColumns() const
+int RtfDocumentWriter::definedColumns() const
 {
     return std::max(int(cellEdges_.size()), 1);
 }
 
-QList<QTextLength> RtfDocumentWriter::ColumnWidths() const
+QList<QTextLength> RtfDocumentWriter::columnWidths() const
 {
     QList<QTextLength> widths;
     if (cellEdges_.empty())
@@ -359,12 +359,12 @@ QList<QTextLength> RtfDocumentWriter::ColumnWidths() const
     return widths;
 }
 
-void RtfDocumentWriter::ApplyBlockFormat(const RtfParagraphFormat &paragraph)
+void RtfDocumentWriter::applyBlockFormat(const RtfParagraphFormat &paragraph)
 {
     // A joined paragraph whose format changed before its end becomes a block of its own.
-    if (blockParagraphs_ > 1 && !SameParagraphFormat(*blockParagraph_, paragraph))
-        SplitOffLastParagraph();
-    if (blockParagraph_ && SameParagraphFormat(*blockParagraph_, paragraph))
+    if (blockParagraphs_ > 1 && !sameParagraphFormat(*blockParagraph_, paragraph))
+        splitOffLastParagraph();
+    if (blockParagraph_ && sameParagraphFormat(*blockParagraph_, paragraph))
         return;
     cursor_.setBlockFormat(ToBlockFormat(paragraph));
     blockParagraph_ = paragraph;

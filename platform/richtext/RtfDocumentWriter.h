@@ -66,30 +66,30 @@ private:
     // Moves the cursor to where content at the paragraph's table level goes, opening and
     // closing tables, rows and cells as needed, and starts the pending new paragraph, whose
     // mark takes `format`. False once the cell limit is reached.
-    bool PrepareContent(const RtfParagraphFormat &paragraph, const QTextCharFormat &format);
-    bool EnterLevel(int level);
+    bool prepareContent(const RtfParagraphFormat &paragraph, const QTextCharFormat &format);
+    bool enterLevel(int level);
     // Moves into the cell that the table's next content belongs to: after \row a new row,
     // after \cell the next cell.
-    bool PositionInCell(ActiveTable &open);
-    void OpenTable();
-    void CloseTable();
-    bool StartRow(ActiveTable &open);
-    void TrimRows(ActiveTable &open);
-    bool NextCell(ActiveTable &open);
-    bool ReserveCells(qint64 count);
-    void ApplyBlockFormat(const RtfParagraphFormat &paragraph);
+    bool positionInCell(ActiveTable &open);
+    void openTable();
+    void closeTable();
+    bool startRow(ActiveTable &open);
+    void trimRows(ActiveTable &open);
+    bool nextCell(ActiveTable &open);
+    bool reserveCells(qint64 count);
+    void applyBlockFormat(const RtfParagraphFormat &paragraph);
     // Text waits in runText_ while it keeps one format, and goes into the document in one piece.
-    void Append(const QString &text, const QTextCharFormat &format);
-    void Flush();
-    bool CanJoinBlock(const RtfParagraphFormat &paragraph) const;
-    void JoinBlock();
-    void StartBlock(const QTextCharFormat &format);
+    void append(const QString &text, const QTextCharFormat &format);
+    void flush();
+    bool canJoinBlock(const RtfParagraphFormat &paragraph) const;
+    void joinBlock();
+    void startBlock(const QTextCharFormat &format);
     // The cursor is in a block whose paragraphs this writer did not join.
-    void EnteredBlock();
+    void enteredBlock();
     // Turns the last paragraph joined into the block into a block of its own.
-    void SplitOffLastParagraph();
-    int DefinedColumns() const;
-    QList<QTextLength> ColumnWidths() const;
+    void splitOffLastParagraph();
+    int definedColumns() const;
+    QList<QTextLength> columnWidths() const;
 
     QTextCursor cursor_;
     std::vector<ActiveTable> tables_;

@@ -12,7 +12,7 @@
 namespace {
 
 // A toggle such as \b is on without a parameter and off with \b0.
-bool Toggle(bool hasParameter, int parameter)
+bool toggle(bool hasParameter, int parameter)
 {
     return !hasParameter || parameter != 0;
 }
@@ -30,7 +30,7 @@ constexpr size_t kMaxTabStops = 64;
 // The seed is chosen afresh for each run, so no document can aim at equal numbers.
 constexpr int kFormatKeyProperty = QTextFormat::UserProperty + 1;
 
-int CharacterKey(const RtfCharacterFormat &format, const RtfFont *font)
+int characterKey(const RtfCharacterFormat &format, const RtfFont *font)
 {
     return int(qHashMulti(QHashSeed::globalSeed(), format.bold, format.italic, format.underline,
                           format.strike, format.hidden, int(format.capitalization), int(format.position),
@@ -38,20 +38,20 @@ int CharacterKey(const RtfCharacterFormat &format, const RtfFont *font)
                           font ? font->name : QString()));
 }
 
-int ParagraphKey(const RtfParagraphFormat &format)
+int paragraphKey(const RtfParagraphFormat &format)
 {
     return int(qHashMulti(QHashSeed::globalSeed(), int(format.alignment), format.leftIndent,
                           format.rightIndent, format.firstLineIndent, format.spaceBefore, format.spaceAfter,
                           qHashRange(format.tabStops.begin(), format.tabStops.end())));
 }
 
-int Indent(int twips)
+int indent(int twips)
 {
     return std::clamp(twips, -kMaxIndent, kMaxIndent);
 }
 
 // Text documents measure in pixels at 96 per inch; a twip is 1/1440 inch.
-qreal TwipsToPixels(int twips)
+qreal twipsToPixels(int twips)
 {
     return twips / 15.0;
 }
@@ -61,7 +61,7 @@ qreal TwipsToPixels(int twips)
 bool ApplyCharacterWord(RtfCharacterFormat &format, RtfKeyword keyword, bool hasParameter, int parameter)
 {
     using Position = RtfCharacterFormat::Position;
-    const bool on = Toggle(hasParameter, parameter);
+    const bool on = toggle(hasParameter, parameter);
     switch (keyword) {
     case RtfKeyword::Plain:
         format = RtfCharacterFormat();
@@ -143,23 +143,23 @@ bool ApplyParagraphWord(RtfParagraphFormat &format, RtfKeyword keyword, bool has
         format.alignment = Qt::AlignJustify;
         return true;
     case RtfKeyword::LeftIndent:
-        format.leftIndent = Indent(value);
+        format.leftIndent = indent(value);
         return true;
     case RtfKeyword::RightIndent:
-        format.rightIndent = Indent(value);
+        format.rightIndent = indent(value);
         return true;
     case RtfKeyword::FirstLineIndent:
-        format.firstLineIndent = Indent(value);
+        format.firstLineIndent = indent(value);
         return true;
     case RtfKeyword::SpaceBefore:
-        format.spaceBefore = Indent(value);
+        format.spaceBefore = indent(value);
         return true;
     case RtfKeyword::SpaceAfter:
-        format.spaceAfter = Indent(value);
+        format.spaceAfter = indent(value);
         return true;
     case RtfKeyword::TabStop:
         if (format.tabStops.size() < kMaxTabStops)
-            format.tabStops.push_back(Indent(value));
+            format.tabStops.push_back(indent(value));
         return true;
     case RtfKeyword::InTable:
         format.inTable = true;
@@ -198,13 +198,13 @@ QTextCharFormat ToCharFormat(const RtfCharacterFormat &format, const RtfFont *fo
         result.setForeground(*color);
     if (const std::optional<QColor> color = colors.Find(format.background))
         result.setBackground(*color);
-    result.setProperty(kFormatKeyProperty, CharacterKey(format, font));
+    result.setProperty(kFormatKeyProperty, characterKey(format, font));
     return result;
 }
 
 namespace {
 
-QList<QTextOption::Tab> TabPositions(const RtfParagraphFormat &format, int left, int firstLine)
+QList<QTextOption::Tab> tabPositions(const RtfParagraphFormat &format, int left, int firstLine)
 {
     // Qt measures tab positions from where the first line starts, RTF from the area's edge.
     // A hanging first line has a tab stop where the other lines start, as in word
@@ -220,7 +220,7 @@ QList<QTextOption::Tab> TabPositions(const RtfParagraphFormat &format, int left,
     std::sort(stops.begin(), stops.end());
     QList<QTextOption::Tab> tabs;
     for (int stop : stops)
-        tabs.append(QTextOption::Tab(TwipsToPixels(stop), QTextOption::LeftTab));
+        tabs.append(QTextOption::Tab(twipsToPixels(stop), QTextOption::LeftTab));
     return tabs;
 }
 
@@ -234,14 +234,14 @@ QTextBlockFormat ToBlockFormat(const RtfParagraphFormat &format)
     // left of the others, but not beyond the area's edge either.
     const int left = std::max(format.leftIndent, 0);
     const int firstLine = std::max(format.firstLineIndent, -left);
-    result.setLeftMargin(TwipsToPixels(left));
-    result.setRightMargin(TwipsToPixels(std::max(format.rightIndent, 0)));
-    result.setTextIndent(TwipsToPixels(firstLine));
-    const QList<QTextOption::Tab> tabs = TabPositions(format, left, firstLine);
+    result.setLeftMargin(twipsToPixels(left));
+    result.setRightMargin(twipsToPixels(std::max(format.rightIndent, 0)));
+    result.setTextIndent(twipsToPixels(firstLine));
+    const QList<QTextOption::Tab> tabs = tabPositions(format, left, firstLine);
     if (!tabs.isEmpty())
         result.setTabPositions(tabs);
-    result.setProperty(kFormatKeyProperty, ParagraphKey(format));
-    result.setTopMargin(TwipsToPixels(std::max(format.spaceBefore, 0)));
-    result.setBottomMargin(TwipsToPixels(std::max(format.spaceAfter, 0)));
+    result.setProperty(kFormatKeyProperty, paragraphKey(format));
+    result.setTopMargin(twipsToPixels(std::max(format.spaceBefore, 0)));
+    result.setBottomMargin(twipsToPixels(std::max(format.spaceAfter, 0)));
     return result;
 }

@@ -10,24 +10,24 @@ namespace {
 
 constexpr char16_t kReplacement = u'\uFFFD';
 
-bool IsHighSurrogate(char32_t c)
+bool isHighSurrogate(char32_t c)
 {
     return c >= 0xD800 && c <= 0xDBFF;
 }
 
-bool IsLowSurrogate(char32_t c)
+bool isLowSurrogate(char32_t c)
 {
     return c >= 0xDC00 && c <= 0xDFFF;
 }
 
 // Symbol fonts address their glyphs as U+F020 to U+F0FF in \u, the byte plus F000.
-bool IsSymbolFontCode(char32_t c)
+bool isSymbolFontCode(char32_t c)
 {
     return c >= 0xF020 && c <= 0xF0FF;
 }
 
 // Control characters other than the tab would show as boxes or break the layout.
-bool IsShown(char32_t c)
+bool isShown(char32_t c)
 {
     return c >= 0x20 || c == u'\t';
 }
@@ -46,7 +46,7 @@ RtfReadResult RtfInterpreter::Run(QByteArrayView bytes)
     RtfTokenizer tokenizer(bytes);
     bool closed = false;
     for (RtfToken token = tokenizer.Next(); token.kind != RtfToken::Kind::End; token = tokenizer.Next()) {
-        if (!Dispatch(token)) {
+        if (!dispatch(token)) {
             closed = true;
             break;
         }
@@ -54,42 +54,42 @@ RtfReadResult RtfInterpreter::Run(QByteArrayView bytes)
             break;
     }
     if (!stack_.empty())
-        FlushText();
-    writer_.Finish(stack_.empty() ? lastParagraph_ : State().paragraph);
+        flushText();
+    writer_.Finish(stack_.empty() ? lastParagraph_ : currentGroup().paragraph);
     result_.complete = closed && !cutShort_ && !writer_.CellLimitReached();
     return result_;
 }
 
-bool RtfInterpreter::Dispatch(const RtfToken &token)
+bool RtfInterpreter::dispatch(const RtfToken &token)
 {
     if (skippedDepth_ > 0) {
-        SkipToken(token);
+        skipToken(token);
     } else if (ignorableNext_ && token.kind != RtfToken::Kind::ControlWord) {
         // \* must be followed by the destination's word; without one, the group is unknown.
-        SkipGroup();
-        SkipToken(token);
+        skipGroup();
+        skipToken(token);
     } else {
         switch (token.kind) {
         case RtfToken::Kind::GroupStart:
-            OpenGroup();
+            openGroup();
             break;
         case RtfToken::Kind::GroupEnd:
-            CloseGroup();
+            closeGroup();
             break;
         case RtfToken::Kind::ControlWord:
-            OnControlWord(token);
+            onControlWord(token);
             break;
         case RtfToken::Kind::ControlSymbol:
-            OnControlSymbol(token.symbol);
+            onControlSymbol(token.symbol);
             break;
         case RtfToken::Kind::Text:
-            OnText(token.data);
+            onText(token.data);
             break;
         case RtfToken::Kind::HexByte:
-            OnHexByte(token.byte);
+            onHexByte(token.byte);
             break;
         case RtfToken::Kind::Binary:
-            OnBinary(token.data);
+            onBinary(token.data);
             break;
         case RtfToken::Kind::End:
             break;
@@ -98,7 +98,7 @@ bool RtfInterpreter::Dispatch(const RtfToken &token)
     return skippedDepth_ > 0 || !stack_.empty();
 }
 
-void RtfInterpreter::SkipToken(const RtfToken &token)
+void RtfInterpreter::skipToken(const RtfToken &token)
 {
     if (token.kind == RtfToken::Kind::GroupStart)
         ++skippedDepth_;
@@ -106,10 +106,10 @@ void RtfInterpreter::SkipToken(const RtfToken &token)
         --skippedDepth_;
 }
 
-void RtfInterpreter::OpenGroup()
+void RtfInterpreter::openGroup()
 {
     if (!stack_.empty())
-        FlushText();
+        flushText();
     fallbackToSkip_ = 0;
     ignorableNext_ = false;
     if (int(stack_.size()) >= limits_.maxGroupDepth) {
@@ -117,42 +117,42 @@ void RtfInterpreter::OpenGroup()
         skippedDepth_ = 1;
         return;
     }
-    stack_.push_back(stack_.empty() ? GroupState() : State());
+    stack_.push_back(stack_.empty() ? GroupState() : currentGroup());
 }
 
-void RtfInterpreter::CloseGroup()
+void RtfInterpreter::closeGroup()
 {
-    FlushText();
+    flushText();
     fallbackToSkip_ = 0;
     ignorableNext_ = false;
     if (picture_ && stack_.size() == pictureDepth_)
-        EndPicture();
-    if (State().destination == Destination::FontTable) {
+        endPicture();
+    if (currentGroup().destination == Destination::FontTable) {
         fonts_.EndFont();
-        TablesChanged();
+        tablesChanged();
     }
     if (stack_.size() == 1)
-        lastParagraph_ = State().paragraph;
+        lastParagraph_ = currentGroup().paragraph;
     stack_.pop_back();
 }
 
-void RtfInterpreter::SkipGroup()
+void RtfInterpreter::skipGroup()
 {
-    FlushText();
+    flushText();
     ignorableNext_ = false;
     if (picture_ && stack_.size() == pictureDepth_)
         picture_.reset();
     if (stack_.size() == 1)
-        lastParagraph_ = State().paragraph;
+        lastParagraph_ = currentGroup().paragraph;
     stack_.pop_back();
     skippedDepth_ = 1;
 }
 
-void RtfInterpreter::OnControlWord(const RtfToken &token)
+void RtfInterpreter::onControlWord(const RtfToken &token)
 {
     const RtfKeywordInfo info = LookUpKeyword(token.word);
     if (info.keyword == RtfKeyword::Unicode && !ignorableNext_) {
-        OnUnicode(token.parameter);
+        onUnicode(token.parameter);
         return;
     }
     // A control word, even an unknown one, is not one of the characters after \u that stand
@@ -160,37 +160,37 @@ void RtfInterpreter::OnControlWord(const RtfToken &token)
     fallbackToSkip_ = 0;
     if (info.keyword == RtfKeyword::Unknown && !ignorableNext_)
         return;
-    FlushText();
+    flushText();
     if (ignorableNext_) {
         ignorableNext_ = false;
-        if (!OnDestinationWord(info.keyword))
-            SkipGroup();
+        if (!onDestinationWord(info.keyword))
+            skipGroup();
         return;
     }
-    if (OnDestinationWord(info.keyword) || OnDocumentWord(info.keyword, token.hasParameter, token.parameter))
+    if (onDestinationWord(info.keyword) || onDocumentWord(info.keyword, token.hasParameter, token.parameter))
         return;
-    switch (State().destination) {
+    switch (currentGroup().destination) {
     case Destination::FontTable:
-        OnFontTableWord(info.keyword, token.parameter);
+        onFontTableWord(info.keyword, token.parameter);
         break;
     case Destination::ColorTable:
-        OnColorTableWord(info.keyword, token.parameter);
+        onColorTableWord(info.keyword, token.parameter);
         break;
     case Destination::Picture:
-        OnPictureWord(info.keyword, token.parameter);
+        onPictureWord(info.keyword, token.parameter);
         break;
     case Destination::Body:
-        OnBodyWord(info, token.hasParameter, token.parameter);
+        onBodyWord(info, token.hasParameter, token.parameter);
         break;
     }
 }
 
-bool RtfInterpreter::OnDestinationWord(RtfKeyword keyword)
+bool RtfInterpreter::onDestinationWord(RtfKeyword keyword)
 {
-    GroupState &state = State();
+    GroupState &state = currentGroup();
     switch (keyword) {
     case RtfKeyword::SkippedDestination:
-        SkipGroup();
+        skipGroup();
         return true;
     case RtfKeyword::FontTable:
         state.destination = Destination::FontTable;
@@ -199,7 +199,7 @@ bool RtfInterpreter::OnDestinationWord(RtfKeyword keyword)
         state.destination = Destination::ColorTable;
         return true;
     case RtfKeyword::Picture:
-        BeginPicture();
+        beginPicture();
         return true;
     case RtfKeyword::ListText:
         state.listText = true;
@@ -214,7 +214,7 @@ bool RtfInterpreter::OnDestinationWord(RtfKeyword keyword)
     }
 }
 
-bool RtfInterpreter::OnDocumentWord(RtfKeyword keyword, bool hasParameter, int parameter)
+bool RtfInterpreter::onDocumentWord(RtfKeyword keyword, bool hasParameter, int parameter)
 {
     switch (keyword) {
     case RtfKeyword::AnsiCodePage:
@@ -236,19 +236,19 @@ bool RtfInterpreter::OnDocumentWord(RtfKeyword keyword, bool hasParameter, int p
         return true;
     case RtfKeyword::DefaultFont:
         defaultFont_ = hasParameter ? parameter : -1;
-        TablesChanged();
+        tablesChanged();
         return true;
     case RtfKeyword::UnicodeSkip:
-        State().unicodeSkip = std::max(parameter, 0);
+        currentGroup().unicodeSkip = std::max(parameter, 0);
         return true;
     default:
         return false;
     }
 }
 
-void RtfInterpreter::OnFontTableWord(RtfKeyword keyword, int parameter)
+void RtfInterpreter::onFontTableWord(RtfKeyword keyword, int parameter)
 {
-    TablesChanged();
+    tablesChanged();
     switch (keyword) {
     case RtfKeyword::Font:
         fonts_.BeginFont(parameter);
@@ -264,9 +264,9 @@ void RtfInterpreter::OnFontTableWord(RtfKeyword keyword, int parameter)
     }
 }
 
-void RtfInterpreter::OnColorTableWord(RtfKeyword keyword, int parameter)
+void RtfInterpreter::onColorTableWord(RtfKeyword keyword, int parameter)
 {
-    TablesChanged();
+    tablesChanged();
     switch (keyword) {
     case RtfKeyword::Red:
         colors_.SetRed(parameter);
@@ -282,7 +282,7 @@ void RtfInterpreter::OnColorTableWord(RtfKeyword keyword, int parameter)
     }
 }
 
-void RtfInterpreter::OnPictureWord(RtfKeyword keyword, int parameter)
+void RtfInterpreter::onPictureWord(RtfKeyword keyword, int parameter)
 {
     if (!picture_)
         return;
@@ -304,28 +304,28 @@ void RtfInterpreter::OnPictureWord(RtfKeyword keyword, int parameter)
     }
 }
 
-void RtfInterpreter::OnBodyWord(const RtfKeywordInfo &info, bool hasParameter, int parameter)
+void RtfInterpreter::onBodyWord(const RtfKeywordInfo &info, bool hasParameter, int parameter)
 {
-    GroupState &state = State();
+    GroupState &state = currentGroup();
     if (ApplyCharacterWord(state.character, info.keyword, hasParameter, parameter) ||
         ApplyParagraphWord(state.paragraph, info.keyword, hasParameter, parameter))
         return;
     const RtfParagraphFormat &paragraph = state.paragraph;
     switch (info.keyword) {
     case RtfKeyword::Paragraph:
-        writer_.EndParagraph(paragraph, CurrentCharFormat());
+        writer_.EndParagraph(paragraph, currentCharFormat());
         break;
     case RtfKeyword::SoftBreak:
-        writer_.SoftBreak(paragraph, CurrentCharFormat());
+        writer_.SoftBreak(paragraph, currentCharFormat());
         break;
     case RtfKeyword::Line:
-        AppendCharacter(QChar::LineSeparator);
+        appendCharacter(QChar::LineSeparator);
         break;
     case RtfKeyword::Tab:
-        AppendCharacter(u'\t');
+        appendCharacter(u'\t');
         break;
     case RtfKeyword::Character:
-        AppendCharacter(info.character);
+        appendCharacter(info.character);
         break;
     case RtfKeyword::Cell:
         writer_.EndCell(1, paragraph);
@@ -350,117 +350,118 @@ void RtfInterpreter::OnBodyWord(const RtfKeywordInfo &info, bool hasParameter, i
     }
 }
 
-void RtfInterpreter::OnControlSymbol(char symbol)
+void RtfInterpreter::onControlSymbol(char symbol)
 {
     if (symbol == '\\' || symbol == '{' || symbol == '}') {
-        if (!SkipFallback())
-            OnText(QByteArrayView(&symbol, 1));
+        if (!skipFallback())
+            onText(QByteArrayView(&symbol, 1));
         return;
     }
     if (symbol == '~' || symbol == '_') {
-        if (!SkipFallback() && State().destination == Destination::Body)
-            AppendCharacter(symbol == '~' ? u'\u00A0' : u'\u2011');
+        if (!skipFallback() && currentGroup().destination == Destination::Body)
+            appendCharacter(symbol == '~' ? u'\u00A0' : u'\u2011');
         return;
     }
     fallbackToSkip_ = 0;
     if (symbol == '*') {
         ignorableNext_ = true;
-    } else if (symbol == '\n' && State().destination == Destination::Body) {
-        FlushText();
-        writer_.EndParagraph(State().paragraph, CurrentCharFormat());
+    } else if (symbol == '\n' && currentGroup().destination == Destination::Body) {
+        flushText();
+        writer_.EndParagraph(currentGroup().paragraph, currentCharFormat());
     }
 }
 
-void RtfInterpreter::OnText(QByteArrayView bytes)
+void RtfInterpreter::onText(QByteArrayView bytes)
 {
     const qsizetype skipped = std::min<qsizetype>(fallbackToSkip_, bytes.size());
     fallbackToSkip_ -= int(skipped);
     bytes = bytes.sliced(skipped);
     if (bytes.isEmpty())
         return;
-    switch (State().destination) {
+    switch (currentGroup().destination) {
     case Destination::Picture:
         if (picture_)
             picture_->AddHexDigits(bytes);
         break;
     case Destination::ColorTable:
         colors_.AddText(bytes);
-        TablesChanged();
+        tablesChanged();
         break;
     default:
-        ResolveSurrogate();
+        resolveSurrogate();
         pendingBytes_.append(bytes);
         break;
     }
 }
 
-void RtfInterpreter::OnHexByte(unsigned char byte)
+void RtfInterpreter::onHexByte(unsigned char byte)
 {
-    if (SkipFallback())
+    if (skipFallback())
         return;
     const char c = static_cast<char>(byte);
-    OnText(QByteArrayView(&c, 1));
+    onText(QByteArrayView(&c, 1));
 }
 
-void RtfInterpreter::OnBinary(QByteArrayView bytes)
+void RtfInterpreter::onBinary(QByteArrayView bytes)
 {
-    if (SkipFallback())
+    if (skipFallback())
         return;
-    if (State().destination == Destination::Picture && picture_)
+    if (currentGroup().destination == Destination::Picture && picture_)
         picture_->AddBinary(bytes);
 }
 
-void RtfInterpreter::OnUnicode(int parameter)
+void RtfInterpreter::onUnicode(int parameter)
 {
     fallbackToSkip_ = 0;
     // Writers give \u as a signed 16-bit number; some give larger code points as they are.
     const long long code = parameter < 0 ? parameter + 65536LL : parameter;
     if (code >= 0 && code <= 0x10FFFF)
-        AppendCharacter(static_cast<char32_t>(code));
+        appendCharacter(static_cast<char32_t>(code));
     else
-        AppendCharacter(kReplacement);
-    fallbackToSkip_ = State().unicodeSkip;
+        appendCharacter(kReplacement);
+    fallbackToSkip_ = currentGroup().unicodeSkip;
 }
 
-void RtfInterpreter::AppendCharacter(char32_t character)
+void RtfInterpreter::appendCharacter(char32_t character)
 {
-    if (State().destination == Destination::Picture || State().destination == Destination::ColorTable)
+    if (currentGroup().destination == Destination::Picture ||
+        currentGroup().destination == Destination::ColorTable)
         return;
-    if (highSurrogate_ && IsLowSurrogate(character)) {
-        DecodePendingBytes();
+    if (highSurrogate_ && isLowSurrogate(character)) {
+        decodePendingBytes();
         pendingText_ += QChar(highSurrogate_);
         pendingText_ += QChar(char16_t(character));
         highSurrogate_ = 0;
         return;
     }
-    ResolveSurrogate();
-    if (IsHighSurrogate(character)) {
+    resolveSurrogate();
+    if (isHighSurrogate(character)) {
         highSurrogate_ = char16_t(character);
         return;
     }
-    if (IsLowSurrogate(character))
+    if (isLowSurrogate(character))
         character = kReplacement;
-    if (IsSymbolFontCode(character) && CurrentCodePage() == kSymbolCodePage) {
+    if (isSymbolFontCode(character) && currentCodePage() == kSymbolCodePage) {
         const char byte = static_cast<char>(character - 0xF000);
-        OnText(QByteArrayView(&byte, 1));
+        onText(QByteArrayView(&byte, 1));
         return;
     }
-    if (!IsShown(character))
+    if (!isShown(character))
         return;
-    DecodePendingBytes();
+    decodePendingBytes();
     pendingText_ += QString::fromUcs4(&character, 1);
 }
 
-void RtfInterpreter::ResolveSurrogate()
+void RtfInterpreter::resolveSurrogate()
 {
     if (!highSurrogate_)
         return;
     highSurrogate_ = 0;
-    DecodePendingBytes();
+    decodePendingBytes();
     pendingText_ += QChar(kReplacement);
 }
 
-bool RtfInterpreter::SkipFallback()
+bool RtfInterpreter::skipFallback()
 {
     if (fallbackToSkip_ <= 0)
         return false;
@@ -468,13 +469,13 @@ bool RtfInterpreter::SkipFallback()
     return true;
 }
 
-void RtfInterpreter::DecodePendingBytes()
+void RtfInterpreter::decodePendingBytes()
 {
     if (pendingBytes_.isEmpty())
         return;
-    const int codePage = CurrentCodePage();
+    const int codePage = currentCodePage();
     QString text;
-    if (codePage == kSymbolCodePage && State().listText) {
+    if (codePage == kSymbolCodePage && currentGroup().listText) {
         // A bullet drawn from a symbol font: show it as the bullet it stands for.
         for (char c : std::as_const(pendingBytes_))
             text += (c == ' ' || c == '\t') ? QLatin1Char(c) : QChar(u'\u2022');
@@ -482,34 +483,34 @@ void RtfInterpreter::DecodePendingBytes()
         text = decoder_.Decode(codePage, pendingBytes_);
         // List text is a number or a bullet; a bullet byte that its font's code page does
         // not know (LibreOffice gives OpenSymbol a Japanese character set) is still a bullet.
-        if (State().listText)
+        if (currentGroup().listText)
             text.replace(QChar(kReplacement), QChar(u'\u2022'));
     }
     for (QChar c : std::as_const(text)) {
-        if (IsShown(c.unicode()))
+        if (isShown(c.unicode()))
             pendingText_ += c;
     }
     pendingBytes_.clear();
 }
 
-void RtfInterpreter::FlushText()
+void RtfInterpreter::flushText()
 {
-    ResolveSurrogate();
-    DecodePendingBytes();
+    resolveSurrogate();
+    decodePendingBytes();
     if (pendingText_.isEmpty())
         return;
-    const GroupState &state = State();
+    const GroupState &state = currentGroup();
     if (state.destination == Destination::FontTable) {
         fonts_.AddNameText(pendingText_);
-        TablesChanged();
+        tablesChanged();
     } else if (state.destination == Destination::Body && !state.character.hidden)
-        writer_.InsertText(pendingText_, CurrentCharFormat(), state.paragraph);
+        writer_.InsertText(pendingText_, currentCharFormat(), state.paragraph);
     pendingText_.clear();
 }
 
-int RtfInterpreter::CurrentCodePage() const
+int RtfInterpreter::currentCodePage() const
 {
-    const GroupState &state = State();
+    const GroupState &state = currentGroup();
     if (state.destination == Destination::FontTable)
         return fonts_.PendingCodePage() ? fonts_.PendingCodePage() : documentCodePage_;
     const int number = state.character.font >= 0 ? state.character.font : defaultFont_;
@@ -517,9 +518,9 @@ int RtfInterpreter::CurrentCodePage() const
     return (font && font->codePage) ? font->codePage : documentCodePage_;
 }
 
-QTextCharFormat RtfInterpreter::CurrentCharFormat()
+QTextCharFormat RtfInterpreter::currentCharFormat()
 {
-    const RtfCharacterFormat &format = State().character;
+    const RtfCharacterFormat &format = currentGroup().character;
     if (charFormatCached_ && format == cachedCharacter_)
         return cachedCharFormat_;
     cachedCharFormat_ =
@@ -529,16 +530,16 @@ QTextCharFormat RtfInterpreter::CurrentCharFormat()
     return cachedCharFormat_;
 }
 
-void RtfInterpreter::BeginPicture()
+void RtfInterpreter::beginPicture()
 {
     if (picture_)
         return; // a picture inside a picture is just more of its data
-    State().destination = Destination::Picture;
+    currentGroup().destination = Destination::Picture;
     picture_ = std::make_unique<RtfPicture>();
     pictureDepth_ = stack_.size();
 }
 
-void RtfInterpreter::EndPicture()
+void RtfInterpreter::endPicture()
 {
     const std::unique_ptr<RtfPicture> picture = std::move(picture_);
     const qint64 allowed = std::min(limits_.maxPicturePixels, limits_.maxTotalPicturePixels - picturePixels_);
@@ -555,5 +556,5 @@ void RtfInterpreter::EndPicture()
     const QSizeF size = picture->DisplaySize(image);
     format.setWidth(size.width());
     format.setHeight(size.height());
-    writer_.InsertImage(format, State().paragraph);
+    writer_.InsertImage(format, currentGroup().paragraph);
 }

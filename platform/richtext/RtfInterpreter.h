@@ -34,47 +34,47 @@ private:
     };
 
     // Returns false once the outermost group has closed.
-    bool Dispatch(const RtfToken &token);
-    void SkipToken(const RtfToken &token);
+    bool dispatch(const RtfToken &token);
+    void skipToken(const RtfToken &token);
 
-    void OpenGroup();
-    void CloseGroup();
-    void SkipGroup();
+    void openGroup();
+    void closeGroup();
+    void skipGroup();
 
-    void OnControlWord(const RtfToken &token);
-    void OnControlSymbol(char symbol);
-    void OnText(QByteArrayView bytes);
-    void OnHexByte(unsigned char byte);
-    void OnBinary(QByteArrayView bytes);
+    void onControlWord(const RtfToken &token);
+    void onControlSymbol(char symbol);
+    void onText(QByteArrayView bytes);
+    void onHexByte(unsigned char byte);
+    void onBinary(QByteArrayView bytes);
 
-    bool OnDestinationWord(RtfKeyword keyword);
-    bool OnDocumentWord(RtfKeyword keyword, bool hasParameter, int parameter);
-    void OnFontTableWord(RtfKeyword keyword, int parameter);
-    void OnColorTableWord(RtfKeyword keyword, int parameter);
-    void OnPictureWord(RtfKeyword keyword, int parameter);
-    void OnBodyWord(const RtfKeywordInfo &info, bool hasParameter, int parameter);
+    bool onDestinationWord(RtfKeyword keyword);
+    bool onDocumentWord(RtfKeyword keyword, bool hasParameter, int parameter);
+    void onFontTableWord(RtfKeyword keyword, int parameter);
+    void onColorTableWord(RtfKeyword keyword, int parameter);
+    void onPictureWord(RtfKeyword keyword, int parameter);
+    void onBodyWord(const RtfKeywordInfo &info, bool hasParameter, int parameter);
 
     // Unicode text: \uN, surrogate pairs, and the fallback characters it makes the reader skip.
-    void OnUnicode(int parameter);
-    void AppendCharacter(char32_t character);
-    void ResolveSurrogate();
-    bool SkipFallback();
+    void onUnicode(int parameter);
+    void appendCharacter(char32_t character);
+    void resolveSurrogate();
+    bool skipFallback();
 
     // Text waits in pendingBytes_ (undecoded, all in one code page) and pendingText_ until
     // something other than text comes, then goes to the destination in one piece.
-    void DecodePendingBytes();
-    void FlushText();
-    int CurrentCodePage() const;
+    void decodePendingBytes();
+    void flushText();
+    int currentCodePage() const;
     // The Qt format of the current character properties. Every paragraph end asks for it, so
     // the last one made is kept until the properties or the font and colour tables change.
-    QTextCharFormat CurrentCharFormat();
-    void TablesChanged() { charFormatCached_ = false; }
+    QTextCharFormat currentCharFormat();
+    void tablesChanged() { charFormatCached_ = false; }
 
-    void BeginPicture();
-    void EndPicture();
+    void beginPicture();
+    void endPicture();
 
-    GroupState &State() { return stack_.back(); }
-    const GroupState &State() const { return stack_.back(); }
+    GroupState &currentGroup() { return stack_.back(); }
+    const GroupState &currentGroup() const { return stack_.back(); }
 
     QTextDocument &document_;
     RtfReadLimits limits_;

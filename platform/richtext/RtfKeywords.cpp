@@ -187,7 +187,7 @@ constexpr Entry kEntries[] = {
     {"rtlmark", K::Character, u'\u200F'},
 };
 
-QHash<QByteArray, RtfKeywordInfo> BuildTable()
+QHash<QByteArray, RtfKeywordInfo> buildTable()
 {
     QHash<QByteArray, RtfKeywordInfo> table;
     for (const Entry &entry : kEntries)
@@ -199,6 +199,6 @@ QHash<QByteArray, RtfKeywordInfo> BuildTable()
 
 RtfKeywordInfo LookUpKeyword(QByteArrayView word)
 {
-    static const QHash<QByteArray, RtfKeywordInfo> table = BuildTable();
+    static const QHash<QByteArray, RtfKeywordInfo> table = buildTable();
     return table.value(QByteArray::fromRawData(word.data(), word.size()));
 }

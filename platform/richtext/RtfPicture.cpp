@@ -10,7 +10,7 @@
 
 namespace {
 
-const char *FormatOf(const QByteArray &data)
+const char *formatOf(const QByteArray &data)
 {
     if (data.startsWith("\x89PNG\r\n\x1a\n"))
         return "png";
@@ -22,7 +22,7 @@ const char *FormatOf(const QByteArray &data)
 // No picture in a help text is shown larger than this, in pixels, whatever its file says.
 constexpr qreal kMaxDisplayExtent = 4000;
 
-qreal Scaled(qreal extent, int percent)
+qreal scaled(qreal extent, int percent)
 {
     const int scale = percent > 0 ? percent : 100;
     return std::clamp(extent * scale / 100.0, 1.0, kMaxDisplayExtent);
@@ -55,12 +55,12 @@ QSizeF RtfPicture::DisplaySize(const QImage &image) const
 {
     const qreal width = widthGoal_ > 0 ? widthGoal_ / 15.0 : image.width();
     const qreal height = heightGoal_ > 0 ? heightGoal_ / 15.0 : image.height();
-    return QSizeF(Scaled(width, scaleX_), Scaled(height, scaleY_));
+    return QSizeF(scaled(width, scaleX_), scaled(height, scaleY_));
 }
 
 QImage DecodePicture(const QByteArray &data, qint64 maxPixels)
 {
-    const char *format = FormatOf(data);
+    const char *format = formatOf(data);
     if (!format)
         return QImage();
     QBuffer buffer;

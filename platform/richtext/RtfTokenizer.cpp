@@ -7,17 +7,17 @@
 
 namespace {
 
-bool IsLetter(char c)
+bool isLetter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-bool IsDigit(char c)
+bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
 
-bool EndsText(char c)
+bool endsText(char c)
 {
     return c == '\\' || c == '{' || c == '}' || c == '\r' || c == '\n';
 }
@@ -27,12 +27,12 @@ bool EndsText(char c)
 RtfToken RtfTokenizer::Next()
 {
     // Line ends in RTF carry no meaning of their own; writers wrap long lines anywhere.
-    while (!AtEnd() && (Peek() == '\r' || Peek() == '\n'))
+    while (!atEnd() && (peek() == '\r' || peek() == '\n'))
         ++position_;
     RtfToken token;
-    if (AtEnd())
+    if (atEnd())
         return token;
-    switch (Peek()) {
+    switch (peek()) {
     case '{':
         ++position_;
         token.kind = RtfToken::Kind::GroupStart;
@@ -42,23 +42,23 @@ RtfToken RtfTokenizer::Next()
         token.kind = RtfToken::Kind::GroupEnd;
         return token;
     case '\\':
-        return ReadControl();
+        return readControl();
     default:
-        return ReadText();
+        return readText();
     }
 }
 
-RtfToken RtfTokenizer::ReadControl()
+RtfToken RtfTokenizer::readControl()
 {
     ++position_; // the backslash
     RtfToken token;
-    if (AtEnd())
+    if (atEnd())
         return token;
-    const char c = Peek();
-    if (IsLetter(c))
-        return ReadControlWord();
+    const char c = peek();
+    if (isLetter(c))
+        return readControlWord();
     if (c == '\'')
-        return ReadHexByte();
+        return readHexByte();
     ++position_;
     token.kind = RtfToken::Kind::ControlSymbol;
     // A backslash before a line end is the old spelling of \par.
@@ -66,16 +66,16 @@ RtfToken RtfTokenizer::ReadControl()
     return token;
 }
 
-RtfToken RtfTokenizer::ReadControlWord()
+RtfToken RtfTokenizer::readControlWord()
 {
     RtfToken token;
     token.kind = RtfToken::Kind::ControlWord;
     const qsizetype start = position_;
-    while (!AtEnd() && IsLetter(Peek()))
+    while (!atEnd() && isLetter(peek()))
         ++position_;
     token.word = bytes_.sliced(start, std::min(position_ - start, kMaxWordLength));
-    token.parameter = ReadParameter(token.hasParameter);
-    if (!AtEnd() && Peek() == ' ')
+    token.parameter = readParameter(token.hasParameter);
+    if (!atEnd() && peek() == ' ')
         ++position_; // the space only ends the word
     if (token.word == "bin" && token.hasParameter && token.parameter > 0) {
         // A count larger than what is left just means the file was cut short.
@@ -87,19 +87,19 @@ RtfToken RtfTokenizer::ReadControlWord()
     return token;
 }
 
-int RtfTokenizer::ReadParameter(bool &present)
+int RtfTokenizer::readParameter(bool &present)
 {
     present = false;
     bool negative = false;
-    if (!AtEnd() && Peek() == '-' && position_ + 1 < bytes_.size() && IsDigit(bytes_[position_ + 1])) {
+    if (!atEnd() && peek() == '-' && position_ + 1 < bytes_.size() && isDigit(bytes_[position_ + 1])) {
         negative = true;
         ++position_;
     }
     long long value = 0;
     constexpr long long limit = std::numeric_limits<int>::max();
-    while (!AtEnd() && IsDigit(Peek())) {
+    while (!atEnd() && isDigit(peek())) {
         present = true;
-        value = std::min(limit + 1, value * 10 + (Peek() - '0'));
+        value = std::min(limit + 1, value * 10 + (peek() - '0'));
         ++position_;
     }
     if (negative)
@@ -107,13 +107,13 @@ int RtfTokenizer::ReadParameter(bool &present)
     return static_cast<int>(std::min(value, limit));
 }
 
-RtfToken RtfTokenizer::ReadHexByte()
+RtfToken RtfTokenizer::readHexByte()
 {
     ++position_; // the apostrophe
     int value = 0;
     int digits = 0;
-    while (digits < 2 && !AtEnd() && HexDigitValue(Peek()) >= 0) {
-        value = value * 16 + HexDigitValue(Peek());
+    while (digits < 2 && !atEnd() && HexDigitValue(peek()) >= 0) {
+        value = value * 16 + HexDigitValue(peek());
         ++position_;
         ++digits;
     }
@@ -129,10 +129,10 @@ RtfToken RtfTokenizer::ReadHexByte()
     return token;
 }
 
-RtfToken RtfTokenizer::ReadText()
+RtfToken RtfTokenizer::readText()
 {
     const qsizetype start = position_;
-    while (!AtEnd() && !EndsText(Peek()))
+    while (!atEnd() && !endsText(peek()))
         ++position_;
     RtfToken token;
     token.kind = RtfToken::Kind::Text;

@@ -41,13 +41,13 @@ public:
     static constexpr qsizetype kMaxWordLength = 32;
 
 private:
-    RtfToken ReadControl();
-    RtfToken ReadControlWord();
-    RtfToken ReadHexByte();
-    RtfToken ReadText();
-    int ReadParameter(bool &present);
-    bool AtEnd() const { return position_ >= bytes_.size(); }
-    char Peek() const { return bytes_[position_]; }
+    RtfToken readControl();
+    RtfToken readControlWord();
+    RtfToken readHexByte();
+    RtfToken readText();
+    int readParameter(bool &present);
+    bool atEnd() const { return position_ >= bytes_.size(); }
+    char peek() const { return bytes_[position_]; }
 
     QByteArrayView bytes_;
     qsizetype position_ = 0;

@@ -15,7 +15,7 @@ constexpr int kLinesBeforeJoining = 4096;
 constexpr int kLinesPerBlock = 256;
 constexpr qsizetype kMaxBlockLength = 8192;
 
-void JoinLinesIntoBlocks(QString &text)
+void joinLinesIntoBlocks(QString &text)
 {
     int lines = 0;
     qsizetype blockStart = 0;
@@ -43,7 +43,7 @@ RtfReadResult LoadTextDocument(const QByteArray &bytes, QTextDocument &document,
         const bool undoEnabled = document.isUndoRedoEnabled();
         document.setUndoRedoEnabled(false);
         QString text = DecodePlainText(bytes);
-        JoinLinesIntoBlocks(text);
+        joinLinesIntoBlocks(text);
         document.setPlainText(text);
         document.setUndoRedoEnabled(undoEnabled);
     }

@@ -1,18 +1,19 @@
 // Printing the main window: the picture of its client area on one page at the proportional
-// size, through a PDF printer of a known resolution and through the real default CUPS queue.
+// size, through a PDF printer of a known resolution and through a real cups-pdf queue made this
+// process's default printer.
 
 #include "app/Startup.h"
 #include "app/Unit1.h"
 #include "platform/application/TApplication.h"
 #include "platform/data/TADOTable.h"
 #include "platform/printing/Printer.h"
-#include "tests/platform/printing/CupsQueueWatch.h"
-#include "tests/platform/printing/PdfPages.h"
+#include "tests/support/MissingService.h"
+#include "tests/support/PdfPages.h"
+#include "tests/support/PrintQueue.h"
 #include "tests/support/TestCatalogue.h"
 
 #include <QPainter>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QScrollBar>
 #include <QSemaphore>
 #include <QTimer>
@@ -136,11 +137,13 @@ private:
 
 void MainPrintTest::initTestCase()
 {
+    PrintUnderOwnUser();
     QVERIFY2(PopplerToolsPresent(), "pdfinfo and pdftoppm are missing: run scripts/install-deps.sh --tests");
 }
 
 void MainPrintTest::cleanup()
 {
+    qunsetenv("PRINTER");
     Printer().UsePrinter(nullptr);
     Application->DestroyForms();
 }
@@ -183,16 +186,13 @@ void MainPrintTest::printsTheRowsInView()
 
 void MainPrintTest::printsThroughTheDefaultQueue()
 {
-    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
-    if (printer.isNull())
-        QSKIP("No CUPS default printer answers (scripts/start-cups.sh sets up a PDF queue)");
-    const QString queue = printer.printerName();
-    const QString folder = CupsPdfOutputFolder();
-    const auto resolution = QueueResolution(queue);
-    if (folder.isEmpty() || !resolution || !Run("lpstat", {"-v", queue}).contains("cups-pdf:/"))
-        QSKIP("The default printer is not a cups-pdf queue, so its printout cannot be read back");
+    const QString queue = TestPrintQueue();
+    if (const QString problem = PrintQueueProblem(queue); !problem.isEmpty())
+        SKIP_WITHOUT_SERVICE(qPrintable(problem));
+    if (!UseAsDefaultPrinter(queue))
+        SKIP_WITHOUT_SERVICE("the print system does not take this process's default printer from PRINTER");
     start();
-    ArrivalWatch watch(queue, folder);
+    PrintJobWatch watch(queue);
     BoxRecorder boxes;
     Form1->N3->trigger();
     QVERIFY2(boxes.Boxes().empty(), qPrintable(boxes.Texts().join('|')));

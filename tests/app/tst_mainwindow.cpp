@@ -13,6 +13,7 @@
 #include "platform/failure/Exception.h"
 #include "platform/ole/AutomationServers.h"
 #include "platform/printing/Printer.h"
+#include "tests/support/SampleBooks.h"
 #include "tests/support/TestCatalogue.h"
 #include "tests/support/Typing.h"
 
@@ -25,11 +26,7 @@
 
 namespace {
 
-const std::vector<BookRow> kBooks = {
-    {"821.161.1", "84(2)", "Толстой Л. Н.", "Война и мир", "Эксмо", "2003", "100", ""},
-    {"821.161.1", "84(2)", "Пушкин А. С.", "Евгений Онегин", "АСТ", "1998", "20", ""},
-    {"94(47)", "63.3", "Ключевский В. О.", "Курс русской истории", "Мысль", "98", "", ""},
-};
+const std::vector<BookRow> kBooks = ThreeBooks();
 
 // Sets the window's outer width, the frame included, as the resize rule counts it.
 void setOuterWidth(QWidget *window, int outerWidth)

@@ -103,7 +103,7 @@ private slots:
 void CatalogueTableTest::initTestCase()
 {
     if (kOnServer && !TestServer::Available())
-        QSKIP(TestServer::MissingText());
+        SKIP_WITHOUT_SERVICE(TestServer::MissingText());
     TestCatalogue::SetOnServer(kOnServer);
 }
 

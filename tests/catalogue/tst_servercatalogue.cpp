@@ -9,6 +9,7 @@
 #include "platform/data/TADOTable.h"
 #include "platform/failure/Exception.h"
 #include "tests/support/CatalogueView.h"
+#include "tests/support/SampleBooks.h"
 #include "tests/support/TestServer.h"
 
 #include <QtTest>
@@ -16,10 +17,7 @@
 
 namespace {
 
-const std::vector<BookRow> kBooks = {
-    {"821.161.1", "84(2)", "Толстой Л. Н.", "Война и мир", "Эксмо", "2003", "100", ""},
-    {"821.161.1", "84(2)", "Пушкин А. С.", "Евгений Онегин", "АСТ", "1998", "20", ""},
-};
+const std::vector<BookRow> kBooks = TwoBooks();
 
 const QString kReadOnly = QStringLiteral("ADOTable1: Cannot modify a read-only dataset");
 
@@ -54,7 +52,7 @@ private slots:
 void ServerCatalogueTest::initTestCase()
 {
     if (!TestServer::Available())
-        QSKIP(TestServer::MissingText());
+        SKIP_WITHOUT_SERVICE(TestServer::MissingText());
     TestCatalogue::SetOnServer(true);
 }
 

@@ -3,6 +3,8 @@
 // desktop's own validators, and the window class the real window reports under Xvfb compared
 // with the menu entry's StartupWMClass.
 
+#include "tests/support/MissingService.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -272,8 +274,8 @@ void DesktopInstallTest::windowClassMatchesTheMenuEntry()
 {
     if (!haveTool(QStringLiteral("Xvfb")) || !haveTool(QStringLiteral("xprop")) ||
         !haveTool(QStringLiteral("xwininfo")))
-        QSKIP("Xvfb, xprop or xwininfo is missing (xvfb, x11-utils): scripts/install-deps.sh --tests "
-              "installs them");
+        SKIP_WITHOUT_SERVICE("Xvfb, xprop or xwininfo is missing (xvfb, x11-utils): scripts/install-deps.sh "
+                             "--tests installs them");
     QProcess server;
     server.start(QStringLiteral("Xvfb"),
                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),

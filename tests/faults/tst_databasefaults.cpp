@@ -8,6 +8,7 @@
 #include "platform/data/Fields.h"
 #include "platform/data/TADOTable.h"
 #include "platform/failure/Guard.h"
+#include "tests/support/SampleBooks.h"
 #include "tests/support/TestCatalogue.h"
 
 #include <QDir>
@@ -19,10 +20,7 @@
 
 namespace {
 
-const std::vector<BookRow> kBooks = {
-    {"821.161.1", "84(2)", "Толстой Л. Н.", "Война и мир", "Эксмо", "2003", "100", ""},
-    {"821.161.1", "84(2)", "Пушкин А. С.", "Евгений Онегин", "АСТ", "1998", "20", ""},
-};
+const std::vector<BookRow> kBooks = TwoBooks();
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {

@@ -9,6 +9,7 @@
 #include "platform/data/Fields.h"
 #include "platform/data/TADOTable.h"
 #include "tests/support/CatalogueView.h"
+#include "tests/support/SampleBooks.h"
 #include "tests/support/TestServer.h"
 
 #include <QDir>
@@ -19,10 +20,7 @@
 
 namespace {
 
-const std::vector<BookRow> kBooks = {
-    {"821.161.1", "84(2)", "Толстой Л. Н.", "Война и мир", "Эксмо", "2003", "100", ""},
-    {"821.161.1", "84(2)", "Пушкин А. С.", "Евгений Онегин", "АСТ", "1998", "20", ""},
-};
+const std::vector<BookRow> kBooks = TwoBooks();
 
 // A PostgreSQL server of this test's own, which it may stop and start again.
 class PrivateServer {
@@ -187,7 +185,7 @@ void ServerFaultsTest::configThatIsNoRegularFile()
 void ServerFaultsTest::startsOnTheServer()
 {
     if (!TestServer::Available())
-        QSKIP(TestServer::MissingText());
+        SKIP_WITHOUT_SERVICE(TestServer::MissingText());
     TestServer server(kBooks);
     TestCatalogue files;
     files.WriteConfig(CatalogueConfigText(server.Url()));
@@ -206,7 +204,7 @@ void ServerFaultsTest::startsOnTheServer()
 void ServerFaultsTest::serverStoppedAndStartedAgain()
 {
     if (!TestServer::Available())
-        QSKIP(TestServer::MissingText());
+        SKIP_WITHOUT_SERVICE(TestServer::MissingText());
     PrivateServer server;
     TestServer database(kBooks, server.Address());
     TestCatalogue files;
@@ -275,7 +273,7 @@ void checkStores(const std::vector<BookRow> &rows, int reported)
 void ServerFaultsTest::serverCrashWhileStoringKeepsEveryReportedStore()
 {
     if (!TestServer::Available())
-        QSKIP(TestServer::MissingText());
+        SKIP_WITHOUT_SERVICE(TestServer::MissingText());
     PrivateServer server;
     TestServer database(kBooks, server.Address());
     TestCatalogue files;
@@ -296,7 +294,7 @@ void ServerFaultsTest::serverCrashWhileStoringKeepsEveryReportedStore()
 void ServerFaultsTest::killedWhileStoringKeepsEveryReportedStore()
 {
     if (!TestServer::Available())
-        QSKIP(TestServer::MissingText());
+        SKIP_WITHOUT_SERVICE(TestServer::MissingText());
     TestCatalogue::SetOnServer(true);
     TestCatalogue files;
     files.Create(kBooks);

@@ -10,6 +10,7 @@
 #include "catalogue/marc/IsbnLookup.h"
 #include "catalogue/marc/MarcFetch.h"
 #include "catalogue/marc/MarcImport.h"
+#include "tests/support/MissingService.h"
 #include "tests/support/TestCatalogue.h"
 
 #include <QFile>
@@ -48,8 +49,8 @@ QString zebraAddress()
 #define REQUIRE_ZEBRA(address)                                                                               \
     const QString address = zebraAddress();                                                                  \
     if (address.isEmpty())                                                                                   \
-        QSKIP("no Zebra server: run scripts/start-zebra.sh (scripts/test.sh does) or set "                   \
-              "TOMARIY_ZEBRA=HOST:PORT");
+        SKIP_WITHOUT_SERVICE("no Zebra server: run scripts/start-zebra.sh (scripts/test.sh does) or set "    \
+                             "TOMARIY_ZEBRA=HOST:PORT");
 
 // A port of 127.0.0.1 that takes connections and never answers: the kernel completes the
 // handshake for a listening socket that nobody accepts from.

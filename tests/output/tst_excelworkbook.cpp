@@ -6,9 +6,9 @@
 #include "output/SpreadsheetServer.h"
 #include "platform/application/MessageBoxes.h"
 #include "platform/failure/Exception.h"
-#include "tests/platform/ole/WorkbookReader.h"
 #include "tests/support/CatalogueView.h"
 #include "tests/support/FakeOpener.h"
+#include "tests/support/WorkbookReader.h"
 
 #include <QGuiApplication>
 #include <QJsonArray>

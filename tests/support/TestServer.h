@@ -3,6 +3,7 @@
 // scripts/start-postgres.sh starts (it exports TOMARIY_TEST_PG_HOST, TOMARIY_TEST_PG_PORT and
 // PGPASSFILE). The database is made by the companion tool's own set-up and dropped at the end.
 
+#include "tests/support/MissingService.h"
 #include "tests/support/TestCatalogue.h"
 
 #include <QString>
@@ -20,7 +21,7 @@ class TestServer {
 public:
     // Whether the test server's settings are in the environment.
     static bool Available();
-    // Why server tests are skipped when it is not.
+    // Why server tests are skipped when it is not (SKIP_WITHOUT_SERVICE), and how to start it.
     static const char *MissingText();
 
     // A new database holding the catalogue's table, with `rows` in it.

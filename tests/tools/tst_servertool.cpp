@@ -75,7 +75,7 @@ private slots:
 void ServerToolTest::initTestCase()
 {
     if (!TestServer::Available())
-        QSKIP(TestServer::MissingText());
+        SKIP_WITHOUT_SERVICE(TestServer::MissingText());
 }
 
 void ServerToolTest::serverInitMakesTableAndRolesOnce()

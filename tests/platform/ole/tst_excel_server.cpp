@@ -1,13 +1,13 @@
 // The built-in "Excel.Application" server driven through the automation layer, as an export
 // drives it; each workbook it writes is read back with openpyxl.
 
-#include "WorkbookReader.h"
 #include "platform/application/MessageBoxes.h"
 #include "platform/ole/AutomationServers.h"
 #include "platform/ole/OleErrors.h"
 #include "platform/ole/excel/ExcelServer.h"
 #include "tests/support/FakeOpener.h"
 #include "tests/support/TestCatalogue.h"
+#include "tests/support/WorkbookReader.h"
 
 #include <QDir>
 #include <QGuiApplication>

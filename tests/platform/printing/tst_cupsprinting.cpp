@@ -1,24 +1,48 @@
-// Printing a window's picture through the system's default CUPS queue, a cups-pdf queue as
-// scripts/start-cups.sh sets it up, and reading back the PDF file that the queue writes.
-// Skips itself where no such queue answers.
-#include "CupsQueueWatch.h"
-#include "PdfPages.h"
+// Printing a window's picture through the default CUPS queue, which the test makes a cups-pdf
+// queue as scripts/start-cups.sh sets it up (by name, for this process only), and reading back
+// the PDF file that the queue writes for this test's own job. Skips itself where no such queue
+// answers, and fails so under CI=true.
 #include "platform/failure/Exception.h"
 #include "platform/printing/FormPrint.h"
 #include "platform/printing/Printer.h"
+#include "tests/support/MissingService.h"
+#include "tests/support/PdfPages.h"
+#include "tests/support/PrintQueue.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
+#include <QPainter>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
-#include <QRegularExpression>
-#include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
 const QString kRefusingQueue = QStringLiteral("PDF-Refusing");
+
+// A one-page PDF document, as another program would hand the print system.
+QString writeForeignDocument(const QString &path)
+{
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    QPainter painter(&printer);
+    painter.drawText(QPointF(100, 100), QStringLiteral("another program's job"));
+    painter.end();
+    return path;
+}
+
+// Prints `file` to `queue` under another CUPS user, as a program running beside the test does.
+void printAsAnotherProgram(const QString &queue, const QString &user, const QString &file)
+{
+    QProcess lp;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("CUPS_USER"), user);
+    lp.setProcessEnvironment(environment);
+    lp.start(QStringLiteral("lp"), {QStringLiteral("-d"), queue, file});
+    QVERIFY2(lp.waitForFinished(30000) && lp.exitCode() == 0, lp.readAllStandardError().constData());
+}
 
 } // namespace
 
@@ -35,45 +59,52 @@ private slots:
 
 private:
     QString queue_;
-    QString outputFolder_;
 };
 
 void CupsPrintingTest::initTestCase()
 {
-    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
-    if (printer.isNull())
-        QSKIP("No CUPS default printer answers (scripts/start-cups.sh sets up a PDF queue)");
-    queue_ = printer.printerName();
-    if (!Run(QStringLiteral("lpstat"), {QStringLiteral("-v"), queue_}).contains(QStringLiteral("cups-pdf:/")))
-        QSKIP("The default printer is not a cups-pdf queue, so its printout cannot be read back");
-    outputFolder_ = CupsPdfOutputFolder();
-    if (outputFolder_.isEmpty())
-        QSKIP("cups-pdf names no output folder in /etc/cups/cups-pdf.conf");
+    PrintUnderOwnUser();
+    queue_ = TestPrintQueue();
+    if (const QString problem = PrintQueueProblem(queue_); !problem.isEmpty())
+        SKIP_WITHOUT_SERVICE(qPrintable(problem));
+    if (!UseAsDefaultPrinter(queue_))
+        SKIP_WITHOUT_SERVICE("the print system does not take this process's default printer from PRINTER");
     QVERIFY2(PopplerToolsPresent(), "pdfinfo and pdftoppm are missing: run scripts/install-deps.sh --tests");
 }
 
 void CupsPrintingTest::cleanup()
 {
-    qunsetenv("PRINTER");
+    UseAsDefaultPrinter(queue_);
     Printer().UsePrinter(nullptr);
 }
 
+// Another program prints to the same queue just before: the test finds its own job's page.
 void CupsPrintingTest::picturePrintedThroughDefaultQueue()
 {
     const auto resolution = QueueResolution(queue_);
     if (!resolution)
-        QSKIP("The default queue names no default resolution");
+        SKIP_WITHOUT_SERVICE(
+            qPrintable(QStringLiteral("the queue %1 names no default resolution").arg(queue_)));
     QWidget area;
     area.resize(686, 434);
     QPalette palette = area.palette();
     palette.setColor(QPalette::Window, QColor(20, 40, 120));
     area.setPalette(palette);
     area.setAutoFillBackground(true);
-    ArrivalWatch watch(queue_, outputFolder_);
+    const QString otherUser = OwnPrintUser() + QStringLiteral("-beside");
+    PrintJobWatch otherWatch(queue_, otherUser);
+    PrintJobWatch watch(queue_);
+    QTemporaryDir dir;
+    printAsAnotherProgram(queue_, otherUser, writeForeignDocument(dir.filePath(QStringLiteral("other.pdf"))));
+    if (QTest::currentTestFailed())
+        return;
 
     PrintForm(&area);
 
     QTRY_VERIFY_WITH_TIMEOUT(watch.Arrived(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(otherWatch.Arrived(), 30000);
+    QVERIFY(watch.JobId() != otherWatch.JobId());
+    QFile::remove(otherWatch.File());
     const QString pdf = watch.File();
     QCOMPARE(PdfPageCount(pdf), 1);
     const int dpiX = resolution->dotsPerInchX;
@@ -103,10 +134,9 @@ void CupsPrintingTest::jobTheQueueRefusesIsReported()
 {
     if (!Run(QStringLiteral("lpstat"), {QStringLiteral("-a"), kRefusingQueue})
              .contains(QStringLiteral("not accepting")))
-        QSKIP("No queue PDF-Refusing that turns jobs away (scripts/start-cups.sh adds one)");
-    qputenv("PRINTER", kRefusingQueue.toUtf8());
-    if (QPrinterInfo::defaultPrinterName() != kRefusingQueue)
-        QSKIP("The user's default printer cannot be changed through PRINTER here");
+        SKIP_WITHOUT_SERVICE("no queue PDF-Refusing that turns jobs away: scripts/test.sh --with-print-queue "
+                             "adds one (see the README)");
+    QVERIFY(UseAsDefaultPrinter(kRefusingQueue));
     Printer().UsePrinter(nullptr);
     QWidget area;
     area.resize(686, 434);
@@ -128,8 +158,7 @@ void CupsPrintingTest::jobTheQueueRefusesIsReported()
 void CupsPrintingTest::noDefaultPrinterWhileTheSchedulerAnswers()
 {
     qputenv("PRINTER", "NoSuchQueue");
-    if (!QPrinterInfo::defaultPrinter().isNull())
-        QSKIP("The user's default printer cannot be changed through PRINTER here");
+    QVERIFY(QPrinterInfo::defaultPrinter().isNull());
     Printer().UsePrinter(nullptr);
     QWidget area;
     area.resize(96, 96);

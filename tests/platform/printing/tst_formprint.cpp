@@ -1,10 +1,10 @@
 // Printing a window's picture on PDF printers of known resolution put in place of the default
 // printer, read back as pixels; and the printer's failures, with no print server to be found.
-#include "PdfPages.h"
 #include "platform/failure/Exception.h"
 #include "platform/printing/FormPrint.h"
 #include "platform/printing/PrintJob.h"
 #include "platform/printing/Printer.h"
+#include "tests/support/PdfPages.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
