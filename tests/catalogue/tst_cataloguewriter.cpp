@@ -4,6 +4,7 @@
 
 #include "catalogue/maintenance/CatalogueWriter.h"
 #include "catalogue/maintenance/Messages.h"
+#include "tests/support/MissingService.h"
 #include "tests/support/TestServer.h"
 
 #include <QtTest>
@@ -81,7 +82,7 @@ void CatalogueWriterTest::everyStore_data()
 #define REQUIRE_STORE(onServer)                                                                              \
     QFETCH(bool, onServer);                                                                                  \
     if (onServer && !TestServer::Available())                                                                \
-        QSKIP(TestServer::MissingText());
+        SKIP_WITHOUT_SERVICE(TestServer::MissingText());
 
 void CatalogueWriterTest::addAfterCommitStartsANewTransaction()
 {

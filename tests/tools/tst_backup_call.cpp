@@ -3,6 +3,7 @@
 // through the same library.
 
 #include "catalogue/maintenance/CatalogueBackup.h"
+#include "tests/support/MissingService.h"
 #include "tests/support/TestServer.h"
 
 #include <QDir>
@@ -84,7 +85,7 @@ void BackupCallTest::backUpAServerWithProgress()
     if (!TestServer::Available()) {
         if (qEnvironmentVariable("CI") == QLatin1String("true"))
             QFAIL(TestServer::MissingText());
-        QSKIP(TestServer::MissingText());
+        SKIP_WITHOUT_SERVICE(TestServer::MissingText());
     }
     TestServer server(numberedBooks(10000));
     TestCatalogue work;

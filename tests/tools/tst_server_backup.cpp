@@ -5,6 +5,7 @@
 
 #include "catalogue/CatalogueConfig.h"
 #include "platform/data/PgConnection.h"
+#include "tests/support/MissingService.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/ToolRun.h"
 
@@ -107,7 +108,7 @@ void ServerBackupTest::initTestCase()
     if (!TestServer::Available()) {
         if (qEnvironmentVariable("CI") == QLatin1String("true"))
             QFAIL(TestServer::MissingText());
-        QSKIP(TestServer::MissingText());
+        SKIP_WITHOUT_SERVICE(TestServer::MissingText());
     }
 }
 
