@@ -8,7 +8,8 @@ packages="cmake g++ make pkg-config qt6-base-dev libqt6sql6-sqlite libsqlite3-de
 libxlsxwriter-dev zlib1g-dev fonts-dejavu-core qt6-translations-l10n libcups2-dev mdbtools-dev libpq-dev libyaz-dev"
 if [ "${1:-}" = "--tests" ]; then
     packages="$packages cups printer-driver-cups-pdf python3-openpyxl poppler-utils xauth xvfb clang libclang-rt-14-dev
-    clang-format-14 desktop-file-utils appstream x11-utils postgresql-15 yaz idzebra-2.0 iproute2"
+    clang-format-14 desktop-file-utils appstream x11-utils postgresql-15 yaz idzebra-2.0 iproute2
+    libreoffice-writer-nogui"
 fi
 
 missing=""
