@@ -32,7 +32,7 @@ done
 rm -f "$metainfo/$metainfo_file"
 
 if [ -d "$dest" ]; then
-    rm -f "$dest/tomariy" "$dest/tomariy-catalogue" "$dest/$daily_script"
+    rm -f "$dest/tomariy" "$dest/tomariy-catalogue" "$dest/tomariy-catalogue-print" "$dest/$daily_script"
     kept=$(cd "$dest" && ls -A)
     if [ -z "$kept" ]; then
         rmdir "$dest"

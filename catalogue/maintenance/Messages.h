@@ -114,6 +114,18 @@ enum class Msg {
     FetchIsbnSkipped,
     FetchSummary,
     MarcNothingToStore,
+    // Descriptions, catalogue cards and lists of literature.
+    DescriptionUsage,
+    DescribeNoRecord,
+    BadKey,
+    BadSinceKey,
+    KeysAndSinceKey,
+    NoRecordsChosen,
+    CardsWritten,
+    ListWritten,
+    ListFormatUnknown,
+    BadGroup,
+    PrintHelperMissing,
     Count
 };
 

@@ -27,6 +27,12 @@ struct CommandLine {
     QStringList isbns;   // --isbn values, in order
     QString isbnFile;
     QString timeout;
+    // describe, cards and list
+    QStringList keys; // --key values, in order
+    QString sinceKey;
+    bool a4 = false;
+    QString title;
+    QString group;
 };
 
 CommandLine ParseCommandLine(const QStringList &words);
