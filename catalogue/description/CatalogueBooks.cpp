@@ -16,7 +16,7 @@ namespace {
 using Quote = std::function<QString(const QString &)>;
 
 // SELECT of the key, the eight values and (where the table is there) the fuller record.
-QString selectSql(const Quote &quote, bool withDetails, const QString &sinceMark)
+QString selectSql(const Quote &quote, bool withDetails, const QString &keyCondition)
 {
     const QString main = quote(kCatalogueTable), key = quote(kKeyColumn);
     QStringList columns{QStringLiteral("m.%1").arg(key)};
@@ -28,8 +28,8 @@ QString selectSql(const Quote &quote, bool withDetails, const QString &sinceMark
             columns.append(QStringLiteral("d.%1").arg(quote(FullerColumnName(i))));
         from += QStringLiteral(" LEFT JOIN %1 d ON d.%2 = m.%2").arg(quote(kDetailsTable), key);
     }
-    return QStringLiteral("SELECT %1 FROM %2 WHERE m.%3 >= %4 ORDER BY m.%3")
-        .arg(columns.join(u','), from, key, sinceMark);
+    return QStringLiteral("SELECT %1 FROM %2 WHERE m.%3 %4 ORDER BY m.%3")
+        .arg(columns.join(u','), from, key, keyCondition);
 }
 
 // Puts one row's texts into a book; `text(i)` is column i of the SELECT above.
@@ -46,13 +46,15 @@ CatalogueBook bookOf(const TextAt &text, bool withDetails)
     return book;
 }
 
-std::vector<CatalogueBook> readAll(TADOConnection &connection, qint64 sinceKey)
+// The records from `key` on, or with `exactly` only the record `key`.
+std::vector<CatalogueBook> readFrom(TADOConnection &connection, qint64 key, bool exactly = false)
 {
+    const QString op = exactly ? QStringLiteral("=") : QStringLiteral(">=");
     std::vector<CatalogueBook> books;
     if (sqlite3 *db = connection.Handle()) {
         const bool withDetails = FileHasDetails(db);
-        SqliteStatement select(db, selectSql(QuoteIdentifier, withDetails, QStringLiteral("?")));
-        select.Bind(1, sinceKey);
+        SqliteStatement select(db, selectSql(QuoteIdentifier, withDetails, op + QStringLiteral(" ?")));
+        select.Bind(1, key);
         while (select.Step()) {
             books.push_back(bookOf(
                 [&](int i) {
@@ -67,10 +69,10 @@ std::vector<CatalogueBook> readAll(TADOConnection &connection, qint64 sinceKey)
     if (!server)
         throw EDatabaseError(QStringLiteral("Каталог не открыт."));
     const bool withDetails = ServerHasDetails(*server);
-    const QByteArray since = QByteArray::number(sinceKey);
+    const QByteArray since = QByteArray::number(key);
     const PgResult result =
         server->Execute(selectSql([server](const QString &n) { return server->Identifier(n); }, withDetails,
-                                  QStringLiteral("$1")),
+                                  op + QStringLiteral(" $1")),
                         {QByteArrayView(since)});
     books.reserve(size_t(result.Rows()));
     for (int row = 0; row < result.Rows(); ++row)
@@ -84,9 +86,20 @@ std::vector<CatalogueBook> ReadCatalogueBooks(TADOConnection &connection, const 
                                               std::vector<qint64> *missing)
 {
     if (selection.keys.empty())
-        return readAll(connection, selection.sinceKey);
-    // A few keys named by the librarian: the catalogue is read once and the named ones picked.
-    std::vector<CatalogueBook> all = readAll(connection, 0);
+        return readFrom(connection, selection.sinceKey);
+    // A few keys are read one by one; many (the records of a view) in one pass over the catalogue.
+    if (selection.keys.size() <= 64) {
+        std::vector<CatalogueBook> chosen;
+        for (qint64 key : selection.keys) {
+            std::vector<CatalogueBook> one = readFrom(connection, key, true);
+            if (!one.empty())
+                chosen.push_back(std::move(one.front()));
+            else if (missing)
+                missing->push_back(key);
+        }
+        return chosen;
+    }
+    std::vector<CatalogueBook> all = readFrom(connection, 0);
     std::unordered_map<qint64, size_t> byKey;
     for (size_t i = 0; i < all.size(); ++i)
         byKey.emplace(all[i].key, i);
