@@ -1,7 +1,7 @@
 #pragma once
 // The table Details of a catalogue, in a file and on a server: one row per record of Main keyed
 // by its Key, with the fuller record's columns and their sizes enforced by the database. A row
-// goes when its record goes (a trigger in the file, ON DELETE CASCADE on the server); Main
+// goes when its record goes (a trigger on Main's deletions, in the file and on the server); Main
 // itself never changes shape.
 
 #include <QString>

@@ -163,24 +163,24 @@ void FullerRecordStore::writeServer(qint64 key, const FullerRecord &record)
         return;
     }
     const QStringList names = quotedColumns([&c](const QString &n) { return c.Identifier(n); });
-    QStringList marks, updates;
+    QStringList values, updates;
     for (int i = 0; i < names.size(); ++i) {
-        marks.append(QStringLiteral("$%1").arg(i + 2));
+        values.append(QStringLiteral("$%1::text").arg(i + 2));
         updates.append(QStringLiteral("%1 = excluded.%1").arg(names[i]));
     }
-    const std::vector<QByteArray> values = utf8Values(record);
+    const std::vector<QByteArray> texts = utf8Values(record);
     std::vector<std::optional<QByteArrayView>> parameters{QByteArrayView(keyText)};
-    for (const QByteArray &value : values)
+    for (const QByteArray &value : texts)
         parameters.push_back(value.isEmpty() ? std::nullopt : std::optional<QByteArrayView>(value));
-    // The row refers to its record: one deleted meanwhile fails the reference instead of
-    // leaving a row behind.
-    try {
-        c.Execute(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES ($1, %4) ON CONFLICT (%2) DO UPDATE SET %5")
-                      .arg(details, keyColumn, names.join(u','), marks.join(u','), updates.join(u',')),
+    // One statement: the record's row in Main is locked against deletion while its fuller record
+    // is stored (FOR KEY SHARE), so a record deleted meanwhile stores nothing and leaves no row.
+    const PgResult stored =
+        c.Execute(QStringLiteral("WITH book AS (SELECT 1 FROM %6 WHERE %2 = $1::integer FOR KEY SHARE) "
+                                 "INSERT INTO %1 (%2, %3) SELECT $1::integer, %4 FROM book "
+                                 "ON CONFLICT (%2) DO UPDATE SET %5")
+                      .arg(details, keyColumn, names.join(u','), values.join(u','), updates.join(u','),
+                           c.Identifier(kCatalogueTable)),
                   parameters);
-    } catch (const EDatabaseError &refused) {
-        if (refused.Message().contains(QLatin1String("foreign key")))
-            throw EDatabaseError(recordGoneText(key));
-        throw;
-    }
+    if (stored.AffectedRows() == 0)
+        throw EDatabaseError(recordGoneText(key));
 }
