@@ -70,3 +70,21 @@ void CreateServerCatalogue(PgConnection &c)
         throw;
     }
 }
+
+bool AddServerDetails(PgConnection &c)
+{
+    if (!ServerHasCatalogue(c) || ServerHasDetails(c))
+        return false;
+    c.ExecuteScript(QStringLiteral("BEGIN"));
+    try {
+        CreateServerDetails(c);
+        c.ExecuteScript(QStringLiteral("COMMIT"));
+    } catch (...) {
+        try {
+            c.ExecuteScript(QStringLiteral("ROLLBACK"));
+        } catch (...) {
+        }
+        throw;
+    }
+    return true;
+}

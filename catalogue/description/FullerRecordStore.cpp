@@ -149,10 +149,12 @@ void FullerRecordStore::writeServer(qint64 key, const FullerRecord &record)
             } catch (const Exception &) {
                 // A lost connection has rolled back by itself.
             }
-            throw EDatabaseError(QStringLiteral("На сервере ещё нет таблицы %1 для описаний, и создать её "
-                                                "не удалось: %2. Описание не сохранено; попросите "
-                                                "владельца базы данных сохранить любое описание один раз.")
-                                     .arg(kDetailsTable, refused.Message()));
+            throw EDatabaseError(
+                QStringLiteral("На сервере ещё нет таблицы %1 для дополнительных сведений, и "
+                               "создать её не удалось: %2. Сведения не сохранены; попросите "
+                               "администратора выполнить tomariy-catalogue server-init для "
+                               "этой базы данных.")
+                    .arg(kDetailsTable, refused.Message()));
         }
     }
     const QByteArray keyText = QByteArray::number(key);

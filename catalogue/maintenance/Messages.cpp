@@ -318,7 +318,8 @@ const MessageText kTexts[] = {
      "      from key N on (the books added since).\n"
      "  list CATALOGUE OUT.pdf|OUT.odt|OUT.txt [--title TEXT] [--group bbk] [--key N... | --since-key N]\n"
      "      Writes a numbered list of literature in alphabetical order to a new file; --group\n"
-     "      bbk groups it under the first level of the ББК index.\n",
+     "      bbk groups it under the first level of the ББК index.\n"
+     "A server catalogue made before the table Details existed gets it from server-init SERVER.\n",
      "\n"
      "Описания, каталожные карточки и списки литературы (КАТАЛОГ — файл или сервер):\n"
      "  describe КАТАЛОГ [--key N]...\n"
@@ -330,7 +331,8 @@ const MessageText kTexts[] = {
      "      берёт записи начиная с ключа N (книги, поступившие с тех пор).\n"
      "  list КАТАЛОГ ФАЙЛ.pdf|ФАЙЛ.odt|ФАЙЛ.txt [--title ТЕКСТ] [--group bbk] [--key N... | --since-key N]\n"
      "      Записывает нумерованный список литературы в алфавитном порядке в новый файл;\n"
-     "      --group bbk группирует его по первому уровню индекса ББК.\n"},
+     "      --group bbk группирует его по первому уровню индекса ББК.\n"
+     "Каталог на сервере, созданный до появления таблицы Details, получает её от server-init СЕРВЕР.\n"},
     {Msg::DescribeNoRecord, "no record with the key %1 in the catalogue",
      "в каталоге нет записи с ключом %1"},
     {Msg::BadKey, "--key takes the key of a record, a whole number from 1, not \"%1\"",
@@ -352,6 +354,11 @@ const MessageText kTexts[] = {
      "cannot run %1, which writes the PDF and ODT files: %2; install it beside tomariy-catalogue",
      "не удаётся запустить %1, которая записывает файлы PDF и ODT: %2; установите её рядом с "
      "tomariy-catalogue"},
+    {Msg::ServerDetailsAdded,
+     "The database %1 had the table Main already: added the table Details for the fuller records, readable "
+     "by reader and writable by librarian",
+     "В базе данных %1 уже была таблица Main: добавлена таблица Details для дополнительных сведений записей "
+     "(reader читает её, librarian изменяет)"},
 };
 
 Language currentLanguage = Language::English;

@@ -126,6 +126,7 @@ enum class Msg {
     ListFormatUnknown,
     BadGroup,
     PrintHelperMissing,
+    ServerDetailsAdded,
     Count
 };
 

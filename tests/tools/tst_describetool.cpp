@@ -2,6 +2,7 @@
 // file and (where the test server runs) the same catalogue on a PostgreSQL server: what they
 // print and write, their refusals with exit codes and texts in both languages.
 
+#include "catalogue/CatalogueConfig.h"
 #include "catalogue/description/FullerRecordStore.h"
 #include "tests/support/CatalogueView.h"
 #include "tests/support/TestServer.h"
@@ -81,6 +82,7 @@ private slots:
     void cardsToPdf();
     void listToEachFormat_data();
     void listToEachFormat();
+    void serverInitAddsDetailsToAnOlderCatalogue();
 };
 
 void DescribeToolTest::describePrintsOneDescriptionALine_data()
@@ -238,6 +240,36 @@ void DescribeToolTest::listToEachFormat()
         QVERIFY(FileBytes(out).startsWith("PK"));
         QVERIFY(FileBytes(out).contains("application/vnd.oasis.opendocument.text"));
     }
+}
+
+// A server catalogue made before the fuller record existed: server-init adds Details alone,
+// and the librarian can store into it afterwards.
+void DescribeToolTest::serverInitAddsDetailsToAnOlderCatalogue()
+{
+    if (!TestServer::Available())
+        QSKIP(TestServer::MissingText());
+    TestServer server(kBooks);
+    server.Execute(QStringLiteral("DROP TRIGGER \"Details_delete\" ON \"Main\"; DROP TABLE \"Details\""));
+    const ToolRun added = runTool({"server-init", server.AdminUrl()});
+    QVERIFY2(added.code == 0, qPrintable(added.err));
+    QVERIFY2(added.out.contains(QStringLiteral("added the table Details")), qPrintable(added.out));
+    QCOMPARE(server.Rows().size(), kBooks.size());
+    const ToolRun again = runTool({"server-init", server.AdminUrl()});
+    QCOMPARE(again.code, 1);
+    QVERIFY2(again.err.contains(QStringLiteral("already has the table Main")), qPrintable(again.err));
+
+    TestCatalogue files;
+    files.WriteConfig(CatalogueConfigText(server.Url()));
+    CatalogueView view(files);
+    FullerRecord place;
+    place.places = QStringLiteral("Москва");
+    FullerRecordStore(view.connection).Write(2, place);
+    const TestServerAddress address = TestServerAddress::FromEnvironment();
+    const ToolRun described = runTool(
+        {"describe",
+         QStringLiteral("postgresql://librarian@127.0.0.1:%1/%2").arg(address.port, server.Database()),
+         "--key", "2"});
+    QCOMPARE(described.out, QStringLiteral("Реки России. – Москва : Наука, 2001.\n"));
 }
 
 QTEST_GUILESS_MAIN(DescribeToolTest)
