@@ -28,7 +28,8 @@ public:
     void Draw(QPainter &painter, int index, QPointF origin) const;
 
     // The texts that mark continuation: at the foot of a card that goes on, and at the top of
-    // card `number` (2 and on) after the book's name.
+    // card `number` (2 and on) after the book's name. The wording of ГОСТ 7.51-98 for these
+    // marks could not be read here; they follow the common practice of card catalogues.
     static QString ContinuedText();
     static QString CardNumberText(int number);
 
