@@ -27,6 +27,16 @@ const QString kRivers = QStringLiteral("Реки России. – [Б. м.] : �
 const QString kAbramov =
     QStringLiteral("Абрамов, Ф. А. Братья и сёстры / Ф. А. Абрамов. – [Б. м. : б. и.], 1990.");
 
+// Without the test server its cases skip, except under CI, where a missing server is a failure.
+bool serverMissing()
+{
+    if (TestServer::Available())
+        return false;
+    if (qEnvironmentVariable("CI") == QLatin1String("true"))
+        qFatal("%s", TestServer::MissingText());
+    return true;
+}
+
 ToolRun runTool(const QStringList &arguments, const LocaleSettings &locale = kEnglishLocale)
 {
     return RunProgram(QStringLiteral(TOOL_PATH), arguments, locale);
@@ -95,7 +105,7 @@ void DescribeToolTest::describePrintsOneDescriptionALine_data()
 void DescribeToolTest::describePrintsOneDescriptionALine()
 {
     QFETCH(bool, onServer);
-    if (onServer && !TestServer::Available())
+    if (onServer && serverMissing())
         QSKIP(TestServer::MissingText());
     TestCatalogue::SetOnServer(onServer);
     TestCatalogue files;
@@ -246,7 +256,7 @@ void DescribeToolTest::listToEachFormat()
 // and the librarian can store into it afterwards.
 void DescribeToolTest::serverInitAddsDetailsToAnOlderCatalogue()
 {
-    if (!TestServer::Available())
+    if (serverMissing())
         QSKIP(TestServer::MissingText());
     TestServer server(kBooks);
     server.Execute(QStringLiteral("DROP TRIGGER \"Details_delete\" ON \"Main\"; DROP TABLE \"Details\""));
