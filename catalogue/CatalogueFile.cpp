@@ -1,6 +1,7 @@
 #include "CatalogueFile.h"
 
 #include "CatalogueSchema.h"
+#include "description/FullerRecordSchema.h"
 #include "platform/failure/Exception.h"
 
 #include <QFile>
@@ -19,7 +20,8 @@ void CreateCatalogueFile(const QString &path)
     sqlite3 *db = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_exec(db, CatalogueTableDdl().toUtf8().constData(), nullptr, nullptr, nullptr);
+        rc = sqlite3_exec(db, (CatalogueTableDdl() + u';' + FileDetailsDdl()).toUtf8().constData(), nullptr,
+                          nullptr, nullptr);
     if (rc != SQLITE_OK) {
         const QString text = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
         sqlite3_close(db);

@@ -1,6 +1,7 @@
 #include "CatalogueServer.h"
 
 #include "CatalogueSchema.h"
+#include "description/FullerRecordSchema.h"
 #include "platform/data/PgConnection.h"
 #include "platform/failure/Exception.h"
 
@@ -59,6 +60,7 @@ void CreateServerCatalogue(PgConnection &c)
                             .arg(table, librarian,
                                  c.Identifier(kCatalogueTable + u'_' + kKeyColumn + QStringLiteral("_seq")),
                                  reader));
+        CreateServerDetails(c);
         c.ExecuteScript(QStringLiteral("COMMIT"));
     } catch (...) {
         try {
@@ -67,4 +69,22 @@ void CreateServerCatalogue(PgConnection &c)
         }
         throw;
     }
+}
+
+bool AddServerDetails(PgConnection &c)
+{
+    if (!ServerHasCatalogue(c) || ServerHasDetails(c))
+        return false;
+    c.ExecuteScript(QStringLiteral("BEGIN"));
+    try {
+        CreateServerDetails(c);
+        c.ExecuteScript(QStringLiteral("COMMIT"));
+    } catch (...) {
+        try {
+            c.ExecuteScript(QStringLiteral("ROLLBACK"));
+        } catch (...) {
+        }
+        throw;
+    }
+    return true;
 }

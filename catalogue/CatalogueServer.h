@@ -17,3 +17,8 @@ bool ServerHasCatalogue(PgConnection &connection);
 // refuses (throws Exception) a database that already has Main. Needs a role that may create
 // tables and roles.
 void CreateServerCatalogue(PgConnection &connection);
+
+// Gives a catalogue made before the fuller record existed its table Details (with its grants and
+// the trigger that follows Main's deletions), in one transaction; returns false, changing
+// nothing, where the database has no Main or has Details already. Needs the owner of Main.
+bool AddServerDetails(PgConnection &connection);

@@ -14,10 +14,11 @@ python3-stdnum"
 # Testing: the print system with its PDF queue, openpyxl and poppler to read workbooks and PDF
 # files back, Xvfb with xauth (xvfb-run) and the X tools, clang for the fuzz targets and the
 # formatting check, the desktop files' validators, and the servers: PostgreSQL 15, YAZ's tools
-# and Zebra, found listening through ss (iproute2).
+# and Zebra, found listening through ss (iproute2); LibreOffice Writer reads a list written as .odt.
 if [ "${1:-}" = "--tests" ]; then
     packages="$packages cups printer-driver-cups-pdf python3-openpyxl poppler-utils xauth xvfb x11-utils
-    clang libclang-rt-14-dev clang-format-14 desktop-file-utils appstream postgresql-15 yaz idzebra-2.0 iproute2"
+    clang libclang-rt-14-dev clang-format-14 desktop-file-utils appstream postgresql-15 yaz idzebra-2.0 iproute2
+    libreoffice-writer-nogui"
 fi
 
 missing=""

@@ -29,7 +29,7 @@ refuse_unusual_path "$dest"
 if [ -z "$bin" ]; then
     "$root/scripts/install-deps.sh"
     cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
-    cmake --build "$root/build" -j"$(nproc)" --target tomariy tomariy-catalogue sample_files
+    cmake --build "$root/build" -j"$(nproc)" --target tomariy tomariy-catalogue tomariy-catalogue-print sample_files
     bin="$root/build/bin"
 fi
 
@@ -37,6 +37,7 @@ mkdir -p "$dest"
 dest=$(cd "$dest" && pwd)
 install -m 755 "$bin/tomariy" "$dest/tomariy"
 install -m 755 "$bin/tomariy-catalogue" "$dest/tomariy-catalogue"
+install -m 755 "$bin/tomariy-catalogue-print" "$dest/tomariy-catalogue-print"
 for file in db.mdb help.rtf; do
     if [ ! -e "$dest/$file" ] && [ -e "$bin/$file" ]; then
         cp "$bin/$file" "$dest/$file"

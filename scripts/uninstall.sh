@@ -66,7 +66,7 @@ if [ -L "$tool_link" ] && [ "$(readlink "$tool_link")" = "$dest_path/tomariy-cat
     rm -f "$tool_link"
     echo "Removed the link $tool_link"
 fi
-rm -f "$dest/tomariy" "$dest/tomariy-catalogue" "$dest/$daily_script"
+rm -f "$dest/tomariy" "$dest/tomariy-catalogue" "$dest/tomariy-catalogue-print" "$dest/$daily_script"
 kept=$(cd "$dest" && ls -A)
 if [ -z "$kept" ]; then
     rmdir "$dest"

@@ -426,6 +426,60 @@ const MessageText kTexts[] = {
      "--server \"%1\"",
      "%1 не существует; каталог на сервере называют адресом postgresql:// или через "
      "--server \"%1\""},
+    // Descriptions, catalogue cards and lists of literature.
+    {Msg::DescriptionUsage,
+     "\n"
+     "Descriptions, catalogue cards and lists of literature (CATALOGUE a file or a server):\n"
+     "  describe CATALOGUE [--key N]...\n"
+     "      Prints the bibliographic description of each record (every record, or those\n"
+     "      named by --key), one a line.\n"
+     "  cards CATALOGUE OUT.pdf [--key N... | --since-key N] [--a4]\n"
+     "      Writes catalogue cards of 125 x 75 mm to a new PDF file: one card a page, or with\n"
+     "      --a4 four cards to an A4 sheet with cut marks. --since-key N takes the records\n"
+     "      from key N on (the books added since).\n"
+     "  list CATALOGUE OUT.pdf|OUT.odt|OUT.txt [--title TEXT] [--group bbk] [--key N... | --since-key N]\n"
+     "      Writes a numbered list of literature in alphabetical order to a new file; --group\n"
+     "      bbk groups it under the first level of the ББК index.\n"
+     "A server catalogue made before the table Details existed gets it from server-init SERVER.\n",
+     "\n"
+     "Описания, каталожные карточки и списки литературы (КАТАЛОГ — файл или сервер):\n"
+     "  describe КАТАЛОГ [--key N]...\n"
+     "      Выводит библиографическое описание каждой записи (всех или названных --key),\n"
+     "      по одному в строке.\n"
+     "  cards КАТАЛОГ ФАЙЛ.pdf [--key N... | --since-key N] [--a4]\n"
+     "      Записывает каталожные карточки 125 × 75 мм в новый файл PDF: по карточке на\n"
+     "      странице или, с --a4, по четыре на листе A4 с метками для резки. --since-key N\n"
+     "      берёт записи начиная с ключа N (книги, поступившие с тех пор).\n"
+     "  list КАТАЛОГ ФАЙЛ.pdf|ФАЙЛ.odt|ФАЙЛ.txt [--title ТЕКСТ] [--group bbk] [--key N... | --since-key N]\n"
+     "      Записывает нумерованный список литературы в алфавитном порядке в новый файл;\n"
+     "      --group bbk группирует его по первому уровню индекса ББК.\n"
+     "Каталог на сервере, созданный до появления таблицы Details, получает её от server-init СЕРВЕР.\n"},
+    {Msg::DescribeNoRecord, "no record with the key %1 in the catalogue",
+     "в каталоге нет записи с ключом %1"},
+    {Msg::BadKey, "--key takes the key of a record, a whole number from 1, not \"%1\"",
+     "--key принимает ключ записи, целое число от 1, а не «%1»"},
+    {Msg::BadSinceKey, "--since-key takes the key of a record, a whole number from 1, not \"%1\"",
+     "--since-key принимает ключ записи, целое число от 1, а не «%1»"},
+    {Msg::KeysAndSinceKey, "%1: give --key or --since-key, not both",
+     "%1: укажите --key или --since-key, но не оба"},
+    {Msg::NoRecordsChosen, "no records chosen: %1 was not written",
+     "не выбрано ни одной записи: файл %1 не записан"},
+    {Msg::CardsWritten, "Wrote %1 catalogue cards of %2 records to %3 (%4 pages)",
+     "Записано каталожных карточек: %1 (записей: %2) в %3, страниц: %4"},
+    {Msg::ListWritten, "Wrote a list of literature of %1 records to %2",
+     "Записан список литературы из %1 записей в %2"},
+    {Msg::ListFormatUnknown, "list: the file to write must end in .pdf, .odt or .txt, not \"%1\"",
+     "list: имя файла должно оканчиваться на .pdf, .odt или .txt, а не «%1»"},
+    {Msg::BadGroup, "--group takes bbk, not \"%1\"", "--group принимает bbk, а не «%1»"},
+    {Msg::PrintHelperMissing,
+     "cannot run %1, which writes the PDF and ODT files: %2; install it beside tomariy-catalogue",
+     "не удаётся запустить %1, которая записывает файлы PDF и ODT: %2; установите её рядом с "
+     "tomariy-catalogue"},
+    {Msg::ServerDetailsAdded,
+     "The database %1 had the table Main already: added the table Details for the fuller records, readable "
+     "by reader and writable by librarian",
+     "В базе данных %1 уже была таблица Main: добавлена таблица Details для дополнительных сведений записей "
+     "(reader читает её, librarian изменяет)"},
 };
 
 Language currentLanguage = Language::English;

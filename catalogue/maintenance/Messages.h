@@ -148,6 +148,19 @@ enum class Msg {
     CannotReadCatalogue,
     PasswordHint,
     FileMissingNotServer,
+    // Descriptions, catalogue cards and lists of literature.
+    DescriptionUsage,
+    DescribeNoRecord,
+    BadKey,
+    BadSinceKey,
+    KeysAndSinceKey,
+    NoRecordsChosen,
+    CardsWritten,
+    ListWritten,
+    ListFormatUnknown,
+    BadGroup,
+    PrintHelperMissing,
+    ServerDetailsAdded,
     Count
 };
 

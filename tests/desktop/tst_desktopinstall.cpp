@@ -147,7 +147,8 @@ void DesktopInstallTest::installThenUninstall()
     QVERIFY2(install.code == 0, qPrintable(install.out + install.err));
 
     // The program folder.
-    for (const char *name : {"tomariy", "tomariy-catalogue", "tomariy-daily-backup"})
+    for (const char *name :
+         {"tomariy", "tomariy-catalogue", "tomariy-catalogue-print", "tomariy-daily-backup"})
         QVERIFY2(QFileInfo(folder + u'/' + QLatin1String(name)).isExecutable(), name);
     for (const char *name : {"db.mdb", "help.rtf"})
         QCOMPARE(QFile(folder + u'/' + QLatin1String(name)).size(),

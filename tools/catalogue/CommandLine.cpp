@@ -79,6 +79,16 @@ CommandLine ParseCommandLine(const QStringList &words)
             line.skipBadRecords = true;
         else if (word == QLatin1String("--xml"))
             line.xml = true;
+        else if (isOption(word, QStringLiteral("--key")))
+            line.keys.append(valueOf(word, name, words, i));
+        else if (isOption(word, QStringLiteral("--since-key")))
+            line.sinceKey = valueOf(word, name, words, i);
+        else if (word == QLatin1String("--a4"))
+            line.a4 = true;
+        else if (isOption(word, QStringLiteral("--title")))
+            line.title = valueOf(word, name, words, i);
+        else if (isOption(word, QStringLiteral("--group")))
+            line.group = valueOf(word, name, words, i);
         else
             throw EUsage(Tr(Msg::UnknownOption).arg(line.command, name));
     }

@@ -31,6 +31,12 @@ struct CommandLine {
     QString timeout;
     // backup: --folder, where the backups go
     QString folder;
+    // describe, cards and list
+    QStringList keys; // --key values, in order
+    QString sinceKey;
+    bool a4 = false;
+    QString title;
+    QString group;
 };
 
 CommandLine ParseCommandLine(const QStringList &words);

@@ -26,3 +26,10 @@ int RunOnServer(int (*command)(const CommandLine &, Console &), const CommandLin
 int RunImportMarc(const CommandLine &line, Console &console);
 int RunExportMarc(const CommandLine &line, Console &console);
 int RunFetch(const CommandLine &line, Console &console);
+// Descriptions, cards and lists (DescribeCommand.cpp, CardsCommand.cpp, ListCommand.cpp). Cards
+// and lists draw with Qt Gui, which the tool itself never loads: it runs them in the companion
+// program tomariy-catalogue-print beside it (PrintHelper.cpp).
+int RunDescribe(const CommandLine &line, Console &console);
+int RunCards(const CommandLine &line, Console &console);
+int RunList(const CommandLine &line, Console &console);
+int RunInPrintHelper(const QStringList &words);

@@ -19,6 +19,11 @@ int RunServerInit(const CommandLine &line, Console &console)
 {
     RequireUsage(line, 1, {});
     PgConnection connection(line.arguments[0], PgSessionLimits{10, 0, 10000});
+    // A catalogue made before the fuller record existed gets only its table Details.
+    if (AddServerDetails(connection)) {
+        console.out << Tr(Msg::ServerDetailsAdded).arg(connection.DatabaseName()) << Qt::endl;
+        return 0;
+    }
     CreateServerCatalogue(connection);
     console.out << Tr(Msg::ServerInitDone).arg(connection.DatabaseName()) << Qt::endl;
     return 0;

@@ -44,6 +44,8 @@ Command commandNamed(const QString &name)
         return RunExportMarc;
     if (name == QLatin1String("fetch"))
         return RunFetch;
+    if (name == QLatin1String("describe"))
+        return RunDescribe;
     return nullptr;
 }
 
@@ -67,12 +69,14 @@ int main(int argc, char **argv)
     Console console{QTextStream(stdout), QTextStream(stderr)};
     const QStringList words = application.arguments().mid(1);
     if (asksForHelp(words)) {
-        console.out << Tr(Msg::Usage) << Tr(Msg::ServerUsage);
+        console.out << Tr(Msg::Usage) << Tr(Msg::ServerUsage) << Tr(Msg::DescriptionUsage);
         return 0;
     }
     try {
         if (words.isEmpty())
             throw EUsage(Tr(Msg::UsageHint));
+        if (words[0] == QLatin1String("cards") || words[0] == QLatin1String("list"))
+            return RunInPrintHelper(words);
         const Command command = commandNamed(words[0]);
         if (!command)
             throw EUsage(Tr(Msg::UnknownCommand).arg(words[0]));

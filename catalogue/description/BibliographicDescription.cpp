@@ -1,0 +1,265 @@
+// The rules below follow ГОСТ Р 7.0.100-2018 «Библиографическая запись. Библиографическое
+// описание». Its full text could not be read where this was written: the stored public pages
+// give only fragments of it (its clauses 7.3.4 and 7.3.5 on statements of responsibility and
+// edition, and the prescribed punctuation of its area list), and those agree with ГОСТ 7.1-2003,
+// which it replaced. So every rule cites the clause of ГОСТ 7.1-2003 it follows, as the LaTeX
+// package biblatex-gost implements that standard (its gost-standard.bbx, with
+// biblatex-gost-examples.pdf for the examples); the heading follows ГОСТ 7.80-2000. Where
+// ГОСТ Р 7.0.100-2018 differs and the difference is known, the code says so. Clause numbers are
+// given as far as the text could be read; a section number alone means the finer clause could not
+// be checked.
+
+#include "BibliographicDescription.h"
+
+#include "PersonNames.h"
+#include "catalogue/CatalogueSchema.h"
+#include "platform/data/TextOrder.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+enum Column { Udk, Bbk, Author, Title, Publisher, Year, Extent, Isbn };
+
+// ГОСТ 7.1-2003 4.3 (ГОСТ Р 7.0.100-2018 keeps it): areas are separated by a full stop and a
+// dash, each with one blank around it; we write the en dash, as the standard's examples do.
+const QString kAreaSeparator = QStringLiteral(". – ");
+
+// A value as the description takes it: composed Unicode form (NFC, so that "ё" typed as е and a
+// combining diaeresis prints as one letter), runs of blanks made one, and prescribed
+// punctuation a librarian typed at its end (" :", " /", " ;", ",") dropped, since the
+// description puts its own. A final full stop is kept: it may close an abbreviation ("ил.").
+QString tidy(const QString &value)
+{
+    QString text = TextOrder::Composed(value).simplified();
+    while (!text.isEmpty() && QStringLiteral(":;/,=").contains(text.back()))
+        text = text.chopped(1).trimmed();
+    return text;
+}
+
+QString field(const BookFields &fields, Column column)
+{
+    return tidy(fields[size_t(column)]);
+}
+
+bool endsWithStop(const QString &text)
+{
+    return !text.isEmpty() && QStringLiteral(".?!…").contains(text.back());
+}
+
+// ГОСТ 7.1-2003 4.3: a full stop of the preceding element is not repeated before the next
+// mark that begins with one (". – " after "ил." is " – "); a question or exclamation mark stays.
+QString joinAreas(const QStringList &areas)
+{
+    QString text;
+    for (const QString &area : areas) {
+        if (text.isEmpty())
+            text = area;
+        else
+            text += (endsWithStop(text) ? QStringLiteral(" – ") : kAreaSeparator) + area;
+    }
+    return text;
+}
+
+// ГОСТ 7.1-2003 4.3: the description ends with a full stop.
+QString closed(const QString &text)
+{
+    return text.isEmpty() || endsWithStop(text) ? text : text + u'.';
+}
+
+QStringList splitList(const QString &text)
+{
+    QStringList parts;
+    for (const QString &part : text.split(u';'))
+        if (const QString value = tidy(part); !value.isEmpty())
+            parts.append(value);
+    return parts;
+}
+
+// The first statement of responsibility: the names of the persons of one function. Returns the
+// statement and how many persons it names (4 for "и др." already typed).
+struct FirstStatement {
+    QString text;
+    int persons = 0;
+};
+
+FirstStatement firstStatement(const QString &group)
+{
+    static const QRegularExpression etAl(QStringLiteral("\\[?\\s*и\\s+др\\.?\\s*\\]?$"));
+    if (etAl.match(group).hasMatch())
+        return {group, 4};
+    // A group is a list of names only when every comma-separated part is one; then each is
+    // written in the direct form. Anything else ("под ред. В. С. Мхитаряна") stays as typed.
+    QStringList names;
+    for (const QString &part : group.split(u',')) {
+        const std::optional<PersonName> name = ParsePersonName(part);
+        if (!name)
+            return {group, 0};
+        names.append(StatementForm(*name));
+    }
+    // ГОСТ 7.1-2003 5.2.6.8: one, two or three persons of one function are all given;
+    // 5.2.6.9: of four and more, the first is given with "[и др.]" (biblatex-gost: maxnames=3,
+    // "и др." in square brackets).
+    if (names.size() >= 4)
+        return {names.first() + QStringLiteral(" [и др.]"), int(names.size())};
+    return {names.join(QStringLiteral(", ")), int(names.size())};
+}
+
+struct TitleArea {
+    QString text;
+    bool underHeading = false;
+};
+
+// ГОСТ 7.1-2003 5.2: the title and statement of responsibility area.
+TitleArea titleArea(const BookFields &fields, const FullerRecord &fuller,
+                    const std::optional<PersonName> &author)
+{
+    // 5.2.3: the title proper as the book gives it; a book with none gets one formulated by
+    // the cataloguer in square brackets.
+    QString text = field(fields, Title);
+    if (text.isEmpty())
+        text = QStringLiteral("[Без заглавия]");
+    // 5.2.5: other title information after " : ".
+    if (const QString other = tidy(fuller.otherTitle); !other.isEmpty())
+        text += QStringLiteral(" : ") + other;
+
+    // 5.2.6: statements of responsibility after " / ", different groups (functions) after " ; ".
+    // Without a typed statement, the author column gives the first one: a person's name in the
+    // direct form, anything else as it stands.
+    QStringList groups = splitList(fuller.responsibility);
+    if (groups.isEmpty()) {
+        if (author)
+            groups.append(StatementForm(*author));
+        else if (const QString other = field(fields, Author); !other.isEmpty())
+            groups.append(other);
+    }
+    TitleArea area;
+    if (!groups.isEmpty()) {
+        const FirstStatement first = firstStatement(groups.first());
+        groups.first() = first.text;
+        // ГОСТ 7.80-2000 5.2: the heading names one person, the first of up to three; a work of
+        // four and more is entered under its title (read from a stored page). The statement
+        // repeats the author: the first statement of responsibility is mandatory (ГОСТ Р
+        // 7.0.100-2018 7.3.4 says so of the identifying resource; 7.1-2003 5.2.6.8 of a book).
+        area.underHeading = author && first.persons < 4;
+        text += QStringLiteral(" / ") + groups.join(QStringLiteral(" ; "));
+    } else {
+        area.underHeading = author.has_value();
+    }
+    area.text = text;
+    return area;
+}
+
+// ГОСТ 7.1-2003 5.5: place(s) " ; " between them, " : " before the publisher, ", " before the
+// date. A missing place is "[Б. м.]", a missing publisher "[б. и.]" (both in 5.5), and the two
+// missing side by side share one pair of brackets, as neighbouring supplied elements of one
+// area do (4.3): "[Б. м. : б. и.]". biblatex-gost has no form for either. A missing
+// year is left out: the standard wants a date found or estimated by the cataloguer, which no
+// program can give. A record with none of the three has no publication area at all.
+QString publicationArea(const BookFields &fields, const FullerRecord &fuller)
+{
+    const QStringList places = splitList(fuller.places);
+    const QString publisher = field(fields, Publisher), year = field(fields, Year);
+    if (places.isEmpty() && publisher.isEmpty() && year.isEmpty())
+        return {};
+    QString text;
+    if (places.isEmpty() && publisher.isEmpty())
+        text = QStringLiteral("[Б. м. : б. и.]");
+    else
+        text = (places.isEmpty() ? QStringLiteral("[Б. м.]") : places.join(QStringLiteral(" ; "))) +
+               QStringLiteral(" : ") + (publisher.isEmpty() ? QStringLiteral("[б. и.]") : publisher);
+    if (!year.isEmpty())
+        text += QStringLiteral(", ") + year;
+    return text;
+}
+
+// ГОСТ 7.1-2003 5.6: the extent as stored; a bare number is a count of pages and gets "с.".
+QString physicalArea(const BookFields &fields)
+{
+    static const QRegularExpression digits(QStringLiteral("^\\d+$"));
+    const QString extent = field(fields, Extent);
+    return digits.match(extent).hasMatch() ? extent + QStringLiteral(" с.") : extent;
+}
+
+// ГОСТ 7.1-2003 5.7: the series in parentheses, its numbering after " ; ".
+QString seriesArea(const FullerRecord &fuller)
+{
+    const QString series = tidy(fuller.series), number = tidy(fuller.seriesNumber);
+    if (series.isEmpty())
+        return {};
+    return u'(' + series + (number.isEmpty() ? QString() : QStringLiteral(" ; ") + number) + u')';
+}
+
+// ГОСТ 7.1-2003 5.9: the standard number with its abbreviation.
+QString isbnArea(const BookFields &fields)
+{
+    const QString isbn = field(fields, Isbn);
+    if (isbn.isEmpty() || isbn.startsWith(QLatin1String("ISBN"), Qt::CaseInsensitive))
+        return isbn;
+    return QStringLiteral("ISBN ") + isbn;
+}
+
+} // namespace
+
+BibliographicDescription DescribeBook(const BookFields &fields, const FullerRecord &fuller)
+{
+    BibliographicDescription description;
+    const std::optional<PersonName> author = ParsePersonName(field(fields, Author));
+    const TitleArea title = titleArea(fields, fuller, author);
+    // ГОСТ 7.80-2000: a person in the heading is written surname first, a comma, initials.
+    if (title.underHeading)
+        description.heading = HeadingForm(*author);
+
+    description.areas.append(title.text);
+    // ГОСТ 7.1-2003 5.3: the edition statement as the book gives it (ГОСТ Р 7.0.100-2018 7.3.5
+    // makes it mandatory in the identifying resource).
+    if (const QString edition = tidy(fuller.edition); !edition.isEmpty())
+        description.areas.append(edition);
+    if (const QString publication = publicationArea(fields, fuller); !publication.isEmpty())
+        description.areas.append(publication);
+    description.physicalArea = int(description.areas.size());
+    if (const QString physical = physicalArea(fields); !physical.isEmpty())
+        description.areas.append(physical);
+    if (const QString series = seriesArea(fuller); !series.isEmpty())
+        description.areas.append(series);
+    // The area of content form and media type that ГОСТ Р 7.0.100-2018 added ("Текст :
+    // непосредственный") is left out, as lists of a library's printed books leave it.
+    if (const QString isbn = isbnArea(fields); !isbn.isEmpty()) {
+        description.isbnArea = int(description.areas.size());
+        description.areas.append(isbn);
+    }
+    return description;
+}
+
+QString BibliographicDescription::Body() const
+{
+    return closed(joinAreas(areas));
+}
+
+QString BibliographicDescription::Text() const
+{
+    // ГОСТ 7.80-2000: the heading ends with its initials' full stop; the title follows it.
+    return heading.isEmpty() ? Body() : heading + u' ' + Body();
+}
+
+QStringList BibliographicDescription::CardParagraphs() const
+{
+    // The card's indented layout starts the physical description and the ISBN on paragraphs of
+    // their own; the area separator before each becomes the full stop closing the paragraph.
+    const int isbn = isbnArea < 0 ? int(areas.size()) : isbnArea;
+    QStringList paragraphs;
+    const auto add = [&](int from, int to) {
+        if (from < to)
+            paragraphs.append(closed(joinAreas(areas.mid(from, to - from))));
+    };
+    add(0, physicalArea);
+    add(physicalArea, isbn);
+    add(isbn, int(areas.size()));
+    return paragraphs;
+}
+
+QString SortHeading(const BibliographicDescription &description, const BookFields &fields)
+{
+    return description.heading.isEmpty() ? TextOrder::Composed(fields[size_t(Title)]).simplified()
+                                         : description.heading;
+}

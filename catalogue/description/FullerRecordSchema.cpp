@@ -1,0 +1,78 @@
+#include "FullerRecordSchema.h"
+
+#include "FullerRecord.h"
+#include "catalogue/CatalogueSchema.h"
+#include "catalogue/CatalogueServer.h"
+#include "platform/data/PgConnection.h"
+#include "platform/data/SqliteStatement.h"
+#include "platform/failure/Exception.h"
+
+#include <QStringList>
+#include <sqlite3.h>
+
+QString FileDetailsDdl()
+{
+    const QString key = QuoteIdentifier(kKeyColumn), main = QuoteIdentifier(kCatalogueTable),
+                  details = QuoteIdentifier(kDetailsTable);
+    // The reference states what the key means; SQLite enforces it only where foreign keys are
+    // switched on, which the program does not do, so the trigger is what removes the row.
+    QStringList columns{
+        QStringLiteral("%1 INTEGER PRIMARY KEY REFERENCES %2(%1) ON DELETE CASCADE").arg(key, main)};
+    for (const FullerColumn &c : kFullerColumns) {
+        const QString name = QuoteIdentifier(QString::fromUtf16(c.name));
+        columns.append(QStringLiteral("%1 VARCHAR(%2) CHECK(length(%1) <= %2)").arg(name).arg(c.size));
+    }
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\n  %2\n);\n"
+                          "CREATE TRIGGER IF NOT EXISTS %3 AFTER DELETE ON %4 "
+                          "BEGIN DELETE FROM %1 WHERE %5 = old.%5; END;")
+        .arg(details, columns.join(QStringLiteral(",\n  ")),
+             QuoteIdentifier(kDetailsTable + QStringLiteral("_delete")), main, key);
+}
+
+bool FileHasDetails(sqlite3 *db)
+{
+    SqliteStatement find(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
+    const QByteArray name = kDetailsTable.toUtf8();
+    find.Bind(1, QByteArrayView(name));
+    return find.Step();
+}
+
+void CreateFileDetails(sqlite3 *db)
+{
+    if (sqlite3_exec(db, FileDetailsDdl().toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+bool ServerHasDetails(PgConnection &c)
+{
+    const QByteArray name = c.Identifier(kDetailsTable).toUtf8();
+    return !c.Execute(QStringLiteral("SELECT to_regclass($1) IS NOT NULL"), {QByteArrayView(name)})
+                .Text(0, 0)
+                .startsWith(u'f');
+}
+
+void CreateServerDetails(PgConnection &c)
+{
+    const QString key = c.Identifier(kKeyColumn), details = c.Identifier(kDetailsTable),
+                  main = c.Identifier(kCatalogueTable);
+    QStringList columns{QStringLiteral("%1 integer PRIMARY KEY").arg(key)};
+    for (const FullerColumn &column : kFullerColumns) {
+        const QString name = c.Identifier(QString::fromUtf16(column.name));
+        columns.append(
+            QStringLiteral("%1 varchar(%2) CHECK (char_length(%1) <= %2)").arg(name).arg(column.size));
+    }
+    // A trigger rather than a foreign key removes the row with its record: a reference from
+    // Details would stop the administrator's DROP TABLE of Main, which must stay as it was.
+    const QString follow = c.Identifier(kDetailsTable + QStringLiteral("_follow_") + kCatalogueTable);
+    c.ExecuteScript(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2); "
+                                   "REVOKE ALL ON %1 FROM PUBLIC; "
+                                   "GRANT SELECT, INSERT, UPDATE, DELETE ON %1 TO %3; "
+                                   "GRANT SELECT ON %1 TO %4; "
+                                   "CREATE OR REPLACE FUNCTION %5() RETURNS trigger LANGUAGE plpgsql AS "
+                                   "$body$ BEGIN DELETE FROM %1 WHERE %6 = OLD.%6; RETURN NULL; END $body$; "
+                                   "DROP TRIGGER IF EXISTS %7 ON %8; "
+                                   "CREATE TRIGGER %7 AFTER DELETE ON %8 FOR EACH ROW EXECUTE FUNCTION %5()")
+                        .arg(details, columns.join(QStringLiteral(", ")), c.Identifier(kLibrarianRole),
+                             c.Identifier(kReaderRole), follow, key,
+                             c.Identifier(kDetailsTable + QStringLiteral("_delete")), main));
+}

@@ -1,0 +1,30 @@
+#include "CardText.h"
+
+#include "catalogue/description/BibliographicDescription.h"
+#include "platform/data/TextOrder.h"
+
+namespace {
+
+enum Column { Udk, Bbk, Author, Title };
+
+QString clean(const QString &value)
+{
+    return TextOrder::Composed(value).simplified();
+}
+
+} // namespace
+
+CardText CardTextOf(const CatalogueBook &book)
+{
+    const BibliographicDescription description = DescribeBook(book.fields, book.fuller);
+    CardText card;
+    // A library shelves by ББК where it has one; УДК is the shelf index of the others.
+    card.shelfIndex = clean(book.fields[Bbk]);
+    if (card.shelfIndex.isEmpty())
+        card.shelfIndex = clean(book.fields[Udk]);
+    card.authorMark = clean(book.fuller.authorMark);
+    card.heading = description.heading;
+    card.paragraphs = description.CardParagraphs();
+    card.continuationName = description.heading.isEmpty() ? clean(book.fields[Title]) : description.heading;
+    return card;
+}

@@ -1,0 +1,138 @@
+#include "ListWriters.h"
+
+#include "platform/failure/Exception.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentWriter>
+#include <memory>
+
+namespace {
+
+QString numbered(int number, const QString &entry)
+{
+    return QStringLiteral("%1. %2").arg(number).arg(entry);
+}
+
+std::unique_ptr<QTextDocument> listDocument(const LiteratureList &list)
+{
+    auto document = std::make_unique<QTextDocument>();
+    QFont font(QStringLiteral("DejaVu Serif"));
+    font.setPointSize(11);
+    document->setDefaultFont(font);
+    QTextCursor cursor(document.get());
+
+    QTextCharFormat plain, bold;
+    bold.setFontWeight(QFont::Bold);
+    QTextBlockFormat titleFormat, headingFormat, entryFormat;
+    titleFormat.setAlignment(Qt::AlignHCenter);
+    titleFormat.setBottomMargin(12);
+    headingFormat.setTopMargin(8);
+    headingFormat.setBottomMargin(4);
+    entryFormat.setBottomMargin(3);
+    entryFormat.setAlignment(Qt::AlignJustify);
+
+    bool first = true;
+    const auto block = [&](const QTextBlockFormat &format, const QTextCharFormat &chars,
+                           const QString &text) {
+        if (first)
+            cursor.setBlockFormat(format);
+        else
+            cursor.insertBlock(format);
+        first = false;
+        cursor.setCharFormat(chars);
+        cursor.insertText(text, chars);
+    };
+    if (!list.title.isEmpty()) {
+        QTextCharFormat titleChars = bold;
+        titleChars.setFontPointSize(13);
+        block(titleFormat, titleChars, list.title);
+    }
+    int number = 0;
+    for (const ListGroup &group : list.groups) {
+        if (!group.heading.isEmpty())
+            block(headingFormat, bold, group.heading);
+        for (const QString &entry : group.entries)
+            block(entryFormat, plain, numbered(++number, entry));
+    }
+    return document;
+}
+
+void writePdf(const LiteratureList &list, QIODevice &device)
+{
+    const std::unique_ptr<QTextDocument> document = listDocument(list);
+    QPdfWriter writer(&device);
+    writer.setCreator(QStringLiteral("Томарий"));
+    writer.setTitle(list.title.isEmpty() ? QStringLiteral("Список литературы") : list.title);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                     QMarginsF(25, 20, 15, 20), QPageLayout::Millimeter));
+    document->print(&writer);
+}
+
+void writeOdt(const LiteratureList &list, QIODevice &device)
+{
+    const std::unique_ptr<QTextDocument> document = listDocument(list);
+    // The ODF writer closes the device it is given, which a QSaveFile must not be before commit.
+    QBuffer buffer;
+    QTextDocumentWriter writer(&buffer, "odf");
+    if (!writer.write(document.get()))
+        throw Exception(QStringLiteral("Не удалось записать список в формате OpenDocument."));
+    device.write(buffer.data());
+}
+
+} // namespace
+
+std::optional<ListFormat> ListFormatOf(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("pdf"))
+        return ListFormat::Pdf;
+    if (suffix == QLatin1String("odt"))
+        return ListFormat::Odt;
+    if (suffix == QLatin1String("txt"))
+        return ListFormat::Text;
+    return std::nullopt;
+}
+
+QString ListPlainText(const LiteratureList &list)
+{
+    QString text;
+    if (!list.title.isEmpty())
+        text += list.title + QStringLiteral("\n\n");
+    int number = 0;
+    for (size_t g = 0; g < list.groups.size(); ++g) {
+        const ListGroup &group = list.groups[g];
+        if (!group.heading.isEmpty())
+            text += (g > 0 ? QStringLiteral("\n") : QString()) + group.heading + QStringLiteral("\n");
+        for (const QString &entry : group.entries)
+            text += numbered(++number, entry) + u'\n';
+    }
+    return text;
+}
+
+void WriteList(const LiteratureList &list, const QString &path, ListFormat format)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw Exception(QStringLiteral("Не удалось создать файл %1: %2").arg(path, file.errorString()));
+    switch (format) {
+    case ListFormat::Text:
+        file.write(ListPlainText(list).toUtf8());
+        break;
+    case ListFormat::Odt:
+        writeOdt(list, file);
+        break;
+    case ListFormat::Pdf:
+        writePdf(list, file);
+        break;
+    }
+    if (!file.commit())
+        throw Exception(QStringLiteral("Не удалось записать файл %1: %2").arg(path, file.errorString()));
+}

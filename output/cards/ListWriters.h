@@ -1,0 +1,19 @@
+#pragma once
+// A list of literature written out: plain UTF-8 text, OpenDocument text (.odt, which the
+// librarian can go on editing in a word processor) and PDF (A4). The entries are numbered
+// through the whole list, across the groups, the same in every format.
+
+#include "LiteratureList.h"
+
+#include <QString>
+#include <optional>
+
+enum class ListFormat { Pdf, Odt, Text };
+
+// The format a file name's suffix names (.pdf, .odt, .txt, in any letter case); nothing otherwise.
+std::optional<ListFormat> ListFormatOf(const QString &path);
+
+QString ListPlainText(const LiteratureList &list);
+
+// Writes the list to `path`, whole or not at all; throws Exception when it cannot.
+void WriteList(const LiteratureList &list, const QString &path, ListFormat format);

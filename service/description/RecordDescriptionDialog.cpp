@@ -1,0 +1,130 @@
+#include "RecordDescriptionDialog.h"
+
+#include "catalogue/CatalogueSchema.h"
+#include "catalogue/description/BibliographicDescription.h"
+#include "catalogue/description/FullerRecordStore.h"
+#include "platform/failure/Exception.h"
+#include "platform/failure/Guard.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const char *const kBookEditNames[8] = {"udkEdit",       "bbkEdit",  "authorEdit", "titleEdit",
+                                       "publisherEdit", "yearEdit", "extentEdit", "isbnEdit"};
+
+struct FullerLabel {
+    const char *objectName;
+    const char16_t *label;
+};
+
+// In the order of kFullerColumns.
+const FullerLabel kFullerLabels[7] = {
+    {"otherTitleEdit", u"Сведения, относящиеся к заглавию:"},
+    {"responsibilityEdit", u"Сведения об ответственности:"},
+    {"editionEdit", u"Сведения об издании:"},
+    {"placesEdit", u"Место издания:"},
+    {"seriesEdit", u"Серия:"},
+    {"seriesNumberEdit", u"Номер в серии:"},
+    {"authorMarkEdit", u"Авторский знак:"},
+};
+
+} // namespace
+
+RecordDescriptionDialog::RecordDescriptionDialog(QWidget *parent, TADOConnection &connection,
+                                                 CatalogueBook book)
+    : QDialog(parent), connection_(connection), book_(std::move(book))
+{
+    setObjectName(QStringLiteral("RecordDescriptionDialog"));
+    setWindowTitle(QStringLiteral("Описание записи"));
+    auto *layout = new QVBoxLayout(this);
+
+    auto *record = new QGroupBox(QStringLiteral("Запись %1 (изменяется в таблице)").arg(book_.key), this);
+    auto *recordForm = new QFormLayout(record);
+    for (int i = 0; i < int(book_.fields.size()); ++i) {
+        auto *edit = new QLineEdit(book_.fields[size_t(i)], record);
+        edit->setObjectName(QLatin1String(kBookEditNames[i]));
+        edit->setReadOnly(true);
+        recordForm->addRow(BookColumnName(i) + u':', edit);
+    }
+    layout->addWidget(record);
+
+    auto *fuller = new QGroupBox(QStringLiteral("Дополнительные сведения"), this);
+    auto *fullerForm = new QFormLayout(fuller);
+    for (int i = 0; i < int(kFullerColumns.size()); ++i) {
+        auto *edit = new QLineEdit(book_.fuller.*kFullerColumns[size_t(i)].member, fuller);
+        edit->setObjectName(QLatin1String(kFullerLabels[i].objectName));
+        edit->setMaxLength(kFullerColumns[size_t(i)].size);
+        fullerForm->addRow(QString::fromUtf16(kFullerLabels[i].label), edit);
+        connect(edit, &QLineEdit::textChanged, this,
+                Guarded([this](const QString &) { rebuildDescription(); }));
+        fullerEdits_[size_t(i)] = edit;
+    }
+    layout->addWidget(fuller);
+
+    layout->addWidget(new QLabel(QStringLiteral("Библиографическое описание:"), this));
+    description_ = new QPlainTextEdit(this);
+    description_->setObjectName(QStringLiteral("descriptionView"));
+    description_->setReadOnly(true);
+    description_->setMinimumHeight(90);
+    layout->addWidget(description_);
+
+    state_ = new QLabel(this);
+    state_->setObjectName(QStringLiteral("stateLabel"));
+    layout->addWidget(state_);
+
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *save = buttons->addButton(QStringLiteral("Сохранить"), QDialogButtonBox::AcceptRole);
+    save->setObjectName(QStringLiteral("saveButton"));
+    save->setDefault(true);
+    QPushButton *close = buttons->addButton(QStringLiteral("Закрыть"), QDialogButtonBox::RejectRole);
+    close->setObjectName(QStringLiteral("closeButton"));
+    connect(save, &QPushButton::clicked, this, Guarded([this](bool) { Save(); }));
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addWidget(buttons);
+
+    resize(620, sizeHint().height());
+    rebuildDescription();
+}
+
+FullerRecord RecordDescriptionDialog::Typed() const
+{
+    FullerRecord record;
+    for (int i = 0; i < int(kFullerColumns.size()); ++i)
+        record.*kFullerColumns[size_t(i)].member = fullerEdits_[size_t(i)]->text();
+    return record;
+}
+
+QString RecordDescriptionDialog::DescriptionText() const
+{
+    return description_->toPlainText();
+}
+
+void RecordDescriptionDialog::rebuildDescription()
+{
+    description_->setPlainText(DescribeBook(book_.fields, Typed()).Text());
+    if (Typed() != book_.fuller)
+        state_->setText(QStringLiteral("Изменения не сохранены."));
+    else
+        state_->clear();
+}
+
+bool RecordDescriptionDialog::Save()
+{
+    const FullerRecord typed = Typed();
+    const bool stored = RunGuarded([&] { FullerRecordStore(connection_).Write(book_.key, typed); });
+    if (stored) {
+        book_.fuller = typed;
+        state_->setText(QStringLiteral("Сохранено."));
+    } else {
+        state_->setText(QStringLiteral("Не сохранено: введённое осталось в окне."));
+    }
+    return stored;
+}

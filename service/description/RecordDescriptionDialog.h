@@ -1,0 +1,35 @@
+#pragma once
+// "Описание записи": one record's eight fields (read-only here: the grid edits them), its fuller
+// record (editable), and the bibliographic description below, rebuilt as the librarian types.
+// "Сохранить" stores the fuller record at once; a refusal is shown in the application error box
+// and what was typed stays in the window.
+
+#include "catalogue/description/CatalogueBooks.h"
+
+#include <QDialog>
+#include <array>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class TADOConnection;
+
+class RecordDescriptionDialog : public QDialog {
+    Q_OBJECT
+public:
+    RecordDescriptionDialog(QWidget *parent, TADOConnection &connection, CatalogueBook book);
+
+    FullerRecord Typed() const;
+    QString DescriptionText() const;
+    // Stores what is typed; returns whether the database took it.
+    bool Save();
+
+private:
+    void rebuildDescription();
+
+    TADOConnection &connection_;
+    CatalogueBook book_;
+    std::array<QLineEdit *, 7> fullerEdits_{};
+    QPlainTextEdit *description_ = nullptr;
+    QLabel *state_ = nullptr;
+};

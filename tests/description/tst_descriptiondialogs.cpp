@@ -1,0 +1,236 @@
+// The windows of the Сервис menu for descriptions, cards and lists, driven as a librarian drives
+// them (typed keys, clicks, the file dialog) offscreen over a real catalogue file: the description
+// rebuilt while typing and stored at once, a refusal that keeps the typing, the pending edit
+// ended first, cards of the view in its order with a preview, and a list written to a file.
+
+#include "catalogue/description/FullerRecordStore.h"
+#include "platform/application/TApplication.h"
+#include "platform/data/Fields.h"
+#include "service/description/CatalogueCardsDialog.h"
+#include "service/description/DescriptionWindows.h"
+#include "service/description/LiteratureListDialog.h"
+#include "service/description/RecordDescriptionDialog.h"
+#include "service/description/ViewRecords.h"
+#include "tests/support/CatalogueView.h"
+#include "tests/support/Typing.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+const std::vector<BookRow> kBooks = {
+    {"821.161.1", "84(2Рос=Рус)1", "Пушкин А. С.", "Евгений Онегин", "Худож. лит.", "1978", "352 с.",
+     "5-280-00001-9"},
+    {"", "26.8", "", "Реки России", "Наука", "2001", "", ""},
+    {"", "84(2Рос=Рус)1", "Абрамов Ф. А.", "Братья и сёстры", "", "1990", "", ""},
+};
+
+template <class Widget>
+Widget *child(QWidget *parent, const char *name)
+{
+    auto *found = parent->findChild<Widget *>(QLatin1String(name));
+    if (!found)
+        qFatal("no %s", name);
+    return found;
+}
+
+// Answers the next file dialog with `path`, as a librarian types a name and presses Enter.
+void answerFileDialog(const QString &path)
+{
+    QTimer::singleShot(0, [path] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog) {
+            answerFileDialog(path);
+            return;
+        }
+        dialog->selectFile(path);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+}
+
+QString pdfText(const QString &pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    process.waitForFinished();
+    return QString::fromUtf8(process.readAllStandardOutput()).simplified();
+}
+
+} // namespace
+
+class DescriptionDialogsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void typingRebuildsTheDescriptionAndSaveStoresIt();
+    void refusedStoreShowsTheBoxAndKeepsTheTyping();
+    void openingEndsThePendingEditFirst();
+    void noCurrentRecordIsReported();
+    void cardsOfTheViewInItsOrderWithAPreview();
+    void listOfTheViewToAFile();
+};
+
+void DescriptionDialogsTest::typingRebuildsTheDescriptionAndSaveStoresIt()
+{
+    TestCatalogue files;
+    files.Create(kBooks);
+    CatalogueView view(files);
+    RecordDescriptionDialog dialog(nullptr, view.connection, CurrentBook(view.table, view.connection));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(child<QLineEdit>(&dialog, "authorEdit")->isReadOnly());
+    QCOMPARE(child<QLineEdit>(&dialog, "authorEdit")->text(), QStringLiteral("Пушкин А. С."));
+    auto *description = child<QPlainTextEdit>(&dialog, "descriptionView");
+    QCOMPARE(description->toPlainText(),
+             QStringLiteral("Пушкин, А. С. Евгений Онегин / А. С. Пушкин. – [Б. м.] : Худож. "
+                            "лит., 1978. – 352 с. – ISBN 5-280-00001-9."));
+
+    QLineEdit *places = child<QLineEdit>(&dialog, "placesEdit");
+    places->setFocus();
+    TypeText(places, QStringLiteral("Москва"));
+    TypeText(child<QLineEdit>(&dialog, "otherTitleEdit"), QStringLiteral("роман в стихах"));
+    QCOMPARE(description->toPlainText(),
+             QStringLiteral("Пушкин, А. С. Евгений Онегин : роман в стихах / А. С. Пушкин. – "
+                            "Москва : Худож. лит., 1978. – 352 с. – ISBN 5-280-00001-9."));
+    QCOMPARE(child<QLabel>(&dialog, "stateLabel")->text(), QStringLiteral("Изменения не сохранены."));
+
+    QTest::mouseClick(child<QPushButton>(&dialog, "saveButton"), Qt::LeftButton);
+    QCOMPARE(child<QLabel>(&dialog, "stateLabel")->text(), QStringLiteral("Сохранено."));
+    // Stored at once: another program's connection reads it.
+    CatalogueView other(files);
+    const FullerRecord stored = FullerRecordStore(other.connection).Read(1);
+    QCOMPARE(stored.places, QStringLiteral("Москва"));
+    QCOMPARE(stored.otherTitle, QStringLiteral("роман в стихах"));
+    QCOMPARE(files.Rows()[0], BookRow(kBooks[0]));
+}
+
+void DescriptionDialogsTest::refusedStoreShowsTheBoxAndKeepsTheTyping()
+{
+    TestCatalogue files;
+    files.Create(kBooks);
+    CatalogueView view(files);
+    BoxRecorder boxes;
+    RecordDescriptionDialog dialog(nullptr, view.connection, CurrentBook(view.table, view.connection));
+    dialog.show();
+    files.Execute(QStringLiteral("DELETE FROM Main WHERE Key = 1"));
+    TypeText(child<QLineEdit>(&dialog, "placesEdit"), QStringLiteral("Тверь"));
+    QTest::mouseClick(child<QPushButton>(&dialog, "saveButton"), Qt::LeftButton);
+    QCOMPARE(boxes.Boxes().size(), size_t(1));
+    QVERIFY2(boxes.Texts().join(u' ').contains(QStringLiteral("удалена другой программой")),
+             qPrintable(boxes.Texts().join(u' ')));
+    QCOMPARE(child<QLineEdit>(&dialog, "placesEdit")->text(), QStringLiteral("Тверь"));
+    QVERIFY(child<QLabel>(&dialog, "stateLabel")->text().startsWith(QStringLiteral("Не сохранено")));
+    QVERIFY(dialog.isVisible());
+}
+
+void DescriptionDialogsTest::openingEndsThePendingEditFirst()
+{
+    TestCatalogue files;
+    files.Create(kBooks);
+    CatalogueView view(files);
+    QWidget window;
+    view.table.Edit();
+    view.table.FieldByName(QStringLiteral("Автор"))->SetAsString(QStringLiteral("Пушкин, А.С."));
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        QVERIFY(dialog);
+        shown = child<QPlainTextEdit>(dialog, "descriptionView")->toPlainText();
+        child<QPushButton>(dialog, "closeButton")->click();
+    });
+    ShowRecordDescription(&window, &view.table, &view.connection);
+    QCOMPARE(view.table.State(), dsBrowse);
+    QCOMPARE(files.Rows()[0][2], QStringLiteral("Пушкин, А.С."));
+    QVERIFY2(shown.startsWith(QStringLiteral("Пушкин, А. С. Евгений Онегин / А. С. Пушкин.")),
+             qPrintable(shown));
+}
+
+void DescriptionDialogsTest::noCurrentRecordIsReported()
+{
+    TestCatalogue files;
+    files.Create({});
+    CatalogueView view(files);
+    BoxRecorder boxes;
+    ShowRecordDescription(nullptr, &view.table, &view.connection);
+    QCOMPARE(boxes.Boxes().size(), size_t(1));
+    QVERIFY(boxes.Texts().first().contains(QStringLiteral("нет текущей записи")));
+}
+
+void DescriptionDialogsTest::cardsOfTheViewInItsOrderWithAPreview()
+{
+    TestCatalogue files;
+    files.Create(kBooks);
+    CatalogueView view(files);
+    view.table.SetIndexFieldNames(QStringLiteral("Название"));
+    view.table.SetFilter(QStringLiteral("ББК='84(2Рос=Рус)1'"));
+    view.table.SetFiltered(true);
+    CatalogueCardsDialog dialog(nullptr, view.table, view.connection);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    // The current record's card is previewed first.
+    QVERIFY(!child<QLabel>(&dialog, "previewLabel")->pixmap().isNull());
+    QCOMPARE(child<QLabel>(&dialog, "stateLabel")->text(), QStringLiteral("Записей: 1"));
+    child<QRadioButton>(&dialog, "viewRadio")->click();
+    QCOMPARE(child<QLabel>(&dialog, "stateLabel")->text(), QStringLiteral("Записей: 2"));
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("карточки.pdf"));
+    answerFileDialog(pdf);
+    QTest::mouseClick(child<QPushButton>(&dialog, "pdfButton"), Qt::LeftButton);
+    QVERIFY2(child<QLabel>(&dialog, "stateLabel")
+                 ->text()
+                 .startsWith(QStringLiteral("Записано карточек: 2 (страниц: 2)")),
+             qPrintable(child<QLabel>(&dialog, "stateLabel")->text()));
+    // The view's order: by title, Братья before Евгений.
+    const QString text = pdfText(pdf);
+    QVERIFY2(text.indexOf(QStringLiteral("Братья и сёстры")) <
+                     text.indexOf(QStringLiteral("Евгений Онегин")) &&
+                 text.indexOf(QStringLiteral("Братья и сёстры")) >= 0,
+             qPrintable(text));
+    QVERIFY(!text.contains(QStringLiteral("Реки России")));
+}
+
+void DescriptionDialogsTest::listOfTheViewToAFile()
+{
+    TestCatalogue files;
+    files.Create(kBooks);
+    CatalogueView view(files);
+    LiteratureListDialog dialog(nullptr, view.table, view.connection);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    TypeText(child<QLineEdit>(&dialog, "titleEdit"), QStringLiteral("Новые поступления"));
+    child<QCheckBox>(&dialog, "groupCheck")->click();
+    const QString expected =
+        QStringLiteral("Новые поступления\n\nББК 26\n1. Реки России. – [Б. м.] : Наука, 2001.\n\n"
+                       "ББК 84\n2. Абрамов, Ф. А. Братья и сёстры / Ф. А. Абрамов. – [Б. м. : б. и.], "
+                       "1990.\n3. Пушкин, А. С. Евгений Онегин / А. С. Пушкин. – [Б. м.] : Худож. "
+                       "лит., 1978. – 352 с. – ISBN 5-280-00001-9.\n");
+    const QString shown = child<QPlainTextEdit>(&dialog, "listView")->toPlainText();
+    QVERIFY2(shown == expected, qPrintable(shown));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("список.txt"));
+    answerFileDialog(path);
+    QTest::mouseClick(child<QPushButton>(&dialog, "saveButton"), Qt::LeftButton);
+    QCOMPARE(QString::fromUtf8(FileBytes(path)), expected);
+}
+
+int main(int argc, char **argv)
+{
+    // A box or modal loop that nobody answers fails the test quickly instead of hanging it.
+    qputenv("QTEST_FUNCTION_TIMEOUT", "20000");
+    TApplication application(argc, argv);
+    DescriptionDialogsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_descriptiondialogs.moc"

@@ -1,0 +1,34 @@
+// cards CATALOGUE OUT.pdf [--key N... | --since-key N] [--a4]: catalogue cards to a new PDF file.
+// Runs in tomariy-catalogue-print, which may load Qt Gui.
+
+#include "CatalogueReading.h"
+#include "Commands.h"
+#include "TerminalProgress.h"
+
+#include "catalogue/maintenance/ImportTypes.h"
+#include "catalogue/maintenance/Messages.h"
+#include "output/cards/CardPdf.h"
+
+#include <QFileInfo>
+
+int RunCards(const CommandLine &line, Console &console)
+{
+    RequireUsage(line, 2, {"--key", "--since-key", "--a4"});
+    const QString &out = line.arguments[1];
+    SelectionOf(line);
+    if (QFileInfo::exists(out))
+        throw Exception(Tr(Msg::FileExists).arg(out));
+    ChosenCatalogue catalogue(line.arguments[0]);
+    const std::vector<CatalogueBook> books = catalogue.Books(line);
+    if (books.empty())
+        throw Exception(Tr(Msg::NoRecordsChosen).arg(out));
+    CardsWritten written;
+    {
+        TerminalProgress progress;
+        written = WriteCardsPdf(out, books, line.a4 ? CardSheet::FourToA4 : CardSheet::OnePerPage,
+                                progress.Callback());
+    }
+    console.out << Tr(Msg::CardsWritten).arg(written.cards).arg(written.books).arg(out).arg(written.pages)
+                << Qt::endl;
+    return 0;
+}

@@ -1,0 +1,33 @@
+// list CATALOGUE OUT.{pdf,odt,txt} [--title TEXT] [--group bbk] [--key N... | --since-key N]: a
+// numbered list of literature to a new file. Runs in tomariy-catalogue-print, which may load Qt Gui.
+
+#include "CatalogueReading.h"
+#include "Commands.h"
+
+#include "catalogue/maintenance/ImportTypes.h"
+#include "catalogue/maintenance/Messages.h"
+#include "output/cards/ListWriters.h"
+
+#include <QFileInfo>
+
+int RunList(const CommandLine &line, Console &console)
+{
+    RequireUsage(line, 2, {"--title", "--group", "--key", "--since-key"});
+    const QString &out = line.arguments[1];
+    const std::optional<ListFormat> format = ListFormatOf(out);
+    if (!format)
+        throw EUsage(Tr(Msg::ListFormatUnknown).arg(out));
+    if (!line.group.isEmpty() && line.group != QLatin1String("bbk"))
+        throw EUsage(Tr(Msg::BadGroup).arg(line.group));
+    SelectionOf(line);
+    if (QFileInfo::exists(out))
+        throw Exception(Tr(Msg::FileExists).arg(out));
+    ChosenCatalogue catalogue(line.arguments[0]);
+    const std::vector<CatalogueBook> books = catalogue.Books(line);
+    if (books.empty())
+        throw Exception(Tr(Msg::NoRecordsChosen).arg(out));
+    const LiteratureList list = BuildLiteratureList(books, ListOptions{line.title, !line.group.isEmpty()});
+    WriteList(list, out, *format);
+    console.out << Tr(Msg::ListWritten).arg(list.Count()).arg(out) << Qt::endl;
+    return 0;
+}

@@ -1,0 +1,36 @@
+// tomariy-catalogue-print: the part of the companion tool that draws, for its cards and list
+// commands. It loads Qt Gui (fonts, PDF, OpenDocument), which tomariy-catalogue itself never does
+// so that it runs on a server without the desktop's libraries; the tool runs this program beside
+// it with the same command line. It opens no window: without a display it draws offscreen.
+
+#include "Commands.h"
+
+#include "catalogue/maintenance/ImportTypes.h"
+#include "catalogue/maintenance/Messages.h"
+
+#include <QGuiApplication>
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    application.setApplicationName(QStringLiteral("tomariy-catalogue"));
+    SetLanguage(LanguageFromEnvironment());
+    Console console{QTextStream(stdout), QTextStream(stderr)};
+    const QStringList words = application.arguments().mid(1);
+    try {
+        const CommandLine line = ParseCommandLine(words);
+        if (line.command == QLatin1String("cards"))
+            return RunCards(line, console);
+        if (line.command == QLatin1String("list"))
+            return RunList(line, console);
+        throw EUsage(Tr(Msg::UnknownCommand).arg(line.command));
+    } catch (const EUsage &wrong) {
+        console.err << "tomariy-catalogue: " << wrong.Message() << '\n' << Tr(Msg::UsageHint) << Qt::endl;
+        return 2;
+    } catch (const Exception &refused) {
+        console.err << "tomariy-catalogue: " << refused.Message() << Qt::endl;
+        return 1;
+    }
+}
