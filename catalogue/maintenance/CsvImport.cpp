@@ -40,11 +40,14 @@ ImportResult ImportCsv(const QString &cataloguePath, const QByteArray &csvBytes,
     while (reader.Next(fields)) {
         if (isBlankLine(fields))
             continue;
+        const BookValues values = fields.size() == header.size() ? PickValues(columns, fields) : BookValues{};
         const QString reason = fields.size() == header.size()
-                                   ? writer.Add(PickValues(columns, fields))
+                                   ? writer.Add(values)
                                    : Tr(Msg::FieldCount).arg(fields.size()).arg(header.size());
         if (reason.isEmpty()) {
             ++result.imported;
+            if (options.stored)
+                options.stored(values);
         } else {
             const QString where = Tr(Msg::LineRef).arg(reader.RecordLine());
             if (!options.skipBadRows)
@@ -54,6 +57,7 @@ ImportResult ImportCsv(const QString &cataloguePath, const QByteArray &csvBytes,
         if (options.progress)
             options.progress(reader.Position(), reader.Size());
     }
-    writer.Commit();
+    if (!options.dryRun)
+        writer.Commit();
     return result;
 }

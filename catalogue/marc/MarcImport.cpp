@@ -2,6 +2,7 @@
 
 #include "MarcMapping.h"
 #include "YazHandles.h"
+#include "catalogue/CatalogueSchema.h"
 #include "catalogue/maintenance/Messages.h"
 
 #include <QFile>
@@ -33,6 +34,14 @@ private:
     QFile file_;
     QByteArray bytes_;
 };
+
+// The values as the intake stores them: each cut at a word to its column.
+BookValues asStored(BookValues values)
+{
+    for (size_t c = 0; c < values.size(); ++c)
+        values[c] = CutAtWord(values[c], kBookColumns[c].size);
+    return values;
+}
 
 class Importer {
 public:
@@ -67,7 +76,8 @@ public:
 
     MarcImportResult Finish()
     {
-        writer_.Commit();
+        if (!options_.dryRun)
+            writer_.Commit();
         return result_;
     }
 
@@ -90,6 +100,8 @@ private:
         switch (outcome) {
         case BookIntake::Outcome::Added:
             ++result_.imported;
+            if (options_.stored)
+                options_.stored(asStored(values));
             break;
         case BookIntake::Outcome::Duplicate:
             ++result_.duplicates;
