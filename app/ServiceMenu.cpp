@@ -50,8 +50,9 @@ ServiceMenu::ServiceMenu(TForm1 &form, const ServiceSettings &settings)
 
 void ServiceMenu::build()
 {
-    addItem(QStringLiteral("IsbnIntake1"), QStringLiteral("Пополнение по ISBN…"), [this] { openIsbnIntake(); },
-            QKeySequence(Qt::CTRL | Qt::Key_I));
+    addItem(
+        QStringLiteral("IsbnIntake1"), QStringLiteral("Пополнение по ISBN…"), [this] { openIsbnIntake(); },
+        QKeySequence(Qt::CTRL | Qt::Key_I));
     addItem(QStringLiteral("ImportRecords1"), QStringLiteral("Импорт записей из файла…"),
             [this] { importFromFile(); });
     menu_->addSeparator();
@@ -60,8 +61,8 @@ void ServiceMenu::build()
     addItem(QStringLiteral("Backup1"), QStringLiteral("Резервная копия"), [this] { backUp(); });
 }
 
-QAction *ServiceMenu::addItem(const QString &objectName, const QString &caption, std::function<void()> command,
-                              const QKeySequence &shortcut)
+QAction *ServiceMenu::addItem(const QString &objectName, const QString &caption,
+                              std::function<void()> command, const QKeySequence &shortcut)
 {
     QAction *item = menu_->addAction(caption);
     item->setObjectName(objectName);
@@ -73,7 +74,8 @@ QAction *ServiceMenu::addItem(const QString &objectName, const QString &caption,
     return item;
 }
 
-QAction *ServiceMenu::addItem(const QString &objectName, const QString &caption, std::function<void()> command)
+QAction *ServiceMenu::addItem(const QString &objectName, const QString &caption,
+                              std::function<void()> command)
 {
     return addItem(objectName, caption, std::move(command), QKeySequence());
 }

@@ -14,18 +14,25 @@ namespace {
 
 constexpr int kIsbnColumn = 7;
 
-// Reads every value of one field, the key or a book column, with a table of its own.
-void readColumn(TADOConnection &connection, std::unique_ptr<TField> field,
-                const std::function<void(const QString &)> &take)
+// Reads the key and, when `bookColumn` is given, one book column of every record, with a table
+// of its own (a table on a server always needs its key).
+void readColumn(TADOConnection &connection, int bookColumn,
+                const std::function<void(const QString &key, const QString &value)> &take)
 {
     TADOTable table;
     table.Name = QStringLiteral("ServiceColumn");
     table.Connection = &connection;
     table.TableName = kCatalogueTable;
-    table.AddField(std::move(field));
+    table.AddField(std::make_unique<TAutoIncField>(QStringLiteral("ServiceKey"), kKeyColumn));
+    if (bookColumn >= 0) {
+        const BookColumn &column = kBookColumns[size_t(bookColumn)];
+        table.AddField(std::make_unique<TWideStringField>(QStringLiteral("ServiceValue"),
+                                                          QString::fromUtf16(column.name), column.size,
+                                                          column.displayWidth));
+    }
     table.Open();
     for (int row = 0; row < table.RowCount(); ++row)
-        take(table.DisplayText(row, 0));
+        take(table.DisplayText(row, 0), bookColumn >= 0 ? table.DisplayText(row, 1) : QString());
     table.Close();
 }
 
@@ -43,28 +50,25 @@ QString CatalogueLocation(const TADOConnection &connection)
 {
     if (!connection.Server.isEmpty())
         return connection.Server;
-    return QDir::current().absoluteFilePath(ConnectionString::Parse(connection.ConnectionString).DataSource());
+    return QDir::current().absoluteFilePath(
+        ConnectionString::Parse(connection.ConnectionString).DataSource());
 }
 
 std::set<QString> CatalogueIsbns(TADOConnection &connection)
 {
     std::set<QString> isbns;
-    const BookColumn &isbn = kBookColumns[kIsbnColumn];
-    readColumn(connection,
-               std::make_unique<TWideStringField>(QStringLiteral("ServiceIsbn"), QString::fromUtf16(isbn.name),
-                                                  isbn.size, isbn.displayWidth),
-               [&](const QString &value) {
-                   if (const QString key = Isbn13(value); !key.isEmpty())
-                       isbns.insert(key);
-               });
+    readColumn(connection, kIsbnColumn, [&](const QString &, const QString &value) {
+        if (const QString key = Isbn13(value); !key.isEmpty())
+            isbns.insert(key);
+    });
     return isbns;
 }
 
 qint64 LargestKey(TADOConnection &connection)
 {
     qint64 largest = 0;
-    readColumn(connection, std::make_unique<TAutoIncField>(QStringLiteral("ServiceKey"), kKeyColumn),
-               [&](const QString &value) { largest = std::max(largest, value.toLongLong()); });
+    readColumn(connection, -1,
+               [&](const QString &key, const QString &) { largest = std::max(largest, key.toLongLong()); });
     return largest;
 }
 

@@ -58,6 +58,7 @@ void IsbnIntakeDialog::buildWindow()
     list_->verticalHeader()->hide();
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list_->setTabKeyNavigation(false); // Tab leaves the list; the arrows move in it
     list_->horizontalHeader()->setSectionResizeMode(TitleColumn, QHeaderView::Stretch);
     list_->setColumnWidth(IsbnColumn, 130);
     list_->setColumnWidth(StateColumn, 130);
@@ -116,8 +117,9 @@ void IsbnIntakeDialog::TakeScannedIsbn()
     else if (held(scans_.back()))
         setState(row, State::InCatalogue);
     else if (settings_.fetch.isEmpty())
-        setState(row, State::NoAnswer, {},
-             QStringLiteral("В tomariy.conf не назван ни один сервер (fetch = ... в разделе [service])."));
+        setState(
+            row, State::NoAnswer, {},
+            QStringLiteral("В tomariy.conf не назван ни один сервер (fetch = ... в разделе [service])."));
     else {
         setState(row, State::Asking);
         requests_->Ask(row, scanned.isbn);
@@ -144,8 +146,8 @@ void IsbnIntakeDialog::answered(int row, const IsbnLookup &lookup)
     case IsbnLookup::Outcome::Failed:
         // Some server answered that it has no such book: then the book was not found, and the
         // others' failures are in the tip. Only when every server failed did none answer.
-        setState(row, lookup.failures.size() >= settings_.fetch.size() ? State::NoAnswer : State::NotFound, {},
-             failures);
+        setState(row, lookup.failures.size() >= settings_.fetch.size() ? State::NoAnswer : State::NotFound,
+                 {}, failures);
         break;
     }
 }
@@ -163,6 +165,8 @@ void IsbnIntakeDialog::AddFound()
     for (int row = 0; row < int(scans_.size()); ++row)
         if (scans_[size_t(row)].state == State::Found)
             addOne(row);
+    // The next book is scanned straight away.
+    isbnEdit_->setFocus();
 }
 
 // One record through the table, as if typed: appended at the end of the view, each value cut at
@@ -202,16 +206,17 @@ bool IsbnIntakeDialog::addOne(int row)
         if (!isbn.isEmpty())
             held_.insert(isbn);
     setState(row, State::Added, {},
-         cut.isEmpty() ? QString() : QStringLiteral("Сокращено по слову:\n") + cut.join(u'\n'));
+             cut.isEmpty() ? QString() : QStringLiteral("Сокращено по слову:\n") + cut.join(u'\n'));
     return true;
 }
 
 void IsbnIntakeDialog::setState(int row, State state, const QString &stateText, const QString &tip)
 {
     static const QString texts[] = {
-        QStringLiteral("ищется"),         QStringLiteral("найдено"),       QStringLiteral("не найдено"),
-        QStringLiteral("уже в каталоге"), QStringLiteral("неверный ISBN"), QStringLiteral("сервер не отвечает"),
-        QStringLiteral("добавлено"),      QString(),
+        QStringLiteral("ищется"),        QStringLiteral("найдено"),
+        QStringLiteral("не найдено"),    QStringLiteral("уже в каталоге"),
+        QStringLiteral("неверный ISBN"), QStringLiteral("сервер не отвечает"),
+        QStringLiteral("добавлено"),     QString(),
     };
     scans_[size_t(row)].state = state;
     QTableWidgetItem *item = list_->item(row, StateColumn);

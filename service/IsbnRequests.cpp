@@ -37,7 +37,8 @@ struct IsbnRequests::Channel {
 };
 
 IsbnRequests::IsbnRequests(const QStringList &servers, int timeoutSeconds, QObject *parent)
-    : QObject(parent), channel_(std::make_shared<Channel>()), servers_(servers), timeoutSeconds_(timeoutSeconds)
+    : QObject(parent), channel_(std::make_shared<Channel>()), servers_(servers),
+      timeoutSeconds_(timeoutSeconds)
 {
     channel_->receiver = this;
 }

@@ -107,7 +107,8 @@ void ImportRecordsFrom(const QString &path, TADOTable &table, QWidget *parent)
         return;
     const qint64 largestKeyBefore = LargestKey(*table.Connection);
     {
-        WorkProgress storing(QStringLiteral("Добавление записей из %1…").arg(QFileInfo(path).fileName()), parent);
+        WorkProgress storing(QStringLiteral("Добавление записей из %1…").arg(QFileInfo(path).fileName()),
+                             parent);
         importFile(path, catalogue, false, storing.Callback());
     }
     showImported(table, largestKeyBefore);

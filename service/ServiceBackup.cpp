@@ -83,6 +83,7 @@ void TakeServiceBackup(TADOTable &table, const ServiceSettings &settings, const 
     window.hide();
     if (failure)
         std::rethrow_exception(failure);
-    Application->MessageBox(QStringLiteral("Резервная копия каталога сохранена в файле\n%1").arg(result.backup),
-                            QStringLiteral("Резервная копия"), MB_OK | MB_ICONINFORMATION);
+    Application->MessageBox(
+        QStringLiteral("Резервная копия каталога сохранена в файле\n%1").arg(result.backup),
+        QStringLiteral("Резервная копия"), MB_OK | MB_ICONINFORMATION);
 }
