@@ -114,7 +114,8 @@ private:
             const int seconds = value.toInt(&whole);
             if (!whole || seconds < 1 || seconds > 600)
                 refuse(path_, number,
-                       QStringLiteral("fetch-timeout must be a whole number of seconds from 1 to 600, not \"%1\"")
+                       QStringLiteral(
+                           "fetch-timeout must be a whole number of seconds from 1 to 600, not \"%1\"")
                            .arg(value));
             service.fetchTimeout = seconds;
         } else if (key == u"backup-folder") {
@@ -135,7 +136,8 @@ private:
     {
         const QString name = section_ + u'/' + key;
         if (const auto first = firstLines_.find(name); first != firstLines_.end())
-            refuse(path_, number, QStringLiteral("%1 is given twice (first on line %2)").arg(key).arg(first->second));
+            refuse(path_, number,
+                   QStringLiteral("%1 is given twice (first on line %2)").arg(key).arg(first->second));
         firstLines_[name] = number;
     }
 

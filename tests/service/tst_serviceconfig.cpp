@@ -25,9 +25,11 @@ void ServiceConfigTest::readsTheSection_data()
     QTest::addColumn<int>("timeout");
     QTest::addColumn<QString>("backupFolder");
     QTest::addColumn<QString>("server");
-    QTest::newRow("no section") << QByteArray("[catalogue]\nserver = dbname=x\n") << false << QStringList() << 10
-                                << "" << "dbname=x";
-    QTest::newRow("empty section") << QByteArray("[service]\n") << true << QStringList() << 10 << "" << "";
+    QTest::newRow("no section") << QByteArray("[catalogue]\nserver = dbname=x\n") << false << QStringList()
+                                << 10 << ""
+                                << "dbname=x";
+    QTest::newRow("empty section") << QByteArray("[service]\n") << true << QStringList() << 10 << ""
+                                   << "";
     QTest::newRow("repeated fetch, in order")
         << QByteArray("# servers\n[service]\nfetch = 127.0.0.1:2100/rusmarc\n"
                       "fetch = http://catalogue.example.org/sru\nfetch-timeout = 3\n")
@@ -81,10 +83,11 @@ void ServiceConfigTest::refusesWithFileAndLine_data()
                                   << "tomariy.conf, line 2: backup-folder has no value";
     QTest::newRow("unknown section") << QByteArray("[services]\n")
                                      << "tomariy.conf, line 1: unknown section [services]";
-    QTest::newRow("server key in [service]") << QByteArray("[service]\nserver = dbname=x\n")
-                                             << "tomariy.conf, line 2: unknown key \"server\" in section [service]";
-    QTest::newRow("empty [catalogue] beside it") << QByteArray("[service]\n[catalogue]\n")
-                                                 << "tomariy.conf: no key server in section [catalogue]";
+    QTest::newRow("server key in [service]")
+        << QByteArray("[service]\nserver = dbname=x\n")
+        << "tomariy.conf, line 2: unknown key \"server\" in section [service]";
+    QTest::newRow("empty [catalogue] beside it")
+        << QByteArray("[service]\n[catalogue]\n") << "tomariy.conf: no key server in section [catalogue]";
     QTest::newRow("a fault of [catalogue] still counts")
         << QByteArray("[service]\n[catalogue]\nserver = host=h password=secret\n")
         << "tomariy.conf, line 3: the connection string holds a password";
@@ -106,7 +109,8 @@ void ServiceConfigTest::sectionIsReplacedAndTheRestKept_data()
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("after");
     ServiceSettings settings;
-    QTest::newRow("no file") << "" << "[service]\nfetch = 127.0.0.1:2100/rusmarc\n";
+    QTest::newRow("no file") << ""
+                             << "[service]\nfetch = 127.0.0.1:2100/rusmarc\n";
     QTest::newRow("after [catalogue]")
         << "# the server\n[catalogue]\nserver = dbname=x\n"
         << "# the server\n[catalogue]\nserver = dbname=x\n\n[service]\nfetch = 127.0.0.1:2100/rusmarc\n";

@@ -38,7 +38,8 @@ QStringList titlesIn(const QString &path)
 {
     sqlite3 *db = nullptr;
     QStringList titles;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
         sqlite3_stmt *select = nullptr;
         sqlite3_prepare_v2(db, "SELECT \"Название\" FROM Main ORDER BY Key", -1, &select, nullptr);
         while (select && sqlite3_step(select) == SQLITE_ROW)
@@ -105,8 +106,8 @@ void ServiceMenuTest::menuStandsBeforeHelp()
     QStringList captions;
     for (const QAction *item : items)
         captions.append(item->isSeparator() ? QStringLiteral("-") : item->text().remove(u'&'));
-    QCOMPARE(captions, (QStringList{"Пополнение по ISBN…", "Импорт записей из файла…", "-", "-",
-                                    "Резервная копия"}));
+    QCOMPARE(captions,
+             (QStringList{"Пополнение по ISBN…", "Импорт записей из файла…", "-", "-", "Резервная копия"}));
     QCOMPARE(items[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+I")));
     QVERIFY(boxes.Boxes().empty());
 }
@@ -115,9 +116,12 @@ void ServiceMenuTest::everyItemEndsThePendingEdit_data()
 {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("window");
-    QTest::newRow("Пополнение по ISBN") << "IsbnIntake1" << "";
-    QTest::newRow("Импорт записей") << "ImportRecords1" << "ImportFileDialog";
-    QTest::newRow("Резервная копия") << "Backup1" << "";
+    QTest::newRow("Пополнение по ISBN") << "IsbnIntake1"
+                                        << "";
+    QTest::newRow("Импорт записей") << "ImportRecords1"
+                                    << "ImportFileDialog";
+    QTest::newRow("Резервная копия") << "Backup1"
+                                     << "";
 }
 
 // A record typed in the grid and not yet stored is stored before the item's work begins.
@@ -146,8 +150,10 @@ void ServiceMenuTest::backupInOneClick_data()
 {
     QTest::addColumn<QString>("setting");
     QTest::addColumn<QString>("folder");
-    QTest::newRow("backups/ beside the program") << "" << "backups";
-    QTest::newRow("a folder of the program directory") << "backup-folder = копии/каталог\n" << "копии/каталог";
+    QTest::newRow("backups/ beside the program") << ""
+                                                 << "backups";
+    QTest::newRow("a folder of the program directory") << "backup-folder = копии/каталог\n"
+                                                       << "копии/каталог";
 }
 
 void ServiceMenuTest::backupInOneClick()
@@ -164,7 +170,8 @@ void ServiceMenuTest::backupInOneClick()
     const QStringList backups = backupsIn(where);
     QCOMPARE(backups.size(), 1);
     QVERIFY2(backups[0].startsWith(QStringLiteral("db-")), qPrintable(backups[0]));
-    QCOMPARE(titlesIn(QDir(where).filePath(backups[0])), (QStringList{"Евгений Онегин", "Курс русской истории"}));
+    QCOMPARE(titlesIn(QDir(where).filePath(backups[0])),
+             (QStringList{"Евгений Онегин", "Курс русской истории"}));
     QCOMPARE(boxes.Boxes().size(), size_t(1));
     QCOMPARE(boxes.Boxes()[0].caption, QStringLiteral("Резервная копия"));
     QVERIFY2(boxes.Texts()[0].contains(QDir(where).filePath(backups[0])), qPrintable(boxes.Texts()[0]));
@@ -176,7 +183,8 @@ void ServiceMenuTest::backupOfAServerCatalogue()
     REQUIRE_SERVICE(TestServer::Available(), TestServer::MissingText());
     TestServer server(kBooks);
     TestCatalogue files;
-    files.WriteConfig("[catalogue]\nserver = " + server.Url(QStringLiteral("reader")).toUtf8() + "\n[service]\n");
+    files.WriteConfig("[catalogue]\nserver = " + server.Url(QStringLiteral("reader")).toUtf8() +
+                      "\n[service]\n");
     BoxRecorder boxes;
     StartProgramOver(files);
     QVERIFY(Form1->ADOTable1->Active());
@@ -186,7 +194,8 @@ void ServiceMenuTest::backupOfAServerCatalogue()
     const QString where = QDir(files.Directory()).filePath(QStringLiteral("backups"));
     const QStringList backups = backupsIn(where);
     QCOMPARE(backups.size(), 1);
-    QCOMPARE(titlesIn(QDir(where).filePath(backups[0])), (QStringList{"Евгений Онегин", "Курс русской истории"}));
+    QCOMPARE(titlesIn(QDir(where).filePath(backups[0])),
+             (QStringList{"Евгений Онегин", "Курс русской истории"}));
 }
 
 SERVICE_WINDOW_TEST_MAIN(ServiceMenuTest)
