@@ -114,6 +114,11 @@ enum class Msg {
     FetchIsbnSkipped,
     FetchSummary,
     MarcNothingToStore,
+    // The service command, which switches on the program's Сервис menu.
+    ServiceUsage,
+    ServiceAnswers,
+    ServiceNoAnswer,
+    ServiceWritten,
     Count
 };
 

@@ -27,6 +27,7 @@ struct CommandLine {
     QStringList isbns;   // --isbn values, in order
     QString isbnFile;
     QString timeout;
+    QStringList fetchTargets; // --fetch values, in order (service)
 };
 
 CommandLine ParseCommandLine(const QStringList &words);

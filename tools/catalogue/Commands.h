@@ -26,3 +26,4 @@ int RunOnServer(int (*command)(const CommandLine &, Console &), const CommandLin
 int RunImportMarc(const CommandLine &line, Console &console);
 int RunExportMarc(const CommandLine &line, Console &console);
 int RunFetch(const CommandLine &line, Console &console);
+int RunService(const CommandLine &line, Console &console);

@@ -44,6 +44,8 @@ Command commandNamed(const QString &name)
         return RunExportMarc;
     if (name == QLatin1String("fetch"))
         return RunFetch;
+    if (name == QLatin1String("service"))
+        return RunService;
     return nullptr;
 }
 
@@ -67,7 +69,7 @@ int main(int argc, char **argv)
     Console console{QTextStream(stdout), QTextStream(stderr)};
     const QStringList words = application.arguments().mid(1);
     if (asksForHelp(words)) {
-        console.out << Tr(Msg::Usage) << Tr(Msg::ServerUsage);
+        console.out << Tr(Msg::Usage) << Tr(Msg::ServerUsage) << Tr(Msg::ServiceUsage);
         return 0;
     }
     try {
