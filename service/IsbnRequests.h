@@ -1,7 +1,7 @@
 #pragma once
 // Asking other libraries' servers for ISBNs in the background: each ISBN is asked on a thread of
-// a pool of its own, several at once, and its answer is delivered to the owner's thread as a
-// queued signal. Stopping (or destroying the object) drops every answer still to come and tells
+// a pool of its own, several at once, over connections kept open from one ISBN to the next, and
+// its answer is delivered to the owner's thread as a queued signal. Stopping (or destroying the object) drops every answer still to come and tells
 // the lookups under way to give up at their next server; nothing waits for them.
 
 #include "catalogue/marc/IsbnLookup.h"
@@ -23,11 +23,13 @@ public:
     // How many lookups are running or waiting for a thread, on behalf of every owner.
     static int Pending();
 
+    // What the lookups share with this object, which may go before them.
+    struct Channel;
+
 signals:
     void Answered(int ticket, const IsbnLookup &lookup);
 
 private:
-    struct Channel;
     std::shared_ptr<Channel> channel_;
     QStringList servers_;
     int timeoutSeconds_;
