@@ -93,23 +93,27 @@ public:
     bool Start(const QString &dir, const QString &records)
     {
         QString modules;
-        for (const QString &candidate : QDir(QStringLiteral("/usr/lib")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        for (const QString &candidate :
+             QDir(QStringLiteral("/usr/lib")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
             if (QFileInfo::exists(QStringLiteral("/usr/lib/%1/idzebra-2.0/modules").arg(candidate)))
                 modules = QStringLiteral("/usr/lib/%1/idzebra-2.0/modules").arg(candidate);
-        write(dir + "/zebra.cfg", QStringLiteral("profilePath: %1:/usr/share/idzebra-2.0/tab\nmodulePath: %2\n"
-                                                 "attset: bib1.att\nattset: explain.att\nregister: %1/register:2G\n"
-                                                 "lockDir: %1\nsetTmpDir: %1\nkeyTmpDir: %1\n")
-                                      .arg(dir, modules));
-        write(dir + "/unimarc.abs", QStringLiteral("name unimarc\nattset bib1.att\nesetname F @\nesetname B @\n"
-                                                   "marc usmarc.mar\nencoding utf-8\nxpath disable\nall any\n"
-                                                   "melm 010$a ISBN\nmelm 200$a title\nmelm 700$a author\n"));
-        write(dir + "/yazgfs.xml",
-              QStringLiteral("<yazgfs><server><config>%1/zebra.cfg</config><retrievalinfo>"
-                             "<retrieval syntax=\"usmarc\"><backend syntax=\"usmarc\" name=\"F\"/></retrieval>"
-                             "<retrieval syntax=\"unimarc\"><backend syntax=\"usmarc\" name=\"F\"/></retrieval>"
-                             "<retrieval syntax=\"rusmarc\"><backend syntax=\"usmarc\" name=\"F\"/></retrieval>"
-                             "</retrievalinfo></server></yazgfs>")
-                  .arg(dir));
+        write(dir + "/zebra.cfg",
+              QStringLiteral("profilePath: %1:/usr/share/idzebra-2.0/tab\nmodulePath: %2\n"
+                             "attset: bib1.att\nattset: explain.att\nregister: %1/register:2G\n"
+                             "lockDir: %1\nsetTmpDir: %1\nkeyTmpDir: %1\n")
+                  .arg(dir, modules));
+        write(dir + "/unimarc.abs",
+              QStringLiteral("name unimarc\nattset bib1.att\nesetname F @\nesetname B @\n"
+                             "marc usmarc.mar\nencoding utf-8\nxpath disable\nall any\n"
+                             "melm 010$a ISBN\nmelm 200$a title\nmelm 700$a author\n"));
+        write(
+            dir + "/yazgfs.xml",
+            QStringLiteral("<yazgfs><server><config>%1/zebra.cfg</config><retrievalinfo>"
+                           "<retrieval syntax=\"usmarc\"><backend syntax=\"usmarc\" name=\"F\"/></retrieval>"
+                           "<retrieval syntax=\"unimarc\"><backend syntax=\"usmarc\" name=\"F\"/></retrieval>"
+                           "<retrieval syntax=\"rusmarc\"><backend syntax=\"usmarc\" name=\"F\"/></retrieval>"
+                           "</retrievalinfo></server></yazgfs>")
+                .arg(dir));
         QDir(dir).mkpath(QStringLiteral("register"));
         if (!run(QStringLiteral("zebraidx"), {"-c", "zebra.cfg", "-d", "bench", "init"}, dir) ||
             !run(QStringLiteral("zebraidx"),
@@ -120,9 +124,8 @@ public:
             server_.setWorkingDirectory(dir);
             server_.setStandardOutputFile(QProcess::nullDevice());
             server_.setStandardErrorFile(QProcess::nullDevice());
-            server_.start(QStringLiteral("zebrasrv"),
-                          {"-f", dir + "/yazgfs.xml", "-l", dir + "/zebrasrv.log",
-                           QStringLiteral("tcp:127.0.0.1:%1").arg(port_)});
+            server_.start(QStringLiteral("zebrasrv"), {"-f", dir + "/yazgfs.xml", "-l", dir + "/zebrasrv.log",
+                                                       QStringLiteral("tcp:127.0.0.1:%1").arg(port_)});
             server_.waitForStarted();
             for (int tries = 0; tries < 100 && server_.state() == QProcess::Running; ++tries) {
                 if (listening())
@@ -206,6 +209,8 @@ private:
     double longest_ = 0;
 };
 
+constexpr int kScansPerTurn = 4;
+
 int countState(QTableWidget *list, const QString &state)
 {
     int count = 0;
@@ -239,7 +244,8 @@ void benchIntake(const QString &dir, const QString &target, const QStringList &i
     LoopWatch watch;
     QElapsedTimer timer;
     timer.start();
-    // One scan per turn of the event loop, as a scanner's keys arrive.
+    // The keys of a few scans per turn of the event loop, as the window system hands over what
+    // arrived since the last turn.
     int next = 0;
     double scanned = 0;
     QTimer scanner;
@@ -250,8 +256,10 @@ void benchIntake(const QString &dir, const QString &target, const QStringList &i
                 scanned = seconds(timer);
             return scanner.stop();
         }
-        QTest::keyClicks(edit, isbns[next++]);
-        QTest::keyClick(edit, Qt::Key_Return);
+        for (int i = 0; i < kScansPerTurn && next < isbns.size(); ++i) {
+            QTest::keyClicks(edit, isbns[next++]);
+            QTest::keyClick(edit, Qt::Key_Return);
+        }
     });
     scanner.start();
     while (countState(list, QStringLiteral("ищется")) > 0 || list->rowCount() < isbns.size())
@@ -260,7 +268,9 @@ void benchIntake(const QString &dir, const QString &target, const QStringList &i
     const int found = countState(list, QStringLiteral("найдено"));
     std::printf("  %d ISBNs scanned into the window, %d found:  %.3f s  (%.2f x yaz-client; target < 0.5)\n",
                 int(isbns.size()), found, elapsed, elapsed / baseline);
-    std::printf("  of which the scanning itself:               %.3f s\n", scanned);
+    std::printf(
+        "  of which the scanning itself:               %.3f s; the last found %.3f s after the last scan\n",
+        scanned, elapsed - scanned);
     std::printf("  the window's event loop blocked at most:    %.1f ms  (target < 50)\n", watch.LongestMs());
     Application->DestroyForms();
 }

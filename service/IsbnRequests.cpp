@@ -80,7 +80,8 @@ namespace {
 // Asks over kept connections when there are some, and again over new ones when a kept one
 // failed (the server may have closed it); the connections of a lookup without failures are
 // kept for the next.
-IsbnLookup lookUp(IsbnRequests::Channel &channel, const QString &isbn, const QStringList &servers, int timeout)
+IsbnLookup lookUp(IsbnRequests::Channel &channel, const QString &isbn, const QStringList &servers,
+                  int timeout)
 {
     Connections connections = channel.Take();
     IsbnLookup lookup;

@@ -1,8 +1,9 @@
 #pragma once
 // Asking other libraries' servers for ISBNs in the background: each ISBN is asked on a thread of
 // a pool of its own, several at once, over connections kept open from one ISBN to the next, and
-// its answer is delivered to the owner's thread as a queued signal. Stopping (or destroying the object) drops every answer still to come and tells
-// the lookups under way to give up at their next server; nothing waits for them.
+// its answer is delivered to the owner's thread as a queued signal. Stopping (or destroying the object) drops
+// every answer still to come and tells the lookups under way to give up at their next server; nothing waits
+// for them.
 
 #include "catalogue/marc/IsbnLookup.h"
 

@@ -273,8 +273,8 @@ void IsbnIntakeTest::serverCatalogue()
     }
     QCOMPARE(boxes.Texts().size(), 2);
     // The table component knows the role may not write and refuses as for a typed record.
-    const QString refusal = QStringLiteral("ADOTable1: Cannot modify a read-only dataset.");
-    QCOMPARE(boxes.Texts()[0], refusal);
+    const QString refusal = QStringLiteral("ADOTable1: Cannot modify a read-only dataset");
+    QCOMPARE(boxes.Texts()[0], refusal + u'.');
     QCOMPARE(state(0), refusal);
     QCOMPARE(state(1), state(0));
     QVERIFY(server.Rows().empty());
