@@ -3,8 +3,11 @@
 #include "CatalogueColumns.h"
 #include "ImportPreviewDialog.h"
 #include "WorkProgress.h"
+#include "catalogue/CatalogueFile.h"
+#include "catalogue/CatalogueSchema.h"
 #include "catalogue/maintenance/CsvImport.h"
 #include "catalogue/maintenance/Messages.h"
+#include "catalogue/maintenance/ServerCatalogue.h"
 #include "catalogue/marc/MarcImport.h"
 #include "platform/data/TADOConnection.h"
 #include "platform/data/TADOTable.h"
@@ -12,6 +15,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -21,10 +25,31 @@ bool isCsvFile(const QString &path)
     return suffix == u"csv" || suffix == u"txt";
 }
 
+ImportPreview importFile(const QString &path, const QString &catalogue, bool dryRun,
+                         const Progress &progress);
+
+// A server's catalogue takes the records as the tool's import does: gathered in an empty file
+// of our own first, then added to the server in one transaction.
+ImportPreview importToServer(const QString &path, const QString &server, bool dryRun,
+                             const Progress &progress)
+{
+    QTemporaryDir staging;
+    if (!staging.isValid())
+        throw Exception(Tr(Msg::CannotWrite).arg(staging.path()));
+    const QString staged = staging.filePath(kCatalogueFile);
+    CreateCatalogueFile(staged);
+    ImportPreview preview = importFile(path, staged, dryRun, progress);
+    if (!dryRun)
+        CopyFileToServer(staged, server, false, progress);
+    return preview;
+}
+
 // One pass of the import over the file: a dry run for the preview, or the real one. The
 // librarian's cancel (the progress callback throwing) ends either with nothing stored.
 ImportPreview importFile(const QString &path, const QString &catalogue, bool dryRun, const Progress &progress)
 {
+    if (IsServerAddress(catalogue))
+        return importToServer(path, catalogue, dryRun, progress);
     ImportPreview preview;
     preview.file = path;
     const RecordStored stored = [&preview](const BookValues &values) {

@@ -10,6 +10,7 @@
 #include "platform/application/TApplication.h"
 #include "platform/data/Fields.h"
 #include "platform/data/TADOTable.h"
+#include "tests/support/TestServer.h"
 #include "tests/support/Typing.h"
 
 #include <QAction>
@@ -111,6 +112,7 @@ private slots:
     void unreadableRecordsAreListedWithTheirNumber();
     void csvRowsThatDoNotFitAreListed();
     void cancelledPreviewStoresNothing();
+    void serverCatalogueTakesTheRecords();
     void cancelledProgressStoresNothing();
 };
 
@@ -267,6 +269,28 @@ void RecordImportTest::cancelledProgressStoresNothing()
     QCOMPARE(files.Rows().size(), size_t(1));
     QCOMPARE(Form1->ADOTable1->RowCount(), 1);
     QVERIFY(boxes.Boxes().empty());
+}
+
+// On a server the records go to the server in one transaction and the view is read again from it.
+void RecordImportTest::serverCatalogueTakesTheRecords()
+{
+    REQUIRE_SERVICE(TestServer::Available(), TestServer::MissingText());
+    const QString path = marcData(QStringLiteral("marcrecord_marcxml_1.xml"));
+    TestServer server({kOld});
+    TestCatalogue files;
+    files.WriteConfig("[catalogue]\nserver = " + server.Url().toUtf8() + "\n[service]\n");
+    BoxRecorder boxes;
+    StartProgramOver(files);
+    QVERIFY(Form1->ADOTable1->Active());
+    Preview seen;
+    pickFileAndAnswer(path, true, seen);
+    ServiceItem(QStringLiteral("ImportRecords1"))->trigger();
+    QVERIFY2(boxes.Boxes().empty(), qPrintable(boxes.Texts().join(u'\n')));
+    const std::vector<BookRow> rows = server.Rows();
+    QCOMPARE(rows.size(), size_t(13));
+    QCOMPARE(std::vector<BookRow>(rows.begin() + 1, rows.end()), importedByTheTool(path));
+    QCOMPARE(Form1->ADOTable1->RowCount(), 13);
+    QCOMPARE(Form1->ADOTable1->FieldByName(QStringLiteral("Название"))->AsString(), rows[1][3]);
 }
 
 SERVICE_WINDOW_TEST_MAIN(RecordImportTest)
