@@ -16,6 +16,7 @@
 #include "platform/application/TApplication.h"
 #include "platform/data/TADOTable.h"
 #include "service/IsbnIntakeDialog.h"
+#include "service/IsbnRequests.h"
 #include "service/RecordImport.h"
 
 #include <QAction>
@@ -275,6 +276,26 @@ void benchIntake(const QString &dir, const QString &target, const QStringList &i
     Application->DestroyForms();
 }
 
+// The window's background asking alone, without keys or rows: all ISBNs handed over at once.
+void benchAsking(const QString &target, const QStringList &isbns, double baseline)
+{
+    IsbnRequests requests({target}, 10);
+    int answered = 0, found = 0;
+    QObject::connect(&requests, &IsbnRequests::Answered, [&](int, const IsbnLookup &lookup) {
+        ++answered;
+        found += lookup.outcome == IsbnLookup::Outcome::Found;
+    });
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < isbns.size(); ++i)
+        requests.Ask(i, isbns[i]);
+    while (answered < isbns.size())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    const double elapsed = seconds(timer);
+    std::printf("  the same asked in the background, %d found:  %.3f s  (%.2f x yaz-client)\n", found,
+                elapsed, elapsed / baseline);
+}
+
 void benchImport(const QString &dir, const QString &records, int count, const QString &tool)
 {
     const QString byTool = dir + "/tool.mdb";
@@ -336,6 +357,7 @@ int main(int argc, char **argv)
     const double baseline = yazClient(zebra.Target(), isbns, dir.path());
     std::printf("  yaz-client, %d finds and shows in a row:      %.3f s\n", asked, baseline);
     benchIntake(dir.path(), zebra.Target(), isbns, baseline);
+    benchAsking(zebra.Target(), isbns, baseline);
     benchImport(dir.path(), iso, records, QStringLiteral(TOOL_PATH));
     return 0;
 }
