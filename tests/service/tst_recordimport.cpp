@@ -113,6 +113,7 @@ private slots:
     void csvRowsThatDoNotFitAreListed();
     void cancelledPreviewStoresNothing();
     void serverCatalogueTakesTheRecords();
+    void readerOnTheServerIsRefused();
     void cancelledProgressStoresNothing();
 };
 
@@ -291,6 +292,26 @@ void RecordImportTest::serverCatalogueTakesTheRecords()
     QCOMPARE(std::vector<BookRow>(rows.begin() + 1, rows.end()), importedByTheTool(path));
     QCOMPARE(Form1->ADOTable1->RowCount(), 13);
     QCOMPARE(Form1->ADOTable1->FieldByName(QStringLiteral("Название"))->AsString(), rows[1][3]);
+}
+
+// The reader's role may not add: the server's refusal is shown and nothing is stored.
+void RecordImportTest::readerOnTheServerIsRefused()
+{
+    REQUIRE_SERVICE(TestServer::Available(), TestServer::MissingText());
+    TestServer server({kOld});
+    TestCatalogue files;
+    files.WriteConfig("[catalogue]\nserver = " + server.Url(QStringLiteral("reader")).toUtf8() +
+                      "\n[service]\n");
+    BoxRecorder boxes;
+    StartProgramOver(files);
+    Preview seen;
+    pickFileAndAnswer(marcData(QStringLiteral("marcrecord_marcxml_1.xml")), true, seen);
+    ServiceItem(QStringLiteral("ImportRecords1"))->trigger();
+    QCOMPARE(boxes.Texts().size(), 1);
+    QVERIFY2(boxes.Texts()[0].contains(QStringLiteral("permission denied for table main")),
+             qPrintable(boxes.Texts()[0]));
+    QCOMPARE(server.Rows().size(), size_t(1));
+    QCOMPARE(Form1->ADOTable1->RowCount(), 1);
 }
 
 SERVICE_WINDOW_TEST_MAIN(RecordImportTest)
