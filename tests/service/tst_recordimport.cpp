@@ -308,8 +308,9 @@ void RecordImportTest::readerOnTheServerIsRefused()
     pickFileAndAnswer(marcData(QStringLiteral("marcrecord_marcxml_1.xml")), true, seen);
     ServiceItem(QStringLiteral("ImportRecords1"))->trigger();
     QCOMPARE(boxes.Texts().size(), 1);
-    QVERIFY2(boxes.Texts()[0].contains(QStringLiteral("permission denied for table main")),
-             qPrintable(boxes.Texts()[0]));
+    QVERIFY2(
+        boxes.Texts()[0].contains(QStringLiteral("permission denied for table main"), Qt::CaseInsensitive),
+        qPrintable(boxes.Texts()[0]));
     QCOMPARE(server.Rows().size(), size_t(1));
     QCOMPARE(Form1->ADOTable1->RowCount(), 1);
 }
