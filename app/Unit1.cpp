@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "AccessKeys.h"
+#include "ServiceMenu.h"
 #include "Startup.h"
 #include "catalogue/CatalogueBinding.h"
 #include "catalogue/search/Unit2.h"
@@ -39,6 +40,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     createDataComponents();
     setUpWindow();
     bindCommands();
+    AddServiceMenu(*this);
     FormCreate(this);
 }
 

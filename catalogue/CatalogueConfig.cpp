@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <map>
 
 namespace {
 
@@ -17,9 +19,11 @@ namespace {
 
 } // namespace
 
-QString ReadCatalogueServer(const QString &directory)
+namespace {
+
+// The whole text of the file, or why it cannot be a settings file.
+QString configText(const QString &path)
 {
-    const QString path = QDir(directory).filePath(kCatalogueConfigFile);
     QFile file(path);
     // A name that is there but no regular file (a link to a share that is not mounted, a pipe,
     // a folder) is refused: falling back to db.mdb would put records into the wrong catalogue.
@@ -42,47 +46,177 @@ QString ReadCatalogueServer(const QString &directory)
         text.remove(0, 1);
     if (text.contains(QChar::ReplacementCharacter))
         refuse(path, 0, QStringLiteral("is not UTF-8 text"));
+    return text;
+}
 
-    QString section, server;
-    int serverLine = 0;
-    const QStringList lines = text.split(u'\n');
-    for (int i = 0; i < lines.size(); ++i) {
-        const int number = i + 1;
-        const QString line = lines[i].trimmed();
+// Reads the file's lines into a ProgramConfig, one section at a time.
+class ConfigParser {
+public:
+    explicit ConfigParser(const QString &path) : path_(path) {}
+
+    ProgramConfig Parse(const QString &text)
+    {
+        const QStringList lines = text.split(u'\n');
+        for (int i = 0; i < lines.size(); ++i)
+            line(i + 1, lines[i].trimmed());
+        if (catalogueSection_ && config_.server.isEmpty())
+            refuse(path_, 0, QStringLiteral("no key server in section [catalogue]"));
+        if (!catalogueSection_ && !config_.service)
+            refuse(path_, 0, QStringLiteral("no key server in section [catalogue]"));
+        return config_;
+    }
+
+private:
+    void line(int number, const QString &line)
+    {
         if (line.isEmpty() || line.startsWith(u'#') || line.startsWith(u';'))
-            continue;
+            return;
         if (line.startsWith(u'[')) {
             if (!line.endsWith(u']'))
-                refuse(path, number, QStringLiteral("a section name must end with ]"));
-            section = line.mid(1, line.size() - 2).trimmed();
-            if (section != u"catalogue")
-                refuse(path, number,
-                       QStringLiteral("unknown section [%1]; the only section is [catalogue]").arg(section));
-            continue;
+                refuse(path_, number, QStringLiteral("a section name must end with ]"));
+            section_ = line.mid(1, line.size() - 2).trimmed();
+            if (section_ == u"catalogue")
+                catalogueSection_ = true;
+            else if (section_ == u"service")
+                config_.service.emplace();
+            else
+                refuse(path_, number,
+                       QStringLiteral("unknown section [%1]; the sections are [catalogue] and [service]")
+                           .arg(section_));
+            return;
         }
         const qsizetype eq = line.indexOf(u'=');
         if (eq < 0)
-            refuse(path, number, QStringLiteral("expected key = value"));
-        if (section.isEmpty())
-            refuse(path, number, QStringLiteral("a key before the section [catalogue]"));
+            refuse(path_, number, QStringLiteral("expected key = value"));
+        if (section_.isEmpty())
+            refuse(path_, number, QStringLiteral("a key before the section [catalogue]"));
         const QString key = line.left(eq).trimmed();
         const QString value = line.mid(eq + 1).trimmed();
+        if (section_ == u"catalogue")
+            catalogueKey(number, key, value);
+        else
+            serviceKey(number, key, value);
+    }
+
+    void catalogueKey(int number, const QString &key, const QString &value)
+    {
         if (key != u"server")
             refuse(
-                path, number,
+                path_, number,
                 QStringLiteral("unknown key \"%1\" in section [catalogue]; the only key is server").arg(key));
-        if (serverLine > 0)
-            refuse(path, number, QStringLiteral("server is given twice (first on line %1)").arg(serverLine));
+        once(number, key);
         if (value.isEmpty())
-            refuse(path, number, QStringLiteral("server has no value"));
+            refuse(path_, number, QStringLiteral("server has no value"));
         if (const QString fault = PgConnection::ConnectionStringFault(value); !fault.isEmpty())
-            refuse(path, number, fault);
-        server = value;
-        serverLine = number;
+            refuse(path_, number, fault);
+        config_.server = value;
     }
-    if (server.isEmpty())
-        refuse(path, 0, QStringLiteral("no key server in section [catalogue]"));
-    return server;
+
+    void serviceKey(int number, const QString &key, const QString &value)
+    {
+        ServiceSettings &service = *config_.service;
+        if (key == u"fetch") {
+            if (const QString fault = FetchTargetFault(value); !fault.isEmpty())
+                refuse(path_, number, fault);
+            service.fetch.append(value);
+        } else if (key == u"fetch-timeout") {
+            once(number, key);
+            bool whole = false;
+            const int seconds = value.toInt(&whole);
+            if (!whole || seconds < 1 || seconds > 600)
+                refuse(path_, number,
+                       QStringLiteral(
+                           "fetch-timeout must be a whole number of seconds from 1 to 600, not \"%1\"")
+                           .arg(value));
+            service.fetchTimeout = seconds;
+        } else if (key == u"backup-folder") {
+            once(number, key);
+            if (value.isEmpty())
+                refuse(path_, number, QStringLiteral("backup-folder has no value"));
+            service.backupFolder = value;
+        } else {
+            refuse(path_, number,
+                   QStringLiteral("unknown key \"%1\" in section [service]; the keys are fetch, "
+                                  "fetch-timeout and backup-folder")
+                       .arg(key));
+        }
+    }
+
+    // Refuses a key given a second time in its section.
+    void once(int number, const QString &key)
+    {
+        const QString name = section_ + u'/' + key;
+        if (const auto first = firstLines_.find(name); first != firstLines_.end())
+            refuse(path_, number,
+                   QStringLiteral("%1 is given twice (first on line %2)").arg(key).arg(first->second));
+        firstLines_[name] = number;
+    }
+
+    QString path_;
+    QString section_;
+    bool catalogueSection_ = false;
+    std::map<QString, int> firstLines_;
+    ProgramConfig config_;
+};
+
+} // namespace
+
+ProgramConfig ReadProgramConfig(const QString &directory)
+{
+    const QString path = QDir(directory).filePath(kCatalogueConfigFile);
+    if (!QFileInfo(path).exists())
+        return {};
+    return ConfigParser(path).Parse(configText(path));
+}
+
+QString ReadCatalogueServer(const QString &directory)
+{
+    return ReadProgramConfig(directory).server;
+}
+
+QString FetchTargetFault(const QString &target)
+{
+    // The forms the tool's --server takes: a Z39.50 target "host:port/database" (YAZ's "tcp:"
+    // prefix allowed) or an SRU base URL.
+    static const QRegularExpression z3950(QStringLiteral("^(tcp:)?[^\\s/:]+:\\d{1,5}/\\S+$"));
+    static const QRegularExpression sru(QStringLiteral("^https?://[^\\s/]+(/\\S*)?$"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    if (z3950.match(target).hasMatch() || sru.match(target).hasMatch())
+        return {};
+    return QStringLiteral("\"%1\" is no server to fetch from: give host:port/database (Z39.50) or an "
+                          "http:// or https:// address (SRU)")
+        .arg(target);
+}
+
+QString ServiceSectionText(const ServiceSettings &settings)
+{
+    QString text = QStringLiteral("[service]\n");
+    for (const QString &target : settings.fetch)
+        text += QStringLiteral("fetch = %1\n").arg(target);
+    if (settings.fetchTimeout != kDefaultFetchTimeout)
+        text += QStringLiteral("fetch-timeout = %1\n").arg(settings.fetchTimeout);
+    if (!settings.backupFolder.isEmpty())
+        text += QStringLiteral("backup-folder = %1\n").arg(settings.backupFolder);
+    return text;
+}
+
+QByteArray WithServiceSection(const QString &configText, const ServiceSettings &settings)
+{
+    QStringList kept;
+    bool inService = false;
+    for (const QString &line : configText.split(u'\n')) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(u'['))
+            inService = trimmed.mid(1, trimmed.size() - 2).trimmed() == u"service";
+        if (!inService)
+            kept.append(line);
+    }
+    while (!kept.isEmpty() && kept.back().trimmed().isEmpty())
+        kept.removeLast();
+    QString text = kept.join(u'\n');
+    if (!text.isEmpty())
+        text += QStringLiteral("\n\n");
+    return (text + ServiceSectionText(settings)).toUtf8();
 }
 
 QByteArray CatalogueConfigText(const QString &server)

@@ -3,8 +3,11 @@
 # ~/Tomariy) with the sample catalogue and help text where none are there yet, and adds the
 # desktop's menu entry, the icon and the AppStream metadata under ~/.local/share. With
 # --daily-backup it also backs the catalogue up once a day (a systemd user timer, or a desktop
-# autostart entry where there is no systemd user session). scripts/uninstall.sh undoes it.
-# Usage: scripts/install.sh [--daily-backup] [--from BIN_DIR] [PROGRAM_FOLDER]
+# autostart entry where there is no systemd user session). With --service it switches on the
+# program's Сервис menu through tomariy-catalogue service, handing it the --fetch servers and
+# the --timeout. scripts/uninstall.sh undoes it.
+# Usage: scripts/install.sh [--daily-backup] [--service [--fetch TARGET]... [--timeout SECONDS]]
+#                           [--from BIN_DIR] [PROGRAM_FOLDER]
 #   --from BIN_DIR  install what is already built in BIN_DIR instead of building
 set -eu
 unset CDPATH
@@ -12,11 +15,18 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/desktop-paths.sh"
 
 daily=no
+service=no
+service_options=""  # fetch targets hold no blanks (the tool refuses them), so a list of words
 bin=""
 dest=""
 while [ $# -gt 0 ]; do
     case "$1" in
         --daily-backup) daily=yes ;;
+        --service) service=yes ;;
+        --fetch|--timeout)
+            [ $# -ge 2 ] || { echo "install.sh: $1 needs a value" >&2; exit 2; }
+            case "$2" in *[[:space:]]*|"") echo "install.sh: $1 takes one word, not \"$2\"" >&2; exit 2 ;; esac
+            service_options="$service_options $1 $2"; shift ;;
         --from) [ $# -ge 2 ] || { echo "install.sh: --from needs a folder" >&2; exit 2; }; bin=$2; shift ;;
         -*) echo "install.sh: unknown option $1" >&2; exit 2 ;;
         *) [ -z "$dest" ] || { echo "install.sh: one program folder only" >&2; exit 2; }; dest=$1 ;;
@@ -24,6 +34,10 @@ while [ $# -gt 0 ]; do
     shift
 done
 dest=${dest:-"$HOME/Tomariy"}
+if [ -n "$service_options" ] && [ "$service" = no ]; then
+    echo "install.sh: --fetch and --timeout go with --service" >&2
+    exit 2
+fi
 refuse_unusual_path "$dest"
 
 if [ -z "$bin" ]; then
@@ -79,6 +93,13 @@ if [ -L "$tool_link" ] || [ ! -e "$tool_link" ]; then
     esac
 else
     echo "Kept $tool_link, which is not a link of ours; the companion tool is $dest/tomariy-catalogue"
+fi
+
+if [ "$service" = yes ]; then
+    set -f  # the options are words, never patterns
+    # shellcheck disable=SC2086
+    "$dest/tomariy-catalogue" service "$dest" $service_options
+    set +f
 fi
 
 if [ "$daily" = yes ]; then

@@ -35,6 +35,13 @@ QString CutAtWord(const QString &value, int size)
     return cut;
 }
 
+BookValues CutToColumns(BookValues values)
+{
+    for (size_t c = 0; c < values.size(); ++c)
+        values[c] = CutAtWord(values[c], kBookColumns[c].size);
+    return values;
+}
+
 BookIntake::BookIntake(CatalogueWriter &writer, const IntakeOptions &options)
     : writer_(writer), options_(options)
 {

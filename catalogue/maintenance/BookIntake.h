@@ -39,3 +39,6 @@ private:
 // `size` itself when the first word is already longer), without the ISBD separator before
 // the cut.
 QString CutAtWord(const QString &value, int size);
+
+// The record as BookIntake stores it: every value cut at a word to its column's size.
+BookValues CutToColumns(BookValues values);

@@ -70,6 +70,8 @@ ImportResult ImportCsv(const QString &cataloguePath, const QByteArray &csvBytes,
             const BookIntake::Outcome outcome = intake.Add(values, notes, reason);
             if (outcome == BookIntake::Outcome::Added) {
                 ++result.imported;
+                if (options.stored)
+                    options.stored(CutToColumns(values));
                 if (const QString note = isbnNote(values[7]); !note.isEmpty())
                     notes.append(note);
             } else if (outcome == BookIntake::Outcome::Duplicate) {
@@ -86,6 +88,7 @@ ImportResult ImportCsv(const QString &cataloguePath, const QByteArray &csvBytes,
         if (options.progress)
             options.progress(reader.Position(), reader.Size());
     }
-    writer.Commit();
+    if (!options.dryRun)
+        writer.Commit();
     return result;
 }

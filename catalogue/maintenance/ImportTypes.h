@@ -13,8 +13,12 @@
 // The eight book fields of one record, in column order (УДК ... ISBN); empty is no value.
 using BookValues = std::array<QString, 8>;
 
-// Called now and then during long work with how much of `total` is done.
+// Called now and then during long work with how much of `total` is done. An import whose
+// progress callback throws (a librarian cancelling) stops there and stores nothing.
 using Progress = std::function<void(qint64 done, qint64 total)>;
+
+// Hears each record an import stores, as it is stored (values cut to fit included).
+using RecordStored = std::function<void(const BookValues &values)>;
 
 struct ImportOptions {
     QStringList mapping;      // "Название=title", one catalogue column from one source column each
@@ -27,6 +31,10 @@ struct ImportOptions {
     bool cut = false;
     bool allowDuplicates = false;
     Progress progress;
+    // A dry run reads, checks and stores everything as the import would, then rolls it back:
+    // the result and `stored` say what the import will do.
+    bool dryRun = false;
+    RecordStored stored;
 };
 
 struct SkippedRow {

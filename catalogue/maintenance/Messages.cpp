@@ -480,6 +480,30 @@ const MessageText kTexts[] = {
      "by reader and writable by librarian",
      "В базе данных %1 уже была таблица Main: добавлена таблица Details для дополнительных сведений записей "
      "(reader читает её, librarian изменяет)"},
+    // The service command.
+    {Msg::ServiceUsage,
+     "\nThe program's Сервис menu (records by ISBN, imports from files, backups):\n"
+     "  service PROGRAM_DIR [--fetch TARGET]... [--timeout SECONDS]\n"
+     "      Writes or updates the [service] section of PROGRAM_DIR/tomariy.conf, which shows the\n"
+     "      menu; each --fetch names a server to ask for records by ISBN (Z39.50\n"
+     "      host:port/database or an SRU base URL), asked in this order. Each server is asked\n"
+     "      one search first, and the command says which answered. Without --fetch the servers\n"
+     "      already named are kept and asked again.\n",
+     "\nМеню «Сервис» программы (записи по ISBN, импорт из файлов, резервные копии):\n"
+     "  service ПАПКА_ПРОГРАММЫ [--fetch СЕРВЕР]... [--timeout СЕКУНДЫ]\n"
+     "      Записывает или обновляет раздел [service] файла ПАПКА_ПРОГРАММЫ/tomariy.conf, который\n"
+     "      включает меню; каждый --fetch называет сервер, у которого программа спрашивает записи\n"
+     "      по ISBN (Z39.50 host:port/database или адрес SRU), в этом порядке. Каждому серверу\n"
+     "      сначала задаётся один поиск, и команда сообщает, какие ответили. Без --fetch\n"
+     "      остаются уже названные серверы, и они опрашиваются снова.\n"},
+    {Msg::ServiceAnswers, "%1: answers", "%1: отвечает"},
+    {Msg::ServiceNoAnswer, "%1: does not answer: %2 (kept in the file; the program will try it in turn)",
+     "%1: не отвечает: %2 (оставлен в файле; программа будет спрашивать его в свою очередь)"},
+    {Msg::ServiceWritten,
+     "Wrote the [service] section of %1: %2 of %3 servers answered. The program there shows the Сервис menu "
+     "from its next start.",
+     "Раздел [service] записан в %1: ответили серверов — %2 из %3. Программа в этой папке покажет меню "
+     "«Сервис» при следующем запуске."},
 };
 
 Language currentLanguage = Language::English;

@@ -161,6 +161,11 @@ enum class Msg {
     BadGroup,
     PrintHelperMissing,
     ServerDetailsAdded,
+    // The service command, which switches on the program's Сервис menu.
+    ServiceUsage,
+    ServiceAnswers,
+    ServiceNoAnswer,
+    ServiceWritten,
     Count
 };
 

@@ -2,6 +2,7 @@
 
 #include "MarcMapping.h"
 #include "YazHandles.h"
+#include "catalogue/CatalogueSchema.h"
 #include "catalogue/maintenance/Messages.h"
 
 #include <QFile>
@@ -67,7 +68,8 @@ public:
 
     MarcImportResult Finish()
     {
-        writer_.Commit();
+        if (!options_.dryRun)
+            writer_.Commit();
         return result_;
     }
 
@@ -90,6 +92,8 @@ private:
         switch (outcome) {
         case BookIntake::Outcome::Added:
             ++result_.imported;
+            if (options_.stored)
+                options_.stored(CutToColumns(values));
             break;
         case BookIntake::Outcome::Duplicate:
             ++result_.duplicates;

@@ -11,6 +11,8 @@ struct MarcImportOptions {
     IntakeOptions intake;
     bool skipBadRecords = false; // list records that cannot be read (or are refused) and go on
     Progress progress;
+    bool dryRun = false; // roll back at the end: see ImportOptions
+    RecordStored stored;
 };
 
 struct MarcImportResult {

@@ -69,6 +69,8 @@ CommandLine ParseCommandLine(const QStringList &words)
             line.isbnFile = valueOf(word, name, words, i);
         else if (isOption(word, QStringLiteral("--isbn")))
             line.isbns.append(valueOf(word, name, words, i));
+        else if (isOption(word, QStringLiteral("--fetch")))
+            line.fetchTargets.append(valueOf(word, name, words, i));
         else if (isOption(word, QStringLiteral("--timeout")))
             line.timeout = valueOf(word, name, words, i);
         else if (word == QLatin1String("--strict"))

@@ -37,6 +37,7 @@ struct CommandLine {
     bool a4 = false;
     QString title;
     QString group;
+    QStringList fetchTargets; // --fetch values, in order (service)
 };
 
 CommandLine ParseCommandLine(const QStringList &words);

@@ -33,3 +33,4 @@ int RunDescribe(const CommandLine &line, Console &console);
 int RunCards(const CommandLine &line, Console &console);
 int RunList(const CommandLine &line, Console &console);
 int RunInPrintHelper(const QStringList &words);
+int RunService(const CommandLine &line, Console &console);

@@ -56,11 +56,15 @@ int RunConnect(const CommandLine &line, Console &console)
     if (const QString fault = PgConnection::ConnectionStringFault(server); !fault.isEmpty())
         throw Exception(fault);
     const ServerAccess access = CheckServerCatalogue(server);
+    // A [service] section already there (the Сервис menu) stays.
+    QByteArray text = CatalogueConfigText(server);
+    if (const std::optional<ServiceSettings> service = ReadProgramConfig(directory).service)
+        text += "\n" + ServiceSectionText(*service).toUtf8();
 
     // Written whole or not at all, so a program starting meanwhile never reads half a file.
     const QString path = QDir(directory).filePath(kCatalogueConfigFile);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(CatalogueConfigText(server)) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) < 0 || !file.commit())
         throw Exception(Tr(Msg::CannotWrite).arg(path, file.errorString()));
     console.out << Tr(Msg::ConfigWritten)
                        .arg(path, access.database, access.user,

@@ -46,6 +46,8 @@ Command commandNamed(const QString &name)
         return RunFetch;
     if (name == QLatin1String("describe"))
         return RunDescribe;
+    if (name == QLatin1String("service"))
+        return RunService;
     return nullptr;
 }
 
@@ -69,7 +71,7 @@ int main(int argc, char **argv)
     Console console{QTextStream(stdout), QTextStream(stderr)};
     const QStringList words = application.arguments().mid(1);
     if (asksForHelp(words)) {
-        console.out << Tr(Msg::Usage) << Tr(Msg::ServerUsage) << Tr(Msg::DescriptionUsage);
+        console.out << Tr(Msg::Usage) << Tr(Msg::ServerUsage) << Tr(Msg::DescriptionUsage) << Tr(Msg::ServiceUsage);
         return 0;
     }
     try {

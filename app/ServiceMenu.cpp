@@ -1,0 +1,115 @@
+#include "ServiceMenu.h"
+
+#include "AccessKeys.h"
+#include "Unit1.h"
+#include "catalogue/maintenance/Messages.h"
+#include "platform/application/TApplication.h"
+#include "platform/data/TADOTable.h"
+#include "platform/failure/Guard.h"
+#include "service/IsbnIntakeDialog.h"
+#include "service/RecordImport.h"
+#include "service/ServiceBackup.h"
+
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+
+void AddServiceMenu(TForm1 &form)
+{
+    std::optional<ServiceSettings> settings;
+    try {
+        settings = ReadProgramConfig(QDir::currentPath()).service;
+    } catch (const std::exception &) {
+        // The connection has shown what is wrong with the file; without a readable [service]
+        // section there is no menu.
+        return;
+    }
+    if (settings)
+        new ServiceMenu(form, *settings);
+}
+
+ServiceMenu::ServiceMenu(TForm1 &form, const ServiceSettings &settings)
+    : QObject(&form), form_(form), settings_(settings)
+{
+    setObjectName(QStringLiteral("ServiceMenu"));
+    // The texts the imports and the backup share with the companion tool are Russian here.
+    SetLanguage(Language::Russian);
+    menu_ = new QMenu(QStringLiteral("Сервис"), &form);
+    menu_->setObjectName(QStringLiteral("ServiceMenu1"));
+    build();
+
+    QStringList captions;
+    for (const QAction *item : menu_->actions())
+        captions.append(item->text());
+    const QStringList marked = WithAccessKeys(captions);
+    for (qsizetype i = 0; i < captions.size(); ++i)
+        if (!menu_->actions()[i]->isSeparator())
+            menu_->actions()[i]->setText(marked[i]);
+    form.menuBar()->insertMenu(form.N12->menuAction(), menu_);
+}
+
+void ServiceMenu::build()
+{
+    addItem(
+        QStringLiteral("IsbnIntake1"), QStringLiteral("Пополнение по ISBN…"), [this] { openIsbnIntake(); },
+        QKeySequence(Qt::CTRL | Qt::Key_I));
+    addItem(QStringLiteral("ImportRecords1"), QStringLiteral("Импорт записей из файла…"),
+            [this] { importFromFile(); });
+    menu_->addSeparator();
+    // The bibliographic description, catalogue cards and lists of literature go here.
+    menu_->addSeparator();
+    addItem(QStringLiteral("Backup1"), QStringLiteral("Резервная копия"), [this] { backUp(); });
+}
+
+QAction *ServiceMenu::addItem(const QString &objectName, const QString &caption,
+                              std::function<void()> command, const QKeySequence &shortcut)
+{
+    QAction *item = menu_->addAction(caption);
+    item->setObjectName(objectName);
+    item->setShortcut(shortcut);
+    connect(item, &QAction::triggered, this, Guarded([this, command = std::move(command)](bool) {
+                endPendingEdit();
+                command();
+            }));
+    return item;
+}
+
+QAction *ServiceMenu::addItem(const QString &objectName, const QString &caption,
+                              std::function<void()> command)
+{
+    return addItem(objectName, caption, std::move(command), QKeySequence());
+}
+
+void ServiceMenu::endPendingEdit()
+{
+    if (form_.ADOTable1->Active())
+        form_.ADOTable1->CheckBrowseMode();
+}
+
+// One window at a time; asked again, the open one comes to the front.
+void ServiceMenu::openIsbnIntake()
+{
+    if (!intake_) {
+        intake_ = new IsbnIntakeDialog(*form_.ADOTable1, settings_, &form_);
+        intake_->setAttribute(Qt::WA_DeleteOnClose);
+        connect(intake_, &QDialog::finished, intake_, &QObject::deleteLater);
+    }
+    intake_->show();
+    intake_->raise();
+    intake_->activateWindow();
+}
+
+void ServiceMenu::importFromFile()
+{
+    ImportRecordsFromFile(*form_.ADOTable1, &form_);
+}
+
+void ServiceMenu::backUp()
+{
+    TakeServiceBackup(*form_.ADOTable1, settings_, Application->ProgramDir(), &form_);
+}
+
+IsbnIntakeDialog *ServiceMenu::IsbnIntake() const
+{
+    return intake_;
+}

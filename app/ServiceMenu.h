@@ -1,0 +1,46 @@
+#pragma once
+// The menu "Сервис", between "Сортировка" and "Справка", present only when tomariy.conf has a
+// [service] section. Every capability of the menu adds its items in ServiceMenu::build(), one
+// line each; every item first ends the pending edit, as every command that moves or adds
+// records does.
+
+#include "catalogue/CatalogueConfig.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class IsbnIntakeDialog;
+class QAction;
+class QKeySequence;
+class QMenu;
+class TForm1;
+
+// Adds the menu to the main window when the program directory's tomariy.conf asks for it.
+void AddServiceMenu(TForm1 &form);
+
+class ServiceMenu : public QObject {
+    Q_OBJECT
+public:
+    ServiceMenu(TForm1 &form, const ServiceSettings &settings);
+
+    QMenu *Menu() const { return menu_; }
+    // The ISBN window while it is open.
+    IsbnIntakeDialog *IsbnIntake() const;
+
+private:
+    void build();
+    QAction *addItem(const QString &objectName, const QString &caption, std::function<void()> command,
+                     const QKeySequence &shortcut);
+    QAction *addItem(const QString &objectName, const QString &caption, std::function<void()> command);
+    void endPendingEdit();
+
+    void openIsbnIntake();
+    void importFromFile();
+    void backUp();
+
+    TForm1 &form_;
+    ServiceSettings settings_;
+    QMenu *menu_ = nullptr;
+    QPointer<IsbnIntakeDialog> intake_;
+};

@@ -1,0 +1,54 @@
+#pragma once
+// What the Сервис windows' tests share: the program started over a test catalogue with a
+// tomariy.conf, the Zebra test server's address, a peer that never answers, and stepping
+// through modal windows from the event loop that runs them.
+
+#include "tests/support/TestCatalogue.h"
+
+#include <QString>
+#include <functional>
+
+class QAction;
+class QWidget;
+
+// Starts the program's windows over `files` (its tomariy.conf already written) and shows the
+// main window.
+void StartProgramOver(const TestCatalogue &files);
+
+// The Сервис menu's item named `objectName`, or null when there is none.
+QAction *ServiceItem(const QString &objectName);
+
+// "127.0.0.1:PORT" of the Zebra test server (TOMARIY_ZEBRA or the start script's state file);
+// empty when there is none.
+QString ZebraAddress();
+
+// Skips the test when the service is missing, or fails it under CI=true.
+#define REQUIRE_SERVICE(available, why)                                                                      \
+    do {                                                                                                     \
+        if (!(available)) {                                                                                  \
+            if (qEnvironmentVariable("CI") == QLatin1String("true"))                                         \
+                QFAIL(why);                                                                                  \
+            QSKIP(why);                                                                                      \
+        }                                                                                                    \
+    } while (false)
+
+// A port of 127.0.0.1 that takes connections and never answers a byte.
+class SilentPeer {
+public:
+    SilentPeer();
+    ~SilentPeer();
+    int Port() const { return port_; }
+
+private:
+    int socket_ = -1;
+    int port_ = 0;
+};
+
+// Runs `step` once a visible modal window named `objectName` is the active modal widget, from
+// the event loop that runs it; steps queued one after another follow the windows in turn.
+void WhenModal(const QString &objectName, std::function<void(QWidget *)> step);
+// Whether every queued step has run.
+bool AllModalStepsRan();
+
+// Types `text` into the widget that has the keyboard focus, then Enter, as a scanner does.
+void Scan(const QString &text);

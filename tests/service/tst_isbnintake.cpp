@@ -1,0 +1,286 @@
+// "Пополнение по ISBN" driven as a librarian drives it, in a real X server: a scanner's digits
+// and Enter typed into the window, a real Zebra server answering, a peer that never answers,
+// and a server catalogue whose role may not write.
+
+#include "ServiceTestSupport.h"
+#include "XServer.h"
+#include "app/ServiceMenu.h"
+#include "app/Unit1.h"
+#include "platform/application/TApplication.h"
+#include "platform/data/TADOTable.h"
+#include "service/IsbnIntakeDialog.h"
+#include "service/IsbnRequests.h"
+#include "tests/support/TestServer.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+namespace {
+
+IsbnIntakeDialog *intake()
+{
+    auto *menu = Form1->findChild<ServiceMenu *>(QStringLiteral("ServiceMenu"));
+    return menu ? menu->IsbnIntake() : nullptr;
+}
+
+QTableWidget *list()
+{
+    return intake()->findChild<QTableWidget *>(QStringLiteral("IsbnList"));
+}
+
+QString cell(int row, int column)
+{
+    QTableWidgetItem *item = list()->item(row, column);
+    return item ? item->text() : QStringLiteral("<none>");
+}
+
+QString state(int row)
+{
+    return cell(row, IsbnIntakeDialog::StateColumn);
+}
+
+QByteArray serviceConfig(const QStringList &servers, int timeout = 5)
+{
+    QByteArray text = "[service]\n";
+    for (const QString &server : servers)
+        text += "fetch = " + server.toUtf8() + "\n";
+    text += "fetch-timeout = " + QByteArray::number(timeout) + "\n";
+    return text;
+}
+
+BoxRecorder *recorder = nullptr;
+QString BoxTexts()
+{
+    return recorder ? recorder->Texts().join(u'\n') : QString();
+}
+
+// Opens the window with Ctrl+I from the grid, as the librarian does.
+void openWithShortcut()
+{
+    Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QTest::keyClick(Form1->DBGrid1, Qt::Key_I, Qt::ControlModifier);
+    QTRY_VERIFY2(intake() && intake()->isVisible(), qPrintable(BoxTexts()));
+    QVERIFY(QTest::qWaitForWindowActive(intake()));
+    QTRY_COMPARE(QApplication::focusWidget(), intake()->findChild<QWidget *>(QStringLiteral("IsbnEdit")));
+}
+
+} // namespace
+
+class IsbnIntakeTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void windowTakesTheScannerAndFocusOrder();
+    void scannedBooksAreAskedAndAdded();
+    void silentServerIsNamedInTheTip();
+    void closingWhileAskingDoesNotWait();
+    void serverCatalogue_data();
+    void serverCatalogue();
+};
+
+void IsbnIntakeTest::cleanup()
+{
+    Application->DestroyForms();
+    QTRY_COMPARE_WITH_TIMEOUT(IsbnRequests::Pending(), 0, 15000);
+}
+
+// The focus starts in the ISBN line, Enter on it is taken as one ISBN and never presses a
+// button, an empty line adds nothing, and Tab goes line, list, "Добавить", "Закрыть".
+void IsbnIntakeTest::windowTakesTheScannerAndFocusOrder()
+{
+    TestCatalogue files;
+    files.Create();
+    files.WriteConfig(serviceConfig({}));
+    BoxRecorder boxes;
+    recorder = &boxes;
+    StartProgramOver(files);
+    openWithShortcut();
+    QCOMPARE(intake()->windowTitle(), QStringLiteral("Пополнение по ISBN"));
+    auto *edit = intake()->findChild<QLineEdit *>(QStringLiteral("IsbnEdit"));
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QStringList titles;
+    for (int c = 0; c < list()->columnCount(); ++c)
+        titles.append(list()->horizontalHeaderItem(c)->text());
+    QCOMPARE(titles, (QStringList{"ISBN", "Состояние", "Автор", "Название", "Источник"}));
+
+    Scan(QString());
+    QCOMPARE(list()->rowCount(), 0);
+    Scan(QStringLiteral("978-5-17-054537-8"));
+    QCOMPARE(list()->rowCount(), 1);
+    QCOMPARE(cell(0, IsbnIntakeDialog::IsbnColumn), QStringLiteral("978-5-17-054537-8"));
+    QCOMPARE(state(0), QStringLiteral("неверный ISBN"));
+    QVERIFY(list()->item(0, IsbnIntakeDialog::StateColumn)->toolTip().contains(QStringLiteral("7")));
+    QVERIFY(edit->text().isEmpty());
+    QVERIFY(intake()->isVisible()); // Enter pressed no button
+    Scan(QStringLiteral("Война и мир"));
+    QCOMPARE(state(1), QStringLiteral("неверный ISBN"));
+
+    const QStringList order{"IsbnList", "AddButton", "CloseButton", "IsbnEdit"};
+    for (const QString &next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), next);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!intake());
+    QVERIFY(boxes.Boxes().empty());
+}
+
+// Three books found on two servers (plain and hyphenated ISBN-10, EAN-13), one the catalogue
+// has, one no server has, one misread: "Добавить" stores the found ones in the order scanned,
+// each at the end of the view, the last one current, and in the file.
+void IsbnIntakeTest::scannedBooksAreAskedAndAdded()
+{
+    const QString zebra = ZebraAddress();
+    REQUIRE_SERVICE(!zebra.isEmpty(), "no Zebra server: run scripts/start-zebra.sh or set TOMARIY_ZEBRA");
+    TestCatalogue files;
+    files.Create({{"", "", "Есть", "Уже есть", "", "", "", "978-5-17-054537-7"}});
+    files.WriteConfig(serviceConfig({zebra + "/marc21", zebra + "/rusmarc"}));
+    BoxRecorder boxes;
+    recorder = &boxes;
+    StartProgramOver(files);
+    Form1->ADOTable1->SetIndexFieldNames(QStringLiteral("Название"));
+    openWithShortcut();
+
+    Scan(QStringLiteral("5-93093-342-1"));
+    Scan(QStringLiteral("5170545371")); // the catalogue's book as an ISBN-10
+    Scan(QStringLiteral("9785969103719"));
+    Scan(QStringLiteral("9780000000002"));
+    Scan(QStringLiteral("978-5-94723-492-3"));
+    QCOMPARE(list()->rowCount(), 5);
+    QCOMPARE(state(1), QStringLiteral("уже в каталоге"));
+    QTRY_COMPARE(state(0), QStringLiteral("найдено"));
+    QTRY_COMPARE(state(2), QStringLiteral("найдено"));
+    QTRY_COMPARE(state(3), QStringLiteral("не найдено"));
+    QTRY_COMPARE(state(4), QStringLiteral("найдено"));
+    QCOMPARE(cell(0, IsbnIntakeDialog::SourceColumn), zebra + "/marc21");
+    QCOMPARE(cell(2, IsbnIntakeDialog::SourceColumn), zebra + "/rusmarc");
+    QVERIFY(!cell(0, IsbnIntakeDialog::TitleColumn).isEmpty());
+    const QStringList titles{cell(0, IsbnIntakeDialog::TitleColumn), cell(2, IsbnIntakeDialog::TitleColumn),
+                             cell(4, IsbnIntakeDialog::TitleColumn)};
+
+    QTest::mouseClick(intake()->findChild<QPushButton *>(QStringLiteral("AddButton")), Qt::LeftButton);
+    for (int row : {0, 2, 4})
+        QCOMPARE(state(row), QStringLiteral("добавлено"));
+    QVERIFY(boxes.Boxes().empty());
+    const std::vector<BookRow> rows = files.Rows();
+    QCOMPARE(rows.size(), size_t(4));
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(rows[size_t(i) + 1][3], titles[i]);
+    TADOTable *table = Form1->ADOTable1;
+    QCOMPARE(table->RowCount(), 4);
+    QCOMPARE(table->RecNo(), 3); // new records at the end of the view, the last one current
+    QCOMPARE(table->FieldByName(QStringLiteral("Название"))->AsString(), titles[2]);
+
+    // Added once: a second press and a second scan add nothing.
+    QTest::mouseClick(intake()->findChild<QPushButton *>(QStringLiteral("AddButton")), Qt::LeftButton);
+    Scan(QStringLiteral("9785930933420"));
+    QCOMPARE(state(5), QStringLiteral("уже в каталоге"));
+    QCOMPARE(files.Rows().size(), size_t(4));
+}
+
+void IsbnIntakeTest::silentServerIsNamedInTheTip()
+{
+    const SilentPeer peer;
+    const QString silent = QStringLiteral("127.0.0.1:%1/db").arg(peer.Port());
+    TestCatalogue files;
+    files.Create();
+    files.WriteConfig(serviceConfig({silent}, 1));
+    BoxRecorder boxes;
+    recorder = &boxes;
+    StartProgramOver(files);
+    openWithShortcut();
+    Scan(QStringLiteral("9785930933420"));
+    QCOMPARE(state(0), QStringLiteral("ищется"));
+    QTRY_COMPARE_WITH_TIMEOUT(state(0), QStringLiteral("сервер не отвечает"), 10000);
+    const QString tip = list()->item(0, IsbnIntakeDialog::StateColumn)->toolTip();
+    QVERIFY2(tip.startsWith(silent + ": "), qPrintable(tip));
+    QVERIFY(files.Rows().empty());
+}
+
+// Escape while servers are asked closes the window at once; the answers that come later are
+// dropped without harm, and the main window takes input meanwhile.
+void IsbnIntakeTest::closingWhileAskingDoesNotWait()
+{
+    const SilentPeer peer;
+    TestCatalogue files;
+    files.Create();
+    files.WriteConfig(serviceConfig({QStringLiteral("127.0.0.1:%1/db").arg(peer.Port())}, 3));
+    BoxRecorder boxes;
+    recorder = &boxes;
+    StartProgramOver(files);
+    openWithShortcut();
+    for (const char *isbn : {"9785930933420", "9785969103719", "9785947234923"})
+        Scan(QString::fromLatin1(isbn));
+    QCOMPARE(state(2), QStringLiteral("ищется"));
+    QVERIFY(IsbnRequests::Pending() > 0);
+    QElapsedTimer closing;
+    closing.start();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!intake());
+    QVERIFY2(closing.elapsed() < 1000, qPrintable(QString::number(closing.elapsed())));
+    QVERIFY(IsbnRequests::Pending() > 0); // still asking, and nobody waits for it
+    Form1->ADOTable1->Append();
+    Form1->ADOTable1->FieldByName(QStringLiteral("Название"))->SetAsString(QStringLiteral("Набрано"));
+    Form1->ADOTable1->Post();
+    QTRY_COMPARE_WITH_TIMEOUT(IsbnRequests::Pending(), 0, 15000);
+    QCOMPARE(files.Rows().size(), size_t(1));
+    QVERIFY(boxes.Boxes().empty());
+}
+
+void IsbnIntakeTest::serverCatalogue_data()
+{
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("librarian") << "librarian" << true;
+    QTest::newRow("reader") << "reader" << false;
+}
+
+// On a server the records go to the server as typed; the reader's refusal is shown in the usual
+// box for each record, the row reads it, and the next record is still tried.
+void IsbnIntakeTest::serverCatalogue()
+{
+    QFETCH(QString, role);
+    QFETCH(bool, stored);
+    const QString zebra = ZebraAddress();
+    REQUIRE_SERVICE(!zebra.isEmpty(), "no Zebra server: run scripts/start-zebra.sh or set TOMARIY_ZEBRA");
+    REQUIRE_SERVICE(TestServer::Available(), TestServer::MissingText());
+    TestServer server;
+    TestCatalogue files;
+    files.WriteConfig("[catalogue]\nserver = " + server.Url(role).toUtf8() + "\n\n" +
+                      serviceConfig({zebra + "/marc21"}));
+    BoxRecorder boxes;
+    recorder = &boxes;
+    StartProgramOver(files);
+    QVERIFY(Form1->ADOTable1->Active());
+    openWithShortcut();
+    QVERIFY2(boxes.Boxes().empty(), qPrintable(boxes.Texts().join(u'\n')));
+    Scan(QStringLiteral("5930933421"));
+    Scan(QStringLiteral("9785947234923"));
+    QTRY_COMPARE(state(0), QStringLiteral("найдено"));
+    QTRY_COMPARE(state(1), QStringLiteral("найдено"));
+    QTest::mouseClick(intake()->findChild<QPushButton *>(QStringLiteral("AddButton")), Qt::LeftButton);
+    if (stored) {
+        QCOMPARE(state(0), QStringLiteral("добавлено"));
+        QCOMPARE(state(1), QStringLiteral("добавлено"));
+        QCOMPARE(server.Rows().size(), size_t(2));
+        QVERIFY(boxes.Boxes().empty());
+        return;
+    }
+    QCOMPARE(boxes.Texts().size(), 2);
+    // The table component knows the role may not write and refuses as for a typed record.
+    const QString refusal = QStringLiteral("ADOTable1: Cannot modify a read-only dataset");
+    QCOMPARE(boxes.Texts()[0], refusal + u'.');
+    QCOMPARE(state(0), refusal);
+    QCOMPARE(state(1), state(0));
+    QVERIFY(server.Rows().empty());
+    QCOMPARE(Form1->ADOTable1->RowCount(), 0);
+    QCOMPARE(Form1->ADOTable1->State(), dsBrowse);
+}
+
+SERVICE_WINDOW_TEST_MAIN(IsbnIntakeTest)
+#include "tst_isbnintake.moc"

@@ -1,0 +1,319 @@
+// "Импорт записей из файла…" driven as a librarian drives it, in a real X server: a path typed
+// into Qt's file dialog, the preview read and confirmed or cancelled, the progress window
+// cancelled, and the view showing the records afterwards. The records stored are those the
+// tool's import stores from the same file.
+
+#include "ServiceTestSupport.h"
+#include "XServer.h"
+#include "app/Unit1.h"
+#include "catalogue/marc/MarcImport.h"
+#include "platform/application/TApplication.h"
+#include "platform/data/Fields.h"
+#include "platform/data/TADOTable.h"
+#include "tests/support/TestServer.h"
+#include "tests/support/Typing.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+namespace {
+
+QString marcData(const QString &name)
+{
+    return QStringLiteral(MARC_DATA_DIR "/") + name;
+}
+
+// The rows the tool's import-marc makes of a file in an empty catalogue.
+std::vector<BookRow> importedByTheTool(const QString &path)
+{
+    TestCatalogue files;
+    files.Create();
+    MarcImportOptions options;
+    options.skipBadRecords = true;
+    ImportMarc(files.DatabasePath(), {path}, options);
+    return files.Rows();
+}
+
+struct Preview {
+    QString title, summary;
+    QStringList notes;
+    int records = 0;
+    QString firstTitle;
+};
+
+// Queues the librarian's steps: the path typed into the file dialog, then the preview read and
+// answered with `add`.
+void pickFileAndAnswer(const QString &path, bool add, Preview &seen)
+{
+    WhenModal(QStringLiteral("ImportFileDialog"), [path](QWidget *window) {
+        QCOMPARE(window->windowTitle(), QStringLiteral("Импорт записей"));
+        // The librarian goes to the file's folder and types its name there.
+        static_cast<QFileDialog *>(window)->setDirectory(QFileInfo(path).absolutePath());
+        auto *name = window->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setFocus();
+        name->clear();
+        // Latin characters as key clicks with their key codes, Cyrillic ones as key presses
+        // carrying their text.
+        for (const QChar ch : QFileInfo(path).fileName()) {
+            if (ch.unicode() < 0x80)
+                QTest::keyClick(name, char(ch.unicode()));
+            else
+                TypeText(name, QString(ch));
+        }
+        QCOMPARE(name->text(), QFileInfo(path).fileName());
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    WhenModal(QStringLiteral("ImportPreviewDialog"), [add, &seen](QWidget *window) {
+        seen.title = window->windowTitle();
+        seen.summary = window->findChild<QLabel *>(QStringLiteral("ImportSummary"))->text();
+        const auto *notes = window->findChild<QListWidget *>(QStringLiteral("ImportNotes"));
+        for (int i = 0; i < notes->count(); ++i)
+            seen.notes.append(notes->item(i)->text());
+        const auto *records = window->findChild<QTableWidget *>(QStringLiteral("ImportRecords"));
+        seen.records = records->rowCount();
+        if (seen.records > 0)
+            seen.firstTitle = records->item(0, 3)->text();
+        auto *button = window->findChild<QPushButton *>(add ? QStringLiteral("AddButton")
+                                                            : QStringLiteral("CancelButton"));
+        QVERIFY(!add || button->isDefault());
+        QTest::mouseClick(button, Qt::LeftButton);
+    });
+}
+
+QString writeCsv(const TestCatalogue &files, const QString &name, const QByteArray &text)
+{
+    const QString path = QDir(files.Directory()).filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+const BookRow kOld = {"", "", "Старая А. Б.", "Ааа первая по алфавиту", "", "", "", ""};
+
+} // namespace
+
+class RecordImportTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void marcFileAddedAsTheToolAddsIt();
+    void unreadableRecordsAreListedWithTheirNumber();
+    void csvRowsThatDoNotFitAreListed();
+    void cancelledPreviewStoresNothing();
+    void serverCatalogueTakesTheRecords();
+    void readerOnTheServerIsRefused();
+    void cancelledProgressStoresNothing();
+};
+
+void RecordImportTest::init()
+{
+    // The dialog remembers nothing between runs: no history, no last folder.
+    QFileDialog dialog;
+    dialog.setHistory({});
+}
+
+void RecordImportTest::cleanup()
+{
+    QVERIFY(AllModalStepsRan());
+    Application->DestroyForms();
+}
+
+// Twelve RUSMARC records of a national library, one of them a book the catalogue has: the
+// preview says so, and the eleven stored are the tool's, in the order in force with the first
+// of them current.
+void RecordImportTest::marcFileAddedAsTheToolAddsIt()
+{
+    const QString path = marcData(QStringLiteral("marcrecord_marcxml_1.xml"));
+    const std::vector<BookRow> tool = importedByTheTool(path);
+    QCOMPARE(tool.size(), size_t(12));
+    BookRow duplicate = tool[5];
+    TestCatalogue files;
+    files.Create({kOld, duplicate});
+    files.WriteConfig("[service]\n");
+    BoxRecorder boxes;
+    StartProgramOver(files);
+    Form1->ADOTable1->SetIndexFieldNames(QStringLiteral("Название"));
+    Form1->ADOTable1->SetFilter(QStringLiteral("Автор='Старая А. Б.'"));
+    Form1->ADOTable1->SetFiltered(true);
+    QCOMPARE(Form1->ADOTable1->RowCount(), 1);
+
+    Preview seen;
+    pickFileAndAnswer(path, true, seen);
+    ServiceItem(QStringLiteral("ImportRecords1"))->trigger();
+    QVERIFY2(boxes.Boxes().empty(), qPrintable(boxes.Texts().join(u'\n')));
+    QCOMPARE(seen.title, QStringLiteral("Импорт записей"));
+    QVERIFY2(seen.summary.contains(QStringLiteral("записей в файле — 12, будет добавлено — 11")),
+             qPrintable(seen.summary));
+    // The duplicate is left out; the others are listed where a value was cut or text mended.
+    QCOMPARE(seen.notes.filter(duplicate[7]).size(), 1);
+    QCOMPARE(seen.records, 11);
+    QCOMPARE(seen.firstTitle, tool[0][3]);
+
+    std::vector<BookRow> expected;
+    for (size_t i = 0; i < tool.size(); ++i)
+        if (i != 5)
+            expected.push_back(tool[i]);
+    const std::vector<BookRow> rows = files.Rows();
+    QCOMPARE(rows.size(), size_t(13));
+    QCOMPARE(std::vector<BookRow>(rows.begin() + 2, rows.end()), expected);
+
+    TADOTable *table = Form1->ADOTable1;
+    QVERIFY(!table->Filtered());
+    QCOMPARE(table->RowCount(), 13);
+    QCOMPARE(table->IndexFieldNames(), QStringLiteral("Название"));
+    QCOMPARE(table->FieldByName(QStringLiteral("Key"))->AsString(), QStringLiteral("3"));
+    QCOMPARE(table->FieldByName(QStringLiteral("Название"))->AsString(), tool[0][3]);
+    QCOMPARE(table->DisplayText(0, 4), kOld[3]); // still sorted by title
+}
+
+void RecordImportTest::unreadableRecordsAreListedWithTheirNumber()
+{
+    const QString path = marcData(QStringLiteral("pymarc_bad_records.mrc"));
+    TestCatalogue files;
+    files.Create();
+    files.WriteConfig("[service]\n");
+    BoxRecorder boxes;
+    StartProgramOver(files);
+    Preview seen;
+    pickFileAndAnswer(path, true, seen);
+    ServiceItem(QStringLiteral("ImportRecords1"))->trigger();
+    QVERIFY2(boxes.Boxes().empty(), qPrintable(boxes.Texts().join(u'\n')));
+    QVERIFY(!seen.notes.isEmpty());
+    QVERIFY2(seen.notes.filter(QStringLiteral("запись")).size() +
+                     seen.notes.filter(QStringLiteral("record")).size() >
+                 0,
+             qPrintable(seen.notes.join(u'\n')));
+    QCOMPARE(files.Rows(), importedByTheTool(path));
+}
+
+void RecordImportTest::csvRowsThatDoNotFitAreListed()
+{
+    TestCatalogue files;
+    files.Create();
+    files.WriteConfig("[service]\n");
+    const QString path = writeCsv(files, QStringLiteral("новые.csv"),
+                                  "Автор;Название;Год\n"
+                                  "Гоголь Н. В.;Мёртвые души;1842\n"
+                                  "Чехов А. П.;Рассказы;18451845184518451845\n"
+                                  "Толстой Л. Н.;Война и мир;1869\n");
+    BoxRecorder boxes;
+    StartProgramOver(files);
+    Preview seen;
+    pickFileAndAnswer(path, true, seen);
+    ServiceItem(QStringLiteral("ImportRecords1"))->trigger();
+    QVERIFY2(boxes.Boxes().empty(), qPrintable(boxes.Texts().join(u'\n')));
+    QVERIFY2(seen.summary.contains(QStringLiteral("записей в файле — 3, будет добавлено — 2")),
+             qPrintable(seen.summary));
+    QCOMPARE(seen.notes.size(), 1);
+    QVERIFY2(seen.notes[0].startsWith(QStringLiteral("строка 3")), qPrintable(seen.notes[0]));
+    QCOMPARE(seen.firstTitle, QStringLiteral("Мёртвые души"));
+    const std::vector<BookRow> rows = files.Rows();
+    QCOMPARE(rows.size(), size_t(2));
+    QCOMPARE(rows[0][3], QStringLiteral("Мёртвые души"));
+    QCOMPARE(rows[1][3], QStringLiteral("Война и мир"));
+    QCOMPARE(Form1->ADOTable1->FieldByName(QStringLiteral("Название"))->AsString(),
+             QStringLiteral("Мёртвые души"));
+}
+
+void RecordImportTest::cancelledPreviewStoresNothing()
+{
+    TestCatalogue files;
+    files.Create({kOld});
+    files.WriteConfig("[service]\n");
+    BoxRecorder boxes;
+    StartProgramOver(files);
+    Preview seen;
+    pickFileAndAnswer(marcData(QStringLiteral("marcrecord_marcxml_1.xml")), false, seen);
+    ServiceItem(QStringLiteral("ImportRecords1"))->trigger();
+    QCOMPARE(seen.records, 12);
+    QCOMPARE(files.Rows().size(), size_t(1));
+    QCOMPARE(Form1->ADOTable1->RowCount(), 1);
+    QVERIFY(boxes.Boxes().empty());
+}
+
+// A long file: the progress window's "Отмена" while storing leaves the catalogue as it was.
+void RecordImportTest::cancelledProgressStoresNothing()
+{
+    TestCatalogue files;
+    files.Create({kOld});
+    files.WriteConfig("[service]\n");
+    QByteArray csv = "Автор,Название,Год\n";
+    for (int i = 0; i < 300000; ++i)
+        csv += "Автор " + QByteArray::number(i) + ",Книга номер " + QByteArray::number(i) + ",2001\n";
+    const QString path = writeCsv(files, QStringLiteral("long.csv"), csv);
+    BoxRecorder boxes;
+    StartProgramOver(files);
+    Preview seen;
+    pickFileAndAnswer(path, true, seen);
+    bool cancelled = false;
+    WhenModal(QStringLiteral("WorkProgress"), [&cancelled](QWidget *window) {
+        auto *progress = static_cast<QProgressDialog *>(window);
+        QVERIFY(progress->labelText().startsWith(QStringLiteral("Добавление записей")));
+        QTest::mouseClick(progress->findChild<QPushButton *>(), Qt::LeftButton);
+        cancelled = true;
+    });
+    ServiceItem(QStringLiteral("ImportRecords1"))->trigger();
+    QVERIFY(cancelled);
+    QVERIFY2(seen.summary.contains(QStringLiteral("будет добавлено — 300000")), qPrintable(seen.summary));
+    QCOMPARE(files.Rows().size(), size_t(1));
+    QCOMPARE(Form1->ADOTable1->RowCount(), 1);
+    QVERIFY(boxes.Boxes().empty());
+}
+
+// On a server the records go to the server in one transaction and the view is read again from it.
+void RecordImportTest::serverCatalogueTakesTheRecords()
+{
+    REQUIRE_SERVICE(TestServer::Available(), TestServer::MissingText());
+    const QString path = marcData(QStringLiteral("marcrecord_marcxml_1.xml"));
+    TestServer server({kOld});
+    TestCatalogue files;
+    files.WriteConfig("[catalogue]\nserver = " + server.Url().toUtf8() + "\n[service]\n");
+    BoxRecorder boxes;
+    StartProgramOver(files);
+    QVERIFY(Form1->ADOTable1->Active());
+    Preview seen;
+    pickFileAndAnswer(path, true, seen);
+    ServiceItem(QStringLiteral("ImportRecords1"))->trigger();
+    QVERIFY2(boxes.Boxes().empty(), qPrintable(boxes.Texts().join(u'\n')));
+    const std::vector<BookRow> rows = server.Rows();
+    QCOMPARE(rows.size(), size_t(13));
+    QCOMPARE(std::vector<BookRow>(rows.begin() + 1, rows.end()), importedByTheTool(path));
+    QCOMPARE(Form1->ADOTable1->RowCount(), 13);
+    QCOMPARE(Form1->ADOTable1->FieldByName(QStringLiteral("Название"))->AsString(), rows[1][3]);
+}
+
+// The reader's role may not add: the server's refusal is shown and nothing is stored.
+void RecordImportTest::readerOnTheServerIsRefused()
+{
+    REQUIRE_SERVICE(TestServer::Available(), TestServer::MissingText());
+    TestServer server({kOld});
+    TestCatalogue files;
+    files.WriteConfig("[catalogue]\nserver = " + server.Url(QStringLiteral("reader")).toUtf8() +
+                      "\n[service]\n");
+    BoxRecorder boxes;
+    StartProgramOver(files);
+    Preview seen;
+    pickFileAndAnswer(marcData(QStringLiteral("marcrecord_marcxml_1.xml")), true, seen);
+    ServiceItem(QStringLiteral("ImportRecords1"))->trigger();
+    QCOMPARE(boxes.Texts().size(), 1);
+    QVERIFY2(
+        boxes.Texts()[0].contains(QStringLiteral("permission denied for table main"), Qt::CaseInsensitive),
+        qPrintable(boxes.Texts()[0]));
+    QCOMPARE(server.Rows().size(), size_t(1));
+    QCOMPARE(Form1->ADOTable1->RowCount(), 1);
+}
+
+SERVICE_WINDOW_TEST_MAIN(RecordImportTest)
+#include "tst_recordimport.moc"
