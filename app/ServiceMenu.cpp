@@ -9,6 +9,7 @@
 #include "service/IsbnIntakeDialog.h"
 #include "service/RecordImport.h"
 #include "service/ServiceBackup.h"
+#include "service/description/DescriptionWindows.h"
 
 #include <QDir>
 #include <QMenu>
@@ -56,7 +57,12 @@ void ServiceMenu::build()
     addItem(QStringLiteral("ImportRecords1"), QStringLiteral("Импорт записей из файла…"),
             [this] { importFromFile(); });
     menu_->addSeparator();
-    // The bibliographic description, catalogue cards and lists of literature go here.
+    addItem(QStringLiteral("RecordDescription1"), QStringLiteral("Описание записи…"),
+            [this] { ShowRecordDescription(&form_, form_.ADOTable1, form_.ADOConnection1); });
+    addItem(QStringLiteral("CatalogueCards1"), QStringLiteral("Каталожные карточки…"),
+            [this] { ShowCatalogueCards(&form_, form_.ADOTable1, form_.ADOConnection1); });
+    addItem(QStringLiteral("LiteratureList1"), QStringLiteral("Список литературы…"),
+            [this] { ShowLiteratureList(&form_, form_.ADOTable1, form_.ADOConnection1); });
     menu_->addSeparator();
     addItem(QStringLiteral("Backup1"), QStringLiteral("Резервная копия"), [this] { backUp(); });
 }

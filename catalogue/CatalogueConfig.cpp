@@ -17,10 +17,6 @@ namespace {
                                   : QStringLiteral("%1: %2").arg(file, why));
 }
 
-} // namespace
-
-namespace {
-
 // The whole text of the file, or why it cannot be a settings file.
 QString configText(const QString &path)
 {
@@ -28,8 +24,6 @@ QString configText(const QString &path)
     // A name that is there but no regular file (a link to a share that is not mounted, a pipe,
     // a folder) is refused: falling back to db.mdb would put records into the wrong catalogue.
     const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
-        return {};
     if (!info.exists())
         refuse(path, 0,
                QStringLiteral("is not a regular file: it is a link to %1, which does not exist")
@@ -164,7 +158,8 @@ private:
 ProgramConfig ReadProgramConfig(const QString &directory)
 {
     const QString path = QDir(directory).filePath(kCatalogueConfigFile);
-    if (!QFileInfo(path).exists())
+    // No file, no settings; a link to nothing is there all the same, and configText refuses it.
+    if (const QFileInfo info(path); !info.exists() && !info.isSymLink())
         return {};
     return ConfigParser(path).Parse(configText(path));
 }

@@ -6,6 +6,7 @@
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/CatalogueSchema.h"
 #include "catalogue/maintenance/CsvImport.h"
+#include "catalogue/maintenance/InputFile.h"
 #include "catalogue/maintenance/Messages.h"
 #include "catalogue/maintenance/ServerCatalogue.h"
 #include "catalogue/marc/MarcImport.h"
@@ -25,31 +26,10 @@ bool isCsvFile(const QString &path)
     return suffix == u"csv" || suffix == u"txt";
 }
 
-ImportPreview importFile(const QString &path, const QString &catalogue, bool dryRun,
-                         const Progress &progress);
-
-// A server's catalogue takes the records as the tool's import does: gathered in an empty file
-// of our own first, then added to the server in one transaction.
-ImportPreview importToServer(const QString &path, const QString &server, bool dryRun,
-                             const Progress &progress)
-{
-    QTemporaryDir staging;
-    if (!staging.isValid())
-        throw Exception(Tr(Msg::CannotWrite).arg(staging.path()));
-    const QString staged = staging.filePath(kCatalogueFile);
-    CreateCatalogueFile(staged);
-    ImportPreview preview = importFile(path, staged, dryRun, progress);
-    if (!dryRun)
-        CopyFileToServer(staged, server, false, progress);
-    return preview;
-}
-
 // One pass of the import over the file: a dry run for the preview, or the real one. The
 // librarian's cancel (the progress callback throwing) ends either with nothing stored.
 ImportPreview importFile(const QString &path, const QString &catalogue, bool dryRun, const Progress &progress)
 {
-    if (IsServerAddress(catalogue))
-        return importToServer(path, catalogue, dryRun, progress);
     ImportPreview preview;
     preview.file = path;
     const RecordStored stored = [&preview](const BookValues &values) {
@@ -57,15 +37,12 @@ ImportPreview importFile(const QString &path, const QString &catalogue, bool dry
             preview.first.push_back(values);
     };
     if (isCsvFile(path)) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw Exception(Tr(Msg::CannotRead).arg(path, file.errorString()));
         ImportOptions options;
         options.skipBadRows = true;
         options.progress = progress;
         options.dryRun = dryRun;
         options.stored = stored;
-        const ImportResult result = ImportCsv(catalogue, file.readAll(), options);
+        const ImportResult result = ImportCsv(catalogue, ReadInputFile(path), options);
         preview.toAdd = result.imported;
         preview.inFile = result.imported + int(result.skipped.size());
         preview.notes = result.skipped;
@@ -121,7 +98,12 @@ void ImportRecordsFrom(const QString &path, TADOTable &table, QWidget *parent)
 {
     if (!table.Connection)
         throw EDatabaseError(QStringLiteral("Каталог не открыт."));
-    const QString catalogue = CatalogueLocation(*table.Connection);
+    // The imports write to a server named by its postgresql:// address, however tomariy.conf
+    // names it.
+    const TADOConnection &connection = *table.Connection;
+    const QString catalogue = connection.Server.isEmpty()          ? CatalogueLocation(connection)
+                              : IsServerAddress(connection.Server) ? connection.Server
+                                                                   : ServerAddress(connection.Server);
     ImportPreview preview;
     {
         WorkProgress checking(QStringLiteral("Проверка файла %1…").arg(QFileInfo(path).fileName()), parent);

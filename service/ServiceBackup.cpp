@@ -3,32 +3,25 @@
 #include "CatalogueColumns.h"
 #include "catalogue/CatalogueConfig.h"
 #include "catalogue/CatalogueSchema.h"
-#include "catalogue/maintenance/ServerCatalogue.h"
 #include "platform/application/TApplication.h"
+#include "platform/data/TADOConnection.h"
 #include "platform/data/TADOTable.h"
 #include "platform/failure/Exception.h"
 
 #include <QDir>
 #include <QEventLoop>
 #include <QProgressDialog>
-#include <QTemporaryDir>
 #include <QThread>
 #include <exception>
 
-BackupResult BackUpServiceCatalogue(const QString &catalogue, const QString &folder, int keep,
+BackupResult BackUpServiceCatalogue(const TADOConnection &connection, const QString &folder, int keep,
                                     const Progress &progress)
 {
-    if (!IsServerAddress(catalogue))
-        return BackUpCatalogue(catalogue, folder, keep);
-    // A server's records are read in one snapshot into a private db.mdb, whose checked copy is
-    // the backup, the same file the tool's restore and copy take.
-    QTemporaryDir staging;
-    if (!staging.isValid())
-        throw Exception(QStringLiteral("Не удалось создать временную папку для резервной копии: %1")
-                            .arg(staging.errorString()));
-    const QString staged = staging.filePath(kCatalogueFile);
-    CopyServerToFile(catalogue, staged, progress);
-    return BackUpCatalogue(staged, folder, keep);
+    // A server's records are read in one snapshot into a checked .mdb, the file the tool's
+    // restore and copy take; the server may be named in any form libpq takes.
+    if (!connection.Server.isEmpty())
+        return BackUpServerCatalogue(connection.Server, folder, keep, progress);
+    return BackUpCatalogue(CatalogueLocation(connection), folder, keep, progress);
 }
 
 QString ServiceBackupFolder(const ServiceSettings &settings, const QString &programDirectory)
@@ -44,7 +37,7 @@ void TakeServiceBackup(TADOTable &table, const ServiceSettings &settings, const 
 {
     if (!table.Connection)
         throw EDatabaseError(QStringLiteral("Каталог не открыт."));
-    const QString catalogue = CatalogueLocation(*table.Connection);
+    const TADOConnection &connection = *table.Connection;
     const QString folder = ServiceBackupFolder(settings, programDirectory);
 
     QProgressDialog window(QStringLiteral("Резервная копия каталога…"), QString(), 0, 0, parent);
@@ -70,7 +63,7 @@ void TakeServiceBackup(TADOTable &table, const ServiceSettings &settings, const 
     QEventLoop loop;
     QThread *worker = QThread::create([&] {
         try {
-            result = BackUpServiceCatalogue(catalogue, folder, kDefaultBackupsKept, progress);
+            result = BackUpServiceCatalogue(connection, folder, kDefaultBackupsKept, progress);
         } catch (...) {
             failure = std::current_exception();
         }

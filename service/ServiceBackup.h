@@ -8,10 +8,12 @@
 
 struct ServiceSettings;
 class QWidget;
+class TADOConnection;
 class TADOTable;
 
-// The one call of the backup the Сервис menu makes, a catalogue file or a server's catalogue.
-BackupResult BackUpServiceCatalogue(const QString &catalogue, const QString &folder, int keep,
+// The one call of the backup the Сервис menu makes: of the file the connection has open, or of
+// the catalogue on the server it is connected to.
+BackupResult BackUpServiceCatalogue(const TADOConnection &connection, const QString &folder, int keep,
                                     const Progress &progress);
 
 // The folder the backups go to: `backup-folder` of [service], relative to the program

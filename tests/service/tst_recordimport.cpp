@@ -52,7 +52,7 @@ struct Preview {
 
 // Queues the librarian's steps: the path typed into the file dialog, then the preview read and
 // answered with `add`.
-void pickFileAndAnswer(const QString &path, bool add, Preview &seen)
+void pickFile(const QString &path)
 {
     WhenModal(QStringLiteral("ImportFileDialog"), [path](QWidget *window) {
         QCOMPARE(window->windowTitle(), QStringLiteral("Импорт записей"));
@@ -73,6 +73,11 @@ void pickFileAndAnswer(const QString &path, bool add, Preview &seen)
         QCOMPARE(name->text(), QFileInfo(path).fileName());
         QTest::keyClick(name, Qt::Key_Return);
     });
+}
+
+void pickFileAndAnswer(const QString &path, bool add, Preview &seen)
+{
+    pickFile(path);
     WhenModal(QStringLiteral("ImportPreviewDialog"), [add, &seen](QWidget *window) {
         seen.title = window->windowTitle();
         seen.summary = window->findChild<QLabel *>(QStringLiteral("ImportSummary"))->text();
@@ -294,7 +299,7 @@ void RecordImportTest::serverCatalogueTakesTheRecords()
     QCOMPARE(Form1->ADOTable1->FieldByName(QStringLiteral("Название"))->AsString(), rows[1][3]);
 }
 
-// The reader's role may not add: the server's refusal is shown and nothing is stored.
+// The reader's role may not add: that is said before any preview, and nothing is stored.
 void RecordImportTest::readerOnTheServerIsRefused()
 {
     REQUIRE_SERVICE(TestServer::Available(), TestServer::MissingText());
@@ -304,13 +309,11 @@ void RecordImportTest::readerOnTheServerIsRefused()
                       "\n[service]\n");
     BoxRecorder boxes;
     StartProgramOver(files);
-    Preview seen;
-    pickFileAndAnswer(marcData(QStringLiteral("marcrecord_marcxml_1.xml")), true, seen);
+    pickFile(marcData(QStringLiteral("marcrecord_marcxml_1.xml")));
     ServiceItem(QStringLiteral("ImportRecords1"))->trigger();
     QCOMPARE(boxes.Texts().size(), 1);
-    QVERIFY2(
-        boxes.Texts()[0].contains(QStringLiteral("permission denied for table main"), Qt::CaseInsensitive),
-        qPrintable(boxes.Texts()[0]));
+    QVERIFY2(boxes.Texts()[0].contains(QStringLiteral("роли reader нельзя добавлять записи")),
+             qPrintable(boxes.Texts()[0]));
     QCOMPARE(server.Rows().size(), size_t(1));
     QCOMPARE(Form1->ADOTable1->RowCount(), 1);
 }

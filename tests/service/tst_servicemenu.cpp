@@ -107,7 +107,8 @@ void ServiceMenuTest::menuStandsBeforeHelp()
     for (const QAction *item : items)
         captions.append(item->isSeparator() ? QStringLiteral("-") : item->text().remove(u'&'));
     QCOMPARE(captions,
-             (QStringList{"Пополнение по ISBN…", "Импорт записей из файла…", "-", "-", "Резервная копия"}));
+             (QStringList{"Пополнение по ISBN…", "Импорт записей из файла…", "-", "Описание записи…",
+                          "Каталожные карточки…", "Список литературы…", "-", "Резервная копия"}));
     QCOMPARE(items[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+I")));
     QVERIFY(boxes.Boxes().empty());
 }

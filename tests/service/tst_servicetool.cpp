@@ -44,7 +44,8 @@ void ServiceToolTest::asksEachServerAndWritesTheSection()
                               "--fetch", "http://" + zebra + "/marc21", "--timeout", "1"});
     QCOMPARE(run.code, 0);
     QVERIFY2(run.out.contains(zebra + "/rusmarc: answers\n"), qPrintable(run.out));
-    QVERIFY2(run.out.contains(silent + ": does not answer: " + silent + ": Timeout"), qPrintable(run.out));
+    QVERIFY2(run.out.contains(silent + ": does not answer: " + silent + ": no whole answer within 1 s"),
+             qPrintable(run.out));
     QVERIFY2(run.out.contains("http://" + zebra + "/marc21: answers\n"), qPrintable(run.out));
     QVERIFY2(run.out.contains("2 of 3 servers answered"), qPrintable(run.out));
     const ProgramConfig config = ReadProgramConfig(files.Directory());

@@ -71,7 +71,8 @@ int main(int argc, char **argv)
     Console console{QTextStream(stdout), QTextStream(stderr)};
     const QStringList words = application.arguments().mid(1);
     if (asksForHelp(words)) {
-        console.out << Tr(Msg::Usage) << Tr(Msg::ServerUsage) << Tr(Msg::DescriptionUsage) << Tr(Msg::ServiceUsage);
+        console.out << Tr(Msg::Usage) << Tr(Msg::ServerUsage) << Tr(Msg::DescriptionUsage)
+                    << Tr(Msg::ServiceUsage);
         return 0;
     }
     try {
@@ -83,7 +84,8 @@ int main(int argc, char **argv)
         if (!command)
             throw EUsage(Tr(Msg::UnknownCommand).arg(words[0]));
         CommandLine line = ParseCommandLine(words);
-        if (command != RunFetch)
+        // fetch's --server names the servers to ask, and service takes a program folder only.
+        if (command != RunFetch && command != RunService)
             PlaceCatalogueServer(line);
         // The commands that write go to the server through the catalogue writer; those that
         // only read work on a copy read from the server in one snapshot.
