@@ -2,7 +2,8 @@
 // The table engine over a PostgreSQL server: records are identified by their key column (an
 // identity column the server numbers), each store is one statement and so one transaction, and
 // the optimistic check is a WHERE clause holding the values as they were read. A store that
-// waits for another's row lock longer than lock_timeout is refused with the server's text.
+// waits for another's row lock longer than lock_timeout is refused with the server's text. A
+// table whose key column is not declared unique is refused at opening.
 
 #include "TableEngine.h"
 
@@ -28,6 +29,8 @@ private:
     QString table() const;
     QString key() const;
     bool mayChange();
+    void requireUniqueKey();
+    void changeOneRecord(std::int64_t rowId, const QString &sql, const RecordValueViews &parameters);
     PgConnection &server() const;
 
     const TADOConnection &connection_;
