@@ -124,9 +124,11 @@ QString PgSnapshotReader::copySql(const QString &condition, const QString &limit
     QStringList names;
     for (const QString &column : columns_)
         names.append(connection_.Identifier(column) + QStringLiteral("::text"));
-    return QStringLiteral("COPY (SELECT %1 FROM %2%3 ORDER BY %4%5) TO STDOUT (FORMAT binary)")
-        .arg(names.join(u','), connection_.Identifier(table_), condition,
-             connection_.Identifier(columns_[key_]), limit);
+    // The order names the table's column: the key's text in the list bears the same name and
+    // would order as text.
+    const QString table = connection_.Identifier(table_);
+    return QStringLiteral("COPY (SELECT %1 FROM %2%3 ORDER BY %2.%4%5) TO STDOUT (FORMAT binary)")
+        .arg(names.join(u','), table, condition, connection_.Identifier(columns_[key_]), limit);
 }
 
 void PgSnapshotReader::readCopy(PgConnection &connection, const QString &sql, RecordStore::Part &part) const
