@@ -14,7 +14,8 @@
 
 namespace {
 
-const QStringList kColumns = {"Key", "УДК", "ББК", "Автор", "Название", "Издательство", "Год", "Объем", "ISBN"};
+const QStringList kColumns = {"Key",          "УДК", "ББК",   "Автор", "Название",
+                              "Издательство", "Год", "Объем", "ISBN"};
 constexpr int kKey = 0;
 constexpr int kYear = 6;
 
@@ -22,13 +23,13 @@ constexpr int kYear = 6;
 // one statement.
 void fill(const TestServer &server, int count)
 {
-    server.Execute(QStringLiteral(
-                       "INSERT INTO \"Main\" (\"УДК\", \"ББК\", \"Автор\", \"Название\", \"Издательство\", "
+    server.Execute(
+        QStringLiteral("INSERT INTO \"Main\" (\"УДК\", \"ББК\", \"Автор\", \"Название\", \"Издательство\", "
                        "\"Год\", \"Объем\", \"ISBN\") SELECT '821.161.1-31', '84(2Рос=Рус)6', "
                        "'Автор номер ' || g, 'Название книги под номером ' || g || ', том ' || (g % 7), "
                        "'Издательство ' || (g % 50), (1900 + g % 120)::text, (g % 900)::text, "
                        "'978-5-' || lpad(g::text, 7, '0') FROM generate_series(1, %1) g")
-                       .arg(count));
+            .arg(count));
 }
 
 RecordStore read(const TestServer &server, int maxRecords = 0)
@@ -46,10 +47,9 @@ void compareWithServer(const TestServer &server, const RecordStore &store, int m
     QStringList names;
     for (const QString &column : kColumns)
         names.append(admin.Identifier(column) + QStringLiteral("::text"));
-    const PgResult expected =
-        admin.Execute(QStringLiteral("SELECT %1 FROM \"Main\" ORDER BY \"Main\".\"Key\"%2")
-                          .arg(names.join(u','),
-                               maxRecords > 0 ? QStringLiteral(" LIMIT %1").arg(maxRecords) : QString()));
+    const PgResult expected = admin.Execute(
+        QStringLiteral("SELECT %1 FROM \"Main\" ORDER BY \"Main\".\"Key\"%2")
+            .arg(names.join(u','), maxRecords > 0 ? QStringLiteral(" LIMIT %1").arg(maxRecords) : QString()));
     QCOMPARE(store.SlotCount(), expected.Rows());
     for (int slot = 0; slot < store.SlotCount(); ++slot) {
         if (store.RowId(slot) != expected.Text(slot, kKey).toLongLong())
@@ -59,9 +59,10 @@ void compareWithServer(const TestServer &server, const RecordStore &store, int m
                                  .arg(expected.Text(slot, kKey))));
         for (int field = 0; field < int(kColumns.size()); ++field)
             if (store.Value(slot, field) != expected.Value(slot, field))
-                QFAIL(qPrintable(QStringLiteral("record %1, field %2: %3 instead of %4")
-                                     .arg(slot)
-                                     .arg(kColumns[field], store.Text(slot, field), expected.Text(slot, field))));
+                QFAIL(qPrintable(
+                    QStringLiteral("record %1, field %2: %3 instead of %4")
+                        .arg(slot)
+                        .arg(kColumns[field], store.Text(slot, field), expected.Text(slot, field))));
     }
 }
 
@@ -133,8 +134,9 @@ void PgSnapshotReaderTest::oneStateWhileAnotherWrites()
     std::thread writing([&] {
         for (int year = 1; !done; ++year) {
             const QByteArray text = QByteArray::number(year % 10000);
-            writer.Execute(QStringLiteral("UPDATE \"Main\" SET \"Год\" = $1 WHERE \"Key\" IN (1, %1)").arg(records),
-                           {QByteArrayView(text)});
+            writer.Execute(
+                QStringLiteral("UPDATE \"Main\" SET \"Год\" = $1 WHERE \"Key\" IN (1, %1)").arg(records),
+                {QByteArrayView(text)});
             ++commits;
         }
     });
