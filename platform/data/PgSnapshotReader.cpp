@@ -169,6 +169,7 @@ void PgSnapshotReader::Read(RecordStore &store, int maxRecords) const
 {
     const int fieldCount = int(columns_.size());
     std::vector<RecordStore::Part> parts;
+    connectionsUsed_ = 1;
     {
         std::optional<PgTransaction> snapshot(std::in_place, connection_, kSnapshotBegin);
         const Extent table = extent();
@@ -241,6 +242,8 @@ std::vector<RecordStore::Part> PgSnapshotReader::readInRanges(const QString &sna
         readCopy(connection_, statements[0], *read[0]);
     }
 
+    connectionsUsed_ =
+        int(std::count_if(read.begin(), read.end(), [](const auto &part) { return bool(part); }));
     std::vector<RecordStore::Part> parts;
     for (size_t i = 0; i < ranges.size(); ++i) {
         if (!read[i]) {

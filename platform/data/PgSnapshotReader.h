@@ -24,6 +24,8 @@ public:
     // Replaces `store` with a new one holding every record (at most `maxRecords` when positive),
     // in key order. Throws EDatabaseError with the server's text.
     void Read(RecordStore &store, int maxRecords) const;
+    // How many connections the last Read() read on, the calling one included.
+    int ConnectionsUsed() const { return connectionsUsed_; }
 
     // Tables smaller than this are read on the calling connection alone.
     static constexpr qint64 kParallelFromBytes = 4 << 20;
@@ -47,4 +49,5 @@ private:
     QString table_;
     QStringList columns_;
     int key_;
+    mutable int connectionsUsed_ = 0;
 };

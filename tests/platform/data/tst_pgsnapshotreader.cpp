@@ -32,11 +32,15 @@ void fill(const TestServer &server, int count)
             .arg(count));
 }
 
-RecordStore read(const TestServer &server, int maxRecords = 0)
+// The table read as `url` names the server; `connections` is set to how many were used.
+RecordStore read(const QString &url, int maxRecords = 0, int *connections = nullptr)
 {
-    PgConnection connection(server.Url(), PgSessionLimits{});
+    PgConnection connection(url, PgSessionLimits{});
     RecordStore store;
-    PgSnapshotReader(connection, QStringLiteral("Main"), kColumns, kKey).Read(store, maxRecords);
+    const PgSnapshotReader reader(connection, QStringLiteral("Main"), kColumns, kKey);
+    reader.Read(store, maxRecords);
+    if (connections)
+        *connections = reader.ConnectionsUsed();
     return store;
 }
 
@@ -94,10 +98,13 @@ void PgSnapshotReaderTest::readsInKeyOrder_data()
 {
     QTest::addColumn<int>("records");
     QTest::addColumn<int>("maxRecords");
-    QTest::newRow("small, on one connection") << 300 << 0;
-    QTest::newRow("small, the first records only") << 300 << 120;
-    QTest::newRow("large, on several connections") << 90000 << 0;
-    QTest::newRow("large, the first records only") << 90000 << 1000;
+    QTest::addColumn<bool>("socket");
+    QTest::addColumn<bool>("severalConnections");
+    QTest::newRow("small, on one connection") << 300 << 0 << false << false;
+    QTest::newRow("small, the first records only") << 300 << 120 << false << false;
+    QTest::newRow("large, on several connections") << 90000 << 0 << false << true;
+    QTest::newRow("large, over the server's socket") << 90000 << 0 << true << true;
+    QTest::newRow("large, the first records only") << 90000 << 1000 << false << false;
 }
 
 // Changed records move to the end of the server's storage, and deleted ones leave gaps in the
@@ -106,6 +113,8 @@ void PgSnapshotReaderTest::readsInKeyOrder()
 {
     QFETCH(int, records);
     QFETCH(int, maxRecords);
+    QFETCH(bool, socket);
+    QFETCH(bool, severalConnections);
     TestServer server;
     fill(server, records);
     if (records > 1000)
@@ -115,7 +124,9 @@ void PgSnapshotReaderTest::readsInKeyOrder()
     server.Execute(QStringLiteral("DELETE FROM \"Main\" WHERE \"Key\" BETWEEN %1 AND %2")
                        .arg(records / 3)
                        .arg(records / 3 + records / 10));
-    const RecordStore store = read(server, maxRecords);
+    int connections = 0;
+    const RecordStore store = read(socket ? server.AdminUrl() : server.Url(), maxRecords, &connections);
+    QCOMPARE(connections > 1, severalConnections);
     QCOMPARE(store.Text(0, 3), QStringLiteral("Изменён"));
     compareWithServer(server, store, maxRecords);
 }
@@ -144,7 +155,7 @@ void PgSnapshotReaderTest::oneStateWhileAnotherWrites()
     bool same = true;
     QString seen;
     while (readings < 3 || commits < 100) {
-        const RecordStore store = read(server);
+        const RecordStore store = read(server.Url());
         ++readings;
         const QString first = store.Text(0, kYear), last = store.Text(store.SlotCount() - 1, kYear);
         if (first != last) {
@@ -170,7 +181,9 @@ void PgSnapshotReaderTest::extraConnectionsRefusedReadsOnOne()
     PgConnection connection(server.Url(), PgSessionLimits{});
     server.Execute(QStringLiteral("ALTER DATABASE %1 CONNECTION LIMIT 1").arg(server.Database()));
     RecordStore store;
-    PgSnapshotReader(connection, QStringLiteral("Main"), kColumns, kKey).Read(store, 0);
+    const PgSnapshotReader reader(connection, QStringLiteral("Main"), kColumns, kKey);
+    reader.Read(store, 0);
+    QCOMPARE(reader.ConnectionsUsed(), 1);
     compareWithServer(server, store);
 }
 
