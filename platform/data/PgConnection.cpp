@@ -269,13 +269,18 @@ std::optional<qint64> PgConnection::deadline() const
 // afresh.
 void PgConnection::giveUp()
 {
+    requestCancel();
+    givenUp_ = true;
+    RaiseConnectionError();
+}
+
+void PgConnection::requestCancel()
+{
     if (PGcancel *cancel = PQgetCancel(conn_)) {
         char error[256];
         PQcancel(cancel, error, int(sizeof error));
         PQfreeCancel(cancel);
     }
-    givenUp_ = true;
-    RaiseConnectionError();
 }
 
 // Waits for the server to send more and reads it in; false when the connection has ended.
@@ -338,21 +343,25 @@ PgResult PgConnection::finishStatement(std::initializer_list<int> accepted, std:
     return std::move(*kept);
 }
 
-PgResult PgConnection::run(const QString &sql, const std::vector<std::optional<QByteArrayView>> &parameters)
+// Parameters go as text, which libpq reads up to a terminating zero: each is copied once.
+void PgConnection::send(const QString &sql, const std::vector<std::optional<QByteArrayView>> &parameters)
 {
     std::vector<QByteArray> copies;
     copies.reserve(parameters.size());
     std::vector<const char *> values;
-    std::vector<int> lengths;
     for (const auto &p : parameters) {
         copies.push_back(p ? p->toByteArray() : QByteArray());
         values.push_back(p ? copies.back().constData() : nullptr);
-        lengths.push_back(p ? int(p->size()) : 0);
     }
-    const std::optional<qint64> until = deadline();
     if (PQsendQueryParams(conn_, sql.toUtf8().constData(), int(parameters.size()), nullptr, values.data(),
-                          lengths.data(), nullptr, 0) != 1)
+                          nullptr, nullptr, 0) != 1)
         RaiseConnectionError();
+}
+
+PgResult PgConnection::run(const QString &sql, const std::vector<std::optional<QByteArrayView>> &parameters)
+{
+    const std::optional<qint64> until = deadline();
+    send(sql, parameters);
     return finishStatement({PGRES_COMMAND_OK, PGRES_TUPLES_OK}, until);
 }
 
@@ -478,175 +487,4 @@ void PgTransaction::Commit()
     connection_.run(QStringLiteral("COMMIT"), {});
     open_ = false;
     connection_.inTransaction_ = false;
-}
-
-// ---- COPY ------------------------------------------------------------------------------------
-
-PgCopyOut::PgCopyOut(PgConnection &connection, const QString &copySql) : connection_(connection)
-{
-    connection_.EnsureConnected();
-    deadline_ = connection_.deadline();
-    if (PQsendQuery(connection_.conn_, copySql.toUtf8().constData()) != 1)
-        connection_.RaiseConnectionError();
-    connection_.finishStatement({PGRES_COPY_OUT}, deadline_);
-}
-
-PgCopyOut::~PgCopyOut()
-{
-    freeRow();
-    if (ended_ || connection_.givenUp_ || PQstatus(connection_.conn_) != CONNECTION_OK)
-        return;
-    // Left before its end (a failure of the reader's own): the server is asked to stop sending,
-    // and what it already sent is read away, so the connection is fit for the next statement.
-    try {
-        if (PGcancel *cancel = PQgetCancel(connection_.conn_)) {
-            char error[256];
-            PQcancel(cancel, error, int(sizeof error));
-            PQfreeCancel(cancel);
-        }
-        for (int size; (size = PQgetCopyData(connection_.conn_, &row_, 1)) >= 0;) {
-            freeRow();
-            if (size == 0 && !connection_.readMore(deadline_))
-                break;
-        }
-        connection_.finishStatement({}, deadline_);
-    } catch (const Exception &) {
-        // Ended as expected, by the cancel, or the connection was lost on the way.
-    }
-}
-
-void PgCopyOut::freeRow()
-{
-    PQfreemem(row_);
-    row_ = nullptr;
-}
-
-std::optional<QByteArrayView> PgCopyOut::Next()
-{
-    freeRow();
-    if (ended_)
-        return std::nullopt;
-    for (;;) {
-        const int size = PQgetCopyData(connection_.conn_, &row_, 1);
-        if (size > 0)
-            return QByteArrayView(row_, size);
-        if (size == 0) {
-            if (connection_.readMore(deadline_))
-                continue;
-            // The connection ended; a last row may still have come with its end.
-            if (const int last = PQgetCopyData(connection_.conn_, &row_, 1); last > 0)
-                return QByteArrayView(row_, last);
-            ended_ = true;
-            connection_.RaiseConnectionError();
-        }
-        // The end of the copy carries its outcome: a failure half-way (a dropped connection, a
-        // statement that ran out of time) is raised here.
-        ended_ = true;
-        connection_.finishStatement({PGRES_COMMAND_OK}, deadline_);
-        return std::nullopt;
-    }
-}
-
-PgCopyIn::PgCopyIn(PgConnection &connection, const QString &copySql) : connection_(connection)
-{
-    connection_.EnsureConnected();
-    if (PQsendQuery(connection_.conn_, copySql.toUtf8().constData()) != 1)
-        connection_.RaiseConnectionError();
-    connection_.finishStatement({PGRES_COPY_IN}, connection_.deadline());
-}
-
-PgCopyIn::~PgCopyIn()
-{
-    if (finished_ || PQstatus(connection_.conn_) != CONNECTION_OK)
-        return;
-    try {
-        PQputCopyEnd(connection_.conn_, "copy abandoned");
-        connection_.finishStatement({}, connection_.deadline());
-    } catch (const Exception &) {
-        // The abandoned copy's failure is the expected outcome.
-    }
-}
-
-// A server that refused a row ends the copy at once; its reason waits in the next result.
-void PgCopyIn::raiseFailure()
-{
-    finished_ = true;
-    connection_.finishStatement({}, connection_.deadline());
-    connection_.RaiseConnectionError();
-}
-
-void PgCopyIn::Put(QByteArrayView data)
-{
-    if (PQputCopyData(connection_.conn_, data.data(), int(data.size())) != 1)
-        raiseFailure();
-}
-
-void PgCopyIn::Finish()
-{
-    if (PQputCopyEnd(connection_.conn_, nullptr) != 1)
-        raiseFailure();
-    finished_ = true;
-    connection_.finishStatement({PGRES_COMMAND_OK}, connection_.deadline());
-}
-
-// ---- rows one at a time ----------------------------------------------------------------------
-
-PgRowReader::PgRowReader(PgConnection &connection, const QString &sql,
-                         const std::vector<std::optional<QByteArrayView>> &parameters)
-    : connection_(connection)
-{
-    connection_.EnsureConnected();
-    std::vector<QByteArray> copies;
-    std::vector<const char *> values;
-    std::vector<int> lengths;
-    copies.reserve(parameters.size());
-    for (const auto &p : parameters) {
-        copies.push_back(p ? p->toByteArray() : QByteArray());
-        values.push_back(p ? copies.back().constData() : nullptr);
-        lengths.push_back(p ? int(p->size()) : 0);
-    }
-    deadline_ = connection_.deadline();
-    if (PQsendQueryParams(connection_.conn_, sql.toUtf8().constData(), int(parameters.size()), nullptr,
-                          values.data(), lengths.data(), nullptr, 0) != 1 ||
-        PQsetSingleRowMode(connection_.conn_) != 1)
-        connection_.RaiseConnectionError();
-}
-
-PgRowReader::~PgRowReader()
-{
-    if (ended_ || connection_.givenUp_ || PQstatus(connection_.conn_) != CONNECTION_OK)
-        return;
-    // Left before the last row: the rest is cancelled and read away.
-    try {
-        if (PGcancel *cancel = PQgetCancel(connection_.conn_)) {
-            char error[256];
-            PQcancel(cancel, error, int(sizeof error));
-            PQfreeCancel(cancel);
-        }
-        connection_.finishStatement({}, deadline_);
-    } catch (const Exception &) {
-        // The cancel's failure is the expected outcome.
-    }
-}
-
-std::optional<PgResult> PgRowReader::Next()
-{
-    QString failure;
-    while (!ended_) {
-        connection_.awaitInput(deadline_);
-        pg_result *next = PQgetResult(connection_.conn_);
-        if (!next) {
-            ended_ = true;
-            break;
-        }
-        PgResult result(next);
-        const int status = PQresultStatus(next);
-        if (status == PGRES_SINGLE_TUPLE && failure.isEmpty())
-            return result;
-        if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK && failure.isEmpty())
-            failure = PgFailureText(next, connection_.conn_);
-    }
-    if (!failure.isEmpty())
-        throw EDatabaseError(failure);
-    return std::nullopt;
 }

@@ -90,7 +90,8 @@ public:
     // The server process serving this connection.
     int ServerProcessId() const;
 
-    // The raw handle and checks, for code that drives libpq itself; prefer the owners below.
+    // The raw handle and checks, for code that drives libpq itself; prefer PgTransaction,
+    // PgCopyIn, PgCopyOut (PgCopy.h) and PgRowReader (PgRowReader.h).
     pg_conn *Handle() const { return conn_; }
     void EnsureConnected();
     [[noreturn]] void RaiseConnectionError() const;
@@ -123,9 +124,13 @@ private:
     // The outcome of the statement just sent: its last result (a COPY's start at once), or its
     // first failure, raised.
     PgResult finishStatement(std::initializer_list<int> accepted, std::optional<qint64> deadline);
+    // Sends one statement with its parameters, without waiting.
+    void send(const QString &sql, const std::vector<std::optional<QByteArrayView>> &parameters);
     // Sends one statement on the connection as it is and waits for its outcome.
     PgResult run(const QString &sql, const std::vector<std::optional<QByteArrayView>> &parameters);
     [[noreturn]] void giveUp();
+    // Asks the server to stop the statement in progress (through a connection of its own).
+    void requestCancel();
     void applyLimits();
 
     pg_conn *conn_ = nullptr;
@@ -152,70 +157,6 @@ public:
 private:
     PgConnection &connection_;
     bool open_ = true;
-};
-
-// The rows of one COPY ... TO STDOUT, each as the server sent it, read as they arrive.
-class PgCopyOut {
-public:
-    PgCopyOut(PgConnection &connection, const QString &copySql);
-    ~PgCopyOut();
-    PgCopyOut(const PgCopyOut &) = delete;
-    PgCopyOut &operator=(const PgCopyOut &) = delete;
-
-    // The next row, valid until the next call; nullopt once the copy has ended well. A failure
-    // of the copy (the server gone, a statement that ran out of time) is raised.
-    std::optional<QByteArrayView> Next();
-
-private:
-    void freeRow();
-
-    PgConnection &connection_;
-    std::optional<qint64> deadline_;
-    char *row_ = nullptr;
-    bool ended_ = false;
-};
-
-// The data of one COPY ... FROM STDIN, sent in pieces; not finished, it is abandoned and the
-// server keeps none of it.
-class PgCopyIn {
-public:
-    PgCopyIn(PgConnection &connection, const QString &copySql);
-    ~PgCopyIn();
-    PgCopyIn(const PgCopyIn &) = delete;
-    PgCopyIn &operator=(const PgCopyIn &) = delete;
-
-    // Sends `data` (whole rows in the copy's format); a row the server refused is raised here
-    // or at Finish().
-    void Put(QByteArrayView data);
-    // Ends the copy and raises the server's refusal, if any.
-    void Finish();
-
-private:
-    [[noreturn]] void raiseFailure();
-
-    PgConnection &connection_;
-    bool finished_ = false;
-};
-
-// The rows of one query, one at a time as the server sends them, so a large answer is never
-// held whole.
-class PgRowReader {
-public:
-    PgRowReader(PgConnection &connection, const QString &sql,
-                const std::vector<std::optional<QByteArrayView>> &parameters = {});
-    ~PgRowReader();
-    PgRowReader(const PgRowReader &) = delete;
-    PgRowReader &operator=(const PgRowReader &) = delete;
-
-    // The next row as a result of one row; nullopt after the last. A failure is raised.
-    std::optional<PgResult> Next();
-
-private:
-    void drain();
-
-    PgConnection &connection_;
-    std::optional<qint64> deadline_;
-    bool ended_ = false;
 };
 
 // The server's own text for a failed result (the primary message), else the connection's.

@@ -1,6 +1,7 @@
 #include "PgSnapshotReader.h"
 
 #include "PgConnection.h"
+#include "PgCopy.h"
 #include "platform/failure/Exception.h"
 
 #include <QThread>

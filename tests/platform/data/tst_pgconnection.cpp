@@ -3,6 +3,8 @@
 // the very server in use. Runs against the server of scripts/start-postgres.sh.
 
 #include "platform/data/PgConnection.h"
+#include "platform/data/PgCopy.h"
+#include "platform/data/PgRowReader.h"
 #include "platform/failure/Exception.h"
 #include "tests/support/TestCatalogue.h"
 #include "tests/support/TestServer.h"
