@@ -284,8 +284,11 @@ void PgConnection::requestCancel()
 }
 
 // Waits for the server to send more and reads it in; false when the connection has ended.
+// Bytes that TLS has already taken off the socket and not yet handed over leave the socket
+// unreadable, so over TLS the wait is cut into short slices, each ended by a read.
 bool PgConnection::readMore(std::optional<qint64> deadline)
 {
+    constexpr int kTlsSliceMs = 50;
     for (;;) {
         const int socket = PQsocket(conn_);
         if (socket < 0)
@@ -296,11 +299,14 @@ bool PgConnection::readMore(std::optional<qint64> deadline)
             if (waitMs == 0)
                 giveUp();
         }
+        const bool tls = PQsslInUse(conn_) == 1;
+        if (tls && (waitMs < 0 || waitMs > kTlsSliceMs))
+            waitMs = kTlsSliceMs;
         pollfd watched{socket, POLLIN, 0};
         const int ready = ::poll(&watched, 1, waitMs);
         if (ready < 0 && errno == EINTR)
             continue;
-        if (ready == 0)
+        if (ready == 0 && !tls)
             giveUp();
         return PQconsumeInput(conn_) == 1;
     }
