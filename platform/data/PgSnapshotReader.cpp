@@ -79,9 +79,15 @@ std::vector<PgSnapshotReader::KeyRange> cut(std::int64_t first, std::int64_t las
     return ranges;
 }
 
-QString rangeCondition(const QString &key, const PgSnapshotReader::KeyRange &range)
+// The last range also takes the records without a key (a unique index allows them), which the
+// order puts last, as a reading on one connection does.
+QString rangeCondition(const QString &key, const PgSnapshotReader::KeyRange &range, bool last)
 {
-    return QStringLiteral(" WHERE %1 BETWEEN %2 AND %3").arg(key).arg(range.first).arg(range.last);
+    return QStringLiteral(" WHERE %1 BETWEEN %2 AND %3%4")
+        .arg(key)
+        .arg(range.first)
+        .arg(range.last)
+        .arg(last ? QStringLiteral(" OR %1 IS NULL").arg(key) : QString());
 }
 
 // Joins every thread it was given, on every way out.
@@ -179,8 +185,8 @@ void PgSnapshotReader::Read(RecordStore &store, int maxRecords) const
             try {
                 snapshotId = connection_.Execute(QStringLiteral("SELECT pg_export_snapshot()")).Text(0, 0);
             } catch (const EDatabaseError &) {
-                // A server that exports no snapshots (a standby may not): one connection reads
-                // the whole table in a transaction of its own.
+                // A server that refuses to export a snapshot: one connection reads the whole
+                // table in a transaction of its own.
                 snapshot.reset();
                 snapshot.emplace(connection_, kSnapshotBegin);
             }
@@ -213,8 +219,8 @@ std::vector<RecordStore::Part> PgSnapshotReader::readInRanges(const QString &sna
     const QString takeSnapshot =
         QStringLiteral("SET TRANSACTION SNAPSHOT %1").arg(connection_.Literal(snapshot));
     std::vector<QString> statements;
-    for (const KeyRange &range : ranges)
-        statements.push_back(copySql(rangeCondition(key, range)));
+    for (size_t i = 0; i < ranges.size(); ++i)
+        statements.push_back(copySql(rangeCondition(key, ranges[i], i + 1 == ranges.size())));
     const auto connect = connection_.SiblingMaker();
 
     std::vector<std::optional<RecordStore::Part>> read(ranges.size());

@@ -86,6 +86,7 @@ private slots:
     void readsInKeyOrder();
     void oneStateWhileAnotherWrites();
     void extraConnectionsRefusedReadsOnOne();
+    void recordsWithoutAKeyAreRead();
 };
 
 void PgSnapshotReaderTest::initTestCase()
@@ -184,6 +185,23 @@ void PgSnapshotReaderTest::extraConnectionsRefusedReadsOnOne()
     const PgSnapshotReader reader(connection, QStringLiteral("Main"), kColumns, kKey);
     reader.Read(store, 0);
     QCOMPARE(reader.ConnectionsUsed(), 1);
+    compareWithServer(server, store);
+}
+
+// A unique index lets records have no key at all: they are read too, last, as on one connection.
+void PgSnapshotReaderTest::recordsWithoutAKeyAreRead()
+{
+    TestServer server;
+    fill(server, 90000);
+    server.Execute(
+        QStringLiteral("ALTER TABLE \"Main\" DROP CONSTRAINT \"Main_pkey\"; "
+                       "ALTER TABLE \"Main\" ALTER \"Key\" DROP IDENTITY, ALTER \"Key\" DROP NOT NULL; "
+                       "CREATE UNIQUE INDEX ON \"Main\" (\"Key\"); "
+                       "UPDATE \"Main\" SET \"Key\" = NULL WHERE \"Key\" IN (5, 50000)"));
+    int connections = 0;
+    const RecordStore store = read(server.Url(), 0, &connections);
+    QVERIFY(connections > 1);
+    QCOMPARE(store.SlotCount(), 90000);
     compareWithServer(server, store);
 }
 
