@@ -84,10 +84,8 @@ std::vector<PgSnapshotReader::KeyRange> cut(std::int64_t first, std::int64_t las
 QString rangeCondition(const QString &key, const PgSnapshotReader::KeyRange &range, bool last)
 {
     return QStringLiteral(" WHERE %1 BETWEEN %2 AND %3%4")
-        .arg(key)
-        .arg(range.first)
-        .arg(range.last)
-        .arg(last ? QStringLiteral(" OR %1 IS NULL").arg(key) : QString());
+        .arg(key, QString::number(range.first), QString::number(range.last),
+             last ? QStringLiteral(" OR ") + key + QStringLiteral(" IS NULL") : QString());
 }
 
 // Joins every thread it was given, on every way out.
