@@ -7,6 +7,8 @@
 #include <chrono>
 #include <libpq-fe.h>
 #include <poll.h>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -269,7 +271,19 @@ std::optional<qint64> PgConnection::deadline() const
 // afresh.
 void PgConnection::giveUp()
 {
-    requestCancel();
+    // The server's main process may be stuck as well, and a cancel waits for its answer: it is
+    // sent on a thread of its own, never waited for.
+    if (PGcancel *cancel = PQgetCancel(conn_)) {
+        try {
+            std::thread([cancel] {
+                char error[256];
+                PQcancel(cancel, error, int(sizeof error));
+                PQfreeCancel(cancel);
+            }).detach();
+        } catch (const std::system_error &) {
+            PQfreeCancel(cancel); // no thread to be had: the server's own timeout ends the statement
+        }
+    }
     givenUp_ = true;
     RaiseConnectionError();
 }

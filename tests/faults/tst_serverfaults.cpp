@@ -48,6 +48,12 @@ public:
     bool Stop() { return run("stop"); }
     bool Crash() { return run("crash"); }
     bool Restart() { return run("restart"); }
+    // The server's main process (postmaster), from the first line of its pid file.
+    int MainProcessId() const
+    {
+        QFile pidFile(dir_ + QStringLiteral("/data/postmaster.pid"));
+        return pidFile.open(QIODevice::ReadOnly) ? pidFile.readLine().trimmed().toInt() : 0;
+    }
 
 private:
     static QString script() { return QStringLiteral(SCRIPTS_DIR "/start-postgres.sh"); }
@@ -200,7 +206,7 @@ namespace {
 // go on again however the test ends.
 class FrozenProcess {
 public:
-    explicit FrozenProcess(int pid) : pid_(pid) { frozen_ = ::kill(pid_, SIGSTOP) == 0; }
+    explicit FrozenProcess(int pid) : pid_(pid) { frozen_ = pid_ > 0 && ::kill(pid_, SIGSTOP) == 0; }
     ~FrozenProcess() { Thaw(); }
     bool Frozen() const { return frozen_; }
     void Thaw()
@@ -222,21 +228,26 @@ const QString kSilent = QStringLiteral("сервер не ответил за 2 
 void ServerFaultsTest::frozenServerProcessIsGivenUp_data()
 {
     QTest::addColumn<bool>("opening");
-    QTest::newRow("a store") << false;
-    QTest::newRow("opening the table") << true;
+    QTest::addColumn<bool>("wholeServer");
+    QTest::newRow("a store") << false << false;
+    QTest::newRow("opening the table") << true << false;
+    QTest::newRow("a store, the server's main process frozen too") << false << true;
 }
 
 // The server's own statement timeout cannot act in a stopped process: our deadline (the
-// statement timeout and a margin) gives the server up and reports it gone. The edit stays, and
-// once the process goes on, the next store or opening connects afresh and succeeds.
+// statement timeout and a margin) gives the server up and reports it gone, without waiting on
+// the cancel either. The edit stays, and once the server goes on, the next store or opening
+// connects afresh and succeeds.
 void ServerFaultsTest::frozenServerProcessIsGivenUp()
 {
     QFETCH(bool, opening);
+    QFETCH(bool, wholeServer);
     if (!TestServer::Available())
         QSKIP(TestServer::MissingText());
-    TestServer database(kBooks);
+    PrivateServer server;
+    TestServer database(kBooks, server.Address());
     TestCatalogue files;
-    files.WriteConfig(CatalogueConfigText(database.Url()));
+    files.WriteConfig(CatalogueConfigText(database.AdminUrl()));
     CatalogueView view(files, false);
     view.connection.StatementTimeoutMs = 300;
     view.connection.Open();
@@ -246,12 +257,17 @@ void ServerFaultsTest::frozenServerProcessIsGivenUp()
         view.table.FieldByName(QStringLiteral("Автор"))->SetAsString(QStringLiteral("Толстой Лев"));
     }
 
-    FrozenProcess frozen(view.connection.ServerConnection()->ServerProcessId());
-    QVERIFY(frozen.Frozen());
+    const int backend = view.connection.ServerConnection()->ServerProcessId();
+    std::optional<FrozenProcess> mainProcess;
+    if (wholeServer)
+        mainProcess.emplace(server.MainProcessId());
+    FrozenProcess frozen(backend);
+    QVERIFY(frozen.Frozen() && (!mainProcess || mainProcess->Frozen()));
     const QString gone = FailureOf([&] { opening ? view.table.Open() : view.table.Post(); });
     QVERIFY2(gone.contains(kSilent), qPrintable(gone));
     QCOMPARE(view.table.State(), opening ? dsInactive : dsEdit);
     frozen.Thaw();
+    mainProcess.reset();
 
     if (opening) {
         view.table.Open();
