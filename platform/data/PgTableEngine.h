@@ -1,9 +1,9 @@
 #pragma once
 // The table engine over a PostgreSQL server: records are identified by their key column (an
-// identity column the server numbers), each store is one statement and so one transaction, and
+// identity column the server numbers, declared unique, or the table is refused at opening), each
+// store is one statement in a transaction of its own that changes one record or nothing, and
 // the optimistic check is a WHERE clause holding the values as they were read. A store that
-// waits for another's row lock longer than lock_timeout is refused with the server's text. A
-// table whose key column is not declared unique is refused at opening.
+// waits for another's row lock longer than lock_timeout is refused with the server's text.
 
 #include "TableEngine.h"
 
