@@ -48,6 +48,7 @@ private slots:
     void ourSessionSettings_data();
     void ourSessionSettings();
     void serverEnforcesTheSizes();
+    void changedRecordKeepsItsPlaceAtTheNextOpening();
     void keyThatIsNotUniqueRefusedAtOpening_data();
     void keyThatIsNotUniqueRefusedAtOpening();
     void uniqueIndexOnTheKeyIsEnough();
@@ -222,6 +223,24 @@ void dropPrimaryKey(const TestServer &server)
 }
 
 } // namespace
+
+// The server stores a changed row anew at the end of its table; the records still open in the
+// order they were entered, as from a file.
+void ServerCatalogueTest::changedRecordKeepsItsPlaceAtTheNextOpening()
+{
+    TestCatalogue files;
+    files.Create(kBooks);
+    {
+        CatalogueView view(files);
+        view.table.Edit();
+        setAuthor(view, QStringLiteral("Толстой Лев"));
+        view.table.Post();
+    }
+    CatalogueView again(files);
+    QCOMPARE(author(again), QStringLiteral("Толстой Лев"));
+    again.table.Next();
+    QCOMPARE(author(again), QStringLiteral("Пушкин А. С."));
+}
 
 void ServerCatalogueTest::keyThatIsNotUniqueRefusedAtOpening_data()
 {
