@@ -152,7 +152,7 @@ int main(int argc, char **argv)
                 table.RecordCount());
     std::printf("  copy from the file (tomariy-catalogue copy):  %.3f s\n", copy);
     std::printf("  psql \\copy (select * from Main) to /dev/null: %.3f s, %.3f s after\n", baseline, again);
-    std::printf("  open through tomariy.conf:                    %.3f s  (%.2f x psql; target <= 1.5)\n",
+    std::printf("  open through tomariy.conf:                    %.3f s  (%.2f x psql; target <= 1.0)\n",
                 onServer.seconds, onServer.seconds / std::min(baseline, again));
     std::printf("  open of the same records from db.mdb:         %.3f s\n", onFile.seconds);
     std::printf("  memory of the open table: server %.1f MB, file %.1f MB (%.2f x)\n", onServer.memoryMb,

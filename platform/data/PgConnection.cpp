@@ -3,11 +3,17 @@
 #include "platform/failure/Exception.h"
 
 #include <QCoreApplication>
+#include <cerrno>
+#include <chrono>
 #include <libpq-fe.h>
+#include <poll.h>
+#include <system_error>
+#include <thread>
 
 namespace {
 
 // The libpq settings we add when the connection string does not give them itself.
+// Made on the thread that owns the application object, so a connection may be opened on any.
 std::vector<std::pair<QByteArray, QByteArray>> ourDefaults(const PgSessionLimits &limits)
 {
     return {
@@ -51,11 +57,47 @@ bool isConnectionString(const QString &dbname)
            dbname.startsWith(QLatin1String("postgres://")) || dbname.contains(u'=');
 }
 
+qint64 nowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool isCopy(int status)
+{
+    return status == PGRES_COPY_OUT || status == PGRES_COPY_IN || status == PGRES_COPY_BOTH;
+}
+
+bool accepts(std::initializer_list<int> accepted, int status)
+{
+    for (int a : accepted)
+        if (status == a)
+            return true;
+    return false;
+}
+
+// What a server that stopped answering is reported as: gone, like one whose connection broke.
+QString silentServerText(int waitedMs)
+{
+    return QStringLiteral("Связь с сервером каталога потеряна: сервер не ответил за %1 с.")
+        .arg(QString::number((waitedMs + 500) / 1000));
+}
+
 } // namespace
 
 PgResult::~PgResult()
 {
     PQclear(result_);
+}
+
+PgResult &PgResult::operator=(PgResult &&other) noexcept
+{
+    if (this != &other) {
+        PQclear(result_);
+        result_ = other.result_;
+        other.result_ = nullptr;
+    }
+    return *this;
 }
 
 int PgResult::Rows() const
@@ -83,6 +125,21 @@ QString PgResult::Text(int row, int column) const
 int PgResult::AffectedRows() const
 {
     return QByteArray(PQcmdTuples(result_)).toInt();
+}
+
+QString PgResult::ColumnName(int column) const
+{
+    return QString::fromUtf8(PQfname(result_, column));
+}
+
+unsigned PgResult::ColumnTypeOid(int column) const
+{
+    return PQftype(result_, column);
+}
+
+int PgResult::ColumnTypeModifier(int column) const
+{
+    return PQfmod(result_, column);
 }
 
 QString PgFailureText(const pg_result *result, const pg_conn *conn)
@@ -116,7 +173,14 @@ QString PgConnection::ConnectionStringFault(const QString &connectionString)
     return {};
 }
 
-PgConnection::PgConnection(const QString &connectionString, PgSessionLimits limits) : limits_(limits)
+PgConnection::PgConnection(const QString &connectionString, PgSessionLimits limits)
+    : PgConnection(connectionString, limits, ourDefaults(limits), {})
+{
+}
+
+PgConnection::PgConnection(const QString &connectionString, PgSessionLimits limits, const Settings &defaults,
+                           const Settings &overrides)
+    : connectionString_(connectionString), limits_(limits), defaults_(defaults)
 {
     if (const QString fault = ConnectionStringFault(connectionString); !fault.isEmpty())
         throw EDatabaseError(fault);
@@ -124,8 +188,9 @@ PgConnection::PgConnection(const QString &connectionString, PgSessionLimits limi
 
     // The user's string goes first and is expanded by libpq itself (expand_dbname); our
     // settings follow only where it is silent. The encoding is always ours: values are UTF-8.
+    // Overrides come last, and so win over the string.
     std::vector<QByteArray> keys = {"dbname"}, values = {connectionString.toUtf8()};
-    for (const auto &[key, value] : ourDefaults(limits_)) {
+    for (const auto &[key, value] : defaults_) {
         if (parsed.Gives(key.constData()) || (key == "sslmode" && parsed.Gives("service")))
             continue;
         keys.push_back(key);
@@ -133,6 +198,10 @@ PgConnection::PgConnection(const QString &connectionString, PgSessionLimits limi
     }
     keys.push_back("client_encoding");
     values.push_back("UTF8");
+    for (const auto &[key, value] : overrides) {
+        keys.push_back(key);
+        values.push_back(value);
+    }
     std::vector<const char *> keyPointers, valuePointers;
     for (size_t i = 0; i < keys.size(); ++i) {
         keyPointers.push_back(keys[i].constData());
@@ -166,20 +235,166 @@ PgConnection::~PgConnection()
     PQfinish(conn_);
 }
 
+std::function<std::unique_ptr<PgConnection>()> PgConnection::SiblingMaker() const
+{
+    // The host, address and port in use replace the string's lists: a snapshot exported here,
+    // for one, is known only to this server.
+    Settings overrides = {{"host", PQhost(conn_)}, {"port", PQport(conn_)}};
+    const QByteArray address = PQhostaddr(conn_);
+    if (!address.isEmpty())
+        overrides.push_back({"hostaddr", address});
+    return [string = connectionString_, limits = limits_, defaults = defaults_, overrides] {
+        return std::unique_ptr<PgConnection>(new PgConnection(string, limits, defaults, overrides));
+    };
+}
+
+std::unique_ptr<PgConnection> PgConnection::Sibling() const
+{
+    return SiblingMaker()();
+}
+
 void PgConnection::RaiseConnectionError() const
 {
+    if (givenUp_)
+        throw EDatabaseError(silentServerText(limits_.statementTimeoutMs + limits_.deadlineMarginMs));
     throw EDatabaseError(PgFailureText(nullptr, conn_));
 }
 
 void PgConnection::Check(pg_result *result, std::initializer_list<int> accepted) const
 {
-    const int status = PQresultStatus(result);
-    for (int a : accepted)
-        if (status == a)
-            return;
+    if (accepts(accepted, PQresultStatus(result)))
+        return;
     const QString text = PgFailureText(result, conn_);
     PQclear(result);
     throw EDatabaseError(text);
+}
+
+std::optional<qint64> PgConnection::deadline() const
+{
+    if (limits_.statementTimeoutMs <= 0)
+        return std::nullopt;
+    return nowMs() + limits_.statementTimeoutMs + limits_.deadlineMarginMs;
+}
+
+// The server process has not answered in time although the server's own statement timeout
+// would have ended the statement by now: the process is stopped or its machine is stuck. The
+// statement is cancelled (the cancel goes through the server's main process, which may still
+// act) and the connection is not used again: the next statement outside a transaction connects
+// afresh.
+void PgConnection::giveUp()
+{
+    // The server's main process may be stuck as well, and a cancel waits for its answer: it is
+    // sent on a thread of its own, never waited for.
+    if (PGcancel *cancel = PQgetCancel(conn_)) {
+        try {
+            std::thread([cancel] {
+                char error[256];
+                PQcancel(cancel, error, int(sizeof error));
+                PQfreeCancel(cancel);
+            }).detach();
+        } catch (const std::system_error &) {
+            PQfreeCancel(cancel); // no thread to be had: the server's own timeout ends the statement
+        }
+    }
+    givenUp_ = true;
+    RaiseConnectionError();
+}
+
+void PgConnection::requestCancel()
+{
+    if (PGcancel *cancel = PQgetCancel(conn_)) {
+        char error[256];
+        PQcancel(cancel, error, int(sizeof error));
+        PQfreeCancel(cancel);
+    }
+}
+
+// Waits for the server to send more and reads it in; false when the connection has ended.
+// Bytes that TLS has already taken off the socket and not yet handed over leave the socket
+// unreadable, so over TLS the wait is cut into short slices, each ended by a read.
+bool PgConnection::readMore(std::optional<qint64> deadline)
+{
+    constexpr int kTlsSliceMs = 50;
+    for (;;) {
+        const int socket = PQsocket(conn_);
+        if (socket < 0)
+            return false;
+        int waitMs = -1;
+        if (deadline) {
+            waitMs = int(std::max<qint64>(0, *deadline - nowMs()));
+            if (waitMs == 0)
+                giveUp();
+        }
+        const bool tls = PQsslInUse(conn_) == 1;
+        if (tls && (waitMs < 0 || waitMs > kTlsSliceMs))
+            waitMs = kTlsSliceMs;
+        pollfd watched{socket, POLLIN, 0};
+        const int ready = ::poll(&watched, 1, waitMs);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready == 0 && !tls)
+            giveUp();
+        return PQconsumeInput(conn_) == 1;
+    }
+}
+
+void PgConnection::awaitInput(std::optional<qint64> deadline)
+{
+    while (PQisBusy(conn_))
+        if (!readMore(deadline))
+            return; // the connection broke: the next result says how
+}
+
+PgResult PgConnection::finishStatement(std::initializer_list<int> accepted, std::optional<qint64> deadline)
+{
+    std::optional<PgResult> kept;
+    QString failure;
+    for (;;) {
+        awaitInput(deadline);
+        pg_result *next = PQgetResult(conn_);
+        if (!next)
+            break;
+        PgResult result(next);
+        const int status = PQresultStatus(next);
+        const bool fine = accepts(accepted, status);
+        if (!fine && failure.isEmpty())
+            failure = PgFailureText(next, conn_);
+        if (isCopy(status)) {
+            // A copy now runs: its data, not further results, comes next.
+            if (!failure.isEmpty())
+                throw EDatabaseError(failure);
+            return result;
+        }
+        if (fine)
+            kept = std::move(result);
+    }
+    if (!failure.isEmpty())
+        throw EDatabaseError(failure);
+    if (!kept)
+        RaiseConnectionError();
+    return std::move(*kept);
+}
+
+// Parameters go as text, which libpq reads up to a terminating zero: each is copied once.
+void PgConnection::send(const QString &sql, const std::vector<std::optional<QByteArrayView>> &parameters)
+{
+    std::vector<QByteArray> copies;
+    copies.reserve(parameters.size());
+    std::vector<const char *> values;
+    for (const auto &p : parameters) {
+        copies.push_back(p ? p->toByteArray() : QByteArray());
+        values.push_back(p ? copies.back().constData() : nullptr);
+    }
+    if (PQsendQueryParams(conn_, sql.toUtf8().constData(), int(parameters.size()), nullptr, values.data(),
+                          nullptr, nullptr, 0) != 1)
+        RaiseConnectionError();
+}
+
+PgResult PgConnection::run(const QString &sql, const std::vector<std::optional<QByteArrayView>> &parameters)
+{
+    const std::optional<qint64> until = deadline();
+    send(sql, parameters);
+    return finishStatement({PGRES_COMMAND_OK, PGRES_TUPLES_OK}, until);
 }
 
 // The session's time limits, set with parameters like every other value.
@@ -187,23 +402,25 @@ void PgConnection::applyLimits()
 {
     const QByteArray statement = QByteArray::number(limits_.statementTimeoutMs);
     const QByteArray lock = QByteArray::number(limits_.lockTimeoutMs);
-    const char *params[] = {statement.constData(), lock.constData()};
-    pg_result *result = PQexecParams(
-        conn_, "SELECT set_config('statement_timeout', $1, false), set_config('lock_timeout', $2, false)", 2,
-        nullptr, params, nullptr, nullptr, 0);
-    Check(result, {PGRES_TUPLES_OK});
-    PQclear(result);
+    run(QStringLiteral(
+            "SELECT set_config('statement_timeout', $1, false), set_config('lock_timeout', $2, false)"),
+        {QByteArrayView(statement), QByteArrayView(lock)});
 }
 
 // A connection that the server or the network dropped is tried once more before the next
-// statement; if the server is still away, its text is raised and nothing is sent.
+// statement; if the server is still away, its text is raised and nothing is sent. Inside a
+// transaction a lost connection stays lost: the transaction went with it.
 void PgConnection::EnsureConnected()
 {
     // Reading what the server sent while we were idle (without waiting) shows a connection it
     // has ended, a restart for instance, before anything is sent on it: its farewell message
     // comes first, the end of the connection with the next read.
-    if (PQstatus(conn_) == CONNECTION_OK && PQconsumeInput(conn_) == 1 && PQconsumeInput(conn_) == 1)
+    if (!givenUp_ && PQstatus(conn_) == CONNECTION_OK && PQconsumeInput(conn_) == 1 &&
+        PQconsumeInput(conn_) == 1)
         return;
+    if (inTransaction_)
+        RaiseConnectionError();
+    givenUp_ = false;
     PQreset(conn_);
     if (PQstatus(conn_) != CONNECTION_OK)
         RaiseConnectionError();
@@ -214,27 +431,16 @@ PgResult PgConnection::Execute(const QString &sql,
                                const std::vector<std::optional<QByteArrayView>> &parameters)
 {
     EnsureConnected();
-    std::vector<QByteArray> copies;
-    copies.reserve(parameters.size());
-    std::vector<const char *> values;
-    std::vector<int> lengths;
-    for (const auto &p : parameters) {
-        copies.push_back(p ? p->toByteArray() : QByteArray());
-        values.push_back(p ? copies.back().constData() : nullptr);
-        lengths.push_back(p ? int(p->size()) : 0);
-    }
-    pg_result *result = PQexecParams(conn_, sql.toUtf8().constData(), int(parameters.size()), nullptr,
-                                     values.data(), lengths.data(), nullptr, 0);
-    Check(result, {PGRES_COMMAND_OK, PGRES_TUPLES_OK});
-    return PgResult(result);
+    return run(sql, parameters);
 }
 
 void PgConnection::ExecuteScript(const QString &sql)
 {
     EnsureConnected();
-    pg_result *result = PQexec(conn_, sql.toUtf8().constData());
-    Check(result, {PGRES_COMMAND_OK, PGRES_TUPLES_OK});
-    PQclear(result);
+    const std::optional<qint64> until = deadline();
+    if (PQsendQuery(conn_, sql.toUtf8().constData()) != 1)
+        RaiseConnectionError();
+    finishStatement({PGRES_COMMAND_OK, PGRES_TUPLES_OK}, until);
 }
 
 QString PgConnection::Identifier(const QString &name) const
@@ -248,6 +454,33 @@ QString PgConnection::Identifier(const QString &name) const
     return result;
 }
 
+QString PgConnection::Literal(const QString &text) const
+{
+    const QByteArray utf8 = text.toUtf8();
+    char *quoted = PQescapeLiteral(conn_, utf8.constData(), size_t(utf8.size()));
+    if (!quoted)
+        RaiseConnectionError();
+    const QString result = QString::fromUtf8(quoted);
+    PQfreemem(quoted);
+    return result;
+}
+
+QString PgConnection::Setting(const char *keyword) const
+{
+    QString value;
+    PQconninfoOption *options = PQconninfo(conn_);
+    for (PQconninfoOption *o = options; o && o->keyword; ++o)
+        if (qstrcmp(o->keyword, keyword) == 0 && o->val)
+            value = QString::fromUtf8(o->val);
+    PQconninfoFree(options);
+    return value;
+}
+
+int PgConnection::ServerProcessId() const
+{
+    return PQbackendPID(conn_);
+}
+
 QString PgConnection::UserName() const
 {
     return QString::fromUtf8(PQuser(conn_));
@@ -256,4 +489,34 @@ QString PgConnection::UserName() const
 QString PgConnection::DatabaseName() const
 {
     return QString::fromUtf8(PQdb(conn_));
+}
+
+// ---- transactions ----------------------------------------------------------------------------
+
+PgTransaction::PgTransaction(PgConnection &connection, const QString &begin) : connection_(connection)
+{
+    connection_.ExecuteScript(begin);
+    connection_.inTransaction_ = true;
+}
+
+PgTransaction::~PgTransaction()
+{
+    if (!open_)
+        return;
+    connection_.inTransaction_ = false;
+    // A connection that broke or was given up has rolled back on the server by itself.
+    if (connection_.givenUp_ || PQstatus(connection_.conn_) != CONNECTION_OK)
+        return;
+    try {
+        connection_.run(QStringLiteral("ROLLBACK"), {});
+    } catch (const Exception &) {
+        // Lost while rolling back: the server rolls back what the connection left.
+    }
+}
+
+void PgTransaction::Commit()
+{
+    connection_.run(QStringLiteral("COMMIT"), {});
+    open_ = false;
+    connection_.inTransaction_ = false;
 }

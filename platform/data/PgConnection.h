@@ -2,11 +2,16 @@
 // One connection to a PostgreSQL server through libpq, for the data components and the companion
 // tool. The connection string is libpq's own (keywords or a postgresql:// URI, service=NAME);
 // passwords come from ~/.pgpass or pg_service.conf, never from the string. We bound every wait:
-// connecting (connect_timeout), each statement (statement_timeout), each lock (lock_timeout),
-// and a silent network (TCP keepalives and tcp_user_timeout). The server's own texts are raised.
+// connecting (connect_timeout), each statement (statement_timeout, and our own deadline a little
+// later, for a server process that stopped answering while its machine still does), each lock
+// (lock_timeout), and a silent network (TCP keepalives and tcp_user_timeout). The server's own
+// texts are raised.
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -19,6 +24,7 @@ public:
     explicit PgResult(pg_result *result) : result_(result) {}
     ~PgResult();
     PgResult(PgResult &&other) noexcept : result_(other.result_) { other.result_ = nullptr; }
+    PgResult &operator=(PgResult &&other) noexcept;
     PgResult(const PgResult &) = delete;
     PgResult &operator=(const PgResult &) = delete;
 
@@ -27,6 +33,11 @@ public:
     std::optional<QByteArrayView> Value(int row, int column) const; // nullopt for NULL
     QString Text(int row, int column) const;
     int AffectedRows() const; // of INSERT, UPDATE, DELETE
+
+    QString ColumnName(int column) const;
+    unsigned ColumnTypeOid(int column) const; // pg_type.oid
+    int ColumnTypeModifier(int column) const; // -1 when the type has none
+
     pg_result *Handle() const { return result_; }
 
 private:
@@ -35,8 +46,11 @@ private:
 
 struct PgSessionLimits {
     int connectTimeoutSeconds = 5;
-    int statementTimeoutMs = 10000;
+    int statementTimeoutMs = 10000; // 0: no limit, on the server nor here
     int lockTimeoutMs = 5000;
+    // How much longer than the statement timeout we wait for an answer before we give the
+    // server up: the server's own cancel comes first whenever the server can still act.
+    int deadlineMarginMs = 2000;
 };
 
 class PgConnection {
@@ -46,6 +60,12 @@ public:
     ~PgConnection();
     PgConnection(const PgConnection &) = delete;
     PgConnection &operator=(const PgConnection &) = delete;
+
+    // A further connection with the same settings to the very server this one reached (of
+    // several hosts in the string, the one in use), for work beside this one.
+    std::unique_ptr<PgConnection> Sibling() const;
+    // The same, to be called later on any thread (this connection is not touched again).
+    std::function<std::unique_ptr<PgConnection>()> SiblingMaker() const;
 
     // The fault of a connection string that must not be used, empty when it is fit: libpq cannot
     // read it, or it holds a password.
@@ -60,8 +80,18 @@ public:
 
     // A name written as an SQL identifier by libpq.
     QString Identifier(const QString &name) const;
+    // A text written as an SQL string literal by libpq, for statements that take no parameters.
+    QString Literal(const QString &text) const;
 
-    // The raw handle, for COPY; EnsureConnected() first.
+    // The value libpq uses for a connection keyword ("sslmode", "connect_timeout"), empty when
+    // it has none.
+    QString Setting(const char *keyword) const;
+
+    // The server process serving this connection.
+    int ServerProcessId() const;
+
+    // The raw handle and checks, for code that drives libpq itself; prefer PgTransaction,
+    // PgCopyIn, PgCopyOut (PgCopy.h) and PgRowReader (PgRowReader.h).
     pg_conn *Handle() const { return conn_; }
     void EnsureConnected();
     [[noreturn]] void RaiseConnectionError() const;
@@ -72,10 +102,61 @@ public:
     QString DatabaseName() const;
 
 private:
+    friend class PgTransaction;
+    friend class PgCopyOut;
+    friend class PgCopyIn;
+    friend class PgRowReader;
+
+    using Settings = std::vector<std::pair<QByteArray, QByteArray>>;
+    // `defaults` apply where the connection string is silent; `overrides` win over it.
+    PgConnection(const QString &connectionString, PgSessionLimits limits, const Settings &defaults,
+                 const Settings &overrides);
+
+    // A point in time (a steady clock in ms) by which the server must have answered; none
+    // when statements are not limited.
+    std::optional<qint64> deadline() const;
+    // Waits for the server to send more and reads it in; false when the connection has ended.
+    // Past the deadline the statement is cancelled, the connection given up and the server
+    // reported gone.
+    bool readMore(std::optional<qint64> deadline);
+    // Waits until libpq holds a whole result.
+    void awaitInput(std::optional<qint64> deadline);
+    // The outcome of the statement just sent: its last result (a COPY's start at once), or its
+    // first failure, raised.
+    PgResult finishStatement(std::initializer_list<int> accepted, std::optional<qint64> deadline);
+    // Sends one statement with its parameters, without waiting.
+    void send(const QString &sql, const std::vector<std::optional<QByteArrayView>> &parameters);
+    // Sends one statement on the connection as it is and waits for its outcome.
+    PgResult run(const QString &sql, const std::vector<std::optional<QByteArrayView>> &parameters);
+    [[noreturn]] void giveUp();
+    // Asks the server to stop the statement in progress (through a connection of its own).
+    void requestCancel();
     void applyLimits();
 
     pg_conn *conn_ = nullptr;
+    QString connectionString_;
     PgSessionLimits limits_;
+    Settings defaults_;
+    bool inTransaction_ = false;
+    bool givenUp_ = false;
+};
+
+// A transaction on one connection: begun on construction, rolled back unless committed. A
+// connection lost inside it is never reconnected for a statement of the same transaction, so a
+// statement cannot run alone after its BEGIN went with the old connection.
+class PgTransaction {
+public:
+    // `begin` is the statement that opens it ("BEGIN", "BEGIN ISOLATION LEVEL ...").
+    explicit PgTransaction(PgConnection &connection, const QString &begin = QStringLiteral("BEGIN"));
+    ~PgTransaction();
+    PgTransaction(const PgTransaction &) = delete;
+    PgTransaction &operator=(const PgTransaction &) = delete;
+
+    void Commit();
+
+private:
+    PgConnection &connection_;
+    bool open_ = true;
 };
 
 // The server's own text for a failed result (the primary message), else the connection's.

@@ -6,12 +6,10 @@
 #include "TADOConnection.h"
 #include "platform/failure/Exception.h"
 
-#include <libpq-fe.h>
-
 namespace {
 
 // PostgreSQL's type numbers (pg_type.oid) of the types a catalogue column may have.
-enum PgType : Oid {
+enum PgType : unsigned {
     Int8 = 20,
     Int2 = 21,
     Int4 = 23,
@@ -23,7 +21,7 @@ enum PgType : Oid {
     Numeric = 1700
 };
 
-ColumnType columnType(Oid type, int modifier)
+ColumnType columnType(unsigned type, int modifier)
 {
     switch (type) {
     case Int2:
@@ -51,6 +49,17 @@ QByteArray keyText(std::int64_t rowId)
 {
     return QByteArray::number(qint64(rowId));
 }
+
+// A store names its record by the key alone; without a primary key or a unique index on it,
+// one store could change several records.
+const QString kKeyNotUnique = QStringLiteral(
+    "Таблица %1 на сервере не открыта: поле %2 в ней не объявлено ключом (нет первичного ключа или "
+    "уникального индекса), и сохранение одной записи могло бы изменить несколько. Записи не изменены. "
+    "Попросите администратора сервера объявить поле ключом: ALTER TABLE %3 ADD PRIMARY KEY (%4).");
+
+const QString kSeveralRecordsChanged = QStringLiteral(
+    "На сервере несколько записей с ключом %1: сохранение отменено, ни одна из них не изменена, "
+    "ваша правка осталась в окне. Попросите администратора сервера объявить поле %2 ключом таблицы.");
 
 } // namespace
 
@@ -86,9 +95,42 @@ std::vector<EngineColumn> PgTableEngine::Columns()
     const PgResult result = server().Execute(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(table()));
     std::vector<EngineColumn> columns;
     for (int c = 0; c < result.Columns(); ++c)
-        columns.push_back({QString::fromUtf8(PQfname(result.Handle(), c)),
-                           columnType(PQftype(result.Handle(), c), PQfmod(result.Handle(), c))});
+        columns.push_back(
+            {result.ColumnName(c), columnType(result.ColumnTypeOid(c), result.ColumnTypeModifier(c))});
+    requireUniqueKey();
     return columns;
+}
+
+// A primary key or a unique index on the key column alone, whole (no predicate) and in force.
+void PgTableEngine::requireUniqueKey()
+{
+    const QByteArray name = table().toUtf8();
+    const QByteArray keyName = definition_.columns[definition_.keyColumn].toUtf8();
+    const PgResult unique = server().Execute(
+        QStringLiteral(
+            "SELECT EXISTS (SELECT 1 FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
+            "AND a.attnum = i.indkey[0] WHERE i.indrelid = $1::text::regclass AND i.indisunique "
+            "AND i.indisvalid AND i.indnkeyatts = 1 AND i.indpred IS NULL AND a.attname = $2)"),
+        {QByteArrayView(name), QByteArrayView(keyName)});
+    if (unique.Text(0, 0) != u"t")
+        throw EDatabaseError(
+            kKeyNotUnique.arg(definition_.table, definition_.columns[definition_.keyColumn], table(), key()));
+}
+
+// The statement runs in a transaction of its own that is committed only when it touched the
+// one record: none is the conflict, more than one (a key that is not unique) is undone.
+void PgTableEngine::changeOneRecord(std::int64_t rowId, const QString &sql,
+                                    const RecordValueViews &parameters)
+{
+    PgConnection &connection = server();
+    PgTransaction transaction(connection);
+    const int changed = connection.Execute(sql, parameters).AffectedRows();
+    if (changed == 0)
+        throw EDatabaseError(StoreConflictText());
+    if (changed > 1)
+        throw EDatabaseError(
+            kSeveralRecordsChanged.arg(rowId).arg(definition_.columns[definition_.keyColumn]));
+    transaction.Commit();
 }
 
 // A role without the right to change every part of a record, or a server that takes no writes
@@ -128,13 +170,12 @@ void PgTableEngine::Update(std::int64_t rowId, const std::vector<int> &columns,
                           .arg(columns.size() + 2 + i));
         parameters.push_back(oldValues[i]);
     }
-    const PgResult result = server().Execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3=$%4 AND %5")
-                                                 .arg(table(), assignments.join(u','), key())
-                                                 .arg(columns.size() + 1)
-                                                 .arg(checks.join(QStringLiteral(" AND "))),
-                                             parameters);
-    if (result.AffectedRows() != 1)
-        throw EDatabaseError(StoreConflictText());
+    changeOneRecord(rowId,
+                    QStringLiteral("UPDATE %1 SET %2 WHERE %3=$%4 AND %5")
+                        .arg(table(), assignments.join(u','), key())
+                        .arg(columns.size() + 1)
+                        .arg(checks.join(QStringLiteral(" AND "))),
+                    parameters);
 }
 
 StoredRecord PgTableEngine::Insert(const std::vector<int> &columns, const RecordValueViews &values)
@@ -171,9 +212,8 @@ void PgTableEngine::Delete(std::int64_t rowId, const RecordValueViews &values)
         checks.append(QStringLiteral("%1 IS NOT DISTINCT FROM $%2").arg(column(c)).arg(c + 2));
         parameters.push_back(values[size_t(c)]);
     }
-    const PgResult result = server().Execute(QStringLiteral("DELETE FROM %1 WHERE %2=$1 AND %3")
-                                                 .arg(table(), key(), checks.join(QStringLiteral(" AND "))),
-                                             parameters);
-    if (result.AffectedRows() != 1)
-        throw EDatabaseError(StoreConflictText());
+    changeOneRecord(rowId,
+                    QStringLiteral("DELETE FROM %1 WHERE %2=$1 AND %3")
+                        .arg(table(), key(), checks.join(QStringLiteral(" AND "))),
+                    parameters);
 }

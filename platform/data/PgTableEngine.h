@@ -1,6 +1,7 @@
 #pragma once
 // The table engine over a PostgreSQL server: records are identified by their key column (an
-// identity column the server numbers), each store is one statement and so one transaction, and
+// identity column the server numbers, declared unique, or the table is refused at opening), each
+// store is one statement in a transaction of its own that changes one record or nothing, and
 // the optimistic check is a WHERE clause holding the values as they were read. A store that
 // waits for another's row lock longer than lock_timeout is refused with the server's text.
 
@@ -28,6 +29,8 @@ private:
     QString table() const;
     QString key() const;
     bool mayChange();
+    void requireUniqueKey();
+    void changeOneRecord(std::int64_t rowId, const QString &sql, const RecordValueViews &parameters);
     PgConnection &server() const;
 
     const TADOConnection &connection_;

@@ -13,7 +13,6 @@
 #include "tests/support/TestServer.h"
 
 #include <QtTest>
-#include <libpq-fe.h>
 
 namespace {
 
@@ -47,6 +46,12 @@ private slots:
     void ourSessionSettings_data();
     void ourSessionSettings();
     void serverEnforcesTheSizes();
+    void changedRecordKeepsItsPlaceAtTheNextOpening();
+    void keyThatIsNotUniqueRefusedAtOpening_data();
+    void keyThatIsNotUniqueRefusedAtOpening();
+    void uniqueIndexOnTheKeyIsEnough();
+    void storeTouchingSeveralRecordsIsUndone_data();
+    void storeTouchingSeveralRecordsIsUndone();
 };
 
 void ServerCatalogueTest::initTestCase()
@@ -200,16 +205,118 @@ void ServerCatalogueTest::ourSessionSettings()
     QFETCH(QString, connectTimeout);
     TestServer server;
     PgConnection connection(server.Url() + extra, PgSessionLimits{5, 7000, 3000});
-    QMap<QString, QString> options;
-    PQconninfoOption *info = PQconninfo(connection.Handle());
-    for (PQconninfoOption *o = info; o->keyword; ++o)
-        options.insert(QString::fromUtf8(o->keyword), QString::fromUtf8(o->val ? o->val : ""));
-    PQconninfoFree(info);
-    QCOMPARE(options.value("sslmode"), sslmode);
-    QCOMPARE(options.value("connect_timeout"), connectTimeout);
+    QCOMPARE(connection.Setting("sslmode"), sslmode);
+    QCOMPARE(connection.Setting("connect_timeout"), connectTimeout);
     QCOMPARE(connection.Execute("SHOW statement_timeout").Text(0, 0), QStringLiteral("7s"));
     QCOMPARE(connection.Execute("SHOW lock_timeout").Text(0, 0), QStringLiteral("3s"));
     QCOMPARE(connection.Execute("SHOW client_encoding").Text(0, 0), QStringLiteral("UTF8"));
+}
+
+namespace {
+
+// Takes the server's primary key off the catalogue's table, as a Main made by hand would lack it.
+void dropPrimaryKey(const TestServer &server)
+{
+    server.Execute(QStringLiteral("ALTER TABLE \"Main\" DROP CONSTRAINT \"Main_pkey\""));
+}
+
+} // namespace
+
+// The server stores a changed row anew at the end of its table; the records still open in the
+// order they were entered, as from a file.
+void ServerCatalogueTest::changedRecordKeepsItsPlaceAtTheNextOpening()
+{
+    TestCatalogue files;
+    files.Create(kBooks);
+    {
+        CatalogueView view(files);
+        view.table.Edit();
+        setAuthor(view, QStringLiteral("Толстой Лев"));
+        view.table.Post();
+    }
+    CatalogueView again(files);
+    QCOMPARE(author(again), QStringLiteral("Толстой Лев"));
+    again.table.Next();
+    QCOMPARE(author(again), QStringLiteral("Пушкин А. С."));
+}
+
+void ServerCatalogueTest::keyThatIsNotUniqueRefusedAtOpening_data()
+{
+    QTest::addColumn<QString>("index");
+    QTest::newRow("no index at all") << QString();
+    QTest::newRow("an index that allows repeats") << "CREATE INDEX ON \"Main\" (\"Key\")";
+    QTest::newRow("unique on part of the table only")
+        << "CREATE UNIQUE INDEX ON \"Main\" (\"Key\") WHERE \"Key\" > 100";
+    QTest::newRow("unique together with another column")
+        << "CREATE UNIQUE INDEX ON \"Main\" (\"Key\", \"Автор\")";
+}
+
+// A table whose key is not declared unique is refused at opening with our text, and its
+// records are left as they were: with two records of one key, a store would change both.
+void ServerCatalogueTest::keyThatIsNotUniqueRefusedAtOpening()
+{
+    QFETCH(QString, index);
+    TestCatalogue files;
+    files.Create(kBooks);
+    dropPrimaryKey(*files.Server());
+    files.Server()->Execute(QStringLiteral("UPDATE \"Main\" SET \"Key\" = 1"));
+    if (!index.isEmpty())
+        files.Server()->Execute(index);
+    CatalogueView view(files, false);
+    const QString refusal = FailureOf([&] { view.table.Open(); });
+    QVERIFY2(refusal.contains(QStringLiteral("поле Key в ней не объявлено ключом")) &&
+                 refusal.contains(QStringLiteral("ADD PRIMARY KEY (\"Key\")")),
+             qPrintable(refusal));
+    QCOMPARE(view.table.State(), dsInactive);
+    QCOMPARE(files.Rows().size(), size_t(2));
+    QCOMPARE(files.Rows()[0][2], kBooks[0][2]);
+    QCOMPARE(files.Rows()[1][2], kBooks[1][2]);
+}
+
+void ServerCatalogueTest::uniqueIndexOnTheKeyIsEnough()
+{
+    TestCatalogue files;
+    files.Create(kBooks);
+    dropPrimaryKey(*files.Server());
+    files.Server()->Execute(QStringLiteral("CREATE UNIQUE INDEX ON \"Main\" (\"Key\") INCLUDE (\"Автор\")"));
+    CatalogueView view(files);
+    QCOMPARE(view.table.State(), dsBrowse);
+    view.table.Edit();
+    setAuthor(view, QStringLiteral("Толстой Лев"));
+    view.table.Post();
+    QCOMPARE(files.Rows()[0][2], QStringLiteral("Толстой Лев"));
+}
+
+void ServerCatalogueTest::storeTouchingSeveralRecordsIsUndone_data()
+{
+    QTest::addColumn<bool>("deleting");
+    QTest::newRow("store") << false;
+    QTest::newRow("delete") << true;
+}
+
+// The key's uniqueness taken away while the program has the table open, and a second record
+// given the same key with the same values: the store or delete would touch both, so it is
+// undone, and neither record changes.
+void ServerCatalogueTest::storeTouchingSeveralRecordsIsUndone()
+{
+    QFETCH(bool, deleting);
+    TestCatalogue files;
+    files.Create(kBooks);
+    CatalogueView view(files);
+    dropPrimaryKey(*files.Server());
+    files.Server()->Execute(QStringLiteral("INSERT INTO \"Main\" SELECT * FROM \"Main\" WHERE \"Key\" = 1"));
+    view.table.Edit();
+    setAuthor(view, QStringLiteral("Толстой Лев"));
+    const QString refusal = FailureOf([&] { deleting ? view.table.Delete() : view.table.Post(); });
+    QVERIFY2(refusal.contains(QStringLiteral("несколько записей с ключом 1")) &&
+                 refusal.contains(QStringLiteral("ни одна из них не изменена")),
+             qPrintable(refusal));
+    QCOMPARE(view.table.State(), dsEdit);
+    QCOMPARE(author(view), QStringLiteral("Толстой Лев"));
+    const std::vector<BookRow> rows = files.Rows();
+    QCOMPARE(rows.size(), size_t(3));
+    for (const BookRow &row : rows)
+        QVERIFY2(row[2] != QStringLiteral("Толстой Лев"), qPrintable(row.join('|')));
 }
 
 QTEST_GUILESS_MAIN(ServerCatalogueTest)

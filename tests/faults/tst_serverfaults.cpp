@@ -1,12 +1,14 @@
 // Faults around the catalogue on a server: a tomariy.conf that cannot be used and a server that
 // cannot be reached at start-up (the boxes of a missing db.mdb), the server stopped and started
-// again under a running program, and the program killed in the middle of a run of stores.
+// again under a running program, a server process that stops answering (frozen, its machine still
+// up), and the program killed in the middle of a run of stores.
 
 #include "app/Startup.h"
 #include "app/Unit1.h"
 #include "catalogue/CatalogueConfig.h"
 #include "platform/application/TApplication.h"
 #include "platform/data/Fields.h"
+#include "platform/data/PgConnection.h"
 #include "platform/data/TADOTable.h"
 #include "tests/support/CatalogueView.h"
 #include "tests/support/SampleBooks.h"
@@ -45,6 +47,12 @@ public:
     bool Stop() { return run("stop"); }
     bool Crash() { return run("crash"); }
     bool Restart() { return run("restart"); }
+    // The server's main process (postmaster), from the first line of its pid file.
+    int MainProcessId() const
+    {
+        QFile pidFile(dir_ + QStringLiteral("/data/postmaster.pid"));
+        return pidFile.open(QIODevice::ReadOnly) ? pidFile.readLine().trimmed().toInt() : 0;
+    }
 
 private:
     static QString script() { return QStringLiteral(SCRIPTS_DIR "/start-postgres.sh"); }
@@ -71,6 +79,8 @@ private slots:
     void serverStoppedAndStartedAgain();
     void killedWhileStoringKeepsEveryReportedStore();
     void serverCrashWhileStoringKeepsEveryReportedStore();
+    void frozenServerProcessIsGivenUp_data();
+    void frozenServerProcessIsGivenUp();
 
 private:
     void start(const TestCatalogue &files)
@@ -233,6 +243,85 @@ void ServerFaultsTest::serverStoppedAndStartedAgain()
     view.table.Next();
     view.table.Delete();
     QCOMPARE(database.Rows().size(), size_t(1));
+}
+
+namespace {
+
+// The server process of one connection stopped (SIGSTOP) for the life of this object, and let
+// go on again however the test ends.
+class FrozenProcess {
+public:
+    explicit FrozenProcess(int pid) : pid_(pid) { frozen_ = pid_ > 0 && ::kill(pid_, SIGSTOP) == 0; }
+    ~FrozenProcess() { Thaw(); }
+    bool Frozen() const { return frozen_; }
+    void Thaw()
+    {
+        if (frozen_)
+            ::kill(pid_, SIGCONT);
+        frozen_ = false;
+    }
+
+private:
+    int pid_;
+    bool frozen_ = false;
+};
+
+const QString kSilent = QStringLiteral("сервер не ответил за 2 с");
+
+} // namespace
+
+void ServerFaultsTest::frozenServerProcessIsGivenUp_data()
+{
+    QTest::addColumn<bool>("opening");
+    QTest::addColumn<bool>("wholeServer");
+    QTest::newRow("a store") << false << false;
+    QTest::newRow("opening the table") << true << false;
+    QTest::newRow("a store, the server's main process frozen too") << false << true;
+}
+
+// The server's own statement timeout cannot act in a stopped process: our deadline (the
+// statement timeout and a margin) gives the server up and reports it gone, without waiting on
+// the cancel either. The edit stays, and once the server goes on, the next store or opening
+// connects afresh and succeeds.
+void ServerFaultsTest::frozenServerProcessIsGivenUp()
+{
+    QFETCH(bool, opening);
+    QFETCH(bool, wholeServer);
+    if (!TestServer::Available())
+        QSKIP(TestServer::MissingText());
+    PrivateServer server;
+    TestServer database(kBooks, server.Address());
+    TestCatalogue files;
+    files.WriteConfig(CatalogueConfigText(database.AdminUrl()));
+    CatalogueView view(files, false);
+    view.connection.StatementTimeoutMs = 300;
+    view.connection.Open();
+    if (!opening) {
+        view.table.Open();
+        view.table.Edit();
+        view.table.FieldByName(QStringLiteral("Автор"))->SetAsString(QStringLiteral("Толстой Лев"));
+    }
+
+    const int backend = view.connection.ServerConnection()->ServerProcessId();
+    std::optional<FrozenProcess> mainProcess;
+    if (wholeServer)
+        mainProcess.emplace(server.MainProcessId());
+    FrozenProcess frozen(backend);
+    QVERIFY(frozen.Frozen() && (!mainProcess || mainProcess->Frozen()));
+    const QString gone = FailureOf([&] { opening ? view.table.Open() : view.table.Post(); });
+    QVERIFY2(gone.contains(kSilent), qPrintable(gone));
+    QCOMPARE(view.table.State(), opening ? dsInactive : dsEdit);
+    frozen.Thaw();
+    mainProcess.reset();
+
+    if (opening) {
+        view.table.Open();
+        QCOMPARE(view.table.RecordCount(), 2);
+    } else {
+        QCOMPARE(view.table.FieldByName(QStringLiteral("Автор"))->AsString(), QStringLiteral("Толстой Лев"));
+        view.table.Post();
+        QCOMPARE(database.Rows()[0][2], QStringLiteral("Толстой Лев"));
+    }
 }
 
 namespace {
