@@ -71,8 +71,10 @@ void withConversionHint(const TADOConnection &connection, Step step)
 
 } // namespace
 
-void OpenCatalogue(TADOConnection &connection, TADOTable &table)
+void OpenCatalogue(TADOConnection &connection, TADOTable &table, const std::function<void()> &beforeTable)
 {
     RunGuarded([&] { withConversionHint(connection, [&] { connection.Open(); }); });
+    if (beforeTable)
+        RunGuarded(beforeTable);
     RunGuarded([&] { withConversionHint(connection, [&] { table.Open(); }); });
 }

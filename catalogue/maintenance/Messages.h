@@ -114,6 +114,9 @@ enum class Msg {
     FetchIsbnSkipped,
     FetchSummary,
     MarcNothingToStore,
+    ServerUpToDate,
+    ServerChangesAdded,
+    ServerGrantsNarrowed,
     Count
 };
 

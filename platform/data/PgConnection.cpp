@@ -245,3 +245,32 @@ QString PgConnection::DatabaseName() const
 {
     return QString::fromUtf8(PQdb(conn_));
 }
+
+pg_conn *PgConnection::StartConnecting(const QString &connectionString, PgSessionLimits limits)
+{
+    if (const QString fault = ConnectionStringFault(connectionString); !fault.isEmpty())
+        throw EDatabaseError(fault);
+    const ParsedOptions parsed(connectionString);
+    std::vector<QByteArray> keys = {"dbname"}, values = {connectionString.toUtf8()};
+    for (const auto &[key, value] : ourDefaults(limits)) {
+        if (parsed.Gives(key.constData()) || (key == "sslmode" && parsed.Gives("service")))
+            continue;
+        keys.push_back(key);
+        values.push_back(value);
+    }
+    keys.push_back("client_encoding");
+    values.push_back("UTF8");
+    std::vector<const char *> keyPointers, valuePointers;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        keyPointers.push_back(keys[i].constData());
+        valuePointers.push_back(values[i].constData());
+    }
+    keyPointers.push_back(nullptr);
+    valuePointers.push_back(nullptr);
+    pg_conn *conn = PQconnectStartParams(keyPointers.data(), valuePointers.data(), 1);
+    if (!conn)
+        throw EDatabaseError(QStringLiteral("out of memory"));
+    PQsetNoticeProcessor(
+        conn, [](void *, const char *) {}, nullptr);
+    return conn;
+}

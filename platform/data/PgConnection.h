@@ -68,6 +68,11 @@ public:
     // Throws the failure of `result` unless it is one of the `accepted` statuses.
     void Check(pg_result *result, std::initializer_list<int> accepted) const;
 
+    // Starts a connection without waiting for it, with the settings the constructor adds; the
+    // caller drives it with PQconnectPoll and ends it with PQfinish. No session limits are set
+    // on it: its user keeps its own deadlines. Throws EDatabaseError for an unfit string.
+    static pg_conn *StartConnecting(const QString &connectionString, PgSessionLimits limits);
+
     QString UserName() const;
     QString DatabaseName() const;
 

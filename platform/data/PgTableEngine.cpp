@@ -92,16 +92,27 @@ std::vector<EngineColumn> PgTableEngine::Columns()
 }
 
 // A role without the right to change every part of a record, or a server that takes no writes
-// (a standby), opens the table read-only.
+// (a standby), opens the table read-only. The rights may be granted column by column: a key the
+// server numbers needs none, the other columns need both inserting and updating.
 bool PgTableEngine::mayChange()
 {
     const QByteArray name = table().toUtf8();
-    const PgResult result = server().Execute(
-        QStringLiteral(
-            "SELECT has_table_privilege($1::text, 'INSERT') AND has_table_privilege($1::text, 'UPDATE') "
-            "AND has_table_privilege($1::text, 'DELETE') AND current_setting('transaction_read_only') = "
-            "'off'"),
-        {QByteArrayView(name)});
+    RecordValueViews parameters{QByteArrayView(name)};
+    std::vector<QByteArray> names;
+    for (int c = 0; c < definition_.columns.size(); ++c)
+        if (c != definition_.keyColumn)
+            names.push_back(definition_.columns[c].toUtf8());
+    QStringList columnChecks;
+    for (const QByteArray &column : names) {
+        parameters.push_back(QByteArrayView(column));
+        columnChecks.append(QStringLiteral("has_column_privilege($1::text, $%1::text, 'INSERT') AND "
+                                           "has_column_privilege($1::text, $%1::text, 'UPDATE')")
+                                .arg(parameters.size()));
+    }
+    columnChecks.append(QStringLiteral("has_table_privilege($1::text, 'DELETE')"));
+    columnChecks.append(QStringLiteral("current_setting('transaction_read_only') = 'off'"));
+    const PgResult result =
+        server().Execute(QStringLiteral("SELECT %1").arg(columnChecks.join(QStringLiteral(" AND "))), parameters);
     return result.Text(0, 0) == u"t";
 }
 

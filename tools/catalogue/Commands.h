@@ -19,6 +19,7 @@ int RunCheck(const CommandLine &line, Console &console);
 int RunBackup(const CommandLine &line, Console &console);
 int RunRestore(const CommandLine &line, Console &console);
 int RunServerInit(const CommandLine &line, Console &console);
+int RunServerUpgrade(const CommandLine &line, Console &console);
 int RunCopy(const CommandLine &line, Console &console);
 int RunConnect(const CommandLine &line, Console &console);
 // Runs a file command with a server in place of its catalogue file.
