@@ -156,6 +156,7 @@ PgConnection::~PgConnection()
 
 void PgConnection::RaiseConnectionError() const
 {
+    lastFailureState_ = QStringLiteral("08006");
     throw EDatabaseError(PgFailureText(nullptr, conn_));
 }
 
@@ -166,6 +167,8 @@ void PgConnection::Check(pg_result *result, std::initializer_list<int> accepted)
         if (status == a)
             return;
     const QString text = PgFailureText(result, conn_);
+    const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    lastFailureState_ = state ? QString::fromLatin1(state) : QStringLiteral("08006");
     PQclear(result);
     throw EDatabaseError(text);
 }
@@ -201,6 +204,7 @@ void PgConnection::EnsureConnected()
 PgResult PgConnection::Execute(const QString &sql,
                                const std::vector<std::optional<QByteArrayView>> &parameters)
 {
+    lastFailureState_.clear();
     EnsureConnected();
     std::vector<QByteArray> copies;
     copies.reserve(parameters.size());
@@ -273,4 +277,9 @@ pg_conn *PgConnection::StartConnecting(const QString &connectionString, PgSessio
     PQsetNoticeProcessor(
         conn, [](void *, const char *) {}, nullptr);
     return conn;
+}
+
+bool PgConnection::Lost() const
+{
+    return PQstatus(conn_) != CONNECTION_OK;
 }

@@ -76,11 +76,18 @@ public:
     QString UserName() const;
     QString DatabaseName() const;
 
+    // The SQLSTATE of the last statement's failure ("08006" for a connection that was lost or
+    // could not be made again), empty after a success.
+    QString LastFailureState() const { return lastFailureState_; }
+    // Whether the connection is known to be broken.
+    bool Lost() const;
+
 private:
     void applyLimits();
 
     pg_conn *conn_ = nullptr;
     PgSessionLimits limits_;
+    mutable QString lastFailureState_;
 };
 
 // The server's own text for a failed result (the primary message), else the connection's.

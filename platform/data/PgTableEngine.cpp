@@ -123,6 +123,28 @@ void PgTableEngine::ReadSnapshot(RecordStore &store, int maxRecords)
     readOnly_ = !mayChange();
 }
 
+// Runs one store, putting our words on the refusals whose server text does not tell the
+// librarian what became of the record: a lock held too long, a server that went away.
+template <class Store>
+auto PgTableEngine::storing(bool deleting, Store store)
+{
+    try {
+        return store();
+    } catch (const EDatabaseError &failure) {
+        const PgConnection *c = connection_.ServerConnection();
+        const QString state = c ? c->LastFailureState() : QString();
+        const ServerStoreWords &words = connection_.ServerWords;
+        QString ours;
+        if (state == u"55P03")
+            ours = words.lockTimeout;
+        else if (!c || c->Lost() || state.startsWith(u"08") || state.startsWith(u"57P"))
+            ours = deleting ? words.deleteServerGone : words.storeServerGone;
+        if (ours.isEmpty())
+            throw;
+        throw EDatabaseError(ours.arg(failure.Message()));
+    }
+}
+
 void PgTableEngine::Update(std::int64_t rowId, const std::vector<int> &columns,
                            const RecordValueViews &newValues, const RecordValueViews &oldValues)
 {
@@ -139,13 +161,13 @@ void PgTableEngine::Update(std::int64_t rowId, const std::vector<int> &columns,
                           .arg(columns.size() + 2 + i));
         parameters.push_back(oldValues[i]);
     }
-    const PgResult result = server().Execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3=$%4 AND %5")
-                                                 .arg(table(), assignments.join(u','), key())
-                                                 .arg(columns.size() + 1)
-                                                 .arg(checks.join(QStringLiteral(" AND "))),
-                                             parameters);
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3=$%4 AND %5")
+                            .arg(table(), assignments.join(u','), key())
+                            .arg(columns.size() + 1)
+                            .arg(checks.join(QStringLiteral(" AND ")));
+    const PgResult result = storing(false, [&] { return server().Execute(sql, parameters); });
     if (result.AffectedRows() != 1)
-        throw EDatabaseError(StoreConflictText());
+        throw EDatabaseError(connection_.ServerWords.storeConflict);
 }
 
 StoredRecord PgTableEngine::Insert(const std::vector<int> &columns, const RecordValueViews &values)
@@ -162,7 +184,7 @@ StoredRecord PgTableEngine::Insert(const std::vector<int> &columns, const Record
             ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2").arg(table(), all.join(u','))
             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
                   .arg(table(), names.join(u','), marks.join(u','), all.join(u','));
-    const PgResult result = server().Execute(sql, values);
+    const PgResult result = storing(false, [&] { return server().Execute(sql, values); });
 
     StoredRecord stored;
     for (int c = 0; c < result.Columns(); ++c) {
@@ -182,9 +204,9 @@ void PgTableEngine::Delete(std::int64_t rowId, const RecordValueViews &values)
         checks.append(QStringLiteral("%1 IS NOT DISTINCT FROM $%2").arg(column(c)).arg(c + 2));
         parameters.push_back(values[size_t(c)]);
     }
-    const PgResult result = server().Execute(QStringLiteral("DELETE FROM %1 WHERE %2=$1 AND %3")
-                                                 .arg(table(), key(), checks.join(QStringLiteral(" AND "))),
-                                             parameters);
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2=$1 AND %3")
+                            .arg(table(), key(), checks.join(QStringLiteral(" AND ")));
+    const PgResult result = storing(true, [&] { return server().Execute(sql, parameters); });
     if (result.AffectedRows() != 1)
-        throw EDatabaseError(StoreConflictText());
+        throw EDatabaseError(connection_.ServerWords.deleteConflict);
 }

@@ -29,6 +29,8 @@ private:
     QString key() const;
     bool mayChange();
     PgConnection &server() const;
+    template <class Store>
+    auto storing(bool deleting, Store store);
 
     const TADOConnection &connection_;
     TableDefinition definition_;

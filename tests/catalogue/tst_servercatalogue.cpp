@@ -81,7 +81,9 @@ void ServerCatalogueTest::secondStoreOfOneRecordIsRefused()
     setAuthor(cataloguer, QStringLiteral("Толстой Л."));
     const QString refusal =
         FailureOf([&] { deleting ? cataloguer.table.Delete() : cataloguer.table.Post(); });
-    QVERIFY2(refusal.contains("changed or deleted by another program") && refusal.contains("not stored"),
+    QVERIFY2(refusal.startsWith(QStringLiteral("Запись изменена или удалена на другом рабочем месте")) &&
+                 refusal.contains(deleting ? QStringLiteral("здесь не удалена")
+                                           : QStringLiteral("ваша правка не сохранена и осталась в окне")),
              qPrintable(refusal));
     QCOMPARE(cataloguer.table.State(), dsEdit);
     QCOMPARE(author(cataloguer), QStringLiteral("Толстой Л."));
@@ -118,8 +120,12 @@ void ServerCatalogueTest::lockHeldPastTheTimeoutRefusesAndKeepsTheEdit()
 
     PgConnection other(files.Server()->AdminUrl(), PgSessionLimits{});
     other.ExecuteScript(QStringLiteral("BEGIN; SELECT * FROM \"Main\" WHERE \"Key\" = 1 FOR UPDATE"));
-    QCOMPARE(FailureOf([&] { view.table.Post(); }),
-             QStringLiteral("canceling statement due to lock timeout"));
+    // Our words first, saying what became of the record; the server's text for the administrator.
+    const QString refusal = FailureOf([&] { view.table.Post(); });
+    QVERIFY2(refusal.startsWith(QStringLiteral("Запись не сохранена: её сейчас сохраняют на другом рабочем месте")) &&
+                 refusal.contains(QStringLiteral("(canceling statement due to lock timeout)")) &&
+                 refusal.contains(QStringLiteral("Ваша правка осталась в окне")),
+             qPrintable(refusal));
     QCOMPARE(view.table.State(), dsEdit);
     QCOMPARE(author(view), QStringLiteral("Мой автор"));
     other.ExecuteScript(QStringLiteral("ROLLBACK"));
