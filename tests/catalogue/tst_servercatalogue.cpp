@@ -46,6 +46,9 @@ private slots:
     void readerOpensReadOnly();
     void readerCannotWriteOnTheServer();
     void setUpRefusesASecondTime();
+    void librarianCannotSetOrRenumberKeys_data();
+    void librarianCannotSetOrRenumberKeys();
+    void changeCounterNotesEveryStore();
     void ourSessionSettings_data();
     void ourSessionSettings();
     void serverEnforcesTheSizes();
@@ -172,6 +175,69 @@ void ServerCatalogueTest::setUpRefusesASecondTime()
     const QString refusal = FailureOf([&] { CreateServerCatalogue(admin); });
     QVERIFY2(refusal.contains("already has the table Main"), qPrintable(refusal));
     QCOMPARE(server.Rows().size(), size_t(2));
+}
+
+void ServerCatalogueTest::librarianCannotSetOrRenumberKeys_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("a new record with a key of its own")
+        << "INSERT INTO \"Main\" (\"Key\", \"Автор\") VALUES (100, 'Свой ключ')";
+    QTest::newRow("overriding the numbering")
+        << "INSERT INTO \"Main\" (\"Key\") OVERRIDING SYSTEM VALUE VALUES (3)";
+    QTest::newRow("renumbering a record") << "UPDATE \"Main\" SET \"Key\" = 50 WHERE \"Key\" = 1";
+    QTest::newRow("moving the numbering") << "SELECT setval('\"Main_Key_seq\"', 1000)";
+}
+
+// A key set by one workstation would collide with the server's numbering at every other one's
+// next new record: the librarian changes the eight values of a book and nothing else.
+void ServerCatalogueTest::librarianCannotSetOrRenumberKeys()
+{
+    QFETCH(QString, sql);
+    TestServer server(kBooks);
+    PgConnection librarian(server.Url(kLibrarianRole), PgSessionLimits{});
+    QVERIFY(FailureOf([&] { librarian.ExecuteScript(sql); }).startsWith("permission denied for"));
+    const PgResult stored = librarian.Execute(
+        QStringLiteral("INSERT INTO \"Main\" (\"Автор\") VALUES ('Новый') RETURNING \"Key\""));
+    QCOMPARE(stored.Text(0, 0), QStringLiteral("3"));
+    librarian.ExecuteScript(QStringLiteral("UPDATE \"Main\" SET \"Автор\" = 'Другой' WHERE \"Key\" = 3"));
+    QCOMPARE(server.Rows().size(), size_t(3));
+}
+
+// Every store, new record and delete of a workstation draws a new number for its key, deleted
+// keys included, and a TRUNCATE notes every key it removes; the reader may read the counter.
+void ServerCatalogueTest::changeCounterNotesEveryStore()
+{
+    TestServer server(kBooks);
+    PgConnection librarian(server.Url(kLibrarianRole), PgSessionLimits{});
+    PgConnection reader(server.Url(kReaderRole), PgSessionLimits{});
+    auto counter = [&] {
+        const PgResult r = reader.Execute(
+            QStringLiteral("SELECT \"Key\", \"Change\" FROM \"MainChanges\" ORDER BY \"Change\""));
+        QList<QPair<int, qint64>> rows;
+        for (int i = 0; i < r.Rows(); ++i)
+            rows.append({r.Text(i, 0).toInt(), r.Text(i, 1).toLongLong()});
+        return rows;
+    };
+    const auto initial = counter();
+    QCOMPARE(initial.size(), 2); // the two records the test put in
+    librarian.ExecuteScript(QStringLiteral("UPDATE \"Main\" SET \"Автор\" = 'А' WHERE \"Key\" = 1"));
+    librarian.ExecuteScript(QStringLiteral("INSERT INTO \"Main\" (\"Автор\") VALUES ('Б')"));
+    librarian.ExecuteScript(QStringLiteral("DELETE FROM \"Main\" WHERE \"Key\" = 2"));
+    // A statement that changes nothing draws no number.
+    librarian.ExecuteScript(QStringLiteral("UPDATE \"Main\" SET \"Автор\" = 'В' WHERE \"Key\" = 99"));
+    const auto after = counter();
+    QCOMPARE(after.size(), 3);
+    QCOMPARE(after[0].first, 1);
+    QCOMPARE(after[1].first, 3);
+    QCOMPARE(after[2].first, 2);
+    QVERIFY(after[0].second > initial.last().second);
+    QVERIFY(after[1].second > after[0].second && after[2].second > after[1].second);
+
+    server.Execute(QStringLiteral("TRUNCATE \"Main\""));
+    const auto truncated = counter();
+    QCOMPARE(truncated.size(), 3);
+    QCOMPARE(truncated[0].first, 2); // deleted before: its number stays
+    QVERIFY(truncated[1].second > after[2].second); // both remaining keys noted anew
 }
 
 void ServerCatalogueTest::serverEnforcesTheSizes()
