@@ -90,6 +90,12 @@ void PgChangeFeed::step()
         else
             continueConnecting();
         return;
+    case Phase::Preparing:
+        if (phaseDeadline_.hasExpired())
+            drop();
+        else
+            readPrepared();
+        return;
     case Phase::Idle:
         if (nextPoll_.hasExpired())
             sendPoll();
@@ -144,9 +150,7 @@ void PgChangeFeed::continueConnecting()
                 drop();
                 return;
             }
-            sql_ = pollSql();
-            phase_ = Phase::Idle;
-            step();
+            prepare();
             return;
         default:
             drop();
@@ -177,6 +181,43 @@ QString PgChangeFeed::pollSql() const
         .arg(kBatchRows);
 }
 
+// The poll is prepared once per connection: the server plans it once, not at every poll.
+void PgChangeFeed::prepare()
+{
+    if (PQsendPrepare(conn_, "changes", pollSql().toUtf8().constData(), 1, nullptr) != 1) {
+        drop();
+        return;
+    }
+    phase_ = Phase::Preparing;
+    phaseDeadline_ = QDeadlineTimer(kAnswerWithinMs);
+    answerFailed_ = false;
+    readPrepared();
+}
+
+void PgChangeFeed::readPrepared()
+{
+    if (PQflush(conn_) < 0 || PQconsumeInput(conn_) != 1) {
+        drop();
+        return;
+    }
+    while (!PQisBusy(conn_)) {
+        pg_result *result = PQgetResult(conn_);
+        if (!result) {
+            if (answerFailed_) {
+                drop();
+                return;
+            }
+            phase_ = Phase::Idle;
+            step();
+            return;
+        }
+        if (PQresultStatus(result) != PGRES_COMMAND_OK)
+            answerFailed_ = true;
+        PQclear(result);
+    }
+    schedule(kLookAgainMs);
+}
+
 void PgChangeFeed::sendPoll()
 {
     if (PQstatus(conn_) != CONNECTION_OK) {
@@ -185,7 +226,7 @@ void PgChangeFeed::sendPoll()
     }
     const QByteArray last = QByteArray::number(lastChange_);
     const char *parameters[] = {last.constData()};
-    if (PQsendQueryParams(conn_, sql_.toUtf8().constData(), 1, nullptr, parameters, nullptr, nullptr, 0) != 1) {
+    if (PQsendQueryPrepared(conn_, "changes", 1, parameters, nullptr, nullptr, 0) != 1) {
         drop();
         return;
     }

@@ -54,11 +54,13 @@ public:
     int PollsAnswered() const { return pollsAnswered_; }
 
 private:
-    enum class Phase { Disconnected, Connecting, Idle, Querying };
+    enum class Phase { Disconnected, Connecting, Preparing, Idle, Querying };
 
     void step();
     void startConnecting();
     void continueConnecting();
+    void prepare();
+    void readPrepared();
     void sendPoll();
     void readAnswer();
     void takeRows(struct pg_result *result);
@@ -78,7 +80,6 @@ private:
     QDeadlineTimer phaseDeadline_;
     QDeadlineTimer nextPoll_;
     QTimer timer_;
-    QString sql_;
 
     qint64 lastChange_ = 0;
     qint64 answerHighest_ = 0;
