@@ -70,6 +70,7 @@ private slots:
     void serverUnreachableAtStartUpIsNamed_data();
     void serverUnreachableAtStartUpIsNamed();
     void serverStoppedAndStartedAgain();
+    void liveChangesComeBackAfterARestart();
     void killedWhileStoringKeepsEveryReportedStore();
     void serverCrashWhileStoringKeepsEveryReportedStore();
 
@@ -238,6 +239,28 @@ void ServerFaultsTest::serverStoppedAndStartedAgain()
     view.table.Next();
     view.table.Delete();
     QCOMPARE(database.Rows().size(), size_t(1));
+}
+
+// The program's change feed loses its connection with the server and makes a new one when the
+// server is back: a record stored afterwards still shows, and the window never waited meanwhile.
+void ServerFaultsTest::liveChangesComeBackAfterARestart()
+{
+    if (!TestServer::Available())
+        QSKIP(TestServer::MissingText());
+    PrivateServer server;
+    TestServer database(kBooks, server.Address());
+    TestCatalogue files;
+    files.WriteConfig(CatalogueConfigText(database.AdminUrl()));
+    BoxRecorder boxes;
+    start(files);
+    QCOMPARE(Form1->ADOTable1->RecordCount(), 2);
+    // The restart ends the feed's connection whether or not a poll fell into the pause.
+    QVERIFY(server.Stop());
+    QVERIFY(server.Restart());
+    database.Insert({{"", "", "Чехов А. П.", "Рассказы", "", "", "", ""}});
+    QTRY_COMPARE_WITH_TIMEOUT(Form1->ADOTable1->RecordCount(), 3, 5000);
+    QCOMPARE(Form1->ADOTable1->DisplayText(2, 3), QStringLiteral("Чехов А. П."));
+    QVERIFY2(boxes.Texts().isEmpty(), qPrintable(boxes.Texts().join('\n')));
 }
 
 namespace {
