@@ -38,7 +38,8 @@ void ServerChanges::MarkBeforeOpening()
     const TableDefinition definition = definitionOf(table_);
     if (definition.keyColumn < 0)
         return;
-    feed_ = new PgChangeFeed(connection_.Server, definition, {kChangesTable, kKeyColumn, kChangeColumn}, this);
+    feed_ =
+        new PgChangeFeed(connection_.Server, definition, {kChangesTable, kKeyColumn, kChangeColumn}, this);
     try {
         if (feed_->Mark(*connection_.ServerConnection()))
             return;

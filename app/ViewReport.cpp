@@ -37,11 +37,10 @@ void ReportViewWhenAsked(QWidget *window, TADOTable *table)
     auto *pending = new QTimer(window);
     pending->setSingleShot(true);
     pending->setInterval(0);
-    QObject::connect(pending, &QTimer::timeout, window,
-                     [window, table = QPointer<TADOTable>(table)] {
-                         if (table)
-                             writeReport(*window, *table);
-                     });
+    QObject::connect(pending, &QTimer::timeout, window, [window, table = QPointer<TADOTable>(table)] {
+        if (table)
+            writeReport(*window, *table);
+    });
     const auto changed = [pending] { pending->start(); };
     QObject::connect(table, &TADOTable::ViewReset, pending, changed);
     QObject::connect(table, &TADOTable::RowInserted, pending, changed);

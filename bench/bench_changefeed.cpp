@@ -44,7 +44,10 @@ struct Server {
     {
         return QStringLiteral("host=%1 port=%2 user=postgres dbname=%3").arg(dir, port, db);
     }
-    QString Reader() const { return QStringLiteral("host=127.0.0.1 port=%1 user=reader dbname=bench").arg(port); }
+    QString Reader() const
+    {
+        return QStringLiteral("host=127.0.0.1 port=%1 user=reader dbname=bench").arg(port);
+    }
 };
 
 // The CPU time in seconds that the server's processes have used so far: the postmaster and
@@ -106,8 +109,9 @@ int main(int argc, char **argv)
     {
         PgConnection admin(server.Admin("bench"), PgSessionLimits{10, 0, 10000});
         CreateServerCatalogue(admin);
-        admin.ExecuteScript(QStringLiteral("INSERT INTO \"Main\" (\"Автор\", \"Название\") SELECT 'Автор ' || n, "
-                                           "'Книга ' || n FROM generate_series(1, 100000) n"));
+        admin.ExecuteScript(
+            QStringLiteral("INSERT INTO \"Main\" (\"Автор\", \"Название\") SELECT 'Автор ' || n, "
+                           "'Книга ' || n FROM generate_series(1, 100000) n"));
         admin.ExecuteScript(QStringLiteral("VACUUM ANALYZE \"Main\""));
         admin.ExecuteScript(QStringLiteral("VACUUM ANALYZE \"MainChanges\""));
     }
@@ -146,9 +150,9 @@ int main(int argc, char **argv)
         PgConnection marker(server.Reader(), PgSessionLimits{});
         std::vector<std::unique_ptr<PgChangeFeed>> feeds;
         for (int i = 0; i < programs; ++i) {
-            feeds.push_back(std::make_unique<PgChangeFeed>(server.Reader(), catalogueDefinition(),
-                                                           PgChangeFeed::Counter{kChangesTable, kKeyColumn,
-                                                                                 kChangeColumn}));
+            feeds.push_back(std::make_unique<PgChangeFeed>(
+                server.Reader(), catalogueDefinition(),
+                PgChangeFeed::Counter{kChangesTable, kKeyColumn, kChangeColumn}));
             feeds.back()->Mark(marker);
             feeds.back()->Start(1000);
         }

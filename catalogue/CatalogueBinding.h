@@ -28,4 +28,5 @@ CatalogueFields SetUpCatalogue(TADOConnection &connection, TADOTable &table, TDa
 // second try) and the window opens with the table closed. When db.mdb is an old Access file,
 // both reports name the companion tool's command that converts it. `beforeTable`, when given,
 // runs between the two openings (a failure in it is reported like theirs).
-void OpenCatalogue(TADOConnection &connection, TADOTable &table, const std::function<void()> &beforeTable = {});
+void OpenCatalogue(TADOConnection &connection, TADOTable &table,
+                   const std::function<void()> &beforeTable = {});

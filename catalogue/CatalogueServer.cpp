@@ -59,8 +59,8 @@ void createChanges(PgConnection &c)
 {
     const QString schema = currentSchema(c);
     const QString changes = qualified(c, schema, kChangesTable);
-    const QString sequence = qualified(c, schema, kChangesTable + QStringLiteral("_") + kChangeColumn +
-                                                      QStringLiteral("_seq"));
+    const QString sequence =
+        qualified(c, schema, kChangesTable + QStringLiteral("_") + kChangeColumn + QStringLiteral("_seq"));
     const QString main = qualified(c, schema, kCatalogueTable);
     const QString function = qualified(c, schema, QStringLiteral("note_main_changes"));
     const QString key = c.Identifier(kKeyColumn), change = c.Identifier(kChangeColumn);
@@ -85,8 +85,7 @@ void createChanges(PgConnection &c)
                        "  END IF;\n"
                        "  RETURN NULL;\n"
                        "END\n$body$; ")
-            .arg(function, changes,
-                 note.arg(QStringLiteral("SELECT %1 FROM new_rows").arg(key)),
+            .arg(function, changes, note.arg(QStringLiteral("SELECT %1 FROM new_rows").arg(key)),
                  note.arg(QStringLiteral("SELECT %1 FROM old_rows UNION SELECT %1 FROM new_rows").arg(key)),
                  note.arg(QStringLiteral("SELECT %1 FROM old_rows").arg(key)),
                  note.arg(QStringLiteral("SELECT %1 FROM %2").arg(key, main))) +
@@ -175,11 +174,12 @@ ServerUpgrade UpgradeServerCatalogue(PgConnection &c)
         createRoleIfMissing(c, kReaderRole);
         const QByteArray table = c.Identifier(kCatalogueTable).toUtf8();
         const QByteArray librarian = kLibrarianRole.toUtf8();
-        done.grantsNarrowed = c.Execute(QStringLiteral("SELECT has_table_privilege($1::name, $2::text, 'INSERT') "
-                                                       "OR has_table_privilege($1::name, $2::text, 'UPDATE')"),
-                                        {QByteArrayView(librarian), QByteArrayView(table)})
-                                  .Text(0, 0)
-                                  .startsWith(u't');
+        done.grantsNarrowed =
+            c.Execute(QStringLiteral("SELECT has_table_privilege($1::name, $2::text, 'INSERT') "
+                                     "OR has_table_privilege($1::name, $2::text, 'UPDATE')"),
+                      {QByteArrayView(librarian), QByteArrayView(table)})
+                .Text(0, 0)
+                .startsWith(u't');
         grantLibrarianTheBooks(c);
         if (!hasChanges(c)) {
             createChanges(c);

@@ -28,7 +28,7 @@ void CreateServerCatalogue(PgConnection &connection);
 
 // What UpgradeServerCatalogue did.
 struct ServerUpgrade {
-    bool changesAdded = false; // the change counter was made
+    bool changesAdded = false;   // the change counter was made
     bool grantsNarrowed = false; // librarian lost the right to set keys
 };
 

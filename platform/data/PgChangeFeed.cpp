@@ -44,11 +44,12 @@ bool PgChangeFeed::Mark(PgConnection &connection)
     if (connection.Execute(QStringLiteral("SELECT to_regclass($1) IS NOT NULL"), {QByteArrayView(name)})
             .Text(0, 0) != u"t")
         return false;
-    lastChange_ = connection
-                      .Execute(QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2")
-                                   .arg(connection.Identifier(counter_.change), connection.Identifier(counter_.table)))
-                      .Text(0, 0)
-                      .toLongLong();
+    lastChange_ =
+        connection
+            .Execute(QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2")
+                         .arg(connection.Identifier(counter_.change), connection.Identifier(counter_.table)))
+            .Text(0, 0)
+            .toLongLong();
     marked_ = true;
     return true;
 }
@@ -288,7 +289,8 @@ void PgChangeFeed::takeRows(pg_result *result)
                 if (PQgetisnull(result, row, column))
                     values.push_back(std::nullopt);
                 else
-                    values.push_back(QByteArray(PQgetvalue(result, row, column), PQgetlength(result, row, column)));
+                    values.push_back(
+                        QByteArray(PQgetvalue(result, row, column), PQgetlength(result, row, column)));
             }
             change.values = std::move(values);
         }

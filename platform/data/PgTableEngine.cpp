@@ -111,8 +111,8 @@ bool PgTableEngine::mayChange()
     }
     columnChecks.append(QStringLiteral("has_table_privilege($1::text, 'DELETE')"));
     columnChecks.append(QStringLiteral("current_setting('transaction_read_only') = 'off'"));
-    const PgResult result =
-        server().Execute(QStringLiteral("SELECT %1").arg(columnChecks.join(QStringLiteral(" AND "))), parameters);
+    const PgResult result = server().Execute(
+        QStringLiteral("SELECT %1").arg(columnChecks.join(QStringLiteral(" AND "))), parameters);
     return result.Text(0, 0) == u"t";
 }
 

@@ -19,9 +19,9 @@ class PgConnection;
 struct ServerStoreWords {
     QString storeConflict = StoreConflictText();  // the record changed or went since it was read
     QString deleteConflict = StoreConflictText(); // the same, for a delete
-    QString lockTimeout;      // another program held the record past the lock timeout
-    QString storeServerGone;  // the server could not be reached for a store
-    QString deleteServerGone; // the same, for a delete
+    QString lockTimeout;                          // another program held the record past the lock timeout
+    QString storeServerGone;                      // the server could not be reached for a store
+    QString deleteServerGone;                     // the same, for a delete
 };
 
 enum TConnectMode {

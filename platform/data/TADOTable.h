@@ -159,7 +159,7 @@ private:
     std::vector<int> keyIndex_;
     int keyIndexed_ = 0;
     std::vector<RecordChange> heldBack_; // changes to the record being edited
-    std::vector<int> sizeLimits_; // per field, the most characters a value may hold; 0: none
+    std::vector<int> sizeLimits_;        // per field, the most characters a value may hold; 0: none
 
     TDataSetState state_ = dsInactive;
     int current_ = -1;

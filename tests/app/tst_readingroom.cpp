@@ -44,7 +44,8 @@ QMap<QString, QString> runScript(const QStringList &arguments)
         const QByteArray assignment = line.split(';').value(0);
         const qsizetype eq = assignment.indexOf('=');
         if (eq > 0)
-            settings.insert(QString::fromLocal8Bit(assignment.left(eq)), QString::fromLocal8Bit(assignment.mid(eq + 1)));
+            settings.insert(QString::fromLocal8Bit(assignment.left(eq)),
+                            QString::fromLocal8Bit(assignment.mid(eq + 1)));
     }
     return settings;
 }
@@ -161,7 +162,8 @@ void ReadingRoomTest::everyProgramSeesTheStores()
                              .arg(primaryPort_, standbyPort_, database.Database());
     // The catalogue reaches the standby through streaming replication.
     QTRY_VERIFY_WITH_TIMEOUT(FailureOf([&] {
-                                 PgConnection(both + QStringLiteral(" user=reader target_session_attrs=standby"),
+                                 PgConnection(both +
+                                                  QStringLiteral(" user=reader target_session_attrs=standby"),
                                               PgSessionLimits{})
                                      .Execute(QStringLiteral("SELECT 1 FROM \"MainChanges\""));
                              }) == QStringLiteral("<no failure>"),

@@ -94,10 +94,10 @@ void ServerLiveTest::anotherWorkstationsStoresShow()
     cataloguer.table.Append();
     setAuthor(cataloguer.table, QStringLiteral("Чехов А. П."));
     cataloguer.table.Post();
-    QTRY_COMPARE_WITH_TIMEOUT(desk.authors(),
-                              QStringList({"Толстой Лев Николаевич", "Пушкин А. С.", "Ключевский В. О.",
-                                           "Чехов А. П."}),
-                              kWithinMs);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        desk.authors(),
+        QStringList({"Толстой Лев Николаевич", "Пушкин А. С.", "Ключевский В. О.", "Чехов А. П."}),
+        kWithinMs);
 
     // The current record deleted elsewhere: the next one becomes current.
     cataloguer.table.SetRecNo(1);
@@ -147,8 +147,9 @@ void ServerLiveTest::aLongRunOfChangesComesWhole()
     TestCatalogue files;
     files.Create(kBooks);
     FollowingDesk desk(files);
-    files.Server()->Execute(QStringLiteral("INSERT INTO \"Main\" (\"Автор\", \"Название\") "
-                                           "SELECT 'Автор ' || n, 'Книга ' || n FROM generate_series(1, 12000) n"));
+    files.Server()->Execute(
+        QStringLiteral("INSERT INTO \"Main\" (\"Автор\", \"Название\") "
+                       "SELECT 'Автор ' || n, 'Книга ' || n FROM generate_series(1, 12000) n"));
     QTRY_COMPARE_WITH_TIMEOUT(desk.table.RecordCount(), 12003, 4 * kWithinMs);
     QCOMPARE(desk.authors().value(12002), QStringLiteral("Автор 12000"));
 }
@@ -157,7 +158,8 @@ void ServerLiveTest::catalogueWithoutACounterOpensAsBefore()
 {
     TestCatalogue files;
     files.Create(kBooks);
-    files.Server()->Execute(QStringLiteral("DROP FUNCTION note_main_changes() CASCADE; DROP TABLE \"MainChanges\""));
+    files.Server()->Execute(
+        QStringLiteral("DROP FUNCTION note_main_changes() CASCADE; DROP TABLE \"MainChanges\""));
     FollowingDesk desk(files);
     QCOMPARE(desk.table.State(), dsBrowse);
     QCOMPARE(desk.table.RecordCount(), 3);

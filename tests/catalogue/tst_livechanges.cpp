@@ -108,10 +108,10 @@ void LiveChangesTest::newRecordJoinsTheEnd_data()
                                << QStringList({"Толстой Л. Н.", "Пушкин А. С.", "Ключевский В. О.",
                                                "Гоголь Н. В.", "Чехов А. П."});
     QTest::newRow("passes the filter")
-        << "УДК = '821.161.1'" << "Чехов А. П."
-        << QStringList({"Толстой Л. Н.", "Пушкин А. С.", "Гоголь Н. В.", "Чехов А. П."});
-    QTest::newRow("held off by the filter")
-        << "Автор = 'Толстой Л. Н.'" << "Чехов А. П." << QStringList({"Толстой Л. Н."});
+        << "УДК = '821.161.1'"
+        << "Чехов А. П." << QStringList({"Толстой Л. Н.", "Пушкин А. С.", "Гоголь Н. В.", "Чехов А. П."});
+    QTest::newRow("held off by the filter") << "Автор = 'Толстой Л. Н.'"
+                                            << "Чехов А. П." << QStringList({"Толстой Л. Н."});
 }
 
 void LiveChangesTest::newRecordJoinsTheEnd()
@@ -269,10 +269,10 @@ void LiveChangesTest::repeatOfTheSnapshotChangesNothing()
 void LiveChangesTest::latestNewsOfARecordCounts()
 {
     Desk desk(*files_);
-    desk.table.ApplyChanges({changed(3, withAuthor(3, "Первая правка")), changed(3, withAuthor(3, "Вторая правка")),
-                             changed(11, kBooks[0]), deleted(11)});
-    QCOMPARE(desk.authors(),
-             QStringList({"Толстой Л. Н.", "Пушкин А. С.", "Вторая правка", "Гоголь Н. В."}));
+    desk.table.ApplyChanges({changed(3, withAuthor(3, "Первая правка")),
+                             changed(3, withAuthor(3, "Вторая правка")), changed(11, kBooks[0]),
+                             deleted(11)});
+    QCOMPARE(desk.authors(), QStringList({"Толстой Л. Н.", "Пушкин А. С.", "Вторая правка", "Гоголь Н. В."}));
 }
 
 QTEST_MAIN(LiveChangesTest)

@@ -125,7 +125,8 @@ void ServerCatalogueTest::lockHeldPastTheTimeoutRefusesAndKeepsTheEdit()
     other.ExecuteScript(QStringLiteral("BEGIN; SELECT * FROM \"Main\" WHERE \"Key\" = 1 FOR UPDATE"));
     // Our words first, saying what became of the record; the server's text for the administrator.
     const QString refusal = FailureOf([&] { view.table.Post(); });
-    QVERIFY2(refusal.startsWith(QStringLiteral("Запись не сохранена: её сейчас сохраняют на другом рабочем месте")) &&
+    QVERIFY2(refusal.startsWith(
+                 QStringLiteral("Запись не сохранена: её сейчас сохраняют на другом рабочем месте")) &&
                  refusal.contains(QStringLiteral("(canceling statement due to lock timeout)")) &&
                  refusal.contains(QStringLiteral("Ваша правка осталась в окне")),
              qPrintable(refusal));
@@ -236,7 +237,7 @@ void ServerCatalogueTest::changeCounterNotesEveryStore()
     server.Execute(QStringLiteral("TRUNCATE \"Main\""));
     const auto truncated = counter();
     QCOMPARE(truncated.size(), 3);
-    QCOMPARE(truncated[0].first, 2); // deleted before: its number stays
+    QCOMPARE(truncated[0].first, 2);                // deleted before: its number stays
     QVERIFY(truncated[1].second > after[2].second); // both remaining keys noted anew
 }
 

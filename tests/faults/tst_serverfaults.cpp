@@ -164,15 +164,17 @@ void ServerFaultsTest::serverUnreachableAtStartUpIsNamed_data()
     QTest::addColumn<QStringList>("told");
     QTest::newRow("nobody listens")
         << "host=127.0.0.1 port=1 dbname=books user=librarian" << QString()
-        << QStringList{"Каталог не открыт: не удалось подключиться к серверу каталога (сервер 127.0.0.1, порт 1, "
-                       "база books, роль librarian)",
-                       "Connection refused", "Проверьте, что сервер включён"};
+        << QStringList{
+               "Каталог не открыт: не удалось подключиться к серверу каталога (сервер 127.0.0.1, порт 1, "
+               "база books, роль librarian)",
+               "Connection refused", "Проверьте, что сервер включён"};
     QTest::newRow("no password in ~/.pgpass")
-        << "host=127.0.0.1 port=%1 dbname=postgres user=librarian" << "/nonexistent/pgpass"
-        << QStringList{"no password supplied", "~/.pgpass", "chmod 600"};
+        << "host=127.0.0.1 port=%1 dbname=postgres user=librarian"
+        << "/nonexistent/pgpass" << QStringList{"no password supplied", "~/.pgpass", "chmod 600"};
     QTest::newRow("TLS asked of a server without it")
         << "postgresql://librarian@127.0.0.1:%1/postgres?sslmode=require" << QString()
-        << QStringList{"SSL", "~/.postgresql/root.crt", "(сервер 127.0.0.1, порт %1, база postgres, роль librarian)"};
+        << QStringList{"SSL", "~/.postgresql/root.crt",
+                       "(сервер 127.0.0.1, порт %1, база postgres, роль librarian)"};
     QTest::newRow("a dbname that is a connection string")
         << "dbname='host=127.0.0.1 port=1 dbname=books'" << QString()
         << QStringList{"(сервер 127.0.0.1, порт 1, база books)"};

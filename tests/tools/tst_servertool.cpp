@@ -221,8 +221,8 @@ void ServerToolTest::serverUpgradeBringsAnOldCatalogueUpToDate()
     const ToolRun again = runTool({"server-upgrade", server.AdminUrl()});
     QCOMPARE(again.code, 0);
     QVERIFY2(again.out.contains("is up to date; nothing was changed"), qPrintable(again.out));
-    const ToolRun russian = RunProgram(QStringLiteral(TOOL_PATH), {"server-upgrade", server.AdminUrl()},
-                                       kRussianLocale);
+    const ToolRun russian =
+        RunProgram(QStringLiteral(TOOL_PATH), {"server-upgrade", server.AdminUrl()}, kRussianLocale);
     QVERIFY2(russian.out.contains("уже обновлён"), qPrintable(russian.out));
     QCOMPARE(runTool({"server-upgrade", server.AdminUrl().replace("dbname=", "dbname=missing")}).code, 1);
 }
