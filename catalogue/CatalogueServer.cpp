@@ -51,10 +51,11 @@ bool hasChanges(PgConnection &c)
 
 // The change counter and the triggers that keep it. The triggers run once per statement over
 // its changed rows, so a copy of a whole catalogue costs one insert of their keys. Each takes
-// the counter's table lock before drawing numbers, so the numbers become visible in the order
-// they were drawn: a program that has seen number N can never later meet a smaller one that
-// committed after it looked. The lock is held only to the end of the storing transaction, one
-// statement for a workstation. A TRUNCATE notes every key before the rows go.
+// the counter's lock (an advisory lock numbered by the counter table's oid, which no vacuum
+// waits for) before drawing numbers, so the numbers become visible in the order they were drawn:
+// a program that has seen number N can never later meet a smaller one that committed after it
+// looked. The lock is held only to the end of the storing transaction, one statement for a
+// workstation. A TRUNCATE notes every key before the rows go.
 void createChanges(PgConnection &c)
 {
     const QString schema = currentSchema(c);
@@ -64,8 +65,9 @@ void createChanges(PgConnection &c)
     const QString main = qualified(c, schema, kCatalogueTable);
     const QString function = qualified(c, schema, QStringLiteral("note_main_changes"));
     const QString key = c.Identifier(kKeyColumn), change = c.Identifier(kChangeColumn);
-    // The sequence's name as a text literal for nextval().
-    const QString sequenceLiteral = u'\'' + QString(sequence).replace(u'\'', QStringLiteral("''")) + u'\'';
+    // Names as text literals, for nextval() and the lock's number.
+    auto literal = [](QString name) { return u'\'' + name.replace(u'\'', QStringLiteral("''")) + u'\''; };
+    const QString sequenceLiteral = literal(sequence);
     const QString note = QStringLiteral("INSERT INTO %1 (%2, %3) SELECT k, nextval(%4) FROM (%5) AS keys(k) "
                                         "ORDER BY k ON CONFLICT (%2) DO UPDATE SET %3 = EXCLUDED.%3;")
                              .arg(changes, key, change, sequenceLiteral);
@@ -77,7 +79,7 @@ void createChanges(PgConnection &c)
         QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER "
                        "SET search_path = pg_catalog, pg_temp AS $body$\n"
                        "BEGIN\n"
-                       "  LOCK TABLE %2 IN SHARE ROW EXCLUSIVE MODE;\n"
+                       "  PERFORM pg_advisory_xact_lock(%2::regclass::oid::bigint);\n"
                        "  IF TG_OP = 'INSERT' THEN\n    %3\n"
                        "  ELSIF TG_OP = 'UPDATE' THEN\n    %4\n"
                        "  ELSIF TG_OP = 'DELETE' THEN\n    %5\n"
@@ -85,7 +87,7 @@ void createChanges(PgConnection &c)
                        "  END IF;\n"
                        "  RETURN NULL;\n"
                        "END\n$body$; ")
-            .arg(function, changes, note.arg(QStringLiteral("SELECT %1 FROM new_rows").arg(key)),
+            .arg(function, literal(changes), note.arg(QStringLiteral("SELECT %1 FROM new_rows").arg(key)),
                  note.arg(QStringLiteral("SELECT %1 FROM old_rows UNION SELECT %1 FROM new_rows").arg(key)),
                  note.arg(QStringLiteral("SELECT %1 FROM old_rows").arg(key)),
                  note.arg(QStringLiteral("SELECT %1 FROM %2").arg(key, main))) +

@@ -49,6 +49,7 @@ private slots:
     void librarianCannotSetOrRenumberKeys_data();
     void librarianCannotSetOrRenumberKeys();
     void changeCounterNotesEveryStore();
+    void changeNumbersShowInTheOrderDrawn();
     void ourSessionSettings_data();
     void ourSessionSettings();
     void serverEnforcesTheSizes();
@@ -239,6 +240,34 @@ void ServerCatalogueTest::changeCounterNotesEveryStore()
     QCOMPARE(truncated.size(), 3);
     QCOMPARE(truncated[0].first, 2);                // deleted before: its number stays
     QVERIFY(truncated[1].second > after[2].second); // both remaining keys noted anew
+}
+
+// A store that draws its number while another's is not yet committed waits for it: otherwise a
+// program could see the later number first, move past it, and never see the earlier one.
+void ServerCatalogueTest::changeNumbersShowInTheOrderDrawn()
+{
+    TestServer server(kBooks);
+    PgConnection first(server.Url(kLibrarianRole), PgSessionLimits{});
+    first.ExecuteScript(QStringLiteral("BEGIN; UPDATE \"Main\" SET \"Автор\" = 'Первый' WHERE \"Key\" = 1"));
+    PgConnection second(server.Url(kLibrarianRole), PgSessionLimits{});
+    QVERIFY(PQsendQuery(second.Handle(), "UPDATE \"Main\" SET \"Автор\" = 'Второй' WHERE \"Key\" = 2") == 1);
+    PgConnection watcher(server.AdminUrl(), PgSessionLimits{});
+    const QByteArray pid = QByteArray::number(PQbackendPID(second.Handle()));
+    QTRY_COMPARE(
+        watcher
+            .Execute(QStringLiteral("SELECT wait_event_type FROM pg_stat_activity WHERE pid = $1::int"),
+                     {QByteArrayView(pid)})
+            .Text(0, 0),
+        QStringLiteral("Lock"));
+    first.ExecuteScript(QStringLiteral("COMMIT"));
+    while (pg_result *result = PQgetResult(second.Handle())) {
+        QCOMPARE(PQresultStatus(result), PGRES_COMMAND_OK);
+        PQclear(result);
+    }
+    const PgResult numbers = watcher.Execute(
+        QStringLiteral("SELECT \"Key\" FROM \"MainChanges\" WHERE \"Key\" IN (1, 2) ORDER BY \"Change\""));
+    QCOMPARE(numbers.Text(0, 0), QStringLiteral("1"));
+    QCOMPARE(numbers.Text(1, 0), QStringLiteral("2"));
 }
 
 void ServerCatalogueTest::serverEnforcesTheSizes()
