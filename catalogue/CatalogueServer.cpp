@@ -71,6 +71,14 @@ void createChanges(PgConnection &c)
     const QString note = QStringLiteral("INSERT INTO %1 (%2, %3) SELECT k, nextval(%4) FROM (%5) AS keys(k) "
                                         "ORDER BY k ON CONFLICT (%2) DO UPDATE SET %3 = EXCLUDED.%3;")
                              .arg(changes, key, change, sequenceLiteral);
+    // New records have keys above every key noted so far (the server numbers them upwards), so
+    // most of a large copy goes in without the conflict check, which would double its cost.
+    const QString noteNew =
+        QStringLiteral(
+            "SELECT coalesce(max(%2), 0) INTO highest FROM %1;\n    "
+            "INSERT INTO %1 (%2, %3) SELECT %2, nextval(%4) FROM new_rows WHERE %2 > highest;\n    ")
+            .arg(changes, key, change, sequenceLiteral) +
+        note.arg(QStringLiteral("SELECT %1 FROM new_rows WHERE %1 <= highest").arg(key));
     c.ExecuteScript(
         QStringLiteral("CREATE SEQUENCE %1; "
                        "CREATE TABLE %2 (%3 integer PRIMARY KEY, %4 bigint NOT NULL); "
@@ -78,6 +86,7 @@ void createChanges(PgConnection &c)
             .arg(sequence, changes, key, change) +
         QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER "
                        "SET search_path = pg_catalog, pg_temp AS $body$\n"
+                       "DECLARE highest integer;\n"
                        "BEGIN\n"
                        "  PERFORM pg_advisory_xact_lock(%2::regclass::oid::bigint);\n"
                        "  IF TG_OP = 'INSERT' THEN\n    %3\n"
@@ -87,7 +96,7 @@ void createChanges(PgConnection &c)
                        "  END IF;\n"
                        "  RETURN NULL;\n"
                        "END\n$body$; ")
-            .arg(function, literal(changes), note.arg(QStringLiteral("SELECT %1 FROM new_rows").arg(key)),
+            .arg(function, literal(changes), noteNew,
                  note.arg(QStringLiteral("SELECT %1 FROM old_rows UNION SELECT %1 FROM new_rows").arg(key)),
                  note.arg(QStringLiteral("SELECT %1 FROM old_rows").arg(key)),
                  note.arg(QStringLiteral("SELECT %1 FROM %2").arg(key, main))) +
