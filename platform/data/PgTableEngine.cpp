@@ -136,7 +136,7 @@ auto PgTableEngine::storing(bool deleting, Store store)
         const ServerStoreWords &words = connection_.ServerWords;
         QString ours;
         if (state == u"55P03")
-            ours = words.lockTimeout;
+            ours = deleting ? words.deleteLockTimeout : words.lockTimeout;
         else if (!c || c->Lost() || state.startsWith(u"08") || state.startsWith(u"57P"))
             ours = deleting ? words.deleteServerGone : words.storeServerGone;
         if (ours.isEmpty())

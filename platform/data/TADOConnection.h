@@ -20,6 +20,7 @@ struct ServerStoreWords {
     QString storeConflict = StoreConflictText();  // the record changed or went since it was read
     QString deleteConflict = StoreConflictText(); // the same, for a delete
     QString lockTimeout;                          // another program held the record past the lock timeout
+    QString deleteLockTimeout;                    // the same, for a delete
     QString storeServerGone;                      // the server could not be reached for a store
     QString deleteServerGone;                     // the same, for a delete
 };

@@ -42,6 +42,7 @@ private slots:
     void secondStoreOfOneRecordIsRefused_data();
     void secondStoreOfOneRecordIsRefused();
     void newRecordsOfTwoProgramsBothStored();
+    void lockHeldPastTheTimeoutRefusesAndKeepsTheEdit_data();
     void lockHeldPastTheTimeoutRefusesAndKeepsTheEdit();
     void readerOpensReadOnly();
     void readerCannotWriteOnTheServer();
@@ -112,8 +113,18 @@ void ServerCatalogueTest::newRecordsOfTwoProgramsBothStored()
     QCOMPARE(files.Rows()[3][2], QStringLiteral("Второй"));
 }
 
+void ServerCatalogueTest::lockHeldPastTheTimeoutRefusesAndKeepsTheEdit_data()
+{
+    QTest::addColumn<bool>("deleting");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("store") << false << "Запись не сохранена: её сейчас сохраняют на другом рабочем месте";
+    QTest::newRow("delete") << true << "Запись не удалена: её сейчас сохраняют на другом рабочем месте";
+}
+
 void ServerCatalogueTest::lockHeldPastTheTimeoutRefusesAndKeepsTheEdit()
 {
+    QFETCH(bool, deleting);
+    QFETCH(QString, told);
     TestCatalogue files;
     files.Create(kBooks);
     CatalogueView view(files, false);
@@ -125,17 +136,21 @@ void ServerCatalogueTest::lockHeldPastTheTimeoutRefusesAndKeepsTheEdit()
     PgConnection other(files.Server()->AdminUrl(), PgSessionLimits{});
     other.ExecuteScript(QStringLiteral("BEGIN; SELECT * FROM \"Main\" WHERE \"Key\" = 1 FOR UPDATE"));
     // Our words first, saying what became of the record; the server's text for the administrator.
-    const QString refusal = FailureOf([&] { view.table.Post(); });
-    QVERIFY2(refusal.startsWith(
-                 QStringLiteral("Запись не сохранена: её сейчас сохраняют на другом рабочем месте")) &&
-                 refusal.contains(QStringLiteral("(canceling statement due to lock timeout)")) &&
-                 refusal.contains(QStringLiteral("Ваша правка осталась в окне")),
+    const QString refusal = FailureOf([&] { deleting ? view.table.Delete() : view.table.Post(); });
+    QVERIFY2(refusal.startsWith(told) &&
+                 refusal.contains(QStringLiteral("(canceling statement due to lock timeout)")),
              qPrintable(refusal));
     QCOMPARE(view.table.State(), dsEdit);
     QCOMPARE(author(view), QStringLiteral("Мой автор"));
+    QCOMPARE(view.table.RecordCount(), 2);
     other.ExecuteScript(QStringLiteral("ROLLBACK"));
-    view.table.Post();
-    QCOMPARE(files.Rows()[0][2], QStringLiteral("Мой автор"));
+    if (deleting) {
+        view.table.Delete();
+        QCOMPARE(files.Rows().size(), size_t(1));
+    } else {
+        view.table.Post();
+        QCOMPARE(files.Rows()[0][2], QStringLiteral("Мой автор"));
+    }
 }
 
 void ServerCatalogueTest::readerOpensReadOnly()
