@@ -4,6 +4,7 @@
 #include "FirstPaintReport.h"
 #include "Startup.h"
 #include "Unit1.h"
+#include "ViewReport.h"
 #include "platform/application/TApplication.h"
 
 int main(int argc, char **argv)
@@ -12,6 +13,7 @@ int main(int argc, char **argv)
     try {
         StartProgram(application);
         ReportFirstPaintWhenAsked(Form1->DBGrid1);
+        ReportViewWhenAsked(Form1, Form1->ADOTable1);
         return application.Run();
     } catch (const std::exception &failure) {
         ShowFatalError(failure);

@@ -1,6 +1,8 @@
 #include "Unit1.h"
 
 #include "AccessKeys.h"
+#include "ReadOnlyCaption.h"
+#include "ServerChanges.h"
 #include "ServiceMenu.h"
 #include "Startup.h"
 #include "catalogue/CatalogueBinding.h"
@@ -60,7 +62,10 @@ void TForm1::createDataComponents()
                                   &ADOTable1DSDesigner7, &ADOTable1ISBN};
     for (int i = 0; i < 8; ++i)
         *books[i] = fields.books[i];
-    OpenCatalogue(*ADOConnection1, *ADOTable1);
+    auto *changes = new ServerChanges(*ADOConnection1, *ADOTable1, this);
+    OpenCatalogue(*ADOConnection1, *ADOTable1, [changes] { changes->MarkBeforeOpening(); });
+    changes->Start();
+    MarkReadOnlyCaption(*this, *ADOConnection1, *ADOTable1);
     DBGrid1->SetDataSource(DataSource1);
 }
 

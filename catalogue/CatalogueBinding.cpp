@@ -3,6 +3,7 @@
 #include "CatalogueConfig.h"
 #include "CatalogueFile.h"
 #include "CatalogueSchema.h"
+#include "ServerTexts.h"
 #include "platform/data/ConnectionString.h"
 #include "platform/data/TADOConnection.h"
 #include "platform/data/TADOTable.h"
@@ -26,6 +27,7 @@ CatalogueFields SetUpCatalogue(TADOConnection &connection, TADOTable &table, TDa
         "клавишей Esc; перезапустите программу");
     // tomariy.conf is read at each opening, from the directory db.mdb would be found in.
     connection.BeforeOpen = [](TADOConnection &c) { c.Server = ReadCatalogueServer(QDir::currentPath()); };
+    connection.ServerWords = CatalogueServerWords();
 
     table.setObjectName(QStringLiteral("ADOTable1"));
     table.Name = QStringLiteral("ADOTable1");
@@ -56,13 +58,15 @@ CatalogueFields SetUpCatalogue(TADOConnection &connection, TADOTable &table, TDa
 namespace {
 
 // An old catalogue kept by the Access program is refused by the connection; the librarian is
-// told how to bring its records over.
+// told how to bring its records over. A server that cannot be reached is named, with what to do.
 template <class Step>
 void withConversionHint(const TADOConnection &connection, Step step)
 {
     try {
         step();
     } catch (const EDatabaseError &failure) {
+        if (!connection.Server.isEmpty() && !connection.Connected())
+            throw EDatabaseError(ServerUnreachableText(connection.Server, failure.Message()));
         const QString file = ConnectionString::Parse(connection.ConnectionString).DataSource();
         if (!connection.Server.isEmpty() || !IsAccessDatabaseFile(file))
             throw;
@@ -75,8 +79,10 @@ void withConversionHint(const TADOConnection &connection, Step step)
 
 } // namespace
 
-void OpenCatalogue(TADOConnection &connection, TADOTable &table)
+void OpenCatalogue(TADOConnection &connection, TADOTable &table, const std::function<void()> &beforeTable)
 {
     RunGuarded([&] { withConversionHint(connection, [&] { connection.Open(); }); });
+    if (beforeTable)
+        RunGuarded(beforeTable);
     RunGuarded([&] { withConversionHint(connection, [&] { table.Open(); }); });
 }

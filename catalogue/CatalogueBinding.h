@@ -4,6 +4,8 @@
 // fields, and the data source for the grid, set up as the window definition has them and opened
 // in the designed order.
 
+#include <functional>
+
 class TADOConnection;
 class TADOTable;
 class TDataSource;
@@ -24,5 +26,7 @@ CatalogueFields SetUpCatalogue(TADOConnection &connection, TADOTable &table, TDa
 // Opens the connection, then the table. Each failure is shown in the application error box and
 // opening goes on, so a missing file gives two reports (the connection's, then the table's own
 // second try) and the window opens with the table closed. When db.mdb is an old Access file,
-// both reports name the companion tool's command that converts it.
-void OpenCatalogue(TADOConnection &connection, TADOTable &table);
+// both reports name the companion tool's command that converts it. `beforeTable`, when given,
+// runs between the two openings (a failure in it is reported like theirs).
+void OpenCatalogue(TADOConnection &connection, TADOTable &table,
+                   const std::function<void()> &beforeTable = {});

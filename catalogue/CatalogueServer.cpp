@@ -30,6 +30,125 @@ void createRoleIfMissing(PgConnection &c, const QString &role)
         c.ExecuteScript(QStringLiteral("CREATE ROLE %1 LOGIN").arg(c.Identifier(role)));
 }
 
+// A name of the catalogue's schema, written out in full: the trigger function runs with a
+// search path of its own, so no table of a caller's schema can stand in for ours.
+QString qualified(PgConnection &c, const QString &schema, const QString &name)
+{
+    return c.Identifier(schema) + u'.' + c.Identifier(name);
+}
+
+QString currentSchema(PgConnection &c)
+{
+    return c.Execute(QStringLiteral("SELECT current_schema()")).Text(0, 0);
+}
+
+bool hasChanges(PgConnection &c)
+{
+    const QByteArray name = c.Identifier(kChangesTable).toUtf8();
+    return c.Execute(QStringLiteral("SELECT to_regclass($1) IS NOT NULL"), {QByteArrayView(name)})
+        .Text(0, 0)
+        .startsWith(u't');
+}
+
+// The change counter and the triggers that keep it. The triggers run once per statement over
+// its changed rows, so a copy of a whole catalogue costs one insert of their keys. Each takes
+// the counter's lock (an advisory lock numbered by the counter table's oid, which no vacuum
+// waits for) before drawing numbers, so the numbers become visible in the order they were drawn:
+// a program that has seen number N can never later meet a smaller one that committed after it
+// looked. The lock is held only to the end of the storing transaction, one statement for a
+// workstation. A TRUNCATE notes every key before the rows go.
+void createChanges(PgConnection &c)
+{
+    const QString schema = currentSchema(c);
+    const QString changes = qualified(c, schema, kChangesTable);
+    const QString sequence =
+        qualified(c, schema, kChangesTable + QStringLiteral("_") + kChangeColumn + QStringLiteral("_seq"));
+    const QString main = qualified(c, schema, kCatalogueTable);
+    const QString function = qualified(c, schema, QStringLiteral("note_main_changes"));
+    const QString key = c.Identifier(kKeyColumn), change = c.Identifier(kChangeColumn);
+    // Names as text literals, for nextval() and the lock's number.
+    auto literal = [](QString name) { return u'\'' + name.replace(u'\'', QStringLiteral("''")) + u'\''; };
+    const QString sequenceLiteral = literal(sequence);
+    // Each key once, and none that is empty: a Main made by hand may lack a unique, non-null key,
+    // and the table's own check refuses such a store, not the counter.
+    const QString note =
+        QStringLiteral("INSERT INTO %1 (%2, %3) SELECT k, nextval(%4) FROM (SELECT DISTINCT k FROM (%5) "
+                       "AS changed(k) WHERE k IS NOT NULL) AS keys(k) ORDER BY k "
+                       "ON CONFLICT (%2) DO UPDATE SET %3 = EXCLUDED.%3;")
+            .arg(changes, key, change, sequenceLiteral);
+    // New records have keys above every key noted so far (the server numbers them upwards), so
+    // most of a large copy goes in without the conflict check, which would double its cost.
+    const QString noteNew =
+        QStringLiteral("SELECT coalesce(max(%2), 0) INTO highest FROM %1;\n    "
+                       "INSERT INTO %1 (%2, %3) SELECT k, nextval(%4) FROM (SELECT DISTINCT %2 FROM new_rows "
+                       "WHERE %2 > highest) AS keys(k) ORDER BY k;\n    ")
+            .arg(changes, key, change, sequenceLiteral) +
+        note.arg(QStringLiteral("SELECT %1 FROM new_rows WHERE %1 <= highest").arg(key));
+    c.ExecuteScript(
+        QStringLiteral("CREATE SEQUENCE %1; "
+                       "CREATE TABLE %2 (%3 integer PRIMARY KEY, %4 bigint NOT NULL); "
+                       "CREATE INDEX ON %2 (%4); ")
+            .arg(sequence, changes, key, change) +
+        QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER "
+                       "SET search_path = pg_catalog, pg_temp AS $body$\n"
+                       "DECLARE highest integer;\n"
+                       "BEGIN\n"
+                       "  PERFORM pg_advisory_xact_lock(%2::regclass::oid::bigint);\n"
+                       "  IF TG_OP = 'INSERT' THEN\n    %3\n"
+                       "  ELSIF TG_OP = 'UPDATE' THEN\n    %4\n"
+                       "  ELSIF TG_OP = 'DELETE' THEN\n    %5\n"
+                       "  ELSE\n    %6\n"
+                       "  END IF;\n"
+                       "  RETURN NULL;\n"
+                       "END\n$body$; ")
+            .arg(function, literal(changes), noteNew,
+                 note.arg(QStringLiteral("SELECT %1 FROM old_rows UNION SELECT %1 FROM new_rows").arg(key)),
+                 note.arg(QStringLiteral("SELECT %1 FROM old_rows").arg(key)),
+                 note.arg(QStringLiteral("SELECT %1 FROM %2").arg(key, main))) +
+        QStringLiteral("REVOKE ALL ON FUNCTION %1() FROM PUBLIC; "
+                       "CREATE TRIGGER main_inserted AFTER INSERT ON %2 REFERENCING NEW TABLE AS new_rows "
+                       "FOR EACH STATEMENT EXECUTE FUNCTION %1(); "
+                       "CREATE TRIGGER main_updated AFTER UPDATE ON %2 REFERENCING OLD TABLE AS old_rows "
+                       "NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION %1(); "
+                       "CREATE TRIGGER main_deleted AFTER DELETE ON %2 REFERENCING OLD TABLE AS old_rows "
+                       "FOR EACH STATEMENT EXECUTE FUNCTION %1(); "
+                       "CREATE TRIGGER main_truncated BEFORE TRUNCATE ON %2 "
+                       "FOR EACH STATEMENT EXECUTE FUNCTION %1(); "
+                       "REVOKE ALL ON %3 FROM PUBLIC; "
+                       "GRANT SELECT ON %3 TO %4, %5")
+            .arg(function, main, changes, c.Identifier(kLibrarianRole), c.Identifier(kReaderRole)));
+}
+
+// The librarian changes the eight values of a book and nothing else: a key of its own choosing
+// would collide with the server's numbering at every other workstation's next new record.
+void grantLibrarianTheBooks(PgConnection &c)
+{
+    QStringList books;
+    for (int i = 0; i < int(kBookColumns.size()); ++i)
+        books.append(c.Identifier(BookColumnName(i)));
+    const QString table = c.Identifier(kCatalogueTable), librarian = c.Identifier(kLibrarianRole);
+    c.ExecuteScript(QStringLiteral("REVOKE INSERT, UPDATE ON %1 FROM %2; "
+                                   "GRANT SELECT, DELETE ON %1 TO %2; "
+                                   "GRANT INSERT (%3), UPDATE (%3) ON %1 TO %2")
+                        .arg(table, librarian, books.join(u',')));
+}
+
+template <class Work>
+void inTransaction(PgConnection &c, Work work)
+{
+    c.ExecuteScript(QStringLiteral("BEGIN"));
+    try {
+        work();
+        c.ExecuteScript(QStringLiteral("COMMIT"));
+    } catch (...) {
+        try {
+            c.ExecuteScript(QStringLiteral("ROLLBACK"));
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
 } // namespace
 
 bool ServerHasCatalogue(PgConnection &connection)
@@ -47,44 +166,50 @@ void CreateServerCatalogue(PgConnection &c)
                             .arg(c.DatabaseName(), kCatalogueTable));
     const QString table = c.Identifier(kCatalogueTable);
     const QString librarian = c.Identifier(kLibrarianRole), reader = c.Identifier(kReaderRole);
-    c.ExecuteScript(QStringLiteral("BEGIN"));
-    try {
+    inTransaction(c, [&] {
         c.ExecuteScript(tableDdl(c));
         createRoleIfMissing(c, kLibrarianRole);
         createRoleIfMissing(c, kReaderRole);
         c.ExecuteScript(QStringLiteral("REVOKE ALL ON %1 FROM PUBLIC; "
-                                       "GRANT SELECT, INSERT, UPDATE, DELETE ON %1 TO %2; "
-                                       "GRANT USAGE ON SEQUENCE %3 TO %2; "
-                                       "GRANT SELECT ON %1 TO %4; "
-                                       "GRANT USAGE ON SCHEMA public TO %2, %4")
-                            .arg(table, librarian,
-                                 c.Identifier(kCatalogueTable + u'_' + kKeyColumn + QStringLiteral("_seq")),
-                                 reader));
+                                       "GRANT SELECT ON %1 TO %2; "
+                                       "GRANT USAGE ON SCHEMA public TO %3, %2")
+                            .arg(table, reader, librarian));
+        grantLibrarianTheBooks(c);
+        createChanges(c);
         CreateServerDetails(c);
-        c.ExecuteScript(QStringLiteral("COMMIT"));
-    } catch (...) {
-        try {
-            c.ExecuteScript(QStringLiteral("ROLLBACK"));
-        } catch (...) {
+    });
+}
+
+ServerUpgrade UpgradeServerCatalogue(PgConnection &c)
+{
+    if (!ServerHasCatalogue(c))
+        throw Exception(QStringLiteral("the database %1 has no table %2: run server-init first")
+                            .arg(c.DatabaseName(), kCatalogueTable));
+    ServerUpgrade done;
+    inTransaction(c, [&] {
+        createRoleIfMissing(c, kLibrarianRole);
+        createRoleIfMissing(c, kReaderRole);
+        const QByteArray table = c.Identifier(kCatalogueTable).toUtf8();
+        const QByteArray librarian = kLibrarianRole.toUtf8();
+        done.grantsNarrowed =
+            c.Execute(QStringLiteral("SELECT has_table_privilege($1::name, $2::text, 'INSERT') "
+                                     "OR has_table_privilege($1::name, $2::text, 'UPDATE')"),
+                      {QByteArrayView(librarian), QByteArrayView(table)})
+                .Text(0, 0)
+                .startsWith(u't');
+        grantLibrarianTheBooks(c);
+        if (!hasChanges(c)) {
+            createChanges(c);
+            done.changesAdded = true;
         }
-        throw;
-    }
+    });
+    return done;
 }
 
 bool AddServerDetails(PgConnection &c)
 {
     if (!ServerHasCatalogue(c) || ServerHasDetails(c))
         return false;
-    c.ExecuteScript(QStringLiteral("BEGIN"));
-    try {
-        CreateServerDetails(c);
-        c.ExecuteScript(QStringLiteral("COMMIT"));
-    } catch (...) {
-        try {
-            c.ExecuteScript(QStringLiteral("ROLLBACK"));
-        } catch (...) {
-        }
-        throw;
-    }
+    inTransaction(c, [&] { CreateServerDetails(c); });
     return true;
 }

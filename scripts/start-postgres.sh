@@ -5,6 +5,10 @@
 #
 #   scripts/start-postgres.sh start          makes and starts a server; prints shell assignments
 #                                            (TOMARIY_TEST_PG_DIR, _HOST, _PORT, PGPASSFILE) to eval
+#   scripts/start-postgres.sh standby DIR    makes and starts a streaming hot standby of the server
+#                                            of DIR in a folder of its own; prints its
+#                                            TOMARIY_TEST_PG_STANDBY_DIR and _PORT to eval, and adds
+#                                            its lines to DIR/pgpass (the roles are replicated)
 #   scripts/start-postgres.sh restart DIR    starts the stopped server of DIR again, on its port
 #   scripts/start-postgres.sh stop DIR       stops the server of DIR (DIR is kept)
 #   scripts/start-postgres.sh crash DIR      stops it as a crash would (no shutdown checkpoint)
@@ -70,6 +74,7 @@ start)
     rm -f "$pwfile"
     cat > "$dir/hba" <<HBA
 local all postgres peer map=setup
+local replication postgres peer map=setup
 local all all scram-sha-256
 host all all 127.0.0.1/32 scram-sha-256
 HBA
@@ -99,6 +104,30 @@ SQL
     echo "TOMARIY_TEST_PG_PORT=$port; export TOMARIY_TEST_PG_PORT"
     echo "PGPASSFILE=$dir/pgpass; export PGPASSFILE"
     ;;
+standby)
+    primary=$2
+    primary_port=$(cat "$primary/port")
+    dir=$(mktemp -d /tmp/tpg.XXXXXX)
+    chmod 755 "$dir"
+    [ "$owner" = "$caller" ] || chown "$owner" "$dir"
+    # A copy of the primary taken over the replication protocol; -R writes the settings that
+    # make the copy follow the primary as a standby.
+    (cd "$dir" && as_owner "$bindir/pg_basebackup" -h "$primary" -p "$primary_port" -U postgres \
+        -D "$dir/data" -R -X stream >/dev/null)
+    start_server "$dir"
+    port=$(cat "$dir/port")
+    # The standby takes the primary's settings, socket folder included: each keeps its own.
+    librarian=$(sed -n "s/^127.0.0.1:$primary_port:\*:librarian://p" "$primary/pgpass")
+    reader=$(sed -n "s/^127.0.0.1:$primary_port:\*:reader://p" "$primary/pgpass")
+    {
+        echo "127.0.0.1:$port:*:librarian:$librarian"
+        echo "127.0.0.1:$port:*:reader:$reader"
+        echo "$dir:$port:*:librarian:$librarian"
+        echo "$dir:$port:*:reader:$reader"
+    } >> "$primary/pgpass"
+    echo "TOMARIY_TEST_PG_STANDBY_DIR=$dir; export TOMARIY_TEST_PG_STANDBY_DIR"
+    echo "TOMARIY_TEST_PG_STANDBY_PORT=$port; export TOMARIY_TEST_PG_STANDBY_PORT"
+    ;;
 restart)
     start_server "$2" "$(cat "$2/port")"
     ;;
@@ -114,7 +143,7 @@ remove)
     rm -rf "$2"
     ;;
 *)
-    echo "usage: $0 start | restart DIR | stop DIR | crash DIR | remove DIR" >&2
+    echo "usage: $0 start | standby DIR | restart DIR | stop DIR | crash DIR | remove DIR" >&2
     exit 2
     ;;
 esac

@@ -123,9 +123,11 @@ void appendCopyValue(QByteArray &line, const std::optional<QByteArrayView> &valu
     }
 }
 
-QString columnList(PgConnection &c)
+QString columnList(PgConnection &c, bool withKeys)
 {
-    QStringList names{c.Identifier(kKeyColumn)};
+    QStringList names;
+    if (withKeys)
+        names.append(c.Identifier(kKeyColumn));
     for (int i = 0; i < int(kBookColumns.size()); ++i)
         names.append(c.Identifier(BookColumnName(i)));
     return names.join(u',');
@@ -139,15 +141,18 @@ QString columnList(PgConnection &c)
     c.RaiseConnectionError();
 }
 
-// The rows of `select` (key first) as COPY data; returns how many were sent.
-qint64 sendRows(SqliteStatement &select, PgConnection &c, qint64 total, const Progress &progress)
+// The rows of `select` (key first) as COPY data, with or without their keys; returns how many
+// were sent.
+qint64 sendRows(SqliteStatement &select, PgConnection &c, bool withKeys, qint64 total,
+                const Progress &progress)
 {
     qint64 copied = 0;
     QByteArray line;
     while (select.Step()) {
         line.clear();
-        for (int col = 0; col <= int(kBookColumns.size()); ++col) {
-            if (col > 0)
+        const int first = withKeys ? 0 : 1;
+        for (int col = first; col <= int(kBookColumns.size()); ++col) {
+            if (col > first)
                 line += '\t';
             appendCopyValue(line, select.Text(col));
         }
@@ -160,8 +165,9 @@ qint64 sendRows(SqliteStatement &select, PgConnection &c, qint64 total, const Pr
     return copied;
 }
 
-// Sends every record of the backup, with its key, in the file's order of entry.
-qint64 copyRecordsIn(const QString &backupPath, PgConnection &c, const Progress &progress)
+// Sends every record of the backup in the file's order of entry, with its key or, where the
+// role may not set keys, numbered by the server in that order.
+qint64 copyRecordsIn(const QString &backupPath, PgConnection &c, bool withKeys, const Progress &progress)
 {
     ReadOnlyCatalogue file(backupPath);
     SqliteStatement count(file.Handle(),
@@ -177,14 +183,14 @@ qint64 copyRecordsIn(const QString &backupPath, PgConnection &c, const Progress 
     if (PQtransactionStatus(c.Handle()) != PQTRANS_INTRANS)
         c.RaiseConnectionError();
     pg_result *started = PQexec(c.Handle(), QStringLiteral("COPY %1 (%2) FROM STDIN")
-                                                .arg(c.Identifier(kCatalogueTable), columnList(c))
+                                                .arg(c.Identifier(kCatalogueTable), columnList(c, withKeys))
                                                 .toUtf8()
                                                 .constData());
     c.Check(started, {PGRES_COPY_IN});
     PQclear(started);
     qint64 copied = 0;
     try {
-        copied = sendRows(select, c, total, progress);
+        copied = sendRows(select, c, withKeys, total, progress);
     } catch (...) {
         PQputCopyEnd(c.Handle(), "copy abandoned");
         throw;
@@ -232,6 +238,16 @@ void moveNumberingPast(PgConnection &c)
         inTransaction(c,
                       QStringLiteral("SELECT max(nextval($1::regclass)) FROM generate_series(1, $2::bigint)"),
                       {name, QByteArray::number(gap)});
+}
+
+// The librarian role changes a book's values but never sets its key (the server numbers the
+// records); the catalogue's owner may.
+bool maySetKeys(PgConnection &c)
+{
+    const QByteArray table = c.Identifier(kCatalogueTable).toUtf8(), key = kKeyColumn.toUtf8();
+    return inTransaction(c, QStringLiteral("SELECT has_column_privilege($1::text, $2::text, 'INSERT')"),
+                         {table, key})
+               .Text(0, 0) == QLatin1String("t");
 }
 
 } // namespace
@@ -283,8 +299,12 @@ RestoreResult RestoreServerCatalogue(const QString &backupPath, const QString &s
         result.keptCurrent = writeServerCopy(c, folder, namingOf(access.database),
                                              QStringLiteral("-before-restore"), failure, {});
         inTransaction(c, QStringLiteral("DELETE FROM %1").arg(c.Identifier(kCatalogueTable)));
-        result.records = copyRecordsIn(backupPath, c, progress);
-        moveNumberingPast(c);
+        const bool keepKeys = maySetKeys(c);
+        result.records = copyRecordsIn(backupPath, c, keepKeys, progress);
+        if (keepKeys)
+            moveNumberingPast(c);
+        if (!keepKeys)
+            result.warnings.append(Tr(Msg::RestoreRenumbered).arg(access.user));
         commit(c);
     } catch (const EDatabaseError &refused) {
         rollBack(c);

@@ -288,6 +288,11 @@ const MessageText kTexts[] = {
      "      Makes the table Main and the roles librarian (reads and changes records) and reader\n"
      "      (only reads them); refuses a database that already has Main. Run it as the\n"
      "      server's administrator.\n"
+     "  server-upgrade SERVER\n"
+     "      Brings a catalogue made by an earlier server-init up to date: adds the change\n"
+     "      counter through which the programs see each other's changes within seconds, and\n"
+     "      lets librarian change the books' values only, never their keys. Run it once, as the\n"
+     "      server's administrator, with the programs closed or open; running it again is safe.\n"
      "  copy FROM TO\n"
      "      Copies every record from a catalogue file to a server's empty catalogue, or from a\n"
      "      server to a new catalogue file, all or nothing.\n"
@@ -303,6 +308,11 @@ const MessageText kTexts[] = {
      "  server-init СЕРВЕР\n"
      "      Создаёт таблицу Main и роли librarian (читает и изменяет записи) и reader (только\n"
      "      читает); отказывает, если таблица Main уже есть. Запускается администратором сервера.\n"
+     "  server-upgrade СЕРВЕР\n"
+     "      Обновляет каталог, созданный прежней server-init: добавляет счётчик изменений, по\n"
+     "      которому программы за секунды видят изменения друг друга, и оставляет librarian\n"
+     "      право менять только данные книг, но не их ключи. Запускается один раз\n"
+     "      администратором сервера, программы можно не закрывать; повторный запуск безопасен.\n"
      "  copy ОТКУДА КУДА\n"
      "      Копирует все записи из файла каталога в пустой каталог на сервере или с сервера в\n"
      "      новый файл каталога, целиком или никак.\n"
@@ -313,6 +323,16 @@ const MessageText kTexts[] = {
      "в базе данных %1 нет таблицы Main: сначала выполните server-init"},
     {Msg::ServerNotEmpty, "the catalogue in the database %1 already holds records; nothing was copied",
      "в каталоге базы данных %1 уже есть записи; ничего не скопировано"},
+    {Msg::ServerUpToDate, "The catalogue in the database %1 is up to date; nothing was changed",
+     "Каталог в базе данных %1 уже обновлён; ничего не изменено"},
+    {Msg::ServerChangesAdded,
+     "Added the change counter to the database %1: programs started from now on see each other's "
+     "changes within seconds",
+     "В базу данных %1 добавлен счётчик изменений: программы, запущенные с этого момента, видят "
+     "изменения друг друга в течение секунд"},
+    {Msg::ServerGrantsNarrowed,
+     "The role librarian in the database %1 now changes the books' values only, not their keys",
+     "Роль librarian в базе данных %1 теперь меняет только данные книг, но не их ключи"},
     {Msg::ServerInitDone, "Made the table Main and the roles librarian and reader in the database %1",
      "В базе данных %1 созданы таблица Main и роли librarian и reader"},
     {Msg::CopiedRecords, "Copied %1 records to %2", "Скопировано записей в %2: %1"},
@@ -381,8 +401,7 @@ const MessageText kTexts[] = {
     {Msg::FetchTimedOut, "the server did not answer in time", "сервер не ответил вовремя"},
     {Msg::FetchConnectionLost, "the server closed the connection", "сервер разорвал соединение"},
     {Msg::FetchCancelled, "asking was stopped", "запрос прерван"},
-    {Msg::FetchDeadline, "no whole answer within %1 s",
-     "нет полного ответа за %1 с"},
+    {Msg::FetchDeadline, "no whole answer within %1 s", "нет полного ответа за %1 с"},
     {Msg::FetchServerFailures, "%1 failed %2 time(s), the last: %3", "%1: сбоев: %2, последний: %3"},
     {Msg::MarcNothingToStore, "the record holds none of the catalogue's fields",
      "в записи нет ни одного из полей каталога"},
@@ -504,6 +523,11 @@ const MessageText kTexts[] = {
      "from its next start.",
      "Раздел [service] записан в %1: ответили серверов — %2 из %3. Программа в этой папке покажет меню "
      "«Сервис» при следующем запуске."},
+    {Msg::RestoreRenumbered,
+     "the role %1 may not set the records' keys, so the server numbered the restored records anew, "
+     "in the backup's order; restart the program at every workstation before anyone stores again",
+     "роли %1 нельзя задавать ключи записей, поэтому сервер пронумеровал восстановленные записи заново, "
+     "в порядке копии; перезапустите программу на всех рабочих местах, прежде чем сохранять записи"},
 };
 
 Language currentLanguage = Language::English;

@@ -166,6 +166,11 @@ enum class Msg {
     ServiceAnswers,
     ServiceNoAnswer,
     ServiceWritten,
+    ServerUpToDate,
+    ServerChangesAdded,
+    ServerGrantsNarrowed,
+    // A restore by a role that may not set keys.
+    RestoreRenumbered,
     Count
 };
 

@@ -255,6 +255,7 @@ std::unique_ptr<PgConnection> PgConnection::Sibling() const
 
 void PgConnection::RaiseConnectionError() const
 {
+    lastFailureState_ = QStringLiteral("08006");
     if (givenUp_)
         throw EDatabaseError(silentServerText(limits_.statementTimeoutMs + limits_.deadlineMarginMs));
     throw EDatabaseError(PgFailureText(nullptr, conn_));
@@ -265,6 +266,8 @@ void PgConnection::Check(pg_result *result, std::initializer_list<int> accepted)
     if (accepts(accepted, PQresultStatus(result)))
         return;
     const QString text = PgFailureText(result, conn_);
+    const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    lastFailureState_ = state ? QString::fromLatin1(state) : QStringLiteral("08006");
     PQclear(result);
     throw EDatabaseError(text);
 }
@@ -357,8 +360,11 @@ PgResult PgConnection::finishStatement(std::initializer_list<int> accepted, std:
         PgResult result(next);
         const int status = PQresultStatus(next);
         const bool fine = accepts(accepted, status);
-        if (!fine && failure.isEmpty())
+        if (!fine && failure.isEmpty()) {
             failure = PgFailureText(next, conn_);
+            const char *state = PQresultErrorField(next, PG_DIAG_SQLSTATE);
+            lastFailureState_ = state ? QString::fromLatin1(state) : QStringLiteral("08006");
+        }
         if (isCopy(status)) {
             // A copy now runs: its data, not further results, comes next.
             if (!failure.isEmpty())
@@ -430,6 +436,7 @@ void PgConnection::EnsureConnected()
 PgResult PgConnection::Execute(const QString &sql,
                                const std::vector<std::optional<QByteArrayView>> &parameters)
 {
+    lastFailureState_.clear();
     EnsureConnected();
     return run(sql, parameters);
 }
@@ -519,4 +526,38 @@ void PgTransaction::Commit()
     connection_.run(QStringLiteral("COMMIT"), {});
     open_ = false;
     connection_.inTransaction_ = false;
+}
+
+pg_conn *PgConnection::StartConnecting(const QString &connectionString, PgSessionLimits limits)
+{
+    if (const QString fault = ConnectionStringFault(connectionString); !fault.isEmpty())
+        throw EDatabaseError(fault);
+    const ParsedOptions parsed(connectionString);
+    std::vector<QByteArray> keys = {"dbname"}, values = {connectionString.toUtf8()};
+    for (const auto &[key, value] : ourDefaults(limits)) {
+        if (parsed.Gives(key.constData()) || (key == "sslmode" && parsed.Gives("service")))
+            continue;
+        keys.push_back(key);
+        values.push_back(value);
+    }
+    keys.push_back("client_encoding");
+    values.push_back("UTF8");
+    std::vector<const char *> keyPointers, valuePointers;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        keyPointers.push_back(keys[i].constData());
+        valuePointers.push_back(values[i].constData());
+    }
+    keyPointers.push_back(nullptr);
+    valuePointers.push_back(nullptr);
+    pg_conn *conn = PQconnectStartParams(keyPointers.data(), valuePointers.data(), 1);
+    if (!conn)
+        throw EDatabaseError(QStringLiteral("out of memory"));
+    PQsetNoticeProcessor(
+        conn, [](void *, const char *) {}, nullptr);
+    return conn;
+}
+
+bool PgConnection::Lost() const
+{
+    return PQstatus(conn_) != CONNECTION_OK;
 }

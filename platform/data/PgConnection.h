@@ -98,8 +98,19 @@ public:
     // Throws the failure of `result` unless it is one of the `accepted` statuses.
     void Check(pg_result *result, std::initializer_list<int> accepted) const;
 
+    // Starts a connection without waiting for it, with the settings the constructor adds; the
+    // caller drives it with PQconnectPoll and ends it with PQfinish. No session limits are set
+    // on it: its user keeps its own deadlines. Throws EDatabaseError for an unfit string.
+    static pg_conn *StartConnecting(const QString &connectionString, PgSessionLimits limits);
+
     QString UserName() const;
     QString DatabaseName() const;
+
+    // The SQLSTATE of the last statement's failure ("08006" for a connection that was lost or
+    // could not be made again), empty after a success.
+    QString LastFailureState() const { return lastFailureState_; }
+    // Whether the connection is known to be broken.
+    bool Lost() const;
 
 private:
     friend class PgTransaction;
@@ -139,6 +150,7 @@ private:
     Settings defaults_;
     bool inTransaction_ = false;
     bool givenUp_ = false;
+    mutable QString lastFailureState_;
 };
 
 // A transaction on one connection: begun on construction, rolled back unless committed. A

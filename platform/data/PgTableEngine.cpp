@@ -117,33 +117,28 @@ void PgTableEngine::requireUniqueKey()
             kKeyNotUnique.arg(definition_.table, definition_.columns[definition_.keyColumn], table(), key()));
 }
 
-// The statement runs in a transaction of its own that is committed only when it touched the
-// one record: none is the conflict, more than one (a key that is not unique) is undone.
-void PgTableEngine::changeOneRecord(std::int64_t rowId, const QString &sql,
-                                    const RecordValueViews &parameters)
-{
-    PgConnection &connection = server();
-    PgTransaction transaction(connection);
-    const int changed = connection.Execute(sql, parameters).AffectedRows();
-    if (changed == 0)
-        throw EDatabaseError(StoreConflictText());
-    if (changed > 1)
-        throw EDatabaseError(
-            kSeveralRecordsChanged.arg(rowId).arg(definition_.columns[definition_.keyColumn]));
-    transaction.Commit();
-}
-
 // A role without the right to change every part of a record, or a server that takes no writes
-// (a standby), opens the table read-only.
+// (a standby), opens the table read-only. The rights may be granted column by column: a key the
+// server numbers needs none, the other columns need both inserting and updating.
 bool PgTableEngine::mayChange()
 {
     const QByteArray name = table().toUtf8();
+    RecordValueViews parameters{QByteArrayView(name)};
+    std::vector<QByteArray> names;
+    for (int c = 0; c < definition_.columns.size(); ++c)
+        if (c != definition_.keyColumn)
+            names.push_back(definition_.columns[c].toUtf8());
+    QStringList columnChecks;
+    for (const QByteArray &column : names) {
+        parameters.push_back(QByteArrayView(column));
+        columnChecks.append(QStringLiteral("has_column_privilege($1::text, $%1::text, 'INSERT') AND "
+                                           "has_column_privilege($1::text, $%1::text, 'UPDATE')")
+                                .arg(parameters.size()));
+    }
+    columnChecks.append(QStringLiteral("has_table_privilege($1::text, 'DELETE')"));
+    columnChecks.append(QStringLiteral("current_setting('transaction_read_only') = 'off'"));
     const PgResult result = server().Execute(
-        QStringLiteral(
-            "SELECT has_table_privilege($1::text, 'INSERT') AND has_table_privilege($1::text, 'UPDATE') "
-            "AND has_table_privilege($1::text, 'DELETE') AND current_setting('transaction_read_only') = "
-            "'off'"),
-        {QByteArrayView(name)});
+        QStringLiteral("SELECT %1").arg(columnChecks.join(QStringLiteral(" AND "))), parameters);
     return result.Text(0, 0) == u"t";
 }
 
@@ -152,6 +147,49 @@ void PgTableEngine::ReadSnapshot(RecordStore &store, int maxRecords)
     PgSnapshotReader(server(), definition_.table, definition_.columns, definition_.keyColumn)
         .Read(store, maxRecords);
     readOnly_ = !mayChange();
+}
+
+// Runs one store, putting our words on the refusals whose server text does not tell the
+// librarian what became of the record: a lock held too long, a server that went away.
+template <class Store>
+auto PgTableEngine::storing(bool deleting, Store store)
+{
+    try {
+        return store();
+    } catch (const EDatabaseError &failure) {
+        const PgConnection *c = connection_.ServerConnection();
+        const QString state = c ? c->LastFailureState() : QString();
+        const ServerStoreWords &words = connection_.ServerWords;
+        QString ours;
+        if (state == u"55P03")
+            ours = deleting ? words.deleteLockTimeout : words.lockTimeout;
+        else if (!c || c->Lost() || state.startsWith(u"08") || state.startsWith(u"57P"))
+            ours = deleting ? words.deleteServerGone : words.storeServerGone;
+        if (ours.isEmpty())
+            throw;
+        throw EDatabaseError(ours.arg(failure.Message()));
+    }
+}
+
+// The statement runs in a transaction of its own that is committed only when it touched the
+// one record: none is the conflict, more than one (a key that is not unique) is undone.
+void PgTableEngine::changeOneRecord(bool deleting, std::int64_t rowId, const QString &sql,
+                                    const RecordValueViews &parameters)
+{
+    PgConnection &connection = server();
+    const int changed = storing(deleting, [&] {
+        PgTransaction transaction(connection);
+        const int rows = connection.Execute(sql, parameters).AffectedRows();
+        if (rows == 1)
+            transaction.Commit();
+        return rows;
+    });
+    const ServerStoreWords &words = connection_.ServerWords;
+    if (changed == 0)
+        throw EDatabaseError(deleting ? words.deleteConflict : words.storeConflict);
+    if (changed > 1)
+        throw EDatabaseError(
+            kSeveralRecordsChanged.arg(rowId).arg(definition_.columns[definition_.keyColumn]));
 }
 
 void PgTableEngine::Update(std::int64_t rowId, const std::vector<int> &columns,
@@ -170,7 +208,7 @@ void PgTableEngine::Update(std::int64_t rowId, const std::vector<int> &columns,
                           .arg(columns.size() + 2 + i));
         parameters.push_back(oldValues[i]);
     }
-    changeOneRecord(rowId,
+    changeOneRecord(false, rowId,
                     QStringLiteral("UPDATE %1 SET %2 WHERE %3=$%4 AND %5")
                         .arg(table(), assignments.join(u','), key())
                         .arg(columns.size() + 1)
@@ -192,7 +230,7 @@ StoredRecord PgTableEngine::Insert(const std::vector<int> &columns, const Record
             ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2").arg(table(), all.join(u','))
             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
                   .arg(table(), names.join(u','), marks.join(u','), all.join(u','));
-    const PgResult result = server().Execute(sql, values);
+    const PgResult result = storing(false, [&] { return server().Execute(sql, values); });
 
     StoredRecord stored;
     for (int c = 0; c < result.Columns(); ++c) {
@@ -212,7 +250,7 @@ void PgTableEngine::Delete(std::int64_t rowId, const RecordValueViews &values)
         checks.append(QStringLiteral("%1 IS NOT DISTINCT FROM $%2").arg(column(c)).arg(c + 2));
         parameters.push_back(values[size_t(c)]);
     }
-    changeOneRecord(rowId,
+    changeOneRecord(true, rowId,
                     QStringLiteral("DELETE FROM %1 WHERE %2=$1 AND %3")
                         .arg(table(), key(), checks.join(QStringLiteral(" AND "))),
                     parameters);

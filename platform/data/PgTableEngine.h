@@ -30,8 +30,11 @@ private:
     QString key() const;
     bool mayChange();
     void requireUniqueKey();
-    void changeOneRecord(std::int64_t rowId, const QString &sql, const RecordValueViews &parameters);
+    void changeOneRecord(bool deleting, std::int64_t rowId, const QString &sql,
+                         const RecordValueViews &parameters);
     PgConnection &server() const;
+    template <class Store>
+    auto storing(bool deleting, Store store);
 
     const TADOConnection &connection_;
     TableDefinition definition_;

@@ -14,6 +14,17 @@
 struct sqlite3;
 class PgConnection;
 
+// Our words for a server's refusals of a store, where the server's own text does not say what
+// became of the record: %1 is the server's text. An empty text passes the server's on as it is.
+struct ServerStoreWords {
+    QString storeConflict = StoreConflictText();  // the record changed or went since it was read
+    QString deleteConflict = StoreConflictText(); // the same, for a delete
+    QString lockTimeout;                          // another program held the record past the lock timeout
+    QString deleteLockTimeout;                    // the same, for a delete
+    QString storeServerGone;                      // the server could not be reached for a store
+    QString deleteServerGone;                     // the same, for a delete
+};
+
 enum TConnectMode {
     cmUnknown,
     cmRead,
@@ -48,6 +59,7 @@ public:
     QString FileReplacedText = QStringLiteral(
         "The database file was replaced by another file since it was opened; the change was not "
         "stored. Restart the program");
+    ServerStoreWords ServerWords;
     // Runs before every opening and may set the settings above; what it throws is the
     // opening's failure.
     std::function<void(TADOConnection &)> BeforeOpen;

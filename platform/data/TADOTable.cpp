@@ -8,6 +8,7 @@
 #include "platform/failure/Exception.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -172,6 +173,9 @@ void TADOTable::openTable()
                    ? SnapshotOrder::DeliveryOrder(store_)
                    : SnapshotOrder::SortedBy(store_, FieldByName(indexFieldNames_)->Index());
     moved_.clear();
+    keyIndex_.clear();
+    keyIndexed_ = 0;
+    heldBack_.clear();
     view_ = filtered_ ? filteredView(parseFilter(filter_)) : ordered_;
     state_ = dsBrowse;
     modified_ = false;
@@ -408,6 +412,9 @@ void TADOTable::storeEdit()
     if (changed.empty())
         return;
     engine_->Update(store_.RowId(slot), changed, views(newValues), oldValues);
+    // What another program changed in the record meanwhile comes back with this store's own
+    // change, whole: the held-back news of it is older.
+    std::erase_if(heldBack_, [&](const RecordChange &c) { return c.rowId == store_.RowId(slot); });
 
     RecordValues record;
     for (int f = 0; f < FieldCount(); ++f)
@@ -654,4 +661,132 @@ void TADOTable::SetFiltered(bool filtered)
     std::vector<int> view = filtered ? filteredView(filter) : ordered_;
     filtered_ = filtered;
     resetView(ordered_, std::move(view), -1, false);
+}
+
+// ---- changes stored by other programs ------------------------------------------------------
+
+void TADOTable::ApplyChanges(const std::vector<RecordChange> &changes)
+{
+    if (!Active())
+        return;
+    // The latest news of each record counts; what was held back comes first, being older.
+    std::vector<RecordChange> pending = std::move(heldBack_);
+    heldBack_.clear();
+    pending.insert(pending.end(), changes.begin(), changes.end());
+    std::unordered_map<std::int64_t, size_t> latest;
+    for (size_t i = 0; i < pending.size(); ++i)
+        latest[pending[i].rowId] = i;
+
+    const int editedSlot = state_ == dsEdit ? view_[size_t(current_)] : -1;
+    for (size_t i = 0; i < pending.size(); ++i) {
+        if (latest[pending[i].rowId] != i)
+            continue;
+        if (editedSlot >= 0 && slotOfRowId(pending[i].rowId) == editedSlot)
+            heldBack_.push_back(std::move(pending[i]));
+        else
+            takeChange(pending[i]);
+    }
+}
+
+void TADOTable::takeChange(const RecordChange &change)
+{
+    const int slot = slotOfRowId(change.rowId);
+    if (slot >= 0 && store_.IsDeleted(slot))
+        return; // deleted here or before: a key is never given again
+    if (!change.values) {
+        if (slot >= 0)
+            dropChangedRecord(slot);
+    } else if (slot < 0) {
+        addChangedRecord(change);
+    } else {
+        replaceChangedRecord(slot, *change.values);
+    }
+}
+
+// The slot holding `rowId`, -1 when none does. Records read in key order need no sorting; those
+// appended since (stored here or by others) join the index as they are first looked for.
+int TADOTable::slotOfRowId(std::int64_t rowId)
+{
+    auto byRowId = [this](int a, int b) { return store_.RowId(a) < store_.RowId(b); };
+    if (keyIndexed_ == 0 && keyIndex_.empty()) {
+        keyIndex_.resize(size_t(store_.SlotCount()));
+        for (int slot = 0; slot < store_.SlotCount(); ++slot)
+            keyIndex_[size_t(slot)] = slot;
+        if (!std::is_sorted(keyIndex_.begin(), keyIndex_.end(), byRowId))
+            std::sort(keyIndex_.begin(), keyIndex_.end(), byRowId);
+        keyIndexed_ = store_.SlotCount();
+    }
+    for (; keyIndexed_ < store_.SlotCount(); ++keyIndexed_)
+        keyIndex_.insert(std::upper_bound(keyIndex_.begin(), keyIndex_.end(), keyIndexed_, byRowId),
+                         keyIndexed_);
+    const auto at = std::lower_bound(keyIndex_.begin(), keyIndex_.end(), rowId,
+                                     [this](int slot, std::int64_t id) { return store_.RowId(slot) < id; });
+    return at != keyIndex_.end() && store_.RowId(*at) == rowId ? *at : -1;
+}
+
+// The row of the view's record `viewIndex` among the rows shown, a new record being typed
+// included.
+int TADOTable::displayRow(int viewIndex) const
+{
+    return state_ == dsInsert && viewIndex >= insertRow_ ? viewIndex + 1 : viewIndex;
+}
+
+void TADOTable::addChangedRecord(const RecordChange &change)
+{
+    const int slot = store_.Append(change.rowId, views(*change.values));
+    ordered_.push_back(slot);
+    moved_.push_back(slot);
+    if (filtered_ && SnapshotFilter::Passing(store_, {slot}, parseFilter(filter_)).empty())
+        return;
+    view_.push_back(slot);
+    const int row = displayRow(int(view_.size()) - 1);
+    emit RowInserted(row);
+    if (current_ < 0)
+        setCurrent(row);
+}
+
+void TADOTable::replaceChangedRecord(int slot, const RecordValues &values)
+{
+    bool same = true, orderChanged = false;
+    const int order = orderField();
+    for (int f = 0; f < FieldCount(); ++f) {
+        const auto now = store_.Value(slot, f);
+        const auto news = view(values[size_t(f)]);
+        if (now != news) {
+            same = false;
+            orderChanged = orderChanged || f == order;
+        }
+    }
+    if (same)
+        return;
+    store_.Replace(slot, views(values));
+    if (orderChanged)
+        moved_.push_back(slot);
+    const int index = viewIndexOf(slot, -1);
+    if (index >= 0)
+        emit RowChanged(displayRow(index));
+}
+
+void TADOTable::dropChangedRecord(int slot)
+{
+    store_.MarkDeleted(slot);
+    removeFromOrder(slot);
+    const int index = viewIndexOf(slot, -1);
+    if (index < 0)
+        return;
+    const int row = displayRow(index);
+    view_.erase(view_.begin() + index);
+    if (state_ == dsInsert && index < insertRow_)
+        --insertRow_;
+    if (row != current_) {
+        // The current record stays current; the grid's cursor follows it as the row goes.
+        if (current_ > row)
+            --current_;
+        emit RowRemoved(row);
+        return;
+    }
+    current_ = -1;
+    emit RowRemoved(row);
+    eof_ = false;
+    setCurrent(row < RowCount() ? row : RowCount() - 1);
 }

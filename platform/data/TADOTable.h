@@ -10,6 +10,7 @@
 
 #include "Fields.h"
 #include "FilterExpression.h"
+#include "RecordChange.h"
 #include "RecordStore.h"
 
 #include <QObject>
@@ -94,6 +95,15 @@ public:
     bool FieldIsNull(int field) const;
     void SetFieldText(int field, const QString &text);
 
+    // Brings the snapshot up to date with what other programs stored, by the rules for records
+    // that change: a changed record keeps its place and shows its new values, a new one joins
+    // the end of the view (when it passes the filter), a deleted one leaves it, the next record
+    // becoming current if it was. Records changed or added are noted, as stored ones are, and
+    // go to their places in the order at the next change of the filter. The record being edited
+    // is never touched: its change is held back until the edit ends, and its conflict is found
+    // at its store. A change that repeats what the snapshot holds does nothing.
+    void ApplyChanges(const std::vector<RecordChange> &changes);
+
 signals:
     void ViewAboutToReset();
     void ViewReset(); // open, close, order or filter changed
@@ -128,6 +138,13 @@ private:
     int orderField() const;
     void placeMovedRecords();
 
+    int slotOfRowId(std::int64_t rowId);
+    int displayRow(int viewIndex) const;
+    void takeChange(const RecordChange &change);
+    void addChangedRecord(const RecordChange &change);
+    void replaceChangedRecord(int slot, const RecordValues &values);
+    void dropChangedRecord(int slot);
+
     std::vector<std::unique_ptr<TField>> fields_;
     QStringList columnNames_;
     std::unique_ptr<TableEngine> engine_;
@@ -137,7 +154,12 @@ private:
     // Records stored since the order was last made: a new record stays where it was typed and
     // an edited one where it was, until the order or the filter next changes.
     std::vector<int> moved_;
-    std::vector<int> sizeLimits_; // per field, the most characters a value may hold; 0: none
+    // Slots by ascending rowid, for finding the record of a change; covers the first
+    // keyIndexed_ slots and is built at the first change.
+    std::vector<int> keyIndex_;
+    int keyIndexed_ = 0;
+    std::vector<RecordChange> heldBack_; // changes to the record being edited
+    std::vector<int> sizeLimits_;        // per field, the most characters a value may hold; 0: none
 
     TDataSetState state_ = dsInactive;
     int current_ = -1;

@@ -452,7 +452,10 @@ void CatalogueTableTest::anotherProgramsChangeIsNotOverwritten()
     files.Execute(otherProgram);
     const std::vector<BookRow> before = files.Rows();
     const QString refusal = FailureOf([&] { deleting ? c.table.Delete() : c.table.Post(); });
-    QVERIFY2(refusal.contains("changed or deleted by another program"), qPrintable(refusal));
+    // On a server the program words it in Russian, saying what became of the record.
+    const char *told = kOnServer ? "Запись изменена или удалена на другом рабочем месте"
+                                 : "changed or deleted by another program";
+    QVERIFY2(refusal.contains(QString::fromUtf8(told)), qPrintable(refusal));
     QCOMPARE(files.Rows(), before);
     QCOMPARE(c.table.State(), dsEdit);
     QCOMPARE(c.author(), QStringLiteral("Мой автор"));

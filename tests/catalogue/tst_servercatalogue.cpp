@@ -13,6 +13,7 @@
 #include "tests/support/TestServer.h"
 
 #include <QtTest>
+#include <future>
 
 namespace {
 
@@ -39,10 +40,15 @@ private slots:
     void secondStoreOfOneRecordIsRefused_data();
     void secondStoreOfOneRecordIsRefused();
     void newRecordsOfTwoProgramsBothStored();
+    void lockHeldPastTheTimeoutRefusesAndKeepsTheEdit_data();
     void lockHeldPastTheTimeoutRefusesAndKeepsTheEdit();
     void readerOpensReadOnly();
     void readerCannotWriteOnTheServer();
     void setUpRefusesASecondTime();
+    void librarianCannotSetOrRenumberKeys_data();
+    void librarianCannotSetOrRenumberKeys();
+    void changeCounterNotesEveryStore();
+    void changeNumbersShowInTheOrderDrawn();
     void ourSessionSettings_data();
     void ourSessionSettings();
     void serverEnforcesTheSizes();
@@ -84,7 +90,9 @@ void ServerCatalogueTest::secondStoreOfOneRecordIsRefused()
     setAuthor(cataloguer, QStringLiteral("Толстой Л."));
     const QString refusal =
         FailureOf([&] { deleting ? cataloguer.table.Delete() : cataloguer.table.Post(); });
-    QVERIFY2(refusal.contains("changed or deleted by another program") && refusal.contains("not stored"),
+    QVERIFY2(refusal.startsWith(QStringLiteral("Запись изменена или удалена на другом рабочем месте")) &&
+                 refusal.contains(deleting ? QStringLiteral("здесь не удалена")
+                                           : QStringLiteral("ваша правка не сохранена и осталась в окне")),
              qPrintable(refusal));
     QCOMPARE(cataloguer.table.State(), dsEdit);
     QCOMPARE(author(cataloguer), QStringLiteral("Толстой Л."));
@@ -109,8 +117,18 @@ void ServerCatalogueTest::newRecordsOfTwoProgramsBothStored()
     QCOMPARE(files.Rows()[3][2], QStringLiteral("Второй"));
 }
 
+void ServerCatalogueTest::lockHeldPastTheTimeoutRefusesAndKeepsTheEdit_data()
+{
+    QTest::addColumn<bool>("deleting");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("store") << false << "Запись не сохранена: её сейчас сохраняют на другом рабочем месте";
+    QTest::newRow("delete") << true << "Запись не удалена: её сейчас сохраняют на другом рабочем месте";
+}
+
 void ServerCatalogueTest::lockHeldPastTheTimeoutRefusesAndKeepsTheEdit()
 {
+    QFETCH(bool, deleting);
+    QFETCH(QString, told);
     TestCatalogue files;
     files.Create(kBooks);
     CatalogueView view(files, false);
@@ -121,13 +139,22 @@ void ServerCatalogueTest::lockHeldPastTheTimeoutRefusesAndKeepsTheEdit()
 
     PgConnection other(files.Server()->AdminUrl(), PgSessionLimits{});
     other.ExecuteScript(QStringLiteral("BEGIN; SELECT * FROM \"Main\" WHERE \"Key\" = 1 FOR UPDATE"));
-    QCOMPARE(FailureOf([&] { view.table.Post(); }),
-             QStringLiteral("canceling statement due to lock timeout"));
+    // Our words first, saying what became of the record; the server's text for the administrator.
+    const QString refusal = FailureOf([&] { deleting ? view.table.Delete() : view.table.Post(); });
+    QVERIFY2(refusal.startsWith(told) &&
+                 refusal.contains(QStringLiteral("(canceling statement due to lock timeout)")),
+             qPrintable(refusal));
     QCOMPARE(view.table.State(), dsEdit);
     QCOMPARE(author(view), QStringLiteral("Мой автор"));
+    QCOMPARE(view.table.RecordCount(), 2);
     other.ExecuteScript(QStringLiteral("ROLLBACK"));
-    view.table.Post();
-    QCOMPARE(files.Rows()[0][2], QStringLiteral("Мой автор"));
+    if (deleting) {
+        view.table.Delete();
+        QCOMPARE(files.Rows().size(), size_t(1));
+    } else {
+        view.table.Post();
+        QCOMPARE(files.Rows()[0][2], QStringLiteral("Мой автор"));
+    }
 }
 
 void ServerCatalogueTest::readerOpensReadOnly()
@@ -169,6 +196,96 @@ void ServerCatalogueTest::setUpRefusesASecondTime()
     const QString refusal = FailureOf([&] { CreateServerCatalogue(admin); });
     QVERIFY2(refusal.contains("already has the table Main"), qPrintable(refusal));
     QCOMPARE(server.Rows().size(), size_t(2));
+}
+
+void ServerCatalogueTest::librarianCannotSetOrRenumberKeys_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("a new record with a key of its own")
+        << "INSERT INTO \"Main\" (\"Key\", \"Автор\") VALUES (100, 'Свой ключ')";
+    QTest::newRow("overriding the numbering")
+        << "INSERT INTO \"Main\" (\"Key\") OVERRIDING SYSTEM VALUE VALUES (3)";
+    QTest::newRow("renumbering a record") << "UPDATE \"Main\" SET \"Key\" = 50 WHERE \"Key\" = 1";
+    QTest::newRow("moving the numbering") << "SELECT setval('\"Main_Key_seq\"', 1000)";
+}
+
+// A key set by one workstation would collide with the server's numbering at every other one's
+// next new record: the librarian changes the eight values of a book and nothing else.
+void ServerCatalogueTest::librarianCannotSetOrRenumberKeys()
+{
+    QFETCH(QString, sql);
+    TestServer server(kBooks);
+    PgConnection librarian(server.Url(kLibrarianRole), PgSessionLimits{});
+    QVERIFY(FailureOf([&] { librarian.ExecuteScript(sql); }).startsWith("permission denied for"));
+    const PgResult stored = librarian.Execute(
+        QStringLiteral("INSERT INTO \"Main\" (\"Автор\") VALUES ('Новый') RETURNING \"Key\""));
+    QCOMPARE(stored.Text(0, 0), QStringLiteral("3"));
+    librarian.ExecuteScript(QStringLiteral("UPDATE \"Main\" SET \"Автор\" = 'Другой' WHERE \"Key\" = 3"));
+    QCOMPARE(server.Rows().size(), size_t(3));
+}
+
+// Every store, new record and delete of a workstation draws a new number for its key, deleted
+// keys included, and a TRUNCATE notes every key it removes; the reader may read the counter.
+void ServerCatalogueTest::changeCounterNotesEveryStore()
+{
+    TestServer server(kBooks);
+    PgConnection librarian(server.Url(kLibrarianRole), PgSessionLimits{});
+    PgConnection reader(server.Url(kReaderRole), PgSessionLimits{});
+    auto counter = [&] {
+        const PgResult r = reader.Execute(
+            QStringLiteral("SELECT \"Key\", \"Change\" FROM \"MainChanges\" ORDER BY \"Change\""));
+        QList<QPair<int, qint64>> rows;
+        for (int i = 0; i < r.Rows(); ++i)
+            rows.append({r.Text(i, 0).toInt(), r.Text(i, 1).toLongLong()});
+        return rows;
+    };
+    const auto initial = counter();
+    QCOMPARE(initial.size(), 2); // the two records the test put in
+    librarian.ExecuteScript(QStringLiteral("UPDATE \"Main\" SET \"Автор\" = 'А' WHERE \"Key\" = 1"));
+    librarian.ExecuteScript(QStringLiteral("INSERT INTO \"Main\" (\"Автор\") VALUES ('Б')"));
+    librarian.ExecuteScript(QStringLiteral("DELETE FROM \"Main\" WHERE \"Key\" = 2"));
+    // A statement that changes nothing draws no number.
+    librarian.ExecuteScript(QStringLiteral("UPDATE \"Main\" SET \"Автор\" = 'В' WHERE \"Key\" = 99"));
+    const auto after = counter();
+    QCOMPARE(after.size(), 3);
+    QCOMPARE(after[0].first, 1);
+    QCOMPARE(after[1].first, 3);
+    QCOMPARE(after[2].first, 2);
+    QVERIFY(after[0].second > initial.last().second);
+    QVERIFY(after[1].second > after[0].second && after[2].second > after[1].second);
+
+    server.Execute(QStringLiteral("TRUNCATE \"Main\""));
+    const auto truncated = counter();
+    QCOMPARE(truncated.size(), 3);
+    QCOMPARE(truncated[0].first, 2);                // deleted before: its number stays
+    QVERIFY(truncated[1].second > after[2].second); // both remaining keys noted anew
+}
+
+// A store that draws its number while another's is not yet committed waits for it: otherwise a
+// program could see the later number first, move past it, and never see the earlier one.
+void ServerCatalogueTest::changeNumbersShowInTheOrderDrawn()
+{
+    TestServer server(kBooks);
+    PgConnection first(server.Url(kLibrarianRole), PgSessionLimits{});
+    first.ExecuteScript(QStringLiteral("BEGIN; UPDATE \"Main\" SET \"Автор\" = 'Первый' WHERE \"Key\" = 1"));
+    PgConnection second(server.Url(kLibrarianRole), PgSessionLimits{});
+    const QByteArray pid = QByteArray::number(second.ServerProcessId());
+    auto secondStore = std::async(std::launch::async, [&second] {
+        second.Execute(QStringLiteral("UPDATE \"Main\" SET \"Автор\" = 'Второй' WHERE \"Key\" = 2"));
+    });
+    PgConnection watcher(server.AdminUrl(), PgSessionLimits{});
+    QTRY_COMPARE(
+        watcher
+            .Execute(QStringLiteral("SELECT wait_event_type FROM pg_stat_activity WHERE pid = $1::int"),
+                     {QByteArrayView(pid)})
+            .Text(0, 0),
+        QStringLiteral("Lock"));
+    first.ExecuteScript(QStringLiteral("COMMIT"));
+    secondStore.get();
+    const PgResult numbers = watcher.Execute(
+        QStringLiteral("SELECT \"Key\" FROM \"MainChanges\" WHERE \"Key\" IN (1, 2) ORDER BY \"Change\""));
+    QCOMPARE(numbers.Text(0, 0), QStringLiteral("1"));
+    QCOMPARE(numbers.Text(1, 0), QStringLiteral("2"));
 }
 
 void ServerCatalogueTest::serverEnforcesTheSizes()

@@ -76,7 +76,10 @@ private slots:
     void configThatIsNoRegularFile_data();
     void configThatIsNoRegularFile();
     void startsOnTheServer();
+    void serverUnreachableAtStartUpIsNamed_data();
+    void serverUnreachableAtStartUpIsNamed();
     void serverStoppedAndStartedAgain();
+    void liveChangesComeBackAfterARestart();
     void killedWhileStoringKeepsEveryReportedStore();
     void serverCrashWhileStoringKeepsEveryReportedStore();
     void frozenServerProcessIsGivenUp_data();
@@ -209,6 +212,53 @@ void ServerFaultsTest::startsOnTheServer()
     QVERIFY(!QFile::exists(files.DatabasePath()));
 }
 
+void ServerFaultsTest::serverUnreachableAtStartUpIsNamed_data()
+{
+    QTest::addColumn<QString>("server"); // %1: the test server's port
+    QTest::addColumn<QString>("passwordFile");
+    QTest::addColumn<QStringList>("told");
+    QTest::newRow("nobody listens")
+        << "host=127.0.0.1 port=1 dbname=books user=librarian" << QString()
+        << QStringList{
+               "Каталог не открыт: не удалось подключиться к серверу каталога (сервер 127.0.0.1, порт 1, "
+               "база books, роль librarian)",
+               "Connection refused", "Проверьте, что сервер включён"};
+    QTest::newRow("no password in ~/.pgpass")
+        << "host=127.0.0.1 port=%1 dbname=postgres user=librarian"
+        << "/nonexistent/pgpass" << QStringList{"no password supplied", "~/.pgpass", "chmod 600"};
+    QTest::newRow("TLS asked of a server without it")
+        << "postgresql://librarian@127.0.0.1:%1/postgres?sslmode=require" << QString()
+        << QStringList{"SSL", "~/.postgresql/root.crt",
+                       "(сервер 127.0.0.1, порт %1, база postgres, роль librarian)"};
+    QTest::newRow("a dbname that is a connection string")
+        << "dbname='host=127.0.0.1 port=1 dbname=books'" << QString()
+        << QStringList{"(сервер 127.0.0.1, порт 1, база books)"};
+}
+
+// A server that cannot be reached is named in the boxes, with what the librarian can do.
+void ServerFaultsTest::serverUnreachableAtStartUpIsNamed()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, passwordFile);
+    QFETCH(QStringList, told);
+    if (server.contains("%1") && !TestServer::Available())
+        QSKIP(TestServer::MissingText());
+    const QString port = TestServerAddress::FromEnvironment().port;
+    const QByteArray savedPasswordFile = qgetenv("PGPASSFILE");
+    if (!passwordFile.isEmpty())
+        qputenv("PGPASSFILE", passwordFile.toLocal8Bit());
+    TestCatalogue files;
+    files.WriteConfig(CatalogueConfigText(server.contains("%1") ? server.arg(port) : server));
+    BoxRecorder boxes;
+    start(files);
+    qputenv("PGPASSFILE", savedPasswordFile);
+    QCOMPARE(Form1->ADOTable1->State(), dsInactive);
+    QCOMPARE(boxes.Texts().size(), 2);
+    for (const QString &text : boxes.Texts())
+        for (const QString &part : told)
+            QVERIFY2(text.contains(part.contains("%1") ? part.arg(port) : part), qPrintable(text));
+}
+
 // A store while the server is away is refused with the server's text and keeps the edit; once
 // the server is back, the next store reconnects and succeeds.
 void ServerFaultsTest::serverStoppedAndStartedAgain()
@@ -227,7 +277,10 @@ void ServerFaultsTest::serverStoppedAndStartedAgain()
     QVERIFY(server.Stop());
     for (int attempt = 0; attempt < 2; ++attempt) {
         const QString away = FailureOf([&] { view.table.Post(); });
-        QVERIFY2(away.contains("failed") || away.contains("server closed the connection"), qPrintable(away));
+        QVERIFY2(away.startsWith(QStringLiteral("Запись не сохранена: нет связи с сервером каталога (")) &&
+                     (away.contains("failed") || away.contains("server closed the connection")) &&
+                     away.contains(QStringLiteral("Ваша правка осталась в окне")),
+                 qPrintable(away));
         QCOMPARE(view.table.State(), dsEdit);
         QCOMPARE(view.table.FieldByName(QStringLiteral("Автор"))->AsString(), QStringLiteral("Толстой Лев"));
     }
@@ -243,6 +296,28 @@ void ServerFaultsTest::serverStoppedAndStartedAgain()
     view.table.Next();
     view.table.Delete();
     QCOMPARE(database.Rows().size(), size_t(1));
+}
+
+// The program's change feed loses its connection with the server and makes a new one when the
+// server is back: a record stored afterwards still shows, and the window never waited meanwhile.
+void ServerFaultsTest::liveChangesComeBackAfterARestart()
+{
+    if (!TestServer::Available())
+        QSKIP(TestServer::MissingText());
+    PrivateServer server;
+    TestServer database(kBooks, server.Address());
+    TestCatalogue files;
+    files.WriteConfig(CatalogueConfigText(database.AdminUrl()));
+    BoxRecorder boxes;
+    start(files);
+    QCOMPARE(Form1->ADOTable1->RecordCount(), 2);
+    // The restart ends the feed's connection whether or not a poll fell into the pause.
+    QVERIFY(server.Stop());
+    QVERIFY(server.Restart());
+    database.Insert({{"", "", "Чехов А. П.", "Рассказы", "", "", "", ""}});
+    QTRY_COMPARE_WITH_TIMEOUT(Form1->ADOTable1->RecordCount(), 3, 5000);
+    QCOMPARE(Form1->ADOTable1->DisplayText(2, 3), QStringLiteral("Чехов А. П."));
+    QVERIFY2(boxes.Texts().isEmpty(), qPrintable(boxes.Texts().join('\n')));
 }
 
 namespace {

@@ -170,7 +170,13 @@ void ServerBackupTest::restoreReplacesTheRecordsAndKeepsWhatItReplaced()
                                     .arg(uriOf(*server), files.DatabasePath())),
              qPrintable(run.out));
     QCOMPARE(server->Rows(), files.Rows());
-    QCOMPARE(serverKeys(*server), QStringList({"5", "9"}));
+    // The librarian may not set keys: the server numbers the records anew, in the backup's
+    // order, past every key it gave before, and the librarian is told to restart the programs.
+    QVERIFY2(run.err.contains(QStringLiteral("the role librarian may not set the records' keys")),
+             qPrintable(run.err));
+    const QStringList keys = serverKeys(*server);
+    QCOMPARE(keys.size(), 2);
+    QVERIFY2(keys[0].toInt() > 4 && keys[1].toInt() == keys[0].toInt() + 1, qPrintable(keys.join(u',')));
 
     // What was replaced is kept in backups/ of the current folder, keys and all.
     const QStringList kept = filesIn(work.Directory() + QStringLiteral("/backups"));
@@ -185,13 +191,13 @@ void ServerBackupTest::restoreReplacesTheRecordsAndKeepsWhatItReplaced()
     PgConnection librarian(server->Url(), PgSessionLimits{});
     QCOMPARE(
         librarian.Execute(QStringLiteral("INSERT INTO \"Main\" DEFAULT VALUES RETURNING \"Key\"")).Text(0, 0),
-        QStringLiteral("10"));
+        QString::number(keys[1].toInt() + 1));
+    librarian.Execute(QStringLiteral("DELETE FROM \"Main\" WHERE \"Автор\" IS NULL"));
 
     // The kept copy puts the server back as it was.
     const ToolRun back = runTool({QStringLiteral("restore"), keptPath, uriOf(*server)}, work.Directory());
     QVERIFY2(back.code == 0, qPrintable(back.err));
     QCOMPARE(server->Rows(), before);
-    QCOMPARE(serverKeys(*server), QStringList({"1", "3", "4"}));
 }
 
 // The administrator may set the numbering outright, also back below where it was.

@@ -68,6 +68,7 @@ private slots:
     void serverTextsSayWhatToDo_data();
     void serverTextsSayWhatToDo();
     void connectChecksAndWritesTheSettings();
+    void serverUpgradeBringsAnOldCatalogueUpToDate();
     void connectRefusesWithoutWriting_data();
     void connectRefusesWithoutWriting();
 };
@@ -395,6 +396,48 @@ void ServerToolTest::connectRefusesWithoutWriting()
     QVERIFY2(run.err.contains(told), qPrintable(run.err));
     QVERIFY(!run.err.contains("secret"));
     QVERIFY(QDir(program.Directory()).isEmpty());
+}
+
+// A catalogue made by the server-init of before: no change counter, and a librarian who may
+// insert and update every column, the key included. The upgrade mends both, once.
+void ServerToolTest::serverUpgradeBringsAnOldCatalogueUpToDate()
+{
+    TestServer server({{"821.161.1", "84(2)", "Толстой Л. Н.", "Война и мир", "", "", "", ""}});
+    server.Execute("DROP TRIGGER main_inserted ON \"Main\"; DROP TRIGGER main_updated ON \"Main\"; "
+                   "DROP TRIGGER main_deleted ON \"Main\"; DROP TRIGGER main_truncated ON \"Main\"; "
+                   "DROP FUNCTION note_main_changes(); DROP TABLE \"MainChanges\"; "
+                   "DROP SEQUENCE \"MainChanges_Change_seq\"; "
+                   "GRANT INSERT, UPDATE ON \"Main\" TO librarian; "
+                   "GRANT USAGE ON SEQUENCE \"Main_Key_seq\" TO librarian");
+    {
+        PgConnection librarian(server.Url("librarian"), PgSessionLimits{});
+        librarian.ExecuteScript("INSERT INTO \"Main\" (\"Key\", \"Автор\") VALUES (2, 'Свой ключ')");
+    }
+
+    const ToolRun upgraded = runTool({"server-upgrade", server.AdminUrl()});
+    QCOMPARE(upgraded.code, 0);
+    QVERIFY2(upgraded.out.contains("Added the change counter") &&
+                 upgraded.out.contains("now changes the books' values only"),
+             qPrintable(upgraded.out + upgraded.err));
+
+    PgConnection librarian(server.Url("librarian"), PgSessionLimits{});
+    QCOMPARE(FailureOf([&] {
+                 librarian.ExecuteScript("INSERT INTO \"Main\" (\"Key\", \"Автор\") VALUES (10, 'Свой')");
+             }),
+             QStringLiteral("permission denied for table Main"));
+    QCOMPARE(FailureOf([&] { librarian.ExecuteScript("UPDATE \"Main\" SET \"Key\" = 20"); }),
+             QStringLiteral("permission denied for table Main"));
+    librarian.ExecuteScript("UPDATE \"Main\" SET \"Автор\" = 'Толстой Лев' WHERE \"Key\" = 1");
+    PgConnection reader(server.Url("reader"), PgSessionLimits{});
+    QCOMPARE(reader.Execute("SELECT \"Key\" FROM \"MainChanges\"").Text(0, 0), QStringLiteral("1"));
+
+    const ToolRun again = runTool({"server-upgrade", server.AdminUrl()});
+    QCOMPARE(again.code, 0);
+    QVERIFY2(again.out.contains("is up to date; nothing was changed"), qPrintable(again.out));
+    const ToolRun russian =
+        RunProgram(QStringLiteral(TOOL_PATH), {"server-upgrade", server.AdminUrl()}, kRussianLocale);
+    QVERIFY2(russian.out.contains("уже обновлён"), qPrintable(russian.out));
+    QCOMPARE(runTool({"server-upgrade", server.AdminUrl().replace("dbname=", "dbname=missing")}).code, 1);
 }
 
 QTEST_GUILESS_MAIN(ServerToolTest)

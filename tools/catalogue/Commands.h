@@ -19,6 +19,7 @@ int RunCheck(const CommandLine &line, Console &console);
 int RunBackup(const CommandLine &line, Console &console);
 int RunRestore(const CommandLine &line, Console &console);
 int RunServerInit(const CommandLine &line, Console &console);
+int RunServerUpgrade(const CommandLine &line, Console &console);
 int RunCopy(const CommandLine &line, Console &console);
 int RunConnect(const CommandLine &line, Console &console);
 // Runs a command that only reads a catalogue (check, export-csv, export-marc) over a server.

@@ -1,4 +1,5 @@
-// The commands for a catalogue on a PostgreSQL server: server-init SERVER, copy FROM TO,
+// The commands for a catalogue on a PostgreSQL server: server-init SERVER, server-upgrade SERVER,
+// copy FROM TO,
 // connect SERVER PROGRAM_DIR, and the file commands run with a SERVER in place of CATALOGUE.
 
 #include "Commands.h"
@@ -26,6 +27,22 @@ int RunServerInit(const CommandLine &line, Console &console)
     }
     CreateServerCatalogue(connection);
     console.out << Tr(Msg::ServerInitDone).arg(connection.DatabaseName()) << Qt::endl;
+    return 0;
+}
+
+// Brings a server's catalogue made before the change counter and the narrower grants up to
+// date; running it again changes nothing.
+int RunServerUpgrade(const CommandLine &line, Console &console)
+{
+    RequireUsage(line, 1, {});
+    PgConnection connection(line.arguments[0], PgSessionLimits{10, 0, 10000});
+    const ServerUpgrade done = UpgradeServerCatalogue(connection);
+    if (!done.changesAdded && !done.grantsNarrowed)
+        console.out << Tr(Msg::ServerUpToDate).arg(connection.DatabaseName()) << Qt::endl;
+    if (done.changesAdded)
+        console.out << Tr(Msg::ServerChangesAdded).arg(connection.DatabaseName()) << Qt::endl;
+    if (done.grantsNarrowed)
+        console.out << Tr(Msg::ServerGrantsNarrowed).arg(connection.DatabaseName()) << Qt::endl;
     return 0;
 }
 

@@ -34,6 +34,8 @@ Command commandNamed(const QString &name)
         return RunRestore;
     if (name == QLatin1String("server-init"))
         return RunServerInit;
+    if (name == QLatin1String("server-upgrade"))
+        return RunServerUpgrade;
     if (name == QLatin1String("copy"))
         return RunCopy;
     if (name == QLatin1String("connect"))

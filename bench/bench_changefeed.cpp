@@ -1,0 +1,183 @@
+// What live changes cost an idle server: 20 programs' change feeds polling a catalogue of
+// 100 000 records once a second, beside the same 20 connections open and silent, in the same
+// run. The figure is the CPU time of every process of the server (postmaster, backends and
+// background workers) over the same span, read from /proc. Starts a throw-away server of its
+// own with scripts/start-postgres.sh.
+// Usage: bench_changefeed [programs, default 20] [seconds, default 20]
+
+#include "catalogue/CatalogueSchema.h"
+#include "catalogue/CatalogueServer.h"
+#include "platform/data/PgChangeFeed.h"
+#include "platform/data/PgConnection.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+const QString kScript = QStringLiteral(SCRIPTS_DIR "/start-postgres.sh");
+
+struct Server {
+    QString dir, port;
+    Server()
+    {
+        QProcess start;
+        start.start(kScript, {"start"});
+        start.waitForFinished(-1);
+        for (const QByteArray &line : start.readAllStandardOutput().split('\n')) {
+            const QByteArray assignment = line.split(';').value(0);
+            const QString value = QString::fromLocal8Bit(assignment.mid(assignment.indexOf('=') + 1));
+            if (assignment.startsWith("TOMARIY_TEST_PG_DIR="))
+                dir = value;
+            else if (assignment.startsWith("TOMARIY_TEST_PG_PORT="))
+                port = value;
+        }
+    }
+    ~Server() { QProcess::execute(kScript, {"remove", dir}); }
+    QString Admin(const QString &db) const
+    {
+        return QStringLiteral("host=%1 port=%2 user=postgres dbname=%3").arg(dir, port, db);
+    }
+    QString Reader() const
+    {
+        return QStringLiteral("host=127.0.0.1 port=%1 user=reader dbname=bench").arg(port);
+    }
+};
+
+// The CPU time in seconds that the server's processes have used so far: the postmaster and
+// every process whose parent it is.
+double serverCpuSeconds(const Server &server)
+{
+    QFile pidFile(server.dir + QStringLiteral("/data/postmaster.pid"));
+    if (!pidFile.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray postmaster = pidFile.readLine().trimmed();
+    long ticks = 0;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!entry.at(0).isDigit() || !stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        // After the command name in brackets: state, ppid, ... utime (14th field), stime (15th).
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 13)
+            continue;
+        if (entry.toUtf8() != postmaster && fields[1] != postmaster)
+            continue;
+        ticks += fields[11].toLong() + fields[12].toLong();
+    }
+    return double(ticks) / double(sysconf(_SC_CLK_TCK));
+}
+
+void runFor(int seconds)
+{
+    QTimer::singleShot(seconds * 1000, QCoreApplication::instance(), &QCoreApplication::quit);
+    QCoreApplication::exec();
+}
+
+TableDefinition catalogueDefinition()
+{
+    TableDefinition definition{kCatalogueTable, {kKeyColumn}, 0};
+    for (int i = 0; i < int(kBookColumns.size()); ++i)
+        definition.columns.append(BookColumnName(i));
+    return definition;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    const int programs = argc > 1 ? std::atoi(argv[1]) : 20;
+    const int seconds = argc > 2 ? std::atoi(argv[2]) : 20;
+    Server server;
+    if (server.port.isEmpty()) {
+        std::fprintf(stderr, "the PostgreSQL server did not start\n");
+        return 1;
+    }
+    qputenv("PGPASSFILE", QFile::encodeName(server.dir + "/pgpass"));
+    {
+        PgConnection admin(server.Admin("postgres"), PgSessionLimits{10, 0, 10000});
+        admin.ExecuteScript("CREATE DATABASE bench");
+    }
+    {
+        PgConnection admin(server.Admin("bench"), PgSessionLimits{10, 0, 10000});
+        CreateServerCatalogue(admin);
+        admin.ExecuteScript(
+            QStringLiteral("INSERT INTO \"Main\" (\"Автор\", \"Название\") SELECT 'Автор ' || n, "
+                           "'Книга ' || n FROM generate_series(1, 100000) n"));
+        admin.ExecuteScript(QStringLiteral("VACUUM ANALYZE \"Main\""));
+        admin.ExecuteScript(QStringLiteral("VACUUM ANALYZE \"MainChanges\""));
+    }
+
+    // The baseline: the same number of connections, open and silent.
+    double idle = 0;
+    {
+        std::vector<std::unique_ptr<PgConnection>> connections;
+        for (int i = 0; i < programs; ++i)
+            connections.push_back(std::make_unique<PgConnection>(server.Reader(), PgSessionLimits{}));
+        const double before = serverCpuSeconds(server);
+        runFor(seconds);
+        idle = serverCpuSeconds(server) - before;
+    }
+
+    // The least any poll costs: each connection asks the server a bare SELECT 1 every second.
+    double bare = 0;
+    {
+        std::vector<std::unique_ptr<PgConnection>> connections;
+        for (int i = 0; i < programs; ++i)
+            connections.push_back(std::make_unique<PgConnection>(server.Reader(), PgSessionLimits{}));
+        QTimer ask;
+        QObject::connect(&ask, &QTimer::timeout, [&] {
+            for (const auto &c : connections)
+                c->Execute(QStringLiteral("SELECT 1"));
+        });
+        ask.start(1000);
+        const double before = serverCpuSeconds(server);
+        runFor(seconds);
+        bare = serverCpuSeconds(server) - before;
+    }
+
+    double polling = 0;
+    int polls = 0;
+    {
+        PgConnection marker(server.Reader(), PgSessionLimits{});
+        std::vector<std::unique_ptr<PgChangeFeed>> feeds;
+        for (int i = 0; i < programs; ++i) {
+            feeds.push_back(std::make_unique<PgChangeFeed>(
+                server.Reader(), catalogueDefinition(),
+                PgChangeFeed::Counter{kChangesTable, kKeyColumn, kChangeColumn}));
+            feeds.back()->Mark(marker);
+            feeds.back()->Start(1000);
+        }
+        runFor(2); // every feed connected and polling
+        const double before = serverCpuSeconds(server);
+        const int pollsBefore = [&] {
+            int n = 0;
+            for (const auto &f : feeds)
+                n += f->PollsAnswered();
+            return n;
+        }();
+        runFor(seconds);
+        polling = serverCpuSeconds(server) - before;
+        for (const auto &f : feeds)
+            polls += f->PollsAnswered();
+        polls -= pollsBefore;
+    }
+
+    std::printf("server CPU over %d s, %d programs, 100 000 records:\n", seconds, programs);
+    std::printf("  connections open, silent (baseline):  %7.3f s\n", idle);
+    std::printf("  a bare SELECT 1 every second (floor):  %7.3f s\n", bare);
+    std::printf("  change feeds polling every second:     %7.3f s  (%d polls answered)\n", polling, polls);
+    std::printf("  ratio to the floor:                    %7.2f x\n", bare > 0 ? polling / bare : 0.0);
+    std::printf("  added per poll:                        %7.1f µs of server CPU\n",
+                polls > 0 ? (polling - idle) / polls * 1e6 : 0.0);
+    std::printf("  added share of one core:               %7.3f %%\n", (polling - idle) / seconds * 100);
+    return 0;
+}
