@@ -12,17 +12,11 @@
 #include "catalogue/marc/MarcImport.h"
 #include "tests/support/MissingService.h"
 #include "tests/support/TestCatalogue.h"
+#include "tests/support/TestPeers.h"
 
 #include <QFile>
 #include <QtTest>
-#include <arpa/inet.h>
-#include <condition_variable>
 #include <future>
-#include <mutex>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
 #include <yaz/zoom.h>
 
 namespace {
@@ -32,115 +26,11 @@ QString data(const QString &name)
     return QStringLiteral(TEST_DATA_DIR "/") + name;
 }
 
-// "127.0.0.1:PORT" of the test server: TOMARIY_ZEBRA, else the state file the start script wrote.
-QString zebraAddress()
-{
-    if (const QString address = qEnvironmentVariable("TOMARIY_ZEBRA"); !address.isEmpty())
-        return address;
-    QFile state(QStringLiteral(ZEBRA_STATE_FILE));
-    if (!state.open(QIODevice::ReadOnly))
-        return {};
-    for (const QByteArray &line : state.readAll().split('\n'))
-        if (line.startsWith("TOMARIY_ZEBRA="))
-            return QString::fromUtf8(line.mid(14)).trimmed();
-    return {};
-}
-
 #define REQUIRE_ZEBRA(address)                                                                               \
-    const QString address = zebraAddress();                                                                  \
+    const QString address = ZebraAddress();                                                                  \
     if (address.isEmpty())                                                                                   \
         SKIP_WITHOUT_SERVICE("no Zebra server: run scripts/start-zebra.sh (scripts/test.sh does) or set "    \
                              "TOMARIY_ZEBRA=HOST:PORT");
-
-// A port of 127.0.0.1 that takes connections and never answers: the kernel completes the
-// handshake for a listening socket that nobody accepts from.
-class SilentPeer {
-public:
-    SilentPeer()
-    {
-        socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
-            ::listen(socket_, 8) != 0 ||
-            ::getsockname(socket_, reinterpret_cast<sockaddr *>(&address), &length) != 0)
-            qFatal("cannot listen on 127.0.0.1");
-        port_ = ntohs(address.sin_port);
-    }
-    ~SilentPeer() { ::close(socket_); }
-    int Port() const { return port_; }
-
-private:
-    int socket_ = -1;
-    int port_ = 0;
-};
-
-// A peer that accepts one client and sends it `start`, then a byte every 1.5 s: never idle
-// for as long as YAZ's own timeout, never done within a deadline. It gives up after a minute
-// so that a client that never stops waiting still lets the test end.
-class DribblingPeer {
-public:
-    explicit DribblingPeer(QByteArray start) : start_(std::move(start))
-    {
-        socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
-            ::listen(socket_, 8) != 0 ||
-            ::getsockname(socket_, reinterpret_cast<sockaddr *>(&address), &length) != 0)
-            qFatal("cannot listen on 127.0.0.1");
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { serve(); });
-    }
-    ~DribblingPeer()
-    {
-        {
-            std::lock_guard lock(mutex_);
-            stopped_ = true;
-        }
-        changed_.notify_all();
-        ::shutdown(socket_, SHUT_RDWR); // wakes an accept still waiting
-        thread_.join();
-        ::close(socket_);
-    }
-    int Port() const { return port_; }
-    void WaitForClient()
-    {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return accepted_ || stopped_; });
-    }
-
-private:
-    void serve()
-    {
-        const int client = ::accept(socket_, nullptr, nullptr);
-        if (client < 0)
-            return;
-        std::unique_lock lock(mutex_);
-        accepted_ = true;
-        changed_.notify_all();
-        ::send(client, start_.constData(), size_t(start_.size()), MSG_NOSIGNAL);
-        for (int i = 0; i < 40 && !stopped_; ++i) {
-            if (changed_.wait_for(lock, std::chrono::milliseconds(1500), [this] { return stopped_; }))
-                break;
-            ::send(client, " ", 1, MSG_NOSIGNAL);
-        }
-        ::close(client);
-    }
-
-    QByteArray start_;
-    int socket_ = -1;
-    int port_ = 0;
-    std::thread thread_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool accepted_ = false;
-    bool stopped_ = false;
-};
 
 // The number of records a server's database finds for one bare Bib-1 ISBN term.
 int hitsFor(const QString &target, const QString &term)
@@ -156,13 +46,6 @@ int hitsFor(const QString &target, const QString &term)
     ZOOM_resultset_destroy(results);
     ZOOM_connection_destroy(connection);
     return hits;
-}
-
-// A port nothing listens on: one the system just handed out and took back.
-int closedPort()
-{
-    const SilentPeer peer;
-    return peer.Port();
 }
 
 struct Run {
@@ -357,11 +240,11 @@ void MarcFetchTest::unreachableServers()
     QFETCH(bool, sru);
     QFETCH(QString, failure);
     const SilentPeer peer;
-    const int port = silent ? peer.Port() : closedPort();
+    const int port = silent ? peer.Port() : ClosedPort();
     const QString target = sru ? QStringLiteral("http://127.0.0.1:%1/db").arg(port)
                                : QStringLiteral("127.0.0.1:%1/db").arg(port);
     QStringList servers{target};
-    const QString address = zebraAddress();
+    const QString address = ZebraAddress();
     if (!address.isEmpty())
         servers.append(address + "/marc21");
     TestCatalogue files;
@@ -385,7 +268,7 @@ void MarcFetchTest::bookInCatalogueIsNotAskedFor()
 {
     TestCatalogue files;
     files.Create({{"", "", "", "Есть", "", "", "", "5-93093-342-1"}});
-    const Run run = fetch(files, {QStringLiteral("127.0.0.1:%1/db").arg(closedPort())}, {"9785930933420"});
+    const Run run = fetch(files, {QStringLiteral("127.0.0.1:%1/db").arg(ClosedPort())}, {"9785930933420"});
     QCOMPARE(int(run.reports[0].outcome), int(FetchOutcome::InCatalogue));
     QCOMPARE(run.summary.inCatalogue, 1);
     QCOMPARE(files.Rows().size(), size_t(1));
@@ -491,7 +374,7 @@ void MarcFetchTest::serverThatIndexesIsbnsAsWritten()
 void MarcFetchTest::everyFailedServerIsSummed()
 {
     REQUIRE_ZEBRA(address);
-    const QString closed = QStringLiteral("127.0.0.1:%1/db").arg(closedPort());
+    const QString closed = QStringLiteral("127.0.0.1:%1/db").arg(ClosedPort());
     TestCatalogue files;
     files.Create();
     const Run run = fetch(files, {closed, address + "/marc21"}, {"9785930933420", "9785947234923"});

@@ -11,11 +11,7 @@
 #include <QMenu>
 #include <QTimer>
 #include <QtTest>
-#include <arpa/inet.h>
 #include <deque>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 void StartProgramOver(const TestCatalogue &files)
 {
@@ -29,39 +25,6 @@ QAction *ServiceItem(const QString &objectName)
 {
     auto *menu = Form1->findChild<QMenu *>(QStringLiteral("ServiceMenu1"));
     return menu ? menu->findChild<QAction *>(objectName) : nullptr;
-}
-
-QString ZebraAddress()
-{
-    if (const QString address = qEnvironmentVariable("TOMARIY_ZEBRA"); !address.isEmpty())
-        return address;
-    QFile state(QStringLiteral(ZEBRA_STATE_FILE));
-    if (!state.open(QIODevice::ReadOnly))
-        return {};
-    for (const QByteArray &line : state.readAll().split('\n'))
-        if (line.startsWith("TOMARIY_ZEBRA="))
-            return QString::fromUtf8(line.mid(14)).trimmed();
-    return {};
-}
-
-// The kernel completes the handshake for a listening socket that nobody accepts from.
-SilentPeer::SilentPeer()
-{
-    socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
-        ::listen(socket_, 64) != 0 ||
-        ::getsockname(socket_, reinterpret_cast<sockaddr *>(&address), &length) != 0)
-        qFatal("cannot listen on 127.0.0.1");
-    port_ = ntohs(address.sin_port);
-}
-
-SilentPeer::~SilentPeer()
-{
-    ::close(socket_);
 }
 
 namespace {

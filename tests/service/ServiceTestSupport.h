@@ -4,6 +4,7 @@
 // through modal windows from the event loop that runs them.
 
 #include "tests/support/TestCatalogue.h"
+#include "tests/support/TestPeers.h"
 
 #include <QString>
 #include <functional>
@@ -18,10 +19,6 @@ void StartProgramOver(const TestCatalogue &files);
 // The Сервис menu's item named `objectName`, or null when there is none.
 QAction *ServiceItem(const QString &objectName);
 
-// "127.0.0.1:PORT" of the Zebra test server (TOMARIY_ZEBRA or the start script's state file);
-// empty when there is none.
-QString ZebraAddress();
-
 // Skips the test when the service is missing, or fails it under CI=true.
 #define REQUIRE_SERVICE(available, why)                                                                      \
     do {                                                                                                     \
@@ -31,18 +28,6 @@ QString ZebraAddress();
             QSKIP(why);                                                                                      \
         }                                                                                                    \
     } while (false)
-
-// A port of 127.0.0.1 that takes connections and never answers a byte.
-class SilentPeer {
-public:
-    SilentPeer();
-    ~SilentPeer();
-    int Port() const { return port_; }
-
-private:
-    int socket_ = -1;
-    int port_ = 0;
-};
 
 // Runs `step` once a visible modal window named `objectName` is the active modal widget, from
 // the event loop that runs it; steps queued one after another follow the windows in turn.

@@ -4,6 +4,7 @@
 
 #include "catalogue/CatalogueConfig.h"
 #include "platform/data/PgConnection.h"
+#include "tests/support/TestPeers.h"
 #include "tests/support/TestServer.h"
 
 #include "tests/support/ToolRun.h"
@@ -31,20 +32,6 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(path));
-}
-
-// "127.0.0.1:PORT" of the Zebra test server: TOMARIY_ZEBRA, else the state file of its script.
-QString zebraAddress()
-{
-    if (const QString address = qEnvironmentVariable("TOMARIY_ZEBRA"); !address.isEmpty())
-        return address;
-    QFile state(QStringLiteral(ZEBRA_STATE_FILE));
-    if (!state.open(QIODevice::ReadOnly))
-        return {};
-    for (const QByteArray &line : state.readAll().split('\n'))
-        if (line.startsWith("TOMARIY_ZEBRA="))
-            return QString::fromUtf8(line.mid(14)).trimmed();
-    return {};
 }
 
 } // namespace
@@ -264,7 +251,7 @@ void ServerToolTest::exportMarcFromTheServer()
 // A book found by fetch goes straight onto the server; the next fetch finds it there.
 void ServerToolTest::fetchAddsToTheServer()
 {
-    const QString zebra = zebraAddress();
+    const QString zebra = ZebraAddress();
     if (zebra.isEmpty())
         QSKIP("no Zebra server: run scripts/start-zebra.sh (scripts/test.sh does) or set "
               "TOMARIY_ZEBRA=HOST:PORT");
