@@ -114,6 +114,14 @@ enum class Msg {
     FetchIsbnSkipped,
     FetchSummary,
     MarcNothingToStore,
+    MarcNotAFile,
+    MarcFileKindPipe,
+    MarcFileKindFolder,
+    MarcFileKindDevice,
+    MarcFileKindSocket,
+    MarcFileKindOther,
+    MarcXmlTooManyAttributes,
+    MarcNulInText,
     Count
 };
 

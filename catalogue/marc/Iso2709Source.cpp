@@ -21,6 +21,36 @@ bool isPadding(char c)
     return c == '\n' || c == '\r' || c == ' ' || c == '\t' || c == '\0' || c == 0x1A;
 }
 
+// The tags of the fields whose data hold a NUL byte, found through the record's directory.
+QStringList fieldsWithNul(QByteArrayView record)
+{
+    const auto number = [&](qsizetype from, qsizetype count) {
+        int value = 0;
+        for (char c : record.sliced(from, count)) {
+            if (c < '0' || c > '9')
+                return -1;
+            value = value * 10 + (c - '0');
+        }
+        return value;
+    };
+    QStringList tags;
+    const int base = number(12, 5);
+    const int lengthDigits = number(20, 1) > 0 ? number(20, 1) : 4;
+    const int startDigits = number(21, 1) > 0 ? number(21, 1) : 5;
+    const int entrySize = 3 + lengthDigits + startDigits;
+    for (qsizetype entry = kLeaderSize; base > 0 && entry + entrySize < qsizetype(base) &&
+                                        entry + entrySize <= record.size() && record[entry] != 0x1E;
+         entry += entrySize) {
+        const int length = number(entry + 3, lengthDigits);
+        const int start = number(entry + 3 + lengthDigits, startDigits);
+        if (length < 0 || start < 0 || qsizetype(base) + start + length > record.size())
+            continue;
+        if (record.sliced(base + start, length).contains('\0'))
+            tags.append(QString::fromLatin1(record.sliced(entry, 3)));
+    }
+    return tags;
+}
+
 int recordLength(QByteArrayView leader)
 {
     int length = 0;
@@ -107,6 +137,15 @@ bool Iso2709Source::frame(MarcReadItem &item, int &length)
 
 void Iso2709Source::decode(MarcReadItem &item, QByteArrayView recordBytes)
 {
+    // YAZ ends a subfield at a NUL byte and drops the rest of it, so a NUL is read as a blank
+    // (a byte of the same length), and noted.
+    QByteArray withoutNul;
+    if (recordBytes.contains('\0')) {
+        for (const QString &tag : fieldsWithNul(recordBytes))
+            item.remarks.append(Tr(Msg::MarcNulInText).arg(tag));
+        withoutNul = recordBytes.toByteArray().replace('\0', ' ');
+        recordBytes = withoutNul;
+    }
     yaz_marc_t mt = marc_.get();
     yaz_marc_iconv(mt, nullptr);
     YazRecord raw;

@@ -19,11 +19,12 @@ bool localNameIs(xmlTextReaderPtr reader, const char *name)
 MarcXmlSource::MarcXmlSource(const QByteArray &bytes, const MarcReadOptions &options)
     : bytes_(bytes), options_(options), marc_(NewYazMarc()), buffer_(wrbuf_alloc())
 {
-    owner_.reset(
-        xmlReaderForMemory(bytes_.constData(), int(bytes_.size()), nullptr, nullptr, XML_PARSE_NONET));
+    // Read through a callback rather than from memory: libxml2 takes a memory size as an int,
+    // so a file over 2 GiB would be refused or read only in part.
+    owner_.reset(xmlReaderForIO(&MarcXmlSource::readInput, nullptr, this, nullptr, nullptr, XML_PARSE_NONET));
     reader_ = owner_.get();
     if (!reader_)
-        throw Exception(Tr(Msg::MarcXmlBroken).arg(QString(), QString::number(1)));
+        throw Exception(failure(1));
     xmlTextReaderSetStructuredErrorHandler(reader_, &MarcXmlSource::collectError, this);
     // The root decides whether this is MARCXML at all, before any record is promised.
     int status = 1;
@@ -31,11 +32,74 @@ MarcXmlSource::MarcXmlSource(const QByteArray &bytes, const MarcReadOptions &opt
            xmlTextReaderNodeType(reader_) != XML_READER_TYPE_ELEMENT) {
     }
     if (status != 1)
-        throw Exception(Tr(Msg::MarcXmlBroken).arg(error_).arg(errorLine_));
+        throw Exception(failure(errorLine_));
     if (!localNameIs(reader_, "collection") && !localNameIs(reader_, "record"))
         throw Exception(
             Tr(Msg::MarcXmlNoRecords)
                 .arg(QString::fromUtf8(reinterpret_cast<const char *>(xmlTextReaderConstName(reader_)))));
+}
+
+int MarcXmlSource::readInput(void *self, char *buffer, int length)
+{
+    auto *source = static_cast<MarcXmlSource *>(self);
+    const qint64 left = source->bytes_.size() - source->fed_;
+    const QByteArrayView piece(source->bytes_.constData() + source->fed_, std::min<qint64>(left, length));
+    if (!source->countAttributes(piece))
+        return -1;
+    std::memcpy(buffer, piece.data(), size_t(piece.size()));
+    source->fed_ += piece.size();
+    return int(piece.size());
+}
+
+// Follows the markup far enough to count the attributes of each start tag: an "=" outside
+// quotes inside "<name ...>". Comments, declarations and end tags are passed over; a comment
+// holding a ">" can only make the count larger, never let an element through unchecked.
+bool MarcXmlSource::countAttributes(QByteArrayView piece)
+{
+    for (char c : piece) {
+        switch (markup_) {
+        case Markup::Text:
+            if (c == '<')
+                markup_ = Markup::TagStart;
+            break;
+        case Markup::TagStart:
+            markup_ = (c == '!' || c == '?' || c == '/') ? Markup::OtherTag : Markup::StartTag;
+            attributes_ = 0;
+            break;
+        case Markup::StartTag:
+            if (c == '"' || c == '\'') {
+                quote_ = c;
+                markup_ = Markup::Quoted;
+            } else if (c == '=') {
+                if (++attributes_ > kMaxAttributes) {
+                    tooManyAttributes_ = true;
+                    return false;
+                }
+            } else if (c == '>') {
+                markup_ = Markup::Text;
+            }
+            break;
+        case Markup::Quoted:
+            if (c == quote_)
+                markup_ = Markup::StartTag;
+            break;
+        case Markup::OtherTag:
+            if (c == '>')
+                markup_ = Markup::Text;
+            break;
+        }
+    }
+    return true;
+}
+
+// Why the file cannot be read further: too many attributes, or libxml2's own words.
+QString MarcXmlSource::failure(int line) const
+{
+    if (tooManyAttributes_)
+        return Tr(Msg::MarcXmlTooManyAttributes)
+            .arg(kMaxAttributes)
+            .arg(std::max(line, xmlTextReaderGetParserLineNumber(reader_)));
+    return Tr(Msg::MarcXmlBroken).arg(error_).arg(line);
 }
 
 void MarcXmlSource::collectError(void *self, xmlErrorPtr error)
@@ -88,7 +152,7 @@ bool MarcXmlSource::Next(MarcReadItem &item)
     if (!found) {
         ended_ = true;
         item.line = std::max(errorLine_, 1);
-        item.failure = Tr(Msg::MarcXmlBroken).arg(error_).arg(errorLine_);
+        item.failure = failure(errorLine_);
         item.fatal = true;
         return true;
     }
@@ -98,7 +162,7 @@ bool MarcXmlSource::Next(MarcReadItem &item)
     item.line = std::max(line, 1);
     if (!record) {
         ended_ = true;
-        item.failure = Tr(Msg::MarcXmlBroken).arg(error_).arg(errorLine_);
+        item.failure = failure(errorLine_);
         item.fatal = true;
         return true;
     }

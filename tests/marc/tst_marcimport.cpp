@@ -4,11 +4,13 @@
 // the options that change how records are taken.
 
 #include "catalogue/maintenance/Messages.h"
+#include "catalogue/marc/Iso2709Source.h"
 #include "catalogue/marc/MarcImport.h"
 #include "tests/support/TestCatalogue.h"
 
 #include <QFile>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -43,6 +45,47 @@ QByteArray readFile(const QString &path)
     return file.readAll();
 }
 
+// One MARC 21 record in UTF-8 as ISO 2709 bytes: each field is the tag and its body, with
+// indicators and subfields ("10\x1FaTitle") for a data field.
+QByteArray iso2709(const std::vector<std::pair<QByteArray, QByteArray>> &fields)
+{
+    QByteArray directory, data;
+    for (const auto &[tag, body] : fields) {
+        directory += tag + QByteArray::number(body.size() + 1).rightJustified(4, '0') +
+                     QByteArray::number(data.size()).rightJustified(5, '0');
+        data += body + '\x1E';
+    }
+    directory += '\x1E';
+    const int base = 24 + int(directory.size());
+    const int length = base + int(data.size()) + 1;
+    return QByteArray::number(length).rightJustified(5, '0') + "nam a22" +
+           QByteArray::number(base).rightJustified(5, '0') + "   4500" + directory + data + '\x1D';
+}
+
+// A MARCXML collection of one record, then a hole of `hole` bytes: the file takes no room on
+// the disk. Returns the file's size.
+qint64 writeSparseXml(const QString &path, qint64 hole)
+{
+    QFile file(path);
+    const QByteArray record = "<?xml version=\"1.0\"?>\n<collection><record><leader>00000nam  22000000  "
+                              "4500</leader><datafield tag=\"245\" ind1=\"1\" ind2=\"0\"><subfield "
+                              "code=\"a\">Title</subfield></datafield></record></collection>\n";
+    if (!file.open(QIODevice::WriteOnly) || file.write(record) != record.size() ||
+        !file.resize(record.size() + hole))
+        qFatal("cannot write %s", qPrintable(path));
+    return record.size() + hole;
+}
+
+// libxml2 checks each attribute of an element against all before it: 200 000 of them took
+// minutes before the reading was stopped at the limit.
+QByteArray manyAttributes(int count)
+{
+    QByteArray xml = "<collection><record";
+    for (int i = 0; i < count; ++i)
+        xml += " a" + QByteArray::number(i) + "=\"x\"";
+    return xml + "><leader>00000nam  22000000  4500</leader></record></collection>";
+}
+
 } // namespace
 
 class MarcImportTest : public QObject {
@@ -63,6 +106,12 @@ private slots:
     void progressReachesTheEnd();
     void brokenAndHostileXml_data();
     void brokenAndHostileXml();
+    void onlyRegularFilesAreRead_data();
+    void onlyRegularFilesAreRead();
+    void xmlBeyondTwoGigabytesIsReadToItsEnd_data();
+    void xmlBeyondTwoGigabytesIsReadToItsEnd();
+    void nulInASubfieldIsNoted();
+    void recordsAreReadFromTheBytesGivenWithoutACopy();
 };
 
 void MarcImportTest::realRecordsFillEveryField_data()
@@ -356,6 +405,11 @@ void MarcImportTest::brokenAndHostileXml_data()
                       "ind1=\"1\" "
                       "ind2=\"0\"><subfield code=\"a\">&e;</subfield></datafield></record></collection>")
         << "record 1 (line 3): the record holds none of the catalogue's fields";
+    QTest::newRow("200 000 attributes on one element")
+        << manyAttributes(200000)
+        << "an element has more than 256 attributes (line 1); no MARCXML record has so many";
+    QTest::newRow("as many as a record may have")
+        << manyAttributes(256) << "record 1 (line 1): the record has no fields";
 }
 
 void MarcImportTest::brokenAndHostileXml()
@@ -370,6 +424,100 @@ void MarcImportTest::brokenAndHostileXml()
     const QString message = FailureOf([&] { ImportMarc(files.DatabasePath(), {path}); });
     QVERIFY2(message.startsWith(path + ": " + failure), qPrintable(message));
     QVERIFY(files.Rows().empty());
+}
+
+void MarcImportTest::onlyRegularFilesAreRead_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("named pipe") << "pipe.mrc"
+                                << "a named pipe";
+    QTest::newRow("endless device") << "/dev/zero"
+                                    << "a device";
+    QTest::newRow("folder") << "folder.mrc"
+                            << "a folder";
+}
+
+// A pipe would wait for a writer for ever and /dev/zero never ends: both are refused before any
+// record of the other files is read.
+void MarcImportTest::onlyRegularFilesAreRead()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    TestCatalogue files;
+    files.Create();
+    const QString path = name.startsWith(u'/') ? name : files.Directory() + "/" + name;
+    if (name == "pipe.mrc")
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    if (name == "folder.mrc")
+        QVERIFY(QDir(files.Directory()).mkdir(name));
+    QCOMPARE(FailureOf([&] {
+                 ImportMarc(files.DatabasePath(), {data("pymarc_1251.dat"), path});
+             }),
+             path + " is not a regular file but " + kind + "; nothing was imported: give a file of records");
+    QVERIFY(files.Rows().empty());
+}
+
+void MarcImportTest::xmlBeyondTwoGigabytesIsReadToItsEnd_data()
+{
+    QTest::addColumn<qint64>("hole");
+    QTest::newRow("over 2 GiB") << (qint64(2) << 30);
+    // Its size taken as 32 bits is the record alone.
+    QTest::newRow("4 GiB and the record") << (qint64(4) << 30);
+}
+
+// The bytes after the record (a hole, so zeros) are not XML: the import must see them and
+// refuse the file with libxml2's reason, not read its first bytes only and report success.
+void MarcImportTest::xmlBeyondTwoGigabytesIsReadToItsEnd()
+{
+    QFETCH(qint64, hole);
+    TestCatalogue files;
+    files.Create();
+    const QString path = files.Directory() + "/huge.xml";
+    const qint64 size = writeSparseXml(path, hole);
+    if (QFileInfo(path).size() != size)
+        QSKIP("the temporary folder's file system has no sparse files");
+    const QString failure = FailureOf([&] { ImportMarc(files.DatabasePath(), {path}); });
+    QVERIFY2(failure.startsWith(path + ": ") &&
+                 failure.contains("the XML is not well-formed: Extra content at the end of the document"),
+             qPrintable(failure));
+    QVERIFY(files.Rows().empty());
+}
+
+// YAZ ends a subfield at a NUL byte: the rest of the title would be lost without a word.
+void MarcImportTest::nulInASubfieldIsNoted()
+{
+    TestCatalogue files;
+    files.Create();
+    const QString path = files.Directory() + "/nul.mrc";
+    writeFile(path, iso2709({{"001", "1"},
+                             {"245", QByteArray("10\x1F"
+                                                "aTitle\0with NUL",
+                                                18)}}));
+    const MarcImportResult result = ImportMarc(files.DatabasePath(), {path});
+    QCOMPARE(files.Rows().at(0).at(3), "Title with NUL");
+    QCOMPARE(result.notes.size(), size_t(1));
+    QCOMPARE(result.notes[0].where, path + ": record 1 (byte 0)");
+    QCOMPARE(result.notes[0].reason, "a NUL byte in field 245 was read as a blank");
+}
+
+// The import hands the reader the file's mapping; a reader that copied it would hold the file
+// twice in memory. Changing the bytes under the reader shows which ones it reads.
+void MarcImportTest::recordsAreReadFromTheBytesGivenWithoutACopy()
+{
+    QByteArray storage = iso2709({{"245", "10\x1F"
+                                          "aFirst"}}) +
+                         iso2709({{"245", "10\x1F"
+                                          "aOther"}});
+    const QByteArray mapped = QByteArray::fromRawData(storage.constData(), storage.size());
+    Iso2709Source source(mapped, {});
+    MarcReadItem item;
+    QVERIFY(source.Next(item));
+    QCOMPARE(item.record.Value("245", u'a'), "First");
+    storage.replace("Other", "Later");
+    QVERIFY(source.Next(item));
+    QCOMPARE(item.record.Value("245", u'a'), "Later");
+    QVERIFY(!source.Next(item));
 }
 
 QTEST_APPLESS_MAIN(MarcImportTest)
