@@ -1,5 +1,7 @@
 #include "Iso2709Source.h"
 
+#include "Iso2709Fields.h"
+
 #include "catalogue/maintenance/Messages.h"
 #include "platform/failure/Exception.h"
 
@@ -49,6 +51,12 @@ QStringList fieldsWithNul(QByteArrayView record)
             tags.append(QString::fromLatin1(record.sliced(entry, 3)));
     }
     return tags;
+}
+
+bool isUtf8(const QString &charset)
+{
+    return charset.compare(QLatin1String("utf-8"), Qt::CaseInsensitive) == 0 ||
+           charset.compare(QLatin1String("utf8"), Qt::CaseInsensitive) == 0;
 }
 
 int recordLength(QByteArrayView leader)
@@ -146,11 +154,21 @@ void Iso2709Source::decode(MarcReadItem &item, QByteArrayView recordBytes)
         withoutNul = recordBytes.toByteArray().replace('\0', ' ');
         recordBytes = withoutNul;
     }
+    // A plain record in UTF-8, as nearly every record of a large file is, is read straight
+    // from its bytes; YAZ reads the others, and says what is wrong with them.
+    const bool validUtf8 = recordBytes.isValidUtf8();
+    const bool utf8Given = options_.charset.isEmpty() || isUtf8(options_.charset);
+    if (validUtf8 && utf8Given && ReadPlainIso2709(recordBytes, item.record)) {
+        item.flavour = options_.flavour ? *options_.flavour : DetectFlavour(item.record);
+        if (!options_.charset.isEmpty() || isUtf8(DetectCharset(recordBytes, item.record, item.flavour)))
+            return;
+        item.record = {};
+    }
     yaz_marc_t mt = marc_.get();
     yaz_marc_iconv(mt, nullptr);
     YazRecord raw;
     if (yaz_marc_read_iso2709(mt, recordBytes.data(), int(recordBytes.size())) <= 0 ||
-        !TakeYazRecord(mt, buffer_.get(), raw)) {
+        !TakeYazRecord(mt, buffer_.get(), raw, validUtf8)) {
         item.failure = Tr(Msg::MarcUnreadable);
         return;
     }
@@ -169,7 +187,7 @@ void Iso2709Source::decode(MarcReadItem &item, QByteArrayView recordBytes)
     item.flavour = options_.flavour ? *options_.flavour : DetectFlavour(raw.record);
     const QString charset = options_.charset.isEmpty() ? DetectCharset(recordBytes, raw.record, item.flavour)
                                                        : options_.charset.toLower();
-    if (charset == QLatin1String("utf-8") || charset == QLatin1String("utf8")) {
+    if (isUtf8(charset)) {
         item.record = std::move(raw.record);
         if (!raw.validUtf8)
             item.remarks.append(Tr(Msg::MarcBadText).arg(QStringLiteral("UTF-8")));

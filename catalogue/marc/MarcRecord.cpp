@@ -1,5 +1,19 @@
 #include "MarcRecord.h"
 
+#include <cstring>
+
+namespace {
+
+// Tags are three characters nearly always: compared as raw UTF-16 rather than through
+// QString's general comparison, since mapping one record looks up some fifty of them.
+bool tagIs(const QString &tag, const QString &wanted)
+{
+    return tag.size() == wanted.size() &&
+           std::memcmp(tag.constData(), wanted.constData(), size_t(tag.size()) * sizeof(QChar)) == 0;
+}
+
+} // namespace
+
 QString MarcField::Subfield(QChar code) const
 {
     for (const MarcSubfield &subfield : subfields)
@@ -20,7 +34,7 @@ QStringList MarcField::Subfields(QChar code) const
 const MarcField *MarcRecord::Field(const QString &tag) const
 {
     for (const MarcField &field : fields)
-        if (field.tag == tag)
+        if (tagIs(field.tag, tag))
             return &field;
     return nullptr;
 }
@@ -29,7 +43,7 @@ std::vector<const MarcField *> MarcRecord::Fields(const QString &tag) const
 {
     std::vector<const MarcField *> found;
     for (const MarcField &field : fields)
-        if (field.tag == tag)
+        if (tagIs(field.tag, tag))
             found.push_back(&field);
     return found;
 }
@@ -37,7 +51,7 @@ std::vector<const MarcField *> MarcRecord::Fields(const QString &tag) const
 QString MarcRecord::Value(const QString &tag, QChar code) const
 {
     for (const MarcField &field : fields)
-        if (field.tag == tag)
+        if (tagIs(field.tag, tag))
             if (const QString value = field.Subfield(code); !value.isEmpty())
                 return value;
     return {};

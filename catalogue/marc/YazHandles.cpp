@@ -1,5 +1,8 @@
 #include "YazHandles.h"
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 // YAZ's line format with the ISO 2709 separators put back: each field ends with a field
@@ -11,23 +14,48 @@ constexpr char kSubfieldStart = 0x1F;
 // Text taken as UTF-8; remembers whether any of it was not.
 class TextReader {
 public:
+    // `checked`: the whole record is known to be UTF-8 already.
+    explicit TextReader(bool checked) : checked_(checked) {}
     QString Decode(QByteArrayView bytes)
     {
         // Qt puts U+FFFD for each byte that is not UTF-8.
-        valid_ = valid_ && bytes.isValidUtf8();
+        valid_ = valid_ && (checked_ || bytes.isValidUtf8());
         return QString::fromUtf8(bytes);
     }
     bool Valid() const { return valid_; }
 
 private:
+    bool checked_;
     bool valid_ = true;
 };
+
+// Tags and indicators of two or three characters recur in every record: each is made once and
+// shared, rather than allocated anew for every field.
+QString shortText(QByteArrayView bytes)
+{
+    static thread_local std::array<QString, 1000 + 96 * 96> made;
+    if (bytes.size() == 3 &&
+        std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        QString &text = made[size_t((bytes[0] - '0') * 100 + (bytes[1] - '0') * 10 + (bytes[2] - '0'))];
+        if (text.isNull())
+            text = QString::fromLatin1(bytes);
+        return text;
+    }
+    const auto printable = [](char c) { return c >= 0x20 && c < 0x7F; };
+    if (bytes.size() == 2 && printable(bytes[0]) && printable(bytes[1])) {
+        QString &text = made[size_t(1000 + (bytes[0] - 0x20) * 96 + (bytes[1] - 0x20))];
+        if (text.isNull())
+            text = QString::fromLatin1(bytes);
+        return text;
+    }
+    return QString::fromLatin1(bytes);
+}
 
 // "245 10\x1Fa Title\x1Fc Author" or "001 data".
 MarcField field(QByteArrayView line, TextReader &reader)
 {
     MarcField field;
-    field.tag = QString::fromLatin1(line.first(std::min<qsizetype>(3, line.size())));
+    field.tag = shortText(line.first(std::min<qsizetype>(3, line.size())));
     const qsizetype firstSubfield = line.indexOf(kSubfieldStart);
     // A field with neither subfields nor indicators beyond the tag is a control field; 00X
     // fields of formats that give them subfields (danMARC) come with delimiters.
@@ -37,7 +65,7 @@ MarcField field(QByteArrayView line, TextReader &reader)
         return field;
     }
     const QByteArrayView head = firstSubfield < 0 ? line : line.first(firstSubfield);
-    field.indicators = QString::fromLatin1(head.size() > 4 ? head.sliced(4) : QByteArrayView());
+    field.indicators = shortText(head.size() > 4 ? head.sliced(4) : QByteArrayView());
     for (qsizetype start = firstSubfield; start >= 0;) {
         const qsizetype end = line.indexOf(kSubfieldStart, start + 1);
         const QByteArrayView subfield = line.sliced(start + 1, (end < 0 ? line.size() : end) - start - 1);
@@ -67,14 +95,15 @@ YazMarc NewYazMarc()
     return marc;
 }
 
-bool TakeYazRecord(yaz_marc_t mt, WRBUF buffer, YazRecord &out)
+bool TakeYazRecord(yaz_marc_t mt, WRBUF buffer, YazRecord &out, bool utf8Checked)
 {
     wrbuf_rewind(buffer);
     if (yaz_marc_write_line(mt, buffer) != 0)
         return false;
     const QByteArrayView text(wrbuf_buf(buffer), qsizetype(wrbuf_len(buffer)));
-    TextReader reader;
+    TextReader reader(utf8Checked);
     out = {};
+    out.record.fields.reserve(32);
     bool leaderRead = false;
     for (qsizetype p = 0; p < text.size();) {
         if (text[p] == '\n') {

@@ -4,8 +4,10 @@
 // the options that change how records are taken.
 
 #include "catalogue/maintenance/Messages.h"
+#include "catalogue/marc/Iso2709Fields.h"
 #include "catalogue/marc/Iso2709Source.h"
 #include "catalogue/marc/MarcImport.h"
+#include "catalogue/marc/YazHandles.h"
 #include "tests/support/TestCatalogue.h"
 
 #include <QFile>
@@ -86,6 +88,19 @@ QByteArray manyAttributes(int count)
     return xml + "><leader>00000nam  22000000  4500</leader></record></collection>";
 }
 
+// A record as one text: leader, then each field with its tag, indicators and subfields.
+QString shown(const MarcRecord &record)
+{
+    QString text = record.leader;
+    for (const MarcField &field : record.fields) {
+        text +=
+            u'\n' + field.tag + (field.control ? QStringLiteral(" =") + field.data : u' ' + field.indicators);
+        for (const MarcSubfield &subfield : field.subfields)
+            text += QStringLiteral(" $") + subfield.code + subfield.value;
+    }
+    return text;
+}
+
 } // namespace
 
 class MarcImportTest : public QObject {
@@ -112,6 +127,7 @@ private slots:
     void xmlBeyondTwoGigabytesIsReadToItsEnd();
     void nulInASubfieldIsNoted();
     void recordsAreReadFromTheBytesGivenWithoutACopy();
+    void plainRecordsReadAsYazReadsThem();
 };
 
 void MarcImportTest::realRecordsFillEveryField_data()
@@ -518,6 +534,45 @@ void MarcImportTest::recordsAreReadFromTheBytesGivenWithoutACopy()
     QVERIFY(source.Next(item));
     QCOMPARE(item.record.Value("245", u'a'), "Later");
     QVERIFY(!source.Next(item));
+}
+
+// The records a file holds are read straight from their bytes when they are in the plain form:
+// each such record of the test files, and of an export of them, must come out as YAZ gives it.
+void MarcImportTest::plainRecordsReadAsYazReadsThem()
+{
+    QList<QByteArray> files;
+    for (const QString &name :
+         QDir(QStringLiteral(TEST_DATA_DIR)).entryList({"*.iso", "*.mrc", "*.dat", "*.marc", "*.bin"}))
+        files.append(readFile(data(name)));
+    files.append(iso2709({{"001", "1"},
+                          {"245", "10\x1F"
+                                  "a\x1F"
+                                  "bText"},
+                          {"500", "  \x1F"
+                                  "aНота"}}));
+    const YazMarc marc = NewYazMarc();
+    const Wrbuf buffer(wrbuf_alloc());
+    int plain = 0;
+    for (const QByteArray &file : files) {
+        for (qsizetype offset = 0; offset + 5 <= file.size();) {
+            const int length = file.mid(offset, 5).toInt();
+            if (length < 24 || offset + length > file.size())
+                break;
+            const QByteArrayView bytes = QByteArrayView(file).sliced(offset, length);
+            offset += length;
+            MarcRecord direct;
+            if (!ReadPlainIso2709(bytes, direct))
+                continue;
+            ++plain;
+            yaz_marc_iconv(marc.get(), nullptr);
+            YazRecord fromYaz;
+            QVERIFY(yaz_marc_read_iso2709(marc.get(), bytes.data(), int(bytes.size())) > 0);
+            QVERIFY(TakeYazRecord(marc.get(), buffer.get(), fromYaz));
+            QCOMPARE(shown(direct), shown(fromYaz.record));
+            QVERIFY2(fromYaz.remarks.isEmpty(), qPrintable(fromYaz.remarks.join(QStringLiteral("; "))));
+        }
+    }
+    QVERIFY2(plain >= 30, qPrintable(QString::number(plain)));
 }
 
 QTEST_APPLESS_MAIN(MarcImportTest)
