@@ -47,7 +47,7 @@ bool readDataField(QByteArrayView body, MarcField &field)
     if (body.size() < 3 || body[2] != kSubfieldStart || body[0] == kSubfieldStart ||
         body[1] == kSubfieldStart)
         return false;
-    field.indicators = QString::fromLatin1(body.first(2));
+    field.indicators = SharedShortText(body.first(2));
     for (qsizetype start = 2; start < body.size();) {
         qsizetype end = body.indexOf(kSubfieldStart, start + 1);
         if (end < 0)
@@ -87,7 +87,7 @@ bool ReadPlainIso2709(QByteArrayView bytes, MarcRecord &record)
         if (body.contains(kFieldEnd) || body.contains(kRecordEnd) || body.contains('\0'))
             return false;
         MarcField field;
-        field.tag = QString::fromLatin1(tag);
+        field.tag = SharedShortText(tag);
         if (tag.startsWith("00")) {
             // A control field holds no delimiters (those of danMARC's are YAZ's to read).
             if (body.contains(kSubfieldStart))

@@ -1,5 +1,7 @@
 #include "MarcRecord.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -13,6 +15,26 @@ bool tagIs(const QString &tag, const QString &wanted)
 }
 
 } // namespace
+
+QString SharedShortText(QByteArrayView bytes)
+{
+    static thread_local std::array<QString, 1000 + 96 * 96> made;
+    if (bytes.size() == 3 &&
+        std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        QString &text = made[size_t((bytes[0] - '0') * 100 + (bytes[1] - '0') * 10 + (bytes[2] - '0'))];
+        if (text.isNull())
+            text = QString::fromLatin1(bytes);
+        return text;
+    }
+    const auto printable = [](char c) { return c >= 0x20 && c < 0x7F; };
+    if (bytes.size() == 2 && printable(bytes[0]) && printable(bytes[1])) {
+        QString &text = made[size_t(1000 + (bytes[0] - 0x20) * 96 + (bytes[1] - 0x20))];
+        if (text.isNull())
+            text = QString::fromLatin1(bytes);
+        return text;
+    }
+    return QString::fromLatin1(bytes);
+}
 
 QString MarcField::Subfield(QChar code) const
 {

@@ -1,7 +1,6 @@
 #include "YazHandles.h"
 
 #include <algorithm>
-#include <array>
 
 namespace {
 
@@ -29,33 +28,11 @@ private:
     bool valid_ = true;
 };
 
-// Tags and indicators of two or three characters recur in every record: each is made once and
-// shared, rather than allocated anew for every field.
-QString shortText(QByteArrayView bytes)
-{
-    static thread_local std::array<QString, 1000 + 96 * 96> made;
-    if (bytes.size() == 3 &&
-        std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        QString &text = made[size_t((bytes[0] - '0') * 100 + (bytes[1] - '0') * 10 + (bytes[2] - '0'))];
-        if (text.isNull())
-            text = QString::fromLatin1(bytes);
-        return text;
-    }
-    const auto printable = [](char c) { return c >= 0x20 && c < 0x7F; };
-    if (bytes.size() == 2 && printable(bytes[0]) && printable(bytes[1])) {
-        QString &text = made[size_t(1000 + (bytes[0] - 0x20) * 96 + (bytes[1] - 0x20))];
-        if (text.isNull())
-            text = QString::fromLatin1(bytes);
-        return text;
-    }
-    return QString::fromLatin1(bytes);
-}
-
 // "245 10\x1Fa Title\x1Fc Author" or "001 data".
 MarcField field(QByteArrayView line, TextReader &reader)
 {
     MarcField field;
-    field.tag = shortText(line.first(std::min<qsizetype>(3, line.size())));
+    field.tag = SharedShortText(line.first(std::min<qsizetype>(3, line.size())));
     const qsizetype firstSubfield = line.indexOf(kSubfieldStart);
     // A field with neither subfields nor indicators beyond the tag is a control field; 00X
     // fields of formats that give them subfields (danMARC) come with delimiters.
@@ -65,7 +42,7 @@ MarcField field(QByteArrayView line, TextReader &reader)
         return field;
     }
     const QByteArrayView head = firstSubfield < 0 ? line : line.first(firstSubfield);
-    field.indicators = shortText(head.size() > 4 ? head.sliced(4) : QByteArrayView());
+    field.indicators = SharedShortText(head.size() > 4 ? head.sliced(4) : QByteArrayView());
     for (qsizetype start = firstSubfield; start >= 0;) {
         const qsizetype end = line.indexOf(kSubfieldStart, start + 1);
         const QByteArrayView subfield = line.sliced(start + 1, (end < 0 ? line.size() : end) - start - 1);
