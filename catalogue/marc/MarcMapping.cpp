@@ -318,8 +318,25 @@ QString WithoutIsbdPunctuation(const QString &value)
     return text;
 }
 
+// Capital letters each with its full stop and one blank between ("А. С."), the form the
+// catalogue writes and Initials() gives back unchanged.
+bool writtenAsInitials(const QString &names)
+{
+    for (qsizetype i = 0; i + 1 < names.size(); i += 3) {
+        if (!names[i].isUpper() || names[i + 1] != u'.')
+            return false;
+        if (i + 2 == names.size())
+            return true;
+        if (names[i + 2] != u' ')
+            return false;
+    }
+    return false;
+}
+
 QString Initials(const QString &names)
 {
+    if (writtenAsInitials(names))
+        return names;
     QStringList initials;
     for (const QString &word : names.simplified().split(u' ', Qt::SkipEmptyParts)) {
         // "Жан-Поль" and "Ж.-П." keep their hyphen; "А.Г." is two names.

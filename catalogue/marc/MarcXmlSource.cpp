@@ -187,7 +187,7 @@ bool MarcXmlSource::countAttributes(QByteArrayView piece)
 void MarcXmlSource::startRecord()
 {
     current_ = {};
-    current_.record.fields.reserve(32);
+    current_.record.fields.reserve(16);
     current_.number = ++number_;
     current_.line = line();
     current_.offset = xmlByteConsumed(parser_.get());
@@ -232,7 +232,7 @@ void MarcXmlSource::startElement(void *parser, const xmlChar *name, const xmlCha
     }
     std::vector<MarcField> &fields = s->current_.record.fields;
     if (s->depth_ == s->recordDepth_ + 1) {
-        s->textBytes_.clear();
+        s->textBytes_.truncate(0); // keeps its room for the next text
         if (is(name, "leader")) {
             s->leaderSeen_ = true;
             s->text_ = Text::Leader;
@@ -259,7 +259,7 @@ void MarcXmlSource::startElement(void *parser, const xmlChar *name, const xmlCha
         s->broken_ = s->broken_ || !code || code->isEmpty();
         fields.back().subfields.push_back(
             {code && !code->isEmpty() ? QChar::fromLatin1(code->front()) : QChar(u' '), QString()});
-        s->textBytes_.clear();
+        s->textBytes_.truncate(0); // keeps its room for the next text
         s->text_ = Text::Subfield;
     }
 }
