@@ -37,17 +37,16 @@ struct Entry {
             return high < o.high;
         return low != o.low ? low < o.low : slot < o.slot;
     }
-    // The same, and texts with the same prefix that go on by the prefix of what follows (the
-    // others first; their next prefix is empty). Texts that the full comparison finds equal
-    // agree in both prefixes and in going on, so they stay in the order of delivery.
+    // The same, and texts with the same prefix that go on by the prefix of what follows. The
+    // others come first: their next prefix is empty, while a character's byte is never zero.
+    // Texts that the full comparison finds equal agree in both prefixes, so they stay in the
+    // order of delivery.
     static bool ByBothPrefixes(const Entry &a, const Entry &b)
     {
         if (a.high != b.high)
             return a.high < b.high;
         if (a.low != b.low)
             return a.low < b.low;
-        if (a.continues != b.continues)
-            return b.continues;
         if (a.nextHigh != b.nextHigh)
             return a.nextHigh < b.nextHigh;
         if (a.nextLow != b.nextLow)

@@ -75,6 +75,7 @@ struct Weights {
         // The character is its own composed form and never composes with the one before it,
         // so a text made of such characters is already in the form the rule compares.
         bool staysComposed = false;
+        bool plain = false; // exact and stays composed
     };
     std::array<PrefixInfo, 0x10000> prefix{};
 };
@@ -172,6 +173,7 @@ std::unique_ptr<Weights> buildWeights()
         info.exact = common[w->primary[cp]];
         const bool russian = (cp >= u'А' && cp <= u'я') || cp == u'Ё' || cp == u'ё';
         info.settles = info.exact && (cp < 0x80 || russian);
+        info.plain = info.exact && info.staysComposed;
     }
     return w;
 }
@@ -330,16 +332,6 @@ TextOrder::SortPrefix prefixAsItStands(QByteArrayView utf8, int skip, bool check
     return prefix;
 }
 
-TextOrder::SortPrefix packed(const std::uint8_t *bytes16)
-{
-    TextOrder::SortPrefix prefix;
-    for (int k = 0; k < 8; ++k) {
-        prefix.high = (prefix.high << 8) | bytes16[k];
-        prefix.low = (prefix.low << 8) | bytes16[k + 8];
-    }
-    return prefix;
-}
-
 // Prefixes() of the texts a catalogue mostly holds, ASCII and two-byte UTF-8 (Cyrillic, Latin
 // with accents) of exact characters that stay composed, with one look-up per character: the
 // same result as the general reading, which is left the rest (false, nothing set). Ordering a
@@ -348,7 +340,7 @@ bool quickPrefixes(QByteArrayView utf8, TextOrder::SortPrefix &first, TextOrder:
 {
     const Weights &w = weights();
     const unsigned char *p = bytes(utf8), *const end = p + utf8.size();
-    std::uint8_t packedBytes[32] = {};
+    std::uint64_t packedWords[4] = {};
     bool settles[2] = {true, true};
     int count = 0;
     bool beyond = false; // the text goes on after 32 characters
@@ -364,25 +356,29 @@ bool quickPrefixes(QByteArrayView utf8, TextOrder::SortPrefix &first, TextOrder:
             return false;
         }
         const Weights::PrefixInfo &info = w.prefix[cp];
-        if (!info.staysComposed)
-            return false;
         if (count == 32) {
+            if (!info.staysComposed)
+                return false;
             beyond = true;
             break;
         }
-        if (!info.exact)
+        if (!info.plain)
             return false;
-        settles[count / 16] = settles[count / 16] && info.settles;
-        packedBytes[count++] = info.byte;
+        settles[count >> 4] = settles[count >> 4] && info.settles;
+        packedWords[count >> 3] |= std::uint64_t(info.byte) << (56 - 8 * (count & 7));
+        ++count;
     }
-    first = packed(packedBytes);
+    first = {};
+    first.high = packedWords[0];
+    first.low = packedWords[1];
     next = {};
     if (count <= 16) {
         first.settled = settles[0];
         return true;
     }
     first.continues = true;
-    next = packed(packedBytes + 16);
+    next.high = packedWords[2];
+    next.low = packedWords[3];
     if (beyond)
         next.continues = true;
     else
