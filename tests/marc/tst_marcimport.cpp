@@ -7,11 +7,13 @@
 #include "catalogue/marc/Iso2709Fields.h"
 #include "catalogue/marc/Iso2709Source.h"
 #include "catalogue/marc/MarcImport.h"
+#include "catalogue/marc/MarcSource.h"
 #include "catalogue/marc/YazHandles.h"
 #include "tests/support/TestCatalogue.h"
 
 #include <QFile>
 #include <QtTest>
+#include <libxml/parser.h>
 #include <sys/stat.h>
 
 namespace {
@@ -128,6 +130,7 @@ private slots:
     void nulInASubfieldIsNoted();
     void recordsAreReadFromTheBytesGivenWithoutACopy();
     void plainRecordsReadAsYazReadsThem();
+    void xmlRecordsReadAsYazReadsThem();
 };
 
 void MarcImportTest::realRecordsFillEveryField_data()
@@ -573,6 +576,48 @@ void MarcImportTest::plainRecordsReadAsYazReadsThem()
         }
     }
     QVERIFY2(plain >= 30, qPrintable(QString::number(plain)));
+}
+
+// The MARCXML reader builds each record as the parser goes; YAZ, given the record's element,
+// must find the same fields in every record of the test files.
+void MarcImportTest::xmlRecordsReadAsYazReadsThem()
+{
+    const YazMarc marc = NewYazMarc();
+    const Wrbuf buffer(wrbuf_alloc());
+    int compared = 0;
+    for (const char *name : {"marcrecord_marcxml_1.xml", "pymarc_batch.xml", "edeposit_aleph_unix.xml"}) {
+        const QByteArray bytes = readFile(data(QString::fromLatin1(name)));
+        std::vector<MarcRecord> ours;
+        const std::unique_ptr<MarcSource> source = OpenMarcSource(bytes, {});
+        for (MarcReadItem item; source->Next(item);)
+            ours.push_back(item.record);
+        std::vector<MarcRecord> yaz;
+        xmlDocPtr document =
+            xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr, XML_PARSE_NONET);
+        QVERIFY(document);
+        std::function<void(xmlNodePtr)> visit = [&](xmlNodePtr node) {
+            for (; node; node = node->next) {
+                if (node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, BAD_CAST "record") == 0) {
+                    YazRecord record;
+                    if (yaz_marc_read_xml(marc.get(), node) == 0 &&
+                        TakeYazRecord(marc.get(), buffer.get(), record))
+                        yaz.push_back(record.record);
+                } else {
+                    visit(node->children);
+                }
+            }
+        };
+        visit(xmlDocGetRootElement(document));
+        xmlFreeDoc(document);
+        QCOMPARE(ours.size(), yaz.size());
+        for (size_t i = 0; i < ours.size(); ++i) {
+            // YAZ mends blanks written as "-" in the leader's lengths; the leader is not compared.
+            ours[i].leader = yaz[i].leader;
+            QCOMPARE(shown(ours[i]), shown(yaz[i]));
+            ++compared;
+        }
+    }
+    QCOMPARE(compared, 15);
 }
 
 QTEST_APPLESS_MAIN(MarcImportTest)
