@@ -110,7 +110,9 @@ std::vector<int> SortedBy(const RecordStore &store, int field)
         }
         entries.push_back(entry);
     }
-    std::sort(entries.begin(), entries.end(), Entry::ByBothPrefixes);
+    // A lambda rather than the function's address, so that the comparison is inlined.
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry &a, const Entry &b) { return Entry::ByBothPrefixes(a, b); });
     auto fullLess = [&](const Entry &a, const Entry &b) {
         const auto va = store.Value(a.slot, field), vb = store.Value(b.slot, field);
         return TextOrder::Compare(va.value_or(QByteArrayView()), vb.value_or(QByteArrayView())) < 0;
