@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -45,6 +46,21 @@ void run(int records)
     timer.restart();
     table.SetIndexFieldNames(QStringLiteral("Автор"));
     const double sort = timer.nsecsElapsed() / 1e9;
+
+    // Every column in turn: titles share long beginnings and repeat, which ordering by author
+    // does not show. The best of three, as other work on the machine only ever adds time.
+    QStringList columnTimes;
+    for (const char16_t *column : {u"УДК", u"ББК", u"Название", u"Издательство", u"Год", u"Объем", u"ISBN"}) {
+        double best = 1e9;
+        for (int round = 0; round < 3; ++round) {
+            table.SetIndexFieldNames(QStringLiteral("Автор"));
+            timer.restart();
+            table.SetIndexFieldNames(QString::fromUtf16(column));
+            best = std::min(best, timer.nsecsElapsed() / 1e9);
+        }
+        columnTimes.append(QStringLiteral("%1 %2 s").arg(QString::fromUtf16(column)).arg(best, 0, 'f', 3));
+    }
+    table.SetIndexFieldNames(QStringLiteral("Автор"));
 
     timer.restart();
     table.SetFilter(QStringLiteral("Автор='Иванов А. Б.'"));
@@ -100,6 +116,8 @@ void run(int records)
     std::printf("  memory of the open table:     %.1f MB (%.2f x file; target <= 1.5)\n", memoryMb,
                 memoryMb / fileMb);
     std::printf("  order by Автор:               %.3f s  (target < 0.6 s at 1 000 000)\n", sort);
+    std::printf("  order by the other columns:   %s  (target < 0.3 s at 1 000 000)\n",
+                qPrintable(columnTimes.join(QStringLiteral(", "))));
     std::printf("  filter on Автор (%d found):   %.3f s  (target < 0.1 s at 1 000 000)\n", found, filter);
     std::printf("  one Post of an edited record: %.2f ms (target < 20 ms)\n", post * 1000);
     std::printf("  filter on after %d stores under the order: %.3f s  (order by Автор above: %.3f s)\n",

@@ -1,6 +1,6 @@
 // import-marc of 100 000 RUSMARC records (ISO 2709, UTF-8), storing included, beside YAZ's own
 // yaz-marcdump turning the same file into MARCXML in the same run; then the same records as
-// MARCXML, and MARC 21 in MARC-8 as Library of Congress servers send it.
+// MARCXML. Each figure is the best of three runs.
 // Usage: bench_marc_import [records]   (default: 100000)
 
 #include "GenerateCatalogue.h"
@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -49,7 +50,17 @@ double importInto(const QString &catalogue, const QString &file, int records)
 
 void line(const char *what, double ours, double baseline)
 {
-    std::printf("  %-44s %.3f s  (%.2f x yaz-marcdump; target <= 2)\n", what, ours, ours / baseline);
+    std::printf("  %-44s %.3f s  (%.2f x yaz-marcdump; target <= 1.5)\n", what, ours, ours / baseline);
+}
+
+// The best of three runs: other work on the machine only ever adds time, to either side.
+template <typename Run>
+double best(const Run &run)
+{
+    double fastest = run();
+    for (int i = 0; i < 2; ++i)
+        fastest = std::min(fastest, run());
+    return fastest;
 }
 
 } // namespace
@@ -71,13 +82,18 @@ int main(int argc, char **argv)
 
     std::printf("%d records, ISO 2709 %.1f MB, MARCXML %.1f MB\n", records, QFileInfo(iso).size() / 1048576.0,
                 QFileInfo(xml).size() / 1048576.0);
-    const double dumpIso = yazMarcdump({QStringLiteral("-o"), QStringLiteral("marcxml"), iso});
+    const double dumpIso = best([&] {
+        return yazMarcdump({QStringLiteral("-o"), QStringLiteral("marcxml"), iso});
+    });
     std::printf("  yaz-marcdump -o marcxml FILE >/dev/null:     %.3f s\n", dumpIso);
-    line("import-marc ISO 2709 (stored):", importInto(catalogue, iso, records), dumpIso);
-    const double dumpXml = yazMarcdump({QStringLiteral("-i"), QStringLiteral("marcxml"), QStringLiteral("-o"),
-                                        QStringLiteral("marcxml"), xml});
+    line("import-marc ISO 2709 (stored):", best([&] { return importInto(catalogue, iso, records); }),
+         dumpIso);
+    const double dumpXml = best([&] {
+        return yazMarcdump({QStringLiteral("-i"), QStringLiteral("marcxml"), QStringLiteral("-o"),
+                            QStringLiteral("marcxml"), xml});
+    });
     std::printf("  yaz-marcdump -i marcxml -o marcxml FILE:     %.3f s\n", dumpXml);
-    line("import-marc MARCXML (stored):", importInto(catalogue, xml, records), dumpXml);
+    line("import-marc MARCXML (stored):", best([&] { return importInto(catalogue, xml, records); }), dumpXml);
     std::fflush(stdout);
     return 0;
 }

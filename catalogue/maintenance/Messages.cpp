@@ -528,6 +528,20 @@ const MessageText kTexts[] = {
      "in the backup's order; restart the program at every workstation before anyone stores again",
      "роли %1 нельзя задавать ключи записей, поэтому сервер пронумеровал восстановленные записи заново, "
      "в порядке копии; перезапустите программу на всех рабочих местах, прежде чем сохранять записи"},
+    {Msg::MarcNotAFile, "%1 is not a regular file but %2; nothing was imported: give a file of records",
+     "%1 — не обычный файл, а %2; ничего не импортировано: укажите файл с записями"},
+    {Msg::MarcFileKindPipe, "a named pipe", "именованный канал"},
+    {Msg::MarcFileKindFolder, "a folder", "папка"},
+    {Msg::MarcFileKindDevice, "a device", "устройство"},
+    {Msg::MarcFileKindSocket, "a socket", "сокет"},
+    {Msg::MarcFileKindOther, "not a file of data", "не файл с данными"},
+    {Msg::MarcXmlTooManyAttributes,
+     "an element has more than %1 attributes (line %2); no MARCXML record has so many, the file is "
+     "not read further",
+     "у элемента больше %1 атрибутов (строка %2); у записей MARCXML их не бывает столько, файл дальше не "
+     "читается"},
+    {Msg::MarcNulInText, "a NUL byte in field %1 was read as a blank",
+     "нулевой байт в поле %1 прочитан как пробел"},
 };
 
 Language currentLanguage = Language::English;

@@ -171,6 +171,14 @@ enum class Msg {
     ServerGrantsNarrowed,
     // A restore by a role that may not set keys.
     RestoreRenumbered,
+    MarcNotAFile,
+    MarcFileKindPipe,
+    MarcFileKindFolder,
+    MarcFileKindDevice,
+    MarcFileKindSocket,
+    MarcFileKindOther,
+    MarcXmlTooManyAttributes,
+    MarcNulInText,
     Count
 };
 

@@ -1,5 +1,7 @@
 #include "Iso2709Source.h"
 
+#include "Iso2709Fields.h"
+
 #include "catalogue/maintenance/Messages.h"
 #include "platform/failure/Exception.h"
 
@@ -19,6 +21,42 @@ bool harmless(const QString &remark)
 bool isPadding(char c)
 {
     return c == '\n' || c == '\r' || c == ' ' || c == '\t' || c == '\0' || c == 0x1A;
+}
+
+// The tags of the fields whose data hold a NUL byte, found through the record's directory.
+QStringList fieldsWithNul(QByteArrayView record)
+{
+    const auto number = [&](qsizetype from, qsizetype count) {
+        int value = 0;
+        for (char c : record.sliced(from, count)) {
+            if (c < '0' || c > '9')
+                return -1;
+            value = value * 10 + (c - '0');
+        }
+        return value;
+    };
+    QStringList tags;
+    const int base = number(12, 5);
+    const int lengthDigits = number(20, 1) > 0 ? number(20, 1) : 4;
+    const int startDigits = number(21, 1) > 0 ? number(21, 1) : 5;
+    const int entrySize = 3 + lengthDigits + startDigits;
+    for (qsizetype entry = kLeaderSize; base > 0 && entry + entrySize < qsizetype(base) &&
+                                        entry + entrySize <= record.size() && record[entry] != 0x1E;
+         entry += entrySize) {
+        const int length = number(entry + 3, lengthDigits);
+        const int start = number(entry + 3 + lengthDigits, startDigits);
+        if (length < 0 || start < 0 || qsizetype(base) + start + length > record.size())
+            continue;
+        if (record.sliced(base + start, length).contains('\0'))
+            tags.append(QString::fromLatin1(record.sliced(entry, 3)));
+    }
+    return tags;
+}
+
+bool isUtf8(const QString &charset)
+{
+    return charset.compare(QLatin1String("utf-8"), Qt::CaseInsensitive) == 0 ||
+           charset.compare(QLatin1String("utf8"), Qt::CaseInsensitive) == 0;
 }
 
 int recordLength(QByteArrayView leader)
@@ -107,11 +145,30 @@ bool Iso2709Source::frame(MarcReadItem &item, int &length)
 
 void Iso2709Source::decode(MarcReadItem &item, QByteArrayView recordBytes)
 {
+    // YAZ ends a subfield at a NUL byte and drops the rest of it, so a NUL is read as a blank
+    // (a byte of the same length), and noted.
+    QByteArray withoutNul;
+    if (recordBytes.contains('\0')) {
+        for (const QString &tag : fieldsWithNul(recordBytes))
+            item.remarks.append(Tr(Msg::MarcNulInText).arg(tag));
+        withoutNul = recordBytes.toByteArray().replace('\0', ' ');
+        recordBytes = withoutNul;
+    }
+    // A plain record in UTF-8, as nearly every record of a large file is, is read straight
+    // from its bytes; YAZ reads the others, and says what is wrong with them.
+    const bool validUtf8 = recordBytes.isValidUtf8();
+    const bool utf8Given = options_.charset.isEmpty() || isUtf8(options_.charset);
+    if (validUtf8 && utf8Given && ReadPlainIso2709(recordBytes, item.record)) {
+        item.flavour = options_.flavour ? *options_.flavour : DetectFlavour(item.record);
+        if (!options_.charset.isEmpty() || isUtf8(DetectCharset(recordBytes, item.record, item.flavour)))
+            return;
+        item.record = {};
+    }
     yaz_marc_t mt = marc_.get();
     yaz_marc_iconv(mt, nullptr);
     YazRecord raw;
     if (yaz_marc_read_iso2709(mt, recordBytes.data(), int(recordBytes.size())) <= 0 ||
-        !TakeYazRecord(mt, buffer_.get(), raw)) {
+        !TakeYazRecord(mt, buffer_.get(), raw, validUtf8)) {
         item.failure = Tr(Msg::MarcUnreadable);
         return;
     }
@@ -130,7 +187,7 @@ void Iso2709Source::decode(MarcReadItem &item, QByteArrayView recordBytes)
     item.flavour = options_.flavour ? *options_.flavour : DetectFlavour(raw.record);
     const QString charset = options_.charset.isEmpty() ? DetectCharset(recordBytes, raw.record, item.flavour)
                                                        : options_.charset.toLower();
-    if (charset == QLatin1String("utf-8") || charset == QLatin1String("utf8")) {
+    if (isUtf8(charset)) {
         item.record = std::move(raw.record);
         if (!raw.validUtf8)
             item.remarks.append(Tr(Msg::MarcBadText).arg(QStringLiteral("UTF-8")));

@@ -20,7 +20,9 @@ private:
     void decode(MarcReadItem &item, QByteArrayView recordBytes);
     yaz_iconv_t converter(const QString &charset);
 
-    QByteArray bytes_;
+    // Only ever read through const access: the bytes are often the file's mapping, and a
+    // non-const access would copy all of it.
+    const QByteArray bytes_;
     MarcReadOptions options_;
     qint64 offset_ = 0;
     int number_ = 0;

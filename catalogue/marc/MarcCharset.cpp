@@ -1,12 +1,12 @@
 #include "MarcCharset.h"
 
+#include <algorithm>
+
 namespace {
 
 bool isUtf8WithLetters(QByteArrayView bytes)
 {
-    bool beyondAscii = false;
-    for (char c : bytes)
-        beyondAscii = beyondAscii || (uchar(c) & 0x80);
+    const bool beyondAscii = std::any_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) & 0x80; });
     return beyondAscii && bytes.isValidUtf8();
 }
 

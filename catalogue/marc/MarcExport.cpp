@@ -1,5 +1,6 @@
 #include "MarcExport.h"
 
+#include "MarcMapping.h"
 #include "YazHandles.h"
 #include "catalogue/CatalogueSchema.h"
 #include "catalogue/maintenance/CatalogueAccess.h"
@@ -16,10 +17,13 @@ namespace {
 enum Column { Udk, Bbk, Author, Title, Publisher, Year, Extent, IsbnColumn };
 
 // UNIMARC's leader: a new (n) printed text (a) monograph (m), two indicators and one-letter
-// subfield codes, ISBD in part (i); YAZ fills in the lengths and the base address.
-const char kRusmarcLeader[] = "00000nam  2200000 i 450 ";
-// MARC 21's: the same, in Unicode (leader/9 a), at minimal level (7).
-const char kMarc21Leader[] = "00000nam a22000007i 4500";
+// subfield codes, not in ISBD form (n): the values are the catalogue's as they stand, with no
+// ISBD punctuation, so a final full stop is the value's own and import-marc keeps it. YAZ fills
+// in the lengths and the base address.
+const char kRusmarcLeader[] = "00000nam  2200000 n 450 ";
+// MARC 21's: the same, in Unicode (leader/9 a), at minimal level (7), non-ISBD with the
+// punctuation omitted (n).
+const char kMarc21Leader[] = "00000nam a22000007n 4500";
 
 struct PersonParts {
     QString surname;
@@ -38,7 +42,12 @@ std::optional<PersonParts> personParts(const QString &author)
     // words without initials is more likely a body or a statement, kept as written.
     if (!match.hasMatch() || (match.captured(2).isEmpty() && match.captured(1).contains(u' ')))
         return std::nullopt;
-    return PersonParts{match.captured(1), match.captured(2).trimmed()};
+    // Initials that import-marc would write otherwise ("А.С." as "А. С.") stay in the
+    // statement, so that the record gives back the name exactly as the catalogue has it.
+    const QString initials = match.captured(2).trimmed();
+    if (Initials(initials) != initials)
+        return std::nullopt;
+    return PersonParts{match.captured(1), initials};
 }
 
 bool cyrillic(const BookValues &values)

@@ -7,18 +7,62 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
+// What a name that is not a regular file stands for, in the tool's language.
+QString fileKind(mode_t mode)
+{
+    if (S_ISFIFO(mode))
+        return Tr(Msg::MarcFileKindPipe);
+    if (S_ISDIR(mode))
+        return Tr(Msg::MarcFileKindFolder);
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return Tr(Msg::MarcFileKindDevice);
+    if (S_ISSOCK(mode))
+        return Tr(Msg::MarcFileKindSocket);
+    return Tr(Msg::MarcFileKindOther);
+}
+
+// Only a regular file has an end to read up to: a named pipe waits for a writer and
+// /dev/zero never ends. Links are followed, as opening the name would.
+void requireRegularFile(const QString &path, const struct stat &status)
+{
+    if (!S_ISREG(status.st_mode))
+        throw Exception(Tr(Msg::MarcNotAFile).arg(path, fileKind(status.st_mode)));
+}
+
+void requireRegularFile(const QString &path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) == 0)
+        requireRegularFile(path, status);
+    // Else opening the file says why it cannot be read.
+}
+
 // The file's bytes, mapped rather than copied where the system allows: exports of whole
-// catalogues run to hundreds of megabytes.
+// catalogues run to hundreds of megabytes. The file is opened without waiting (a pipe put in
+// its place since it was first looked at would block) and checked again once open.
 class MarcFile {
 public:
     explicit MarcFile(const QString &path) : file_(path)
     {
         if (!file_.exists())
             throw Exception(Tr(Msg::FileMissing).arg(path));
-        if (!file_.open(QIODevice::ReadOnly))
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            throw Exception(Tr(Msg::CannotRead).arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        struct stat status {};
+        if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+            ::close(fd);
+            requireRegularFile(path, status);
+        }
+        if (!file_.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
             throw Exception(Tr(Msg::CannotRead).arg(path, file_.errorString()));
         if (file_.size() > 0)
             if (uchar *mapped = file_.map(0, file_.size()))
@@ -118,6 +162,8 @@ MarcImportResult ImportMarc(const QString &cataloguePath, const QStringList &fil
 {
     if (!options.read.charset.isEmpty() && !OpenToUtf8(options.read.charset))
         throw Exception(Tr(Msg::UnknownEncoding).arg(options.read.charset));
+    for (const QString &path : files)
+        requireRegularFile(path);
     Importer importer(cataloguePath, options);
     qint64 total = 0;
     for (const QString &path : files)

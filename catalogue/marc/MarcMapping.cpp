@@ -14,11 +14,6 @@ int columnSize(Column column)
     return kBookColumns[size_t(column)].size;
 }
 
-QString stripped(const QString &value)
-{
-    return WithoutIsbdPunctuation(value);
-}
-
 // Elements that ISBD follows with a separator rather than a full stop (the publisher before
 // ", year", the extent before " ; size") keep a final full stop: it closes an abbreviation
 // ("Изд-во Ассоц.", "352 с.").
@@ -31,32 +26,18 @@ QString separatorsStripped(const QString &value)
     return text;
 }
 
-// The first four digits in a row ("[2004]", "c1999", "2004-2006"), else the value as written.
-QString yearOf(const QString &value)
+// Whether the record says its subfields end without ISBD punctuation: MARC 21's leader/18 "c"
+// (ISBD punctuation omitted) or "n" (non-ISBD, punctuation omitted), UNIMARC's leader/18 "n"
+// (not in ISBD form). Such a record's values are taken as they stand, so a full stop that
+// closes an abbreviation ("Междунар. акад.", "Т. 1 (гл.") is kept.
+bool withoutIsbdPunctuation(const MarcRecord &record, MarcFlavour flavour)
 {
-    int run = 0;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        run = value[i].isDigit() ? run + 1 : 0;
-        if (run == 4)
-            return value.mid(i - 3, 4);
-    }
-    return stripped(value);
-}
-
-// The ISBN at the start of the value, without qualifiers such as "(pbk.)" or "в пер.".
-QString isbnOf(const QString &value)
-{
-    static const QRegularExpression leading(QStringLiteral("^\\s*([0-9][0-9Xx\\- ]*[0-9Xx])"));
-    const QRegularExpressionMatch match = leading.match(value);
-    if (match.hasMatch()) {
-        QString token = match.captured(1);
-        int digits = 0;
-        for (QChar c : token)
-            digits += c.isDigit() || c == u'X' || c == u'x';
-        if (digits == 10 || digits == 13)
-            return token.remove(u' ');
-    }
-    return stripped(value);
+    if (record.leader.size() <= 18)
+        return false;
+    const QChar form = record.leader[18];
+    if (flavour == MarcFlavour::Marc21)
+        return form == u'c' || form == u'n';
+    return form == u'n';
 }
 
 bool namesBbk(const QString &system)
@@ -73,73 +54,14 @@ QString bbkOf(const MarcRecord &record, const QString &tag, bool firstAsFallback
     return firstAsFallback ? record.Value(tag, u'a') : QString();
 }
 
-// A title of main parts with other title information appended after " : " while it fits.
-QString titleOf(const QStringList &mainParts, const QStringList &otherInformation)
-{
-    QStringList parts;
-    for (const QString &part : mainParts)
-        if (!stripped(part).isEmpty())
-            parts.append(stripped(part));
-    QString title = parts.join(QStringLiteral(". "));
-    for (const QString &other : otherInformation) {
-        const QString addition = QStringLiteral(" : ") + stripped(other);
-        if (stripped(other).isEmpty() || title.size() + addition.size() > columnSize(Title))
-            break;
-        title += addition;
-    }
-    return title;
-}
-
-QString unimarcPerson(const MarcField &field)
-{
-    const QString forenames = field.Subfield(u'b').isEmpty() ? field.Subfield(u'g') : field.Subfield(u'b');
-    return PersonName(field.Subfield(u'a'), forenames);
-}
-
-QString unimarcAuthor(const MarcRecord &record)
-{
-    for (const char *tag : {"700", "701"})
-        for (const MarcField *field : record.Fields(QLatin1String(tag)))
-            if (!field->Subfield(u'a').isEmpty())
-                return unimarcPerson(*field);
-    for (const char *tag : {"710", "711"})
-        if (const QString name = record.Value(QLatin1String(tag), u'a'); !name.isEmpty())
-            return stripped(name);
-    return stripped(record.Value(QStringLiteral("200"), u'f'));
-}
-
 // The fields embedded in a volume's link to its set (461), as a record of their own.
 MarcRecord setRecord(const MarcRecord &record)
 {
     MarcRecord set;
+    set.leader = record.leader;
     if (const MarcField *link = record.Field(QStringLiteral("461")))
         set.fields = EmbeddedFields(*link);
     return set;
-}
-
-QString unimarcTitle(const MarcRecord &record)
-{
-    const MarcField *title = record.Field(QStringLiteral("200"));
-    QStringList main;
-    // One volume of a set: the set's title and the volume's number come first.
-    if (const MarcField *link = record.Field(QStringLiteral("461"))) {
-        QString setTitle = link->Subfield(u't');
-        QString volume = link->Subfield(u'v');
-        for (const MarcField &embedded : EmbeddedFields(*link)) {
-            if (embedded.tag == QLatin1String("200")) {
-                setTitle = embedded.Subfield(u'a');
-                volume = embedded.Subfield(u'v').isEmpty() ? volume : embedded.Subfield(u'v');
-            }
-        }
-        if (setTitle.isEmpty())
-            setTitle = link->Subfield(u'a');
-        main << setTitle << volume;
-    }
-    if (!title)
-        return titleOf(main, {});
-    if (main.isEmpty() || stripped(title->Subfield(u'a')) != stripped(main.last()))
-        main << title->Subfield(u'a');
-    return titleOf(main, title->Subfields(u'e'));
 }
 
 QString firstOf(const MarcRecord &record, std::initializer_list<const char *> tags, QChar code)
@@ -150,92 +72,222 @@ QString firstOf(const MarcRecord &record, std::initializer_list<const char *> ta
     return {};
 }
 
-// The publication area of a volume, or of its set when the volume's own record leaves it out.
-QString unimarcPublication(const MarcRecord &record, QChar code)
-{
-    if (const QString own = firstOf(record, {"210", "214"}, code); !own.isEmpty())
-        return own;
-    return firstOf(setRecord(record), {"210", "214"}, code);
-}
+// Reads the catalogue's values out of one record: with the cataloguer's ISBD punctuation taken
+// off, or as they stand when the record says it has none.
+class ValueReader {
+public:
+    explicit ValueReader(bool punctuated) : punctuated_(punctuated) {}
 
-BookValues unimarcValues(const MarcRecord &record)
-{
-    BookValues values;
-    values[Udk] = separatorsStripped(record.Value(QStringLiteral("675"), u'a'));
-    values[Bbk] = separatorsStripped(bbkOf(record, QStringLiteral("686"), true));
-    values[Author] = unimarcAuthor(record);
-    // A volume that names no author of its own has the set's.
-    if (values[Author].isEmpty())
-        values[Author] = unimarcAuthor(setRecord(record));
-    values[Title] = unimarcTitle(record);
-    values[Publisher] = separatorsStripped(unimarcPublication(record, u'c'));
-    values[Year] = yearOf(unimarcPublication(record, u'd'));
-    values[Extent] = separatorsStripped(record.Value(QStringLiteral("215"), u'a'));
-    values[IsbnColumn] = isbnOf(record.Value(QStringLiteral("010"), u'a'));
-    return values;
-}
-
-QString marc21Person(const QString &name)
-{
-    const QString text = stripped(name);
-    const int comma = text.indexOf(u',');
-    if (comma < 0)
-        return text;
-    return PersonName(text.left(comma), text.mid(comma + 1));
-}
-
-QString marc21Author(const MarcRecord &record)
-{
-    if (const QString name = record.Value(QStringLiteral("100"), u'a'); !name.isEmpty())
-        return marc21Person(name);
-    if (const QString name = firstOf(record, {"110", "111"}, u'a'); !name.isEmpty())
-        return stripped(name);
-    return stripped(record.Value(QStringLiteral("245"), u'c'));
-}
-
-QString marc21Title(const MarcRecord &record)
-{
-    const MarcField *title = record.Field(QStringLiteral("245"));
-    if (!title)
-        return {};
-    QString main;
-    bool afterNumber = false;
-    for (const MarcSubfield &subfield : title->subfields) {
-        const QString part = stripped(subfield.value);
-        if (part.isEmpty())
-            continue;
-        if (subfield.code == u'a') {
-            main += main.isEmpty() ? part : QStringLiteral(" ") + part;
-        } else if (subfield.code == u'n' || subfield.code == u'p') {
-            main +=
-                (subfield.code == u'p' && afterNumber ? QStringLiteral(", ") : QStringLiteral(". ")) + part;
-            afterNumber = subfield.code == u'n';
-        }
+    BookValues Unimarc(const MarcRecord &record) const
+    {
+        BookValues values;
+        values[Udk] = separators(record.Value(QStringLiteral("675"), u'a'));
+        values[Bbk] = separators(bbkOf(record, QStringLiteral("686"), true));
+        values[Author] = unimarcAuthor(record);
+        // A volume that names no author of its own has the set's.
+        if (values[Author].isEmpty())
+            values[Author] = unimarcAuthor(setRecord(record));
+        values[Title] = unimarcTitle(record);
+        values[Publisher] = separators(unimarcPublication(record, u'c'));
+        values[Year] = yearOf(unimarcPublication(record, u'd'));
+        values[Extent] = separators(record.Value(QStringLiteral("215"), u'a'));
+        values[IsbnColumn] = isbnOf(record.Value(QStringLiteral("010"), u'a'));
+        return values;
     }
-    return titleOf({main}, title->Subfields(u'b'));
-}
 
-QString marc21Publication(const MarcRecord &record, QChar code)
-{
-    for (const MarcField *field : record.Fields(QStringLiteral("264")))
-        if (field->Indicator(1) == u'1' && !field->Subfield(code).isEmpty())
-            return field->Subfield(code);
-    return firstOf(record, {"264", "260"}, code);
-}
+    BookValues Marc21(const MarcRecord &record) const
+    {
+        BookValues values;
+        values[Udk] = separators(record.Value(QStringLiteral("080"), u'a'));
+        values[Bbk] = separators(bbkOf(record, QStringLiteral("084"), false));
+        values[Author] = marc21Author(record);
+        values[Title] = marc21Title(record);
+        values[Publisher] = separators(marc21Publication(record, u'b'));
+        values[Year] = yearOf(marc21Publication(record, u'c'));
+        values[Extent] = separators(record.Value(QStringLiteral("300"), u'a'));
+        values[IsbnColumn] = isbnOf(record.Value(QStringLiteral("020"), u'a'));
+        return values;
+    }
 
-BookValues marc21Values(const MarcRecord &record)
-{
-    BookValues values;
-    values[Udk] = separatorsStripped(record.Value(QStringLiteral("080"), u'a'));
-    values[Bbk] = separatorsStripped(bbkOf(record, QStringLiteral("084"), false));
-    values[Author] = marc21Author(record);
-    values[Title] = marc21Title(record);
-    values[Publisher] = separatorsStripped(marc21Publication(record, u'b'));
-    values[Year] = yearOf(marc21Publication(record, u'c'));
-    values[Extent] = separatorsStripped(record.Value(QStringLiteral("300"), u'a'));
-    values[IsbnColumn] = isbnOf(record.Value(QStringLiteral("020"), u'a'));
-    return values;
-}
+private:
+    QString stripped(const QString &value) const
+    {
+        return punctuated_ ? WithoutIsbdPunctuation(value) : value.trimmed();
+    }
+
+    QString separators(const QString &value) const
+    {
+        return punctuated_ ? separatorsStripped(value) : value.trimmed();
+    }
+
+    QString person(const QString &surname, const QString &forenames) const
+    {
+        if (punctuated_)
+            return PersonName(surname, forenames);
+        const QString initials = Initials(forenames);
+        return initials.isEmpty() ? surname.trimmed() : surname.trimmed() + u' ' + initials;
+    }
+
+    // A value the column holds whole, in a record without punctuation: the catalogue's own.
+    bool asWritten(const QString &value, Column column) const
+    {
+        return !punctuated_ && value.trimmed().size() <= columnSize(column);
+    }
+
+    // The first four digits in a row ("[2004]", "c1999", "2004-2006"), else the value as
+    // written. A record without punctuation gives a date that fits the column as it stands;
+    // a longer one ("1927. Gr. in-fol.") is still searched for its year.
+    QString yearOf(const QString &value) const
+    {
+        if (asWritten(value, Year))
+            return value.trimmed();
+        int run = 0;
+        for (qsizetype i = 0; i < value.size(); ++i) {
+            run = value[i].isDigit() ? run + 1 : 0;
+            if (run == 4)
+                return value.mid(i - 3, 4);
+        }
+        return stripped(value);
+    }
+
+    // The ISBN at the start of the value, without qualifiers such as "(pbk.)" or "в пер.".
+    QString isbnOf(const QString &value) const
+    {
+        if (asWritten(value, IsbnColumn))
+            return value.trimmed();
+        static const QRegularExpression leading(QStringLiteral("^\\s*([0-9][0-9Xx\\- ]*[0-9Xx])"));
+        const QRegularExpressionMatch match = leading.match(value);
+        if (match.hasMatch()) {
+            QString token = match.captured(1);
+            int digits = 0;
+            for (QChar c : token)
+                digits += c.isDigit() || c == u'X' || c == u'x';
+            if (digits == 10 || digits == 13)
+                return token.remove(u' ');
+        }
+        return stripped(value);
+    }
+
+    // A title of main parts with other title information appended after " : " while it fits.
+    QString titleOf(const QStringList &mainParts, const QStringList &otherInformation) const
+    {
+        QStringList parts;
+        for (const QString &part : mainParts)
+            if (!stripped(part).isEmpty())
+                parts.append(stripped(part));
+        QString title = parts.join(QStringLiteral(". "));
+        for (const QString &other : otherInformation) {
+            const QString addition = QStringLiteral(" : ") + stripped(other);
+            if (stripped(other).isEmpty() || title.size() + addition.size() > columnSize(Title))
+                break;
+            title += addition;
+        }
+        return title;
+    }
+
+    QString unimarcPerson(const MarcField &field) const
+    {
+        const QString forenames =
+            field.Subfield(u'b').isEmpty() ? field.Subfield(u'g') : field.Subfield(u'b');
+        return person(field.Subfield(u'a'), forenames);
+    }
+
+    QString unimarcAuthor(const MarcRecord &record) const
+    {
+        for (const char *tag : {"700", "701"})
+            for (const MarcField *field : record.Fields(QLatin1String(tag)))
+                if (!field->Subfield(u'a').isEmpty())
+                    return unimarcPerson(*field);
+        for (const char *tag : {"710", "711"})
+            if (const QString name = record.Value(QLatin1String(tag), u'a'); !name.isEmpty())
+                return stripped(name);
+        return stripped(record.Value(QStringLiteral("200"), u'f'));
+    }
+
+    QString unimarcTitle(const MarcRecord &record) const
+    {
+        const MarcField *title = record.Field(QStringLiteral("200"));
+        QStringList main;
+        // One volume of a set: the set's title and the volume's number come first.
+        if (const MarcField *link = record.Field(QStringLiteral("461"))) {
+            QString setTitle = link->Subfield(u't');
+            QString volume = link->Subfield(u'v');
+            for (const MarcField &embedded : EmbeddedFields(*link)) {
+                if (embedded.tag == QLatin1String("200")) {
+                    setTitle = embedded.Subfield(u'a');
+                    volume = embedded.Subfield(u'v').isEmpty() ? volume : embedded.Subfield(u'v');
+                }
+            }
+            if (setTitle.isEmpty())
+                setTitle = link->Subfield(u'a');
+            main << setTitle << volume;
+        }
+        if (!title)
+            return titleOf(main, {});
+        if (main.isEmpty() || stripped(title->Subfield(u'a')) != stripped(main.last()))
+            main << title->Subfield(u'a');
+        return titleOf(main, title->Subfields(u'e'));
+    }
+
+    // The publication area of a volume, or of its set when the volume's own record leaves it
+    // out.
+    QString unimarcPublication(const MarcRecord &record, QChar code) const
+    {
+        if (const QString own = firstOf(record, {"210", "214"}, code); !own.isEmpty())
+            return own;
+        return firstOf(setRecord(record), {"210", "214"}, code);
+    }
+
+    QString marc21Person(const QString &name) const
+    {
+        const QString text = stripped(name);
+        const int comma = text.indexOf(u',');
+        if (comma < 0)
+            return text;
+        return person(text.left(comma), text.mid(comma + 1));
+    }
+
+    QString marc21Author(const MarcRecord &record) const
+    {
+        if (const QString name = record.Value(QStringLiteral("100"), u'a'); !name.isEmpty())
+            return marc21Person(name);
+        if (const QString name = firstOf(record, {"110", "111"}, u'a'); !name.isEmpty())
+            return stripped(name);
+        return stripped(record.Value(QStringLiteral("245"), u'c'));
+    }
+
+    QString marc21Title(const MarcRecord &record) const
+    {
+        const MarcField *title = record.Field(QStringLiteral("245"));
+        if (!title)
+            return {};
+        QString main;
+        bool afterNumber = false;
+        for (const MarcSubfield &subfield : title->subfields) {
+            const QString part = stripped(subfield.value);
+            if (part.isEmpty())
+                continue;
+            if (subfield.code == u'a') {
+                main += main.isEmpty() ? part : QStringLiteral(" ") + part;
+            } else if (subfield.code == u'n' || subfield.code == u'p') {
+                main += (subfield.code == u'p' && afterNumber ? QStringLiteral(", ") : QStringLiteral(". ")) +
+                        part;
+                afterNumber = subfield.code == u'n';
+            }
+        }
+        return titleOf({main}, title->Subfields(u'b'));
+    }
+
+    QString marc21Publication(const MarcRecord &record, QChar code) const
+    {
+        for (const MarcField *field : record.Fields(QStringLiteral("264")))
+            if (field->Indicator(1) == u'1' && !field->Subfield(code).isEmpty())
+                return field->Subfield(code);
+        return firstOf(record, {"264", "260"}, code);
+    }
+
+    bool punctuated_;
+};
 
 } // namespace
 
@@ -266,8 +318,25 @@ QString WithoutIsbdPunctuation(const QString &value)
     return text;
 }
 
+// Capital letters each with its full stop and one blank between ("А. С."), the form the
+// catalogue writes and Initials() gives back unchanged.
+bool writtenAsInitials(const QString &names)
+{
+    for (qsizetype i = 0; i + 1 < names.size(); i += 3) {
+        if (!names[i].isUpper() || names[i + 1] != u'.')
+            return false;
+        if (i + 2 == names.size())
+            return true;
+        if (names[i + 2] != u' ')
+            return false;
+    }
+    return false;
+}
+
 QString Initials(const QString &names)
 {
+    if (writtenAsInitials(names))
+        return names;
     QStringList initials;
     for (const QString &word : names.simplified().split(u' ', Qt::SkipEmptyParts)) {
         // "Жан-Поль" and "Ж.-П." keep their hyphen; "А.Г." is two names.
@@ -294,7 +363,7 @@ QString Initials(const QString &names)
 
 QString PersonName(const QString &surname, const QString &forenames)
 {
-    const QString name = stripped(surname);
+    const QString name = WithoutIsbdPunctuation(surname);
     const QString initials = Initials(forenames);
     return initials.isEmpty() ? name : name + u' ' + initials;
 }
@@ -321,7 +390,8 @@ QString catalogueText(const QString &value)
 
 BookValues MapRecord(const MarcRecord &record, MarcFlavour flavour)
 {
-    BookValues values = flavour == MarcFlavour::Marc21 ? marc21Values(record) : unimarcValues(record);
+    const ValueReader reader(!withoutIsbdPunctuation(record, flavour));
+    BookValues values = flavour == MarcFlavour::Marc21 ? reader.Marc21(record) : reader.Unimarc(record);
     for (QString &value : values)
         value = catalogueText(value);
     return values;

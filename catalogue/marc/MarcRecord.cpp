@@ -1,5 +1,41 @@
 #include "MarcRecord.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace {
+
+// Tags are three characters nearly always: compared as raw UTF-16 rather than through
+// QString's general comparison, since mapping one record looks up some fifty of them.
+bool tagIs(const QString &tag, const QString &wanted)
+{
+    return tag.size() == wanted.size() &&
+           std::memcmp(tag.constData(), wanted.constData(), size_t(tag.size()) * sizeof(QChar)) == 0;
+}
+
+} // namespace
+
+QString SharedShortText(QByteArrayView bytes)
+{
+    static thread_local std::array<QString, 1000 + 96 * 96> made;
+    if (bytes.size() == 3 &&
+        std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        QString &text = made[size_t((bytes[0] - '0') * 100 + (bytes[1] - '0') * 10 + (bytes[2] - '0'))];
+        if (text.isNull())
+            text = QString::fromLatin1(bytes);
+        return text;
+    }
+    const auto printable = [](char c) { return c >= 0x20 && c < 0x7F; };
+    if (bytes.size() == 2 && printable(bytes[0]) && printable(bytes[1])) {
+        QString &text = made[size_t(1000 + (bytes[0] - 0x20) * 96 + (bytes[1] - 0x20))];
+        if (text.isNull())
+            text = QString::fromLatin1(bytes);
+        return text;
+    }
+    return QString::fromLatin1(bytes);
+}
+
 QString MarcField::Subfield(QChar code) const
 {
     for (const MarcSubfield &subfield : subfields)
@@ -20,7 +56,7 @@ QStringList MarcField::Subfields(QChar code) const
 const MarcField *MarcRecord::Field(const QString &tag) const
 {
     for (const MarcField &field : fields)
-        if (field.tag == tag)
+        if (tagIs(field.tag, tag))
             return &field;
     return nullptr;
 }
@@ -29,7 +65,7 @@ std::vector<const MarcField *> MarcRecord::Fields(const QString &tag) const
 {
     std::vector<const MarcField *> found;
     for (const MarcField &field : fields)
-        if (field.tag == tag)
+        if (tagIs(field.tag, tag))
             found.push_back(&field);
     return found;
 }
@@ -37,7 +73,7 @@ std::vector<const MarcField *> MarcRecord::Fields(const QString &tag) const
 QString MarcRecord::Value(const QString &tag, QChar code) const
 {
     for (const MarcField &field : fields)
-        if (field.tag == tag)
+        if (tagIs(field.tag, tag))
             if (const QString value = field.Subfield(code); !value.isEmpty())
                 return value;
     return {};

@@ -3,6 +3,7 @@
 // fields in their order, each a control field with its data or a data field with indicators
 // and subfields. The same shape serves RUSMARC, UNIMARC and MARC 21.
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -35,6 +36,10 @@ struct MarcRecord {
     // The first subfield `code` of the first field `tag` that has one, or an empty string.
     QString Value(const QString &tag, QChar code) const;
 };
+
+// `bytes` as Latin-1 text. Tags and indicators of two or three characters recur in every record:
+// each is made once (per thread) and shared, rather than allocated anew for every field.
+QString SharedShortText(QByteArrayView bytes);
 
 // The fields a UNIMARC linking field (4XX) carries embedded in its $1 subfields: "$1 2001 $a
 // Title $v Vol. 2" holds field 200, indicators "1 ", subfields a and v.

@@ -1,38 +1,75 @@
 #pragma once
-// MARCXML files: a <collection> of <record> elements or one bare <record>, read record by
-// record with libxml2's streaming reader (so a large file is never held as one tree) and each
-// record handed to YAZ. External entities and the network are never touched.
+// MARCXML files: a <collection> of <record> elements or one bare <record>, read with libxml2's
+// SAX parser fed a piece of the file at a time, each record built as its elements go by: a large
+// file is never held as a tree, and a file of any size is read to its end. External entities
+// and the network are never touched, and an element with more attributes than any MARCXML
+// record has stops the reading before libxml2 spends minutes checking them for duplicates.
 
 #include "MarcSource.h"
-#include "YazHandles.h"
 
-#include <libxml/xmlreader.h>
+#include <deque>
+#include <libxml/parser.h>
+#include <memory>
 
 class MarcXmlSource : public MarcSource {
 public:
     MarcXmlSource(const QByteArray &bytes, const MarcReadOptions &options);
     bool Next(MarcReadItem &item) override;
-    qint64 Position() const override;
+    qint64 Position() const override { return fed_; }
     qint64 Size() const override { return bytes_.size(); }
 
+    // More attributes than this on one element end the reading.
+    static constexpr int kMaxAttributes = 256;
+
 private:
-    bool nextRecordElement();
-    void decode(MarcReadItem &item, xmlNode *record);
+    // Hands the parser the next piece of the file; false once all of it is read or the
+    // reading has stopped.
+    bool feed();
+    bool countAttributes(QByteArrayView piece);
+    QString failure() const;
+    int line() const;
+
+    // The parser's calls, with `self` the source.
+    static void startElement(void *self, const xmlChar *name, const xmlChar *prefix, const xmlChar *uri,
+                             int namespaces, const xmlChar **namespaceList, int attributeCount, int defaulted,
+                             const xmlChar **attributes);
+    static void endElement(void *self, const xmlChar *name, const xmlChar *prefix, const xmlChar *uri);
+    static void characters(void *self, const xmlChar *text, int length);
     static void collectError(void *self, xmlErrorPtr error);
 
-    QByteArray bytes_;
+    void startRecord();
+    void finishRecord();
+
+    const QByteArray bytes_; // read through const access only: often the file's mapping
+    qint64 fed_ = 0;         // bytes handed to the parser
     MarcReadOptions options_;
-    struct ReaderDeleter {
-        void operator()(xmlTextReaderPtr reader) const { xmlFreeTextReader(reader); }
+    struct ParserDeleter {
+        void operator()(xmlParserCtxtPtr parser) const;
     };
     // Owned, so a constructor that refuses the file frees it too.
-    std::unique_ptr<xmlTextReader, ReaderDeleter> owner_;
-    xmlTextReaderPtr reader_ = nullptr;
-    YazMarc marc_;
-    Wrbuf buffer_;
-    int number_ = 0;
-    bool ended_ = false;
-    bool skipSubtree_ = false;
+    std::unique_ptr<xmlParserCtxt, ParserDeleter> parser_;
+    bool ended_ = false;    // all bytes fed, or the reading stopped
+    bool reported_ = false; // the failure that stopped the reading was handed out
+    QString rootName_;
     QString error_;
     int errorLine_ = 0;
+
+    // The record being read, and those read and not yet handed out.
+    std::deque<MarcReadItem> ready_;
+    MarcReadItem current_;
+    int number_ = 0;
+    int depth_ = 0;       // of elements open
+    int recordDepth_ = 0; // of the open <record>, 0 when none is
+    bool leaderSeen_ = false;
+    bool broken_ = false; // a field without its tag, a subfield without its code
+    enum class Text { None, Leader, Control, Subfield };
+    Text text_ = Text::None;
+    QByteArray textBytes_;
+
+    // Where the scan of the markup stands between two pieces of input.
+    enum class Markup { Text, TagStart, StartTag, Quoted, OtherTag };
+    Markup markup_ = Markup::Text;
+    char quote_ = 0;
+    int attributes_ = 0;
+    bool tooManyAttributes_ = false;
 };

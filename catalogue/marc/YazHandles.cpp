@@ -1,5 +1,7 @@
 #include "YazHandles.h"
 
+#include <algorithm>
+
 namespace {
 
 // YAZ's line format with the ISO 2709 separators put back: each field ends with a field
@@ -11,15 +13,18 @@ constexpr char kSubfieldStart = 0x1F;
 // Text taken as UTF-8; remembers whether any of it was not.
 class TextReader {
 public:
+    // `checked`: the whole record is known to be UTF-8 already.
+    explicit TextReader(bool checked) : checked_(checked) {}
     QString Decode(QByteArrayView bytes)
     {
         // Qt puts U+FFFD for each byte that is not UTF-8.
-        valid_ = valid_ && bytes.isValidUtf8();
+        valid_ = valid_ && (checked_ || bytes.isValidUtf8());
         return QString::fromUtf8(bytes);
     }
     bool Valid() const { return valid_; }
 
 private:
+    bool checked_;
     bool valid_ = true;
 };
 
@@ -27,7 +32,7 @@ private:
 MarcField field(QByteArrayView line, TextReader &reader)
 {
     MarcField field;
-    field.tag = QString::fromLatin1(line.first(std::min<qsizetype>(3, line.size())));
+    field.tag = SharedShortText(line.first(std::min<qsizetype>(3, line.size())));
     const qsizetype firstSubfield = line.indexOf(kSubfieldStart);
     // A field with neither subfields nor indicators beyond the tag is a control field; 00X
     // fields of formats that give them subfields (danMARC) come with delimiters.
@@ -37,7 +42,7 @@ MarcField field(QByteArrayView line, TextReader &reader)
         return field;
     }
     const QByteArrayView head = firstSubfield < 0 ? line : line.first(firstSubfield);
-    field.indicators = QString::fromLatin1(head.size() > 4 ? head.sliced(4) : QByteArrayView());
+    field.indicators = SharedShortText(head.size() > 4 ? head.sliced(4) : QByteArrayView());
     for (qsizetype start = firstSubfield; start >= 0;) {
         const qsizetype end = line.indexOf(kSubfieldStart, start + 1);
         const QByteArrayView subfield = line.sliced(start + 1, (end < 0 ? line.size() : end) - start - 1);
@@ -67,14 +72,15 @@ YazMarc NewYazMarc()
     return marc;
 }
 
-bool TakeYazRecord(yaz_marc_t mt, WRBUF buffer, YazRecord &out)
+bool TakeYazRecord(yaz_marc_t mt, WRBUF buffer, YazRecord &out, bool utf8Checked)
 {
     wrbuf_rewind(buffer);
     if (yaz_marc_write_line(mt, buffer) != 0)
         return false;
     const QByteArrayView text(wrbuf_buf(buffer), qsizetype(wrbuf_len(buffer)));
-    TextReader reader;
+    TextReader reader(utf8Checked);
     out = {};
+    out.record.fields.reserve(32);
     bool leaderRead = false;
     for (qsizetype p = 0; p < text.size();) {
         if (text[p] == '\n') {

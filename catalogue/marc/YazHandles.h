@@ -31,10 +31,12 @@ YazMarc NewYazMarc();
 
 // The record YAZ holds in `mt` (made by NewYazMarc) as YAZ writes it out, through the converter
 // set on `mt`, if any, with YAZ's remarks on what it had to mend or could not read. False when
-// YAZ holds no record. `buffer` is scratch space, reused from record to record.
+// YAZ holds no record. `buffer` is scratch space, reused from record to record. With
+// `utf8Checked` the caller has found the record's bytes valid UTF-8, so its text is not checked
+// again.
 struct YazRecord {
     MarcRecord record;
     QStringList remarks;
     bool validUtf8 = true; // false when some text was not UTF-8 and was replaced
 };
-bool TakeYazRecord(yaz_marc_t mt, WRBUF buffer, YazRecord &out);
+bool TakeYazRecord(yaz_marc_t mt, WRBUF buffer, YazRecord &out, bool utf8Checked = false);

@@ -3,9 +3,57 @@
 #include "TextOrder.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 
 namespace {
+
+// A record in the sort: the packed prefix of its text, and that of the 16 characters after it,
+// read ahead in the pass over the store for a text that goes on. Once sorted, the entries stand
+// in an order unrelated to the store's, and reading a million texts back from the arena in that
+// order (titles are mostly longer than 16 characters) costs a cache miss or two each, several
+// times what sorting them costs. Kept flat and small, since the sort moves it about.
+struct Entry {
+    std::uint64_t high = 0, low = 0;
+    std::uint64_t nextHigh = 0, nextLow = 0;
+    int slot = 0;
+    bool settled = false;
+    bool continues = false;
+    bool nextSettled = false;
+    bool nextContinues = false;
+
+    void SetPrefix(const TextOrder::SortPrefix &prefix)
+    {
+        high = prefix.high;
+        low = prefix.low;
+        settled = prefix.settled;
+        continues = prefix.continues;
+    }
+    bool SamePrefix(const Entry &o) const { return high == o.high && low == o.low; }
+    // By prefix, equal prefixes in the order of delivery.
+    bool operator<(const Entry &o) const
+    {
+        if (high != o.high)
+            return high < o.high;
+        return low != o.low ? low < o.low : slot < o.slot;
+    }
+    // The same, and texts with the same prefix that go on by the prefix of what follows. The
+    // others come first: their next prefix is empty, while a character's byte is never zero.
+    // Texts that the full comparison finds equal agree in both prefixes, so they stay in the
+    // order of delivery.
+    static bool ByBothPrefixes(const Entry &a, const Entry &b)
+    {
+        if (a.high != b.high)
+            return a.high < b.high;
+        if (a.low != b.low)
+            return a.low < b.low;
+        if (a.nextHigh != b.nextHigh)
+            return a.nextHigh < b.nextHigh;
+        if (a.nextLow != b.nextLow)
+            return a.nextLow < b.nextLow;
+        return a.slot < b.slot;
+    }
+};
 
 // Calls `settle` for every run of equal prefixes that the prefixes alone do not order.
 template <class Iterator, class Settle>
@@ -14,8 +62,8 @@ void settleRuns(Iterator begin, Iterator end, int skip, const Settle &settle)
     for (auto run = begin; run != end;) {
         bool settled = true;
         auto last = run;
-        for (; last != end && last->prefix == run->prefix; ++last)
-            settled = settled && last->prefix.settled;
+        for (; last != end && last->SamePrefix(*run); ++last)
+            settled = settled && last->settled;
         if (!settled && last - run > 1)
             settle(run, last, skip);
         run = last;
@@ -42,26 +90,29 @@ std::vector<int> SortedBy(const RecordStore &store, int field)
     // order (the arena is read front to back), then settle the runs of equal prefixes that the
     // prefix cannot decide by the full comparison. Ties keep the order in which the database
     // delivered the records.
-    struct Entry {
-        TextOrder::SortPrefix prefix;
-        int slot;
-    };
     std::vector<Entry> entries;
     entries.reserve(size_t(store.SlotCount()));
     for (int slot = 0; slot < store.SlotCount(); ++slot) {
         if (store.IsDeleted(slot))
             continue;
-        const auto v = store.Value(slot, field);
-        TextOrder::SortPrefix prefix;
-        if (v)
-            prefix = TextOrder::Prefix(*v);
-        else
-            prefix.settled = true;
-        entries.push_back({prefix, slot});
+        Entry entry;
+        entry.slot = slot;
+        if (const auto v = store.Value(slot, field)) {
+            TextOrder::SortPrefix first, next;
+            TextOrder::Prefixes(*v, first, next);
+            entry.SetPrefix(first);
+            entry.nextHigh = next.high;
+            entry.nextLow = next.low;
+            entry.nextSettled = next.settled;
+            entry.nextContinues = next.continues;
+        } else {
+            entry.settled = true;
+        }
+        entries.push_back(entry);
     }
-    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
-        return a.prefix == b.prefix ? a.slot < b.slot : a.prefix < b.prefix;
-    });
+    // A lambda rather than the function's address, so that the comparison is inlined.
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry &a, const Entry &b) { return Entry::ByBothPrefixes(a, b); });
     auto fullLess = [&](const Entry &a, const Entry &b) {
         const auto va = store.Value(a.slot, field), vb = store.Value(b.slot, field);
         return TextOrder::Compare(va.value_or(QByteArrayView()), vb.value_or(QByteArrayView())) < 0;
@@ -72,16 +123,26 @@ std::vector<int> SortedBy(const RecordStore &store, int field)
     std::function<void(std::vector<Entry>::iterator, std::vector<Entry>::iterator, int)> settleRun =
         [&](auto run, auto end, int skip) {
             const bool refinable =
-                skip < 64 && std::all_of(run, end, [](const Entry &e) { return e.prefix.continues; });
+                skip < 64 && std::all_of(run, end, [](const Entry &e) { return e.continues; });
             if (!refinable) {
                 std::stable_sort(run, end, fullLess);
                 return;
             }
-            for (auto e = run; e != end; ++e)
-                e->prefix = TextOrder::Prefix(*store.Value(e->slot, field), skip + 16);
-            std::sort(run, end, [](const Entry &a, const Entry &b) {
-                return a.prefix == b.prefix ? a.slot < b.slot : a.prefix < b.prefix;
-            });
+            // The first sort ordered such a run by the prefixes read ahead already.
+            if (skip == 0) {
+                for (auto e = run; e != end; ++e) {
+                    TextOrder::SortPrefix next;
+                    next.high = e->nextHigh;
+                    next.low = e->nextLow;
+                    next.settled = e->nextSettled;
+                    next.continues = e->nextContinues;
+                    e->SetPrefix(next);
+                }
+            } else {
+                for (auto e = run; e != end; ++e)
+                    e->SetPrefix(TextOrder::Prefix(*store.Value(e->slot, field), skip + 16));
+                std::sort(run, end);
+            }
             settleRuns(run, end, skip + 16, settleRun);
         };
     settleRuns(entries.begin(), entries.end(), 0, settleRun);

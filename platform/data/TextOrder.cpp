@@ -60,18 +60,24 @@ int cyrillicKey(char32_t lower)
 struct Weights {
     std::array<std::uint16_t, 0x10000> primary{};
     std::array<char16_t, 0x10000> folded{};
-    // A byte per character for the integer prefix, in the order of the primary weights: the
-    // characters a catalogue mostly holds get a byte of their own ("exact"); the rare ones
-    // between them share one, after which the prefix has to stop, as it no longer says which
-    // of the sharing characters it was.
-    std::array<std::uint8_t, 0x10000> prefixByte{};
-    std::array<bool, 0x10000> prefixExact{};
-    // Exact, and no other character folds differently under the same byte: a text made only of
-    // such characters is told apart from any other by its prefix alone.
-    std::array<bool, 0x10000> prefixSettles{};
-    // The character is its own composed form and never composes with the one before it, so a
-    // text made of such characters is already in the form the rule compares.
-    std::array<bool, 0x10000> staysComposed{};
+    // What the prefix and the form check need of a character, side by side, so that reading
+    // a character for a prefix costs one look-up.
+    struct PrefixInfo {
+        // A byte per character for the integer prefix, in the order of the primary weights:
+        // the characters a catalogue mostly holds get a byte of their own ("exact"); the rare
+        // ones between them share one, after which the prefix has to stop, as it no longer
+        // says which of the sharing characters it was.
+        std::uint8_t byte = 0;
+        bool exact = false;
+        // Exact, and no other character folds differently under the same byte: a text made
+        // only of such characters is told apart from any other by its prefix alone.
+        bool settles = false;
+        // The character is its own composed form and never composes with the one before it,
+        // so a text made of such characters is already in the form the rule compares.
+        bool staysComposed = false;
+        bool plain = false; // exact and stays composed
+    };
+    std::array<PrefixInfo, 0x10000> prefix{};
 };
 
 // The character classes in the order they sort: blanks, punctuation and symbols, digits,
@@ -132,7 +138,7 @@ std::unique_ptr<Weights> buildWeights()
         if (cp == 0x00A0) // a no-break space, as pasted from a word processor, is a blank
             f = u' ';
         w->folded[cp] = f;
-        w->staysComposed[cp] = staysComposed(char16_t(cp));
+        w->prefix[cp].staysComposed = staysComposed(char16_t(cp));
         auto [cls, key] = classify(f);
         entries.push_back({cls, key, char16_t(cp)});
     }
@@ -162,10 +168,12 @@ std::unique_ptr<Weights> buildWeights()
     }
     Q_ASSERT(byte < 255);
     for (char32_t cp = 0; cp < 0x10000; ++cp) {
-        w->prefixByte[cp] = rankByte[w->primary[cp]];
-        w->prefixExact[cp] = common[w->primary[cp]];
+        Weights::PrefixInfo &info = w->prefix[cp];
+        info.byte = rankByte[w->primary[cp]];
+        info.exact = common[w->primary[cp]];
         const bool russian = (cp >= u'А' && cp <= u'я') || cp == u'Ё' || cp == u'ё';
-        w->prefixSettles[cp] = w->prefixExact[cp] && (cp < 0x80 || russian);
+        info.settles = info.exact && (cp < 0x80 || russian);
+        info.plain = info.exact && info.staysComposed;
     }
     return w;
 }
@@ -189,7 +197,7 @@ char32_t foldedOf(char32_t cp)
 
 bool staysComposedOf(char32_t cp)
 {
-    return cp < 0x10000 ? weights().staysComposed[cp] : false;
+    return cp < 0x10000 ? weights().prefix[cp].staysComposed : false;
 }
 
 const unsigned char *bytes(QByteArrayView v)
@@ -275,11 +283,10 @@ int compareAsTheyStand(QByteArrayView utf8A, QByteArrayView utf8B, bool checkFor
     return 0;
 }
 
-TextOrder::SortPrefix prefixAsItStands(QByteArrayView utf8, int skip, bool checkForm, bool &formSettled)
+// Packs the next 16 characters that `reader` gives.
+TextOrder::SortPrefix packNext(Reader &reader)
 {
-    Reader reader(utf8, checkForm);
-    for (int k = 0; k < skip; ++k)
-        reader.Next();
+    const Weights &w = weights();
     std::uint8_t packed[16] = {};
     TextOrder::SortPrefix prefix;
     prefix.settled = true;
@@ -289,16 +296,20 @@ TextOrder::SortPrefix prefixAsItStands(QByteArrayView utf8, int skip, bool check
         const char32_t cp = reader.Next();
         if (cp == kNoMoreText)
             break;
-        const bool bmp = cp < 0x10000;
-        packed[i] = bmp ? weights().prefixByte[cp] : 255;
-        prefix.settled = prefix.settled && bmp && weights().prefixSettles[cp];
-        if (!bmp || !weights().prefixExact[cp]) {
+        if (cp >= 0x10000) {
+            packed[i] = 255;
+            prefix.settled = false;
+            allExact = false;
+            break;
+        }
+        const Weights::PrefixInfo &info = w.prefix[cp];
+        packed[i] = info.byte;
+        prefix.settled = prefix.settled && info.settles;
+        if (!info.exact) {
             allExact = false;
             break;
         }
     }
-    if (!reader.Settled())
-        formSettled = false;
     if (i == 16 && !reader.AtEnd()) {
         prefix.settled = false;
         prefix.continues = allExact;
@@ -308,6 +319,71 @@ TextOrder::SortPrefix prefixAsItStands(QByteArrayView utf8, int skip, bool check
         prefix.low = (prefix.low << 8) | packed[k + 8];
     }
     return prefix;
+}
+
+TextOrder::SortPrefix prefixAsItStands(QByteArrayView utf8, int skip, bool checkForm, bool &formSettled)
+{
+    Reader reader(utf8, checkForm);
+    for (int k = 0; k < skip; ++k)
+        reader.Next();
+    const TextOrder::SortPrefix prefix = packNext(reader);
+    if (!reader.Settled())
+        formSettled = false;
+    return prefix;
+}
+
+// Prefixes() of the texts a catalogue mostly holds, ASCII and two-byte UTF-8 (Cyrillic, Latin
+// with accents) of exact characters that stay composed, with one look-up per character: the
+// same result as the general reading, which is left the rest (false, nothing set). Ordering a
+// million titles spends most of its time here.
+bool quickPrefixes(QByteArrayView utf8, TextOrder::SortPrefix &first, TextOrder::SortPrefix &next)
+{
+    const Weights &w = weights();
+    const unsigned char *p = bytes(utf8), *const end = p + utf8.size();
+    std::uint64_t packedWords[4] = {};
+    bool settles[2] = {true, true};
+    int count = 0;
+    bool beyond = false; // the text goes on after 32 characters
+    // Up to 32 characters, and the one after them, which must not compose with the last.
+    while (p < end) {
+        char32_t cp = *p;
+        if (cp < 0x80) {
+            ++p;
+        } else if (cp >= 0xC0 && cp < 0xE0 && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+            cp = ((cp & 0x1F) << 6) | (p[1] & 0x3F);
+            p += 2;
+        } else {
+            return false;
+        }
+        const Weights::PrefixInfo &info = w.prefix[cp];
+        if (count == 32) {
+            if (!info.staysComposed)
+                return false;
+            beyond = true;
+            break;
+        }
+        if (!info.plain)
+            return false;
+        settles[count >> 4] = settles[count >> 4] && info.settles;
+        packedWords[count >> 3] |= std::uint64_t(info.byte) << (56 - 8 * (count & 7));
+        ++count;
+    }
+    first = {};
+    first.high = packedWords[0];
+    first.low = packedWords[1];
+    next = {};
+    if (count <= 16) {
+        first.settled = settles[0];
+        return true;
+    }
+    first.continues = true;
+    next.high = packedWords[2];
+    next.low = packedWords[3];
+    if (beyond)
+        next.continues = true;
+    else
+        next.settled = settles[1];
+    return true;
 }
 
 bool equalsAsItStands(QByteArrayView utf8, const std::vector<char32_t> &folded, bool checkForm,
@@ -350,6 +426,24 @@ SortPrefix Prefix(QByteArrayView utf8, int skip)
     return prefixAsItStands(composedForm(utf8), skip, false, formSettled);
 }
 
+void Prefixes(QByteArrayView utf8, SortPrefix &first, SortPrefix &next)
+{
+    if (quickPrefixes(utf8, first, next))
+        return;
+    Reader reader(utf8, true);
+    first = packNext(reader);
+    bool formSettled = reader.Settled();
+    next = {};
+    if (formSettled && first.continues) {
+        next = packNext(reader);
+        formSettled = reader.Settled();
+    }
+    if (formSettled)
+        return;
+    first = Prefix(utf8);
+    next = first.continues ? Prefix(utf8, 16) : SortPrefix{};
+}
+
 std::vector<char32_t> Folded(QByteArrayView utf8)
 {
     const QByteArray composed = composedForm(utf8);
@@ -372,7 +466,7 @@ bool EqualsFolded(QByteArrayView utf8, const std::vector<char32_t> &folded)
 QString Composed(const QString &text)
 {
     for (QChar c : text)
-        if (!weights().staysComposed[c.unicode()])
+        if (!weights().prefix[c.unicode()].staysComposed)
             return text.normalized(QString::NormalizationForm_C);
     return text;
 }

@@ -35,6 +35,9 @@ struct SortPrefix {
 };
 // The prefix of the text after its first `skip` characters.
 SortPrefix Prefix(QByteArrayView utf8, int skip = 0);
+// Prefix(utf8) and, when that continues, Prefix(utf8, 16) (else an empty prefix), read in one
+// pass over the text.
+void Prefixes(QByteArrayView utf8, SortPrefix &first, SortPrefix &next);
 
 // The text's characters as the rule sees them for equality (case folded, ё as е).
 std::vector<char32_t> Folded(QByteArrayView utf8);

@@ -8,6 +8,7 @@
 #include "catalogue/marc/MarcImport.h"
 #include "tests/support/TestCatalogue.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QtTest>
@@ -57,6 +58,36 @@ QString dump(const QStringList &arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// Every record of the MARC test files that can be read, as import-marc stores it (values cut
+// at a word where they are longer than their columns), and values that end where an import
+// would see ISBD punctuation: the full stop of an abbreviation, initials written together, a
+// year and an ISBN that are not only digits.
+void fillFromEveryFixture(TestCatalogue &files)
+{
+    files.Create({
+        {"", "", "Междунар. акад.", "Т. 1 (гл.", "Изд. Междунар. акад.", "c1999", "352 с.",
+         "5-02-000000-1 в пер."},
+        {"821.161.1.", "84(2Рос=Рус)6.", "Иванов А.Г.", "Война и мир. Т. 1 (гл.", "Наука,", "1990-", "[8] с.",
+         ""},
+        {"", "", "Гомер.", "Илиада : песнь 1 (гл.", "", "197?", "", ""},
+        {"", "", "сост. А.Н.", "Физика: курс /", "М-во образования =", "", "", ""},
+    });
+    MarcImportOptions options;
+    options.skipBadRecords = true;
+    options.intake.allowDuplicates = true;
+    const QDir data(QStringLiteral(TEST_DATA_DIR));
+    int filesRead = 0;
+    for (const QString &name : data.entryList({"*.iso", "*.mrc", "*.dat", "*.marc", "*.bin", "*.xml"}))
+        try {
+            ImportMarc(files.DatabasePath(), {data.filePath(name)}, options);
+            ++filesRead;
+        } catch (const Exception &) {
+            // A file that is not MARC at all (another XML dialect) has no records to give back.
+        }
+    QVERIFY(filesRead >= 16);
+    QVERIFY(files.Rows().size() > 40);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(MarcFlavour)
@@ -67,6 +98,8 @@ private slots:
     void initTestCase() { SetLanguage(Language::English); }
     void importGivesBackEveryRecord_data();
     void importGivesBackEveryRecord();
+    void everyFixtureRecordComesBackExactly_data();
+    void everyFixtureRecordComesBackExactly();
     void fieldsWhereUnionCataloguesLook_data();
     void fieldsWhereUnionCataloguesLook();
     void neverOverwritesAndLeavesNothingOnFailure();
@@ -106,6 +139,36 @@ void MarcExportTest::importGivesBackEveryRecord()
     QCOMPARE(actual.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i)
         QCOMPARE(actual[i], expected[i]);
+}
+
+void MarcExportTest::everyFixtureRecordComesBackExactly_data()
+{
+    importGivesBackEveryRecord_data();
+}
+
+void MarcExportTest::everyFixtureRecordComesBackExactly()
+{
+    QFETCH(MarcFlavour, flavour);
+    QFETCH(bool, xml);
+    TestCatalogue source;
+    fillFromEveryFixture(source);
+    const QString path = source.Directory() + "/out";
+    MarcExportOptions options;
+    options.flavour = flavour;
+    options.xml = xml;
+    ExportMarc(source.DatabasePath(), path, options);
+
+    TestCatalogue target;
+    target.Create();
+    MarcImportOptions allow;
+    allow.intake.allowDuplicates = true;
+    const MarcImportResult result = ImportMarc(target.DatabasePath(), {path}, allow);
+    QVERIFY(result.notes.empty());
+    const std::vector<BookRow> expected = rowsOf(source);
+    const std::vector<BookRow> actual = rowsOf(target);
+    QCOMPARE(actual.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        QCOMPARE(actual[i].join(u'|'), expected[i].join(u'|'));
 }
 
 void MarcExportTest::fieldsWhereUnionCataloguesLook_data()

@@ -4,11 +4,17 @@
 // the options that change how records are taken.
 
 #include "catalogue/maintenance/Messages.h"
+#include "catalogue/marc/Iso2709Fields.h"
+#include "catalogue/marc/Iso2709Source.h"
 #include "catalogue/marc/MarcImport.h"
+#include "catalogue/marc/MarcSource.h"
+#include "catalogue/marc/YazHandles.h"
 #include "tests/support/TestCatalogue.h"
 
 #include <QFile>
 #include <QtTest>
+#include <libxml/parser.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -43,6 +49,60 @@ QByteArray readFile(const QString &path)
     return file.readAll();
 }
 
+// One MARC 21 record in UTF-8 as ISO 2709 bytes: each field is the tag and its body, with
+// indicators and subfields ("10\x1FaTitle") for a data field.
+QByteArray iso2709(const std::vector<std::pair<QByteArray, QByteArray>> &fields)
+{
+    QByteArray directory, data;
+    for (const auto &[tag, body] : fields) {
+        directory += tag + QByteArray::number(body.size() + 1).rightJustified(4, '0') +
+                     QByteArray::number(data.size()).rightJustified(5, '0');
+        data += body + '\x1E';
+    }
+    directory += '\x1E';
+    const int base = 24 + int(directory.size());
+    const int length = base + int(data.size()) + 1;
+    return QByteArray::number(length).rightJustified(5, '0') + "nam a22" +
+           QByteArray::number(base).rightJustified(5, '0') + "   4500" + directory + data + '\x1D';
+}
+
+// A MARCXML collection of one record, then a hole of `hole` bytes: the file takes no room on
+// the disk. Returns the file's size.
+qint64 writeSparseXml(const QString &path, qint64 hole)
+{
+    QFile file(path);
+    const QByteArray record = "<?xml version=\"1.0\"?>\n<collection><record><leader>00000nam  22000000  "
+                              "4500</leader><datafield tag=\"245\" ind1=\"1\" ind2=\"0\"><subfield "
+                              "code=\"a\">Title</subfield></datafield></record></collection>\n";
+    if (!file.open(QIODevice::WriteOnly) || file.write(record) != record.size() ||
+        !file.resize(record.size() + hole))
+        qFatal("cannot write %s", qPrintable(path));
+    return record.size() + hole;
+}
+
+// libxml2 checks each attribute of an element against all before it: 200 000 of them took
+// minutes before the reading was stopped at the limit.
+QByteArray manyAttributes(int count)
+{
+    QByteArray xml = "<collection><record";
+    for (int i = 0; i < count; ++i)
+        xml += " a" + QByteArray::number(i) + "=\"x\"";
+    return xml + "><leader>00000nam  22000000  4500</leader></record></collection>";
+}
+
+// A record as one text: leader, then each field with its tag, indicators and subfields.
+QString shown(const MarcRecord &record)
+{
+    QString text = record.leader;
+    for (const MarcField &field : record.fields) {
+        text +=
+            u'\n' + field.tag + (field.control ? QStringLiteral(" =") + field.data : u' ' + field.indicators);
+        for (const MarcSubfield &subfield : field.subfields)
+            text += QStringLiteral(" $") + subfield.code + subfield.value;
+    }
+    return text;
+}
+
 } // namespace
 
 class MarcImportTest : public QObject {
@@ -63,6 +123,14 @@ private slots:
     void progressReachesTheEnd();
     void brokenAndHostileXml_data();
     void brokenAndHostileXml();
+    void onlyRegularFilesAreRead_data();
+    void onlyRegularFilesAreRead();
+    void xmlBeyondTwoGigabytesIsReadToItsEnd_data();
+    void xmlBeyondTwoGigabytesIsReadToItsEnd();
+    void nulInASubfieldIsNoted();
+    void recordsAreReadFromTheBytesGivenWithoutACopy();
+    void plainRecordsReadAsYazReadsThem();
+    void xmlRecordsReadAsYazReadsThem();
 };
 
 void MarcImportTest::realRecordsFillEveryField_data()
@@ -356,6 +424,11 @@ void MarcImportTest::brokenAndHostileXml_data()
                       "ind1=\"1\" "
                       "ind2=\"0\"><subfield code=\"a\">&e;</subfield></datafield></record></collection>")
         << "record 1 (line 3): the record holds none of the catalogue's fields";
+    QTest::newRow("200 000 attributes on one element")
+        << manyAttributes(200000)
+        << "an element has more than 256 attributes (line 1); no MARCXML record has so many";
+    QTest::newRow("as many as a record may have")
+        << manyAttributes(256) << "record 1 (line 1): the record has no fields";
 }
 
 void MarcImportTest::brokenAndHostileXml()
@@ -370,6 +443,181 @@ void MarcImportTest::brokenAndHostileXml()
     const QString message = FailureOf([&] { ImportMarc(files.DatabasePath(), {path}); });
     QVERIFY2(message.startsWith(path + ": " + failure), qPrintable(message));
     QVERIFY(files.Rows().empty());
+}
+
+void MarcImportTest::onlyRegularFilesAreRead_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("named pipe") << "pipe.mrc"
+                                << "a named pipe";
+    QTest::newRow("endless device") << "/dev/zero"
+                                    << "a device";
+    QTest::newRow("folder") << "folder.mrc"
+                            << "a folder";
+}
+
+// A pipe would wait for a writer for ever and /dev/zero never ends: both are refused before any
+// record of the other files is read.
+void MarcImportTest::onlyRegularFilesAreRead()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    TestCatalogue files;
+    files.Create();
+    const QString path = name.startsWith(u'/') ? name : files.Directory() + "/" + name;
+    if (name == "pipe.mrc")
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    if (name == "folder.mrc")
+        QVERIFY(QDir(files.Directory()).mkdir(name));
+    QCOMPARE(FailureOf([&] {
+                 ImportMarc(files.DatabasePath(), {data("pymarc_1251.dat"), path});
+             }),
+             path + " is not a regular file but " + kind + "; nothing was imported: give a file of records");
+    QVERIFY(files.Rows().empty());
+}
+
+void MarcImportTest::xmlBeyondTwoGigabytesIsReadToItsEnd_data()
+{
+    QTest::addColumn<qint64>("hole");
+    QTest::newRow("over 2 GiB") << (qint64(2) << 30);
+    // Its size taken as 32 bits is the record alone.
+    QTest::newRow("4 GiB and the record") << (qint64(4) << 30);
+}
+
+// The bytes after the record (a hole, so zeros) are not XML: the import must see them and
+// refuse the file with libxml2's reason, not read its first bytes only and report success.
+void MarcImportTest::xmlBeyondTwoGigabytesIsReadToItsEnd()
+{
+    QFETCH(qint64, hole);
+    TestCatalogue files;
+    files.Create();
+    const QString path = files.Directory() + "/huge.xml";
+    const qint64 size = writeSparseXml(path, hole);
+    if (QFileInfo(path).size() != size)
+        QSKIP("the temporary folder's file system has no sparse files");
+    const QString failure = FailureOf([&] { ImportMarc(files.DatabasePath(), {path}); });
+    QVERIFY2(failure.startsWith(path + ": ") &&
+                 failure.contains("the XML is not well-formed: Extra content at the end of the document"),
+             qPrintable(failure));
+    QVERIFY(files.Rows().empty());
+}
+
+// YAZ ends a subfield at a NUL byte: the rest of the title would be lost without a word.
+void MarcImportTest::nulInASubfieldIsNoted()
+{
+    TestCatalogue files;
+    files.Create();
+    const QString path = files.Directory() + "/nul.mrc";
+    writeFile(path, iso2709({{"001", "1"},
+                             {"245", QByteArray("10\x1F"
+                                                "aTitle\0with NUL",
+                                                18)}}));
+    const MarcImportResult result = ImportMarc(files.DatabasePath(), {path});
+    QCOMPARE(files.Rows().at(0).at(3), "Title with NUL");
+    QCOMPARE(result.notes.size(), size_t(1));
+    QCOMPARE(result.notes[0].where, path + ": record 1 (byte 0)");
+    QCOMPARE(result.notes[0].reason, "a NUL byte in field 245 was read as a blank");
+}
+
+// The import hands the reader the file's mapping; a reader that copied it would hold the file
+// twice in memory. Changing the bytes under the reader shows which ones it reads.
+void MarcImportTest::recordsAreReadFromTheBytesGivenWithoutACopy()
+{
+    QByteArray storage = iso2709({{"245", "10\x1F"
+                                          "aFirst"}}) +
+                         iso2709({{"245", "10\x1F"
+                                          "aOther"}});
+    const QByteArray mapped = QByteArray::fromRawData(storage.constData(), storage.size());
+    Iso2709Source source(mapped, {});
+    MarcReadItem item;
+    QVERIFY(source.Next(item));
+    QCOMPARE(item.record.Value("245", u'a'), "First");
+    storage.replace("Other", "Later");
+    QVERIFY(source.Next(item));
+    QCOMPARE(item.record.Value("245", u'a'), "Later");
+    QVERIFY(!source.Next(item));
+}
+
+// The records a file holds are read straight from their bytes when they are in the plain form:
+// each such record of the test files, and of an export of them, must come out as YAZ gives it.
+void MarcImportTest::plainRecordsReadAsYazReadsThem()
+{
+    QList<QByteArray> files;
+    for (const QString &name :
+         QDir(QStringLiteral(TEST_DATA_DIR)).entryList({"*.iso", "*.mrc", "*.dat", "*.marc", "*.bin"}))
+        files.append(readFile(data(name)));
+    files.append(iso2709({{"001", "1"},
+                          {"245", "10\x1F"
+                                  "a\x1F"
+                                  "bText"},
+                          {"500", "  \x1F"
+                                  "aНота"}}));
+    const YazMarc marc = NewYazMarc();
+    const Wrbuf buffer(wrbuf_alloc());
+    int plain = 0;
+    for (const QByteArray &file : files) {
+        for (qsizetype offset = 0; offset + 5 <= file.size();) {
+            const int length = file.mid(offset, 5).toInt();
+            if (length < 24 || offset + length > file.size())
+                break;
+            const QByteArrayView bytes = QByteArrayView(file).sliced(offset, length);
+            offset += length;
+            MarcRecord direct;
+            if (!ReadPlainIso2709(bytes, direct))
+                continue;
+            ++plain;
+            yaz_marc_iconv(marc.get(), nullptr);
+            YazRecord fromYaz;
+            QVERIFY(yaz_marc_read_iso2709(marc.get(), bytes.data(), int(bytes.size())) > 0);
+            QVERIFY(TakeYazRecord(marc.get(), buffer.get(), fromYaz));
+            QCOMPARE(shown(direct), shown(fromYaz.record));
+            QVERIFY2(fromYaz.remarks.isEmpty(), qPrintable(fromYaz.remarks.join(QStringLiteral("; "))));
+        }
+    }
+    QVERIFY2(plain >= 30, qPrintable(QString::number(plain)));
+}
+
+// The MARCXML reader builds each record as the parser goes; YAZ, given the record's element,
+// must find the same fields in every record of the test files.
+void MarcImportTest::xmlRecordsReadAsYazReadsThem()
+{
+    const YazMarc marc = NewYazMarc();
+    const Wrbuf buffer(wrbuf_alloc());
+    int compared = 0;
+    for (const char *name : {"marcrecord_marcxml_1.xml", "pymarc_batch.xml", "edeposit_aleph_unix.xml"}) {
+        const QByteArray bytes = readFile(data(QString::fromLatin1(name)));
+        std::vector<MarcRecord> ours;
+        const std::unique_ptr<MarcSource> source = OpenMarcSource(bytes, {});
+        for (MarcReadItem item; source->Next(item);)
+            ours.push_back(item.record);
+        std::vector<MarcRecord> yaz;
+        xmlDocPtr document =
+            xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr, XML_PARSE_NONET);
+        QVERIFY(document);
+        std::function<void(xmlNodePtr)> visit = [&](xmlNodePtr node) {
+            for (; node; node = node->next) {
+                if (node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, BAD_CAST "record") == 0) {
+                    YazRecord record;
+                    if (yaz_marc_read_xml(marc.get(), node) == 0 &&
+                        TakeYazRecord(marc.get(), buffer.get(), record))
+                        yaz.push_back(record.record);
+                } else {
+                    visit(node->children);
+                }
+            }
+        };
+        visit(xmlDocGetRootElement(document));
+        xmlFreeDoc(document);
+        QCOMPARE(ours.size(), yaz.size());
+        for (size_t i = 0; i < ours.size(); ++i) {
+            // YAZ mends blanks written as "-" in the leader's lengths; the leader is not compared.
+            ours[i].leader = yaz[i].leader;
+            QCOMPARE(shown(ours[i]), shown(yaz[i]));
+            ++compared;
+        }
+    }
+    QCOMPARE(compared, 15);
 }
 
 QTEST_APPLESS_MAIN(MarcImportTest)

@@ -26,6 +26,13 @@ MarcRecord record(const std::vector<MarcField> &fields)
     return r;
 }
 
+// The same record saying in leader/18 that its subfields carry no ISBD punctuation.
+MarcRecord unpunctuated(MarcRecord r, char form = 'n')
+{
+    r.leader[18] = QLatin1Char(form);
+    return r;
+}
+
 enum { Udk, Bbk, Author, Title, Publisher, Year, Extent, Isbn };
 
 } // namespace
@@ -114,6 +121,20 @@ void MarcMappingTest::oneField_data()
         << record({field("215", "  ", {{'a', "352 с. :"}})}) << uni << int(Extent) << "352 с.";
     QTest::newRow("MARC 21 ISBN without its qualifier")
         << record({field("020", "  ", {{'a', "0201616220 (pbk.)"}})}) << m21 << int(Isbn) << "0201616220";
+    QTest::newRow("no ISBD punctuation (UNIMARC n): an abbreviation's stop stays")
+        << unpunctuated(record({field("200", "1 ", {{'a', "Т. 1 (гл."}, {'f', "Междунар. акад."}})})) << uni
+        << int(Title) << "Т. 1 (гл.";
+    QTest::newRow("no ISBD punctuation (MARC 21 c): the statement as it stands")
+        << unpunctuated(record({field("245", "00", {{'a', "T"}, {'c', "Междунар. акад."}})}), 'c') << m21
+        << int(Author) << "Междунар. акад.";
+    QTest::newRow("no ISBD punctuation: a year that fits the column as written")
+        << unpunctuated(record({field("210", "  ", {{'d', "c1999"}})})) << uni << int(Year) << "c1999";
+    QTest::newRow("no ISBD punctuation: a longer date still gives its year")
+        << unpunctuated(record({field("210", "  ", {{'d', "1927. Gr. in-fol."}})})) << uni << int(Year)
+        << "1927";
+    QTest::newRow("ISBD punctuation (MARC 21 i): the closing stop goes")
+        << record({field("245", "00", {{'a', "T"}, {'c', "Междунар. акад."}})}) << m21 << int(Author)
+        << "Междунар. акад";
     QTest::newRow("UDC") << record({field("675", "  ", {{'a', "821.161.1-31"}})}) << uni << int(Udk)
                          << "821.161.1-31";
 }

@@ -2,7 +2,10 @@
 // key that is the rowid, and the records stored or changed after the reading.
 
 #include "platform/data/RecordStore.h"
+#include "platform/data/SnapshotOrder.h"
+#include "platform/data/TextOrder.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 namespace {
@@ -58,6 +61,7 @@ private slots:
     void longAndOddValues_data();
     void longAndOddValues();
     void changesAfterJoining();
+    void orderIsTheFullComparisons();
 };
 
 void RecordStoreTest::partsJoinInOrder_data()
@@ -174,6 +178,35 @@ void RecordStoreTest::changesAfterJoining()
     QVERIFY(store.IsDeleted(3));
     QVERIFY(!store.IsDeleted(4));
     QCOMPARE(store.RowId(3), 4);
+}
+
+// Titles as a catalogue has them: a few words, so long shared beginnings and many repeats, a
+// case or a ё apart now and then, and the odd long or missing one. The order SortedBy builds
+// from prefixes is the order of the full comparison, equal texts in the order of delivery.
+void RecordStoreTest::orderIsTheFullComparisons()
+{
+    static const char16_t *words[] = {u"история",    u"История",    u"основы",   u"курс",
+                                      u"литературы", u"математики", u"ёлка",     u"елка",
+                                      u"мир",        u"и",          u"практикум"};
+    QRandomGenerator random(7);
+    RecordStore store(1);
+    for (int i = 0; i < 20000; ++i) {
+        QString title;
+        const int count = 1 + random.bounded(i % 50 == 0 ? 12 : 4);
+        for (int w = 0; w < count; ++w)
+            title += (w ? QStringLiteral(" ") : QString()) +
+                     QString::fromUtf16(words[random.bounded(int(std::size(words)))]);
+        const QByteArray bytes = title.toUtf8();
+        store.Append(i + 1, {i % 101 == 0 ? std::nullopt : std::optional<QByteArrayView>(bytes)});
+    }
+    std::vector<int> expected(size_t(store.SlotCount()));
+    for (int slot = 0; slot < store.SlotCount(); ++slot)
+        expected[size_t(slot)] = slot;
+    std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+        return TextOrder::Compare(store.Value(a, 0).value_or(QByteArrayView()),
+                                  store.Value(b, 0).value_or(QByteArrayView())) < 0;
+    });
+    QCOMPARE(SnapshotOrder::SortedBy(store, 0), expected);
 }
 
 QTEST_GUILESS_MAIN(RecordStoreTest)

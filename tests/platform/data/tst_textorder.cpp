@@ -12,6 +12,7 @@ private slots:
     void compare_data();
     void compare();
     void prefixNeverContradictsCompare();
+    void prefixesAgreeWithPrefix();
     void equality_data();
     void equality();
     void formsCompareAsTheirNormalForm();
@@ -100,6 +101,35 @@ void TextOrderTest::prefixNeverContradictsCompare()
         else if (pa.settled && pb.settled)
             QVERIFY2(c == 0, a + " / " + b);
         QCOMPARE(TextOrder::Compare(b, a), -c);
+    }
+}
+
+// Prefixes() reads the common texts in a quicker way of its own; whatever the text (lengths
+// around 16 and 32 characters, marks that compose, characters of three and four bytes, broken
+// UTF-8), it must give what Prefix() gives.
+void TextOrderTest::prefixesAgreeWithPrefix()
+{
+    const QString alphabet = QString::fromUtf16(u"аАбеЁёжиЙйяЯzZaé \t0.9-,(Ґі\u0306\u0308\u00A0—€\U0001F4DA");
+    auto *random = QRandomGenerator::global();
+    const auto same = [](const TextOrder::SortPrefix &a, const TextOrder::SortPrefix &b) {
+        return a == b && a.settled == b.settled && a.continues == b.continues;
+    };
+    for (int i = 0; i < 50000; ++i) {
+        // Mostly plain Russian words, as catalogues hold, with the odd other character.
+        QString s;
+        const int n = random->bounded(40);
+        for (int k = 0; k < n; ++k)
+            s += random->bounded(8) == 0 ? alphabet[random->bounded(alphabet.size())]
+                                         : QChar(u'а' + random->bounded(32));
+        QByteArray text = s.toUtf8();
+        if (i % 97 == 0)
+            text.insert(random->bounded(int(text.size()) + 1), '\xC3'); // a broken sequence
+        TextOrder::SortPrefix first, next;
+        TextOrder::Prefixes(text, first, next);
+        const TextOrder::SortPrefix expected = TextOrder::Prefix(text);
+        QVERIFY2(same(first, expected), text.constData());
+        QVERIFY2(same(next, expected.continues ? TextOrder::Prefix(text, 16) : TextOrder::SortPrefix{}),
+                 text.constData());
     }
 }
 
