@@ -15,8 +15,9 @@ namespace {
 // small library's server is not flooded.
 constexpr int kParallelLookups = 8;
 
-// The pool lives with the application, so that closing a window never waits for a server; the
-// application's end waits for lookups under way, each bounded by its timeout.
+// The pool lives with the application, so that closing a window never waits for a server; a
+// window that goes cancels its lookups, which then stop within a moment, so the application's
+// end waits for none of them long.
 QThreadPool &lookupPool()
 {
     static QThreadPool *pool = [] {
@@ -94,7 +95,7 @@ IsbnLookup lookUp(IsbnRequests::Channel &channel, const QString &isbn, const QSt
         connections.clear();
     }
     for (const QString &target : servers)
-        connections.push_back(std::make_unique<ZoomServer>(target, timeout));
+        connections.push_back(std::make_unique<ZoomServer>(target, timeout, &channel.cancel));
     lookup = AskInTurn(connections, isbn, &channel.cancel);
     if (lookup.failures.isEmpty() && lookup.outcome != IsbnLookup::Outcome::Cancelled)
         channel.Keep(std::move(connections));
