@@ -2,7 +2,7 @@
 
 #include "CatalogueSchema.h"
 #include "description/FullerRecordSchema.h"
-#include "platform/data/SqliteConnection.h"
+#include "platform/data/sqlite/SqliteConnection.h"
 #include "platform/failure/Exception.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "ServerTexts.h"
 
-#include "platform/data/PgConnection.h"
+#include "platform/data/postgres/PgConnection.h"
 
 #include <QMap>
 #include <QStringList>

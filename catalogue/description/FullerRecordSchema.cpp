@@ -3,9 +3,9 @@
 #include "FullerRecord.h"
 #include "catalogue/CatalogueSchema.h"
 #include "catalogue/CatalogueServer.h"
-#include "platform/data/PgConnection.h"
-#include "platform/data/SqliteConnection.h"
-#include "platform/data/SqliteStatement.h"
+#include "platform/data/postgres/PgConnection.h"
+#include "platform/data/sqlite/SqliteConnection.h"
+#include "platform/data/sqlite/SqliteStatement.h"
 #include "platform/failure/Exception.h"
 
 #include <QStringList>

@@ -7,7 +7,7 @@
 #include "Messages.h"
 #include "ServerCatalogue.h"
 #include "catalogue/CatalogueConfig.h"
-#include "platform/data/SqliteConnection.h"
+#include "platform/data/sqlite/SqliteConnection.h"
 #include "platform/failure/Exception.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "CatalogueAccess.h"
 #include "Messages.h"
 #include "ReadOnlyCatalogue.h"
-#include "platform/data/SqliteConnection.h"
+#include "platform/data/sqlite/SqliteConnection.h"
 #include "platform/failure/Exception.h"
 
 #include <QFile>

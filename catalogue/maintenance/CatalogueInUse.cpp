@@ -1,7 +1,7 @@
 #include "CatalogueInUse.h"
 
 #include "Messages.h"
-#include "platform/data/SqliteConnection.h"
+#include "platform/data/sqlite/SqliteConnection.h"
 #include "platform/failure/Exception.h"
 
 #include <QDir>

@@ -4,9 +4,9 @@
 #include "CatalogueAccess.h"
 #include "CatalogueWriterBackend.h"
 #include "catalogue/CatalogueSchema.h"
-#include "platform/data/SqliteConnection.h"
-#include "platform/data/SqliteStatement.h"
 #include "platform/data/TADOConnection.h"
+#include "platform/data/sqlite/SqliteConnection.h"
+#include "platform/data/sqlite/SqliteStatement.h"
 #include "platform/failure/Exception.h"
 
 namespace {

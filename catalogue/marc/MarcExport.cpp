@@ -7,7 +7,7 @@
 #include "catalogue/maintenance/ExportFile.h"
 #include "catalogue/maintenance/Messages.h"
 #include "catalogue/maintenance/ReadOnlyCatalogue.h"
-#include "platform/data/SqliteStatement.h"
+#include "platform/data/sqlite/SqliteStatement.h"
 
 #include <QDate>
 #include <QRegularExpression>

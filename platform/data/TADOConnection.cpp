@@ -1,15 +1,14 @@
 #include "TADOConnection.h"
 
 #include "ConnectionString.h"
-#include "PgConnection.h"
-#include "PgTableEngine.h"
-#include "SqliteConnection.h"
-#include "SqliteTableEngine.h"
+#include "platform/data/postgres/PgConnection.h"
+#include "platform/data/postgres/PgTableEngine.h"
+#include "platform/data/sqlite/SqliteConnection.h"
+#include "platform/data/sqlite/SqliteTableEngine.h"
 #include "platform/failure/Exception.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <sqlite3.h>
 
 namespace {
 
@@ -77,17 +76,12 @@ void TADOConnection::open()
     file_ = std::make_unique<SqliteConnection>(fileName_, SqliteOpen::ReadWrite | SqliteOpen::NoMutex,
                                                BusyTimeoutMs);
 
-    // Reading the schema makes SQLite look at the whole header: a damaged or truncated file
-    // fails here instead of at the first store.
-    sqlite3_stmt *probe = nullptr;
-    int probeRc = sqlite3_prepare_v2(Handle(), "SELECT count(*) FROM sqlite_master", -1, &probe, nullptr);
-    if (probeRc == SQLITE_OK)
-        probeRc = sqlite3_step(probe);
-    sqlite3_finalize(probe);
-    if (probeRc != SQLITE_ROW) {
-        const QString text = file_->ErrorText();
+    // A damaged or truncated file fails here instead of at the first store.
+    try {
+        file_->ReadSchema();
+    } catch (const EDatabaseError &) {
         SetConnected(false);
-        throw EDatabaseError(text);
+        throw;
     }
 }
 

@@ -1,12 +1,13 @@
-# Checks that only the data library (platform/data) talks to the database engines' C libraries:
-# no other source of the program calls an SQLite (sqlite3_...) or libpq (PQ...) function, so each
-# engine's handles, result codes and clean-up stay in its own folder there. Tests, benchmarks
+# Checks that each database engine's C library is called from its own folder of the data library
+# only: SQLite (sqlite3_...) from platform/data/sqlite, libpq (PQ...) from platform/data/postgres,
+# so that each engine's handles, result codes and clean-up stay in one place. Tests, benchmarks
 # and fuzz targets may call them. Fails naming every offending file, line and call.
 # Usage: cmake -DROOT=<source folder> -P EngineCalls.cmake
 cmake_minimum_required(VERSION 3.25)
 
-# The one folder that owns the engines.
-set(engine_folder "platform/data")
+# The folder that owns each engine's calls.
+set(sqlite_folder "platform/data/sqlite")
+set(libpq_folder "platform/data/postgres")
 # Folders of the top CMakeLists.txt that are not part of the program.
 set(exempt tests bench fuzz resources)
 
@@ -33,7 +34,7 @@ foreach(line IN LISTS subdirectories)
          "${ROOT}/${folder}/*.c")
     list(SORT sources)
     foreach(source IN LISTS sources)
-        if(source MATCHES "^${engine_folder}/" OR source IN_LIST known_exceptions)
+        if(source IN_LIST known_exceptions)
             continue()
         endif()
         # A call is the name followed by its opening parenthesis; a mention in a comment is not.
@@ -48,7 +49,16 @@ foreach(line IN LISTS subdirectories)
             string(REGEX MATCHALL "(^|[^A-Za-z0-9_])(sqlite3_[a-z0-9_]+|PQ[a-zA-Z]+)[ \t]*\\(" calls "${code}")
             foreach(call IN LISTS calls)
                 string(REGEX REPLACE "^[^A-Za-z]*([A-Za-z0-9_]+).*" "\\1" name "${call}")
-                list(APPEND problems "${source}:${number} calls ${name}: only ${engine_folder} may call the engines")
+                if(name MATCHES "^sqlite3_")
+                    set(owner ${sqlite_folder})
+                    set(engine SQLite)
+                else()
+                    set(owner ${libpq_folder})
+                    set(engine libpq)
+                endif()
+                if(NOT source MATCHES "^${owner}/")
+                    list(APPEND problems "${source}:${number} calls ${name}: only ${owner} may call ${engine}")
+                endif()
             endforeach()
         endforeach()
     endforeach()
@@ -58,5 +68,5 @@ if(problems)
     list(JOIN problems "\n" text)
     list(LENGTH problems count)
     message("${text}")
-    message(FATAL_ERROR "${count} call(s) of an engine's C library outside ${engine_folder}")
+    message(FATAL_ERROR "${count} call(s) of an engine's C library outside its folder")
 endif()

@@ -1,7 +1,7 @@
 // The owner of an SQLite connection: what it says when a file cannot be opened, a lock that
 // keeps it out, a failed script, and the online backup and integrity check built on it.
 
-#include "platform/data/SqliteConnection.h"
+#include "platform/data/sqlite/SqliteConnection.h"
 #include "platform/failure/Exception.h"
 
 #include <QFile>
@@ -82,6 +82,19 @@ private slots:
         timer.start();
         QVERIFY(!other.TryExecute(QStringLiteral("BEGIN EXCLUSIVE")));
         QVERIFY(timer.elapsed() >= 250);
+    }
+
+    void damagedFileFailsOnReadingTheSchema()
+    {
+        const QString file = makeDatabase(QStringLiteral("damaged.mdb"), 200);
+        SqliteConnection(file, SqliteOpen::ReadOnly).ReadSchema();
+        QFile damaged(file);
+        QVERIFY(damaged.open(QIODevice::ReadWrite));
+        QVERIFY(damaged.seek(100));
+        damaged.write(QByteArray(200, '\xff'));
+        damaged.close();
+        SqliteConnection db(file, SqliteOpen::ReadOnly); // opening alone reads nothing yet
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, db.ReadSchema());
     }
 
     void readOnlyConnectionSaysSo()

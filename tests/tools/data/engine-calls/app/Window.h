@@ -1,2 +1,5 @@
 // A header that calls the engine inline.
-inline bool readOnly() { return sqlite3_db_readonly(db, "main") == 1; }
+inline bool readOnly()
+{
+    return sqlite3_db_readonly(db, "main") == 1;
+}

@@ -69,6 +69,17 @@ bool SqliteConnection::ReadOnly() const
     return sqlite3_db_readonly(db_, "main") == 1;
 }
 
+void SqliteConnection::ReadSchema() const
+{
+    sqlite3_stmt *probe = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master", -1, &probe, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(probe);
+    sqlite3_finalize(probe);
+    if (rc != SQLITE_ROW)
+        throw EDatabaseError(ErrorText());
+}
+
 void SqliteConnection::Execute(const QString &sql)
 {
     SqliteExecute(db_, sql);

@@ -30,6 +30,9 @@ public:
     QString ErrorText() const; // SQLite's text for the last failure on this connection
     QString FileName() const;  // the file of the main database, as SQLite names it
     bool ReadOnly() const;     // opened read-only, or fallen back to read-only by SQLite
+    // Reads the schema, which makes SQLite look at the whole header; throws EDatabaseError
+    // with SQLite's text when the file is damaged, truncated or no database.
+    void ReadSchema() const;
 
     // Runs `sql` (one or more statements); throws EDatabaseError with SQLite's text.
     void Execute(const QString &sql);
