@@ -48,8 +48,7 @@ void copyDatabase(const SqliteConnection &source, const QString &destination,
                   const WriteFailure &writeFailure, const Progress &progress)
 {
     const auto target = openDatabase(destination, SqliteOpen::ReadWrite, writeFailure);
-    const SqliteBackupFailure failure = SqliteCopyDatabase(
-        source, *target, progress ? std::function<void(qint64, qint64)>(progress) : nullptr);
+    const SqliteBackupFailure failure = SqliteCopyDatabase(source, *target, progress);
     switch (failure.kind) {
     case SqliteBackupFailure::None:
         return;
