@@ -3,9 +3,9 @@
 #include "catalogue/CatalogueSchema.h"
 #include "catalogue/CatalogueServer.h"
 #include "platform/data/Fields.h"
-#include "platform/data/PgChangeFeed.h"
 #include "platform/data/TADOConnection.h"
 #include "platform/data/TADOTable.h"
+#include "platform/data/postgres/PgChangeFeed.h"
 #include "platform/failure/Exception.h"
 
 #include <QApplication>

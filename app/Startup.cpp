@@ -1,11 +1,11 @@
 #include "Startup.h"
 
 #include "Unit1.h"
-#include "catalogue/search/Unit2.h"
 #include "info/Unit3.h"
 #include "info/Unit4.h"
 #include "output/SpreadsheetServer.h"
 #include "platform/application/TApplication.h"
+#include "search/Unit2.h"
 
 #include <QFile>
 #include <QLibraryInfo>

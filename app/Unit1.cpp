@@ -6,7 +6,6 @@
 #include "ServiceMenu.h"
 #include "Startup.h"
 #include "catalogue/CatalogueBinding.h"
-#include "catalogue/search/Unit2.h"
 #include "info/ContactLink.h"
 #include "info/Unit3.h"
 #include "info/Unit4.h"
@@ -17,6 +16,7 @@
 #include "platform/data/TDataSource.h"
 #include "platform/failure/Guard.h"
 #include "platform/printing/FormPrint.h"
+#include "search/Unit2.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

@@ -7,8 +7,8 @@
 
 #include "catalogue/CatalogueSchema.h"
 #include "catalogue/CatalogueServer.h"
-#include "platform/data/PgChangeFeed.h"
-#include "platform/data/PgConnection.h"
+#include "platform/data/postgres/PgChangeFeed.h"
+#include "platform/data/postgres/PgConnection.h"
 
 #include <QCoreApplication>
 #include <QDir>

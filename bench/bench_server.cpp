@@ -10,10 +10,10 @@
 #include "catalogue/CatalogueConfig.h"
 #include "catalogue/maintenance/ServerCatalogue.h"
 #include "platform/data/Fields.h"
-#include "platform/data/PgConnection.h"
 #include "platform/data/TADOConnection.h"
 #include "platform/data/TADOTable.h"
 #include "platform/data/TDataSource.h"
+#include "platform/data/postgres/PgConnection.h"
 
 #include <QCoreApplication>
 #include <QDir>

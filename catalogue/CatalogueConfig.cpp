@@ -1,6 +1,6 @@
 #include "CatalogueConfig.h"
 
-#include "platform/data/PgConnection.h"
+#include "platform/data/postgres/PgConnection.h"
 #include "platform/failure/Exception.h"
 
 #include <QDir>

@@ -2,11 +2,11 @@
 
 #include "CatalogueSchema.h"
 #include "description/FullerRecordSchema.h"
+#include "platform/data/sqlite/SqliteConnection.h"
 #include "platform/failure/Exception.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <sqlite3.h>
 
 void CreateCatalogueFile(const QString &path)
 {
@@ -17,18 +17,13 @@ void CreateCatalogueFile(const QString &path)
                                       : QStringLiteral("cannot create %1: %2").arg(path, file.errorString()));
     file.close();
 
-    sqlite3 *db = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_exec(db, (CatalogueTableDdl() + u';' + FileDetailsDdl()).toUtf8().constData(), nullptr,
-                          nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        const QString text = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-        sqlite3_close(db);
+    try {
+        SqliteConnection db(path, SqliteOpen::ReadWrite);
+        db.Execute(CatalogueTableDdl() + u';' + FileDetailsDdl());
+    } catch (const EDatabaseError &e) {
         QFile::remove(path);
-        throw Exception(QStringLiteral("cannot create %1: %2").arg(path, text));
+        throw Exception(QStringLiteral("cannot create %1: %2").arg(path, e.Message()));
     }
-    sqlite3_close(db);
 }
 
 bool IsAccessDatabaseFile(const QString &path)

@@ -2,7 +2,7 @@
 
 #include "CatalogueSchema.h"
 #include "description/FullerRecordSchema.h"
-#include "platform/data/PgConnection.h"
+#include "platform/data/postgres/PgConnection.h"
 #include "platform/failure/Exception.h"
 
 #include <QStringList>

@@ -13,7 +13,7 @@
 
 #include "PersonNames.h"
 #include "catalogue/CatalogueSchema.h"
-#include "platform/data/TextOrder.h"
+#include "platform/data/snapshot/TextOrder.h"
 
 #include <QRegularExpression>
 

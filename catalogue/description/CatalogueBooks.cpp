@@ -2,9 +2,9 @@
 
 #include "FullerRecordSchema.h"
 #include "catalogue/CatalogueSchema.h"
-#include "platform/data/PgConnection.h"
-#include "platform/data/SqliteStatement.h"
 #include "platform/data/TADOConnection.h"
+#include "platform/data/postgres/PgConnection.h"
+#include "platform/data/sqlite/SqliteStatement.h"
 #include "platform/failure/Exception.h"
 
 #include <QStringList>

@@ -3,12 +3,12 @@
 #include "FullerRecord.h"
 #include "catalogue/CatalogueSchema.h"
 #include "catalogue/CatalogueServer.h"
-#include "platform/data/PgConnection.h"
-#include "platform/data/SqliteStatement.h"
+#include "platform/data/postgres/PgConnection.h"
+#include "platform/data/sqlite/SqliteConnection.h"
+#include "platform/data/sqlite/SqliteStatement.h"
 #include "platform/failure/Exception.h"
 
 #include <QStringList>
-#include <sqlite3.h>
 
 QString FileDetailsDdl()
 {
@@ -39,8 +39,7 @@ bool FileHasDetails(sqlite3 *db)
 
 void CreateFileDetails(sqlite3 *db)
 {
-    if (sqlite3_exec(db, FileDetailsDdl().toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
+    SqliteExecute(db, FileDetailsDdl());
 }
 
 bool ServerHasDetails(PgConnection &c)

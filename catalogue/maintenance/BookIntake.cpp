@@ -4,7 +4,7 @@
 #include "Messages.h"
 #include "TextDecoding.h"
 #include "catalogue/CatalogueSchema.h"
-#include "platform/data/TextOrder.h"
+#include "platform/data/snapshot/TextOrder.h"
 
 #include <algorithm>
 

@@ -7,6 +7,7 @@
 #include "Messages.h"
 #include "ServerCatalogue.h"
 #include "catalogue/CatalogueConfig.h"
+#include "platform/data/sqlite/SqliteConnection.h"
 #include "platform/failure/Exception.h"
 
 #include <QDir>
@@ -17,7 +18,6 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,89 +25,42 @@ namespace {
 
 // How long a backup waits for a writer's transaction to end before it gives up.
 constexpr int kBusyTimeoutMs = 10000;
-// Pages copied between two reports of progress; without progress the copy is one step.
-constexpr int kPagesPerStep = 128;
-// Restarts (another program wrote between two steps) after which the rest is copied in one step.
-constexpr int kRestartsBeforeOneStep = 3;
 
-class Database {
-public:
-    // Throws the text `failure` makes of SQLite's reason when the file cannot be opened.
-    Database(const QString &path, int flags, const WriteFailure &failure)
-    {
-        const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, flags, nullptr);
-        if (rc != SQLITE_OK) {
-            const QString text =
-                db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
-            sqlite3_close_v2(db_);
-            throw Exception(failure(text));
-        }
-        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+// Opens a database file for the backup, or throws the text `failure` makes of SQLite's reason.
+std::unique_ptr<SqliteConnection> openDatabase(const QString &path, int flags, const WriteFailure &failure)
+{
+    try {
+        return std::make_unique<SqliteConnection>(path, flags, kBusyTimeoutMs);
+    } catch (const EDatabaseError &e) {
+        throw Exception(failure(e.Message()));
     }
-    ~Database() { sqlite3_close_v2(db_); }
-    Database(const Database &) = delete;
-    Database &operator=(const Database &) = delete;
-    sqlite3 *Handle() const { return db_; }
-
-private:
-    sqlite3 *db_ = nullptr;
-};
+}
 
 WriteFailure readFailure(const QString &path)
 {
     return [path](const QString &reason) { return Tr(Msg::CannotRead).arg(path, reason); };
 }
 
-// Why the online backup stopped: a write into the copy that the disk refused names the copy and
-// the full disk; anything else is the catalogue's.
-QString backupFailure(int rc, sqlite3 *source, sqlite3 *target, const QString &destination,
-                      const WriteFailure &writeFailure)
-{
-    const int writeError = sqlite3_system_errno(target);
-    if (rc == SQLITE_FULL)
-        return writeFailure(WriteFailureReason(destination, ENOSPC));
-    if (writeError != 0 && (rc & 0xff) == SQLITE_IOERR)
-        return writeFailure(WriteFailureReason(destination, writeError));
-    return Tr(Msg::CannotRead)
-        .arg(QString::fromUtf8(sqlite3_db_filename(source, "main")), QString::fromUtf8(sqlite3_errstr(rc)));
-}
-
 // Copies the whole of `source` into the database file at `destination` through the online
-// backup. SQLite starts the copy again when another program writes between two steps, so the
-// copy is always of one committed state.
-void copyDatabase(sqlite3 *source, const QString &destination, const WriteFailure &writeFailure,
-                  const Progress &progress)
+// backup, always of one committed state. A write into the copy that the disk refused names the
+// copy and the full disk; anything else is the catalogue's.
+void copyDatabase(const SqliteConnection &source, const QString &destination,
+                  const WriteFailure &writeFailure, const Progress &progress)
 {
-    Database target(destination, SQLITE_OPEN_READWRITE, writeFailure);
-    sqlite3_backup *backup = sqlite3_backup_init(target.Handle(), "main", source, "main");
-    if (!backup)
-        throw Exception(writeFailure(QString::fromUtf8(sqlite3_errmsg(target.Handle()))));
-    int rc = SQLITE_OK;
-    int busyTries = 0, restarts = 0, lastRemaining = -1;
-    for (;;) {
-        const bool oneStep = !progress || restarts >= kRestartsBeforeOneStep;
-        rc = sqlite3_backup_step(backup, oneStep ? -1 : kPagesPerStep);
-        if (rc == SQLITE_OK) {
-            const int remaining = sqlite3_backup_remaining(backup);
-            if (lastRemaining >= 0 && remaining > lastRemaining)
-                ++restarts;
-            lastRemaining = remaining;
-            const int total = sqlite3_backup_pagecount(backup);
-            progress(total - remaining, total);
-            continue;
-        }
-        if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++busyTries < 100) {
-            sqlite3_sleep(100);
-            continue;
-        }
+    const auto target = openDatabase(destination, SqliteOpen::ReadWrite, writeFailure);
+    const SqliteBackupFailure failure = SqliteCopyDatabase(source, *target, progress);
+    switch (failure.kind) {
+    case SqliteBackupFailure::None:
+        return;
+    case SqliteBackupFailure::DiskFull:
+        throw Exception(writeFailure(WriteFailureReason(destination, ENOSPC)));
+    case SqliteBackupFailure::TargetWriteError:
+        throw Exception(writeFailure(
+            failure.systemError != 0 ? WriteFailureReason(destination, failure.systemError) : failure.text));
+    case SqliteBackupFailure::Other:
         break;
     }
-    const int total = sqlite3_backup_pagecount(backup);
-    sqlite3_backup_finish(backup);
-    if (rc != SQLITE_DONE)
-        throw Exception(backupFailure(rc, source, target.Handle(), destination, writeFailure));
-    if (progress)
-        progress(total, total);
+    throw Exception(Tr(Msg::CannotRead).arg(source.FileName(), failure.text));
 }
 
 BackupNaming namingOf(const QFileInfo &catalogue)
@@ -266,13 +219,13 @@ BackupResult backUpFile(const QString &cataloguePath, const QString &folder, int
     const QFileInfo catalogue(cataloguePath);
     // Read-write, so that a journal left by a writer that died is rolled back first, as the
     // program itself would; nothing else is written.
-    Database source(cataloguePath, SQLITE_OPEN_READWRITE, readFailure(cataloguePath));
+    const auto source = openDatabase(cataloguePath, SqliteOpen::ReadWrite, readFailure(cataloguePath));
     MakeBackupFolder(folder);
     auto partial = PartialBackupFile(folder, catalogue.fileName());
     const WriteFailure failure = [&](const QString &reason) {
         return Tr(Msg::BackupWriteFailed).arg(cataloguePath, QDir(folder).absolutePath(), reason);
     };
-    copyDatabase(source.Handle(), partial->fileName(), failure, progress);
+    copyDatabase(*source, partial->fileName(), failure, progress);
     const QString problem = IntegrityProblemOf(partial->fileName());
     if (!problem.isEmpty())
         throw Exception(Tr(Msg::CopyNotSound).arg(cataloguePath, problem));
@@ -310,8 +263,8 @@ RestoreResult restoreFile(const QString &backupPath, const QString &cataloguePat
         return Tr(Msg::RestoreWriteFailed).arg(replacement->fileName(), target, reason);
     };
     {
-        Database backup(backupPath, SQLITE_OPEN_READONLY, readFailure(backupPath));
-        copyDatabase(backup.Handle(), replacement->fileName(), failure, progress);
+        const auto backup = openDatabase(backupPath, SqliteOpen::ReadOnly, readFailure(backupPath));
+        copyDatabase(*backup, replacement->fileName(), failure, progress);
     }
     if (replacing)
         keepOwnerAndMode(replacement->fileName(), replaced, target, result.warnings);

@@ -3,32 +3,11 @@
 #include "CatalogueAccess.h"
 #include "Messages.h"
 #include "ReadOnlyCatalogue.h"
+#include "platform/data/sqlite/SqliteConnection.h"
 #include "platform/failure/Exception.h"
 
 #include <QFile>
-#include <sqlite3.h>
 #include <sys/stat.h>
-
-namespace {
-
-QString integrityProblem(sqlite3 *db)
-{
-    sqlite3_stmt *check = nullptr;
-    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
-    QString finding;
-    if (rc == SQLITE_OK && (rc = sqlite3_step(check)) == SQLITE_ROW) {
-        const char *line = reinterpret_cast<const char *>(sqlite3_column_text(check, 0));
-        finding = QString::fromUtf8(line ? line : "");
-        if (finding == QLatin1String("ok"))
-            finding.clear();
-    } else {
-        finding = QString::fromUtf8(sqlite3_errmsg(db));
-    }
-    sqlite3_finalize(check);
-    return finding;
-}
-
-} // namespace
 
 void RequireRegularFile(const QString &path, const QString &notRegular)
 {
@@ -45,15 +24,7 @@ void RequireRegularFile(const QString &path, const QString &notRegular)
 
 QString IntegrityProblemOf(const QString &path)
 {
-    sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    QString finding;
-    if (rc != SQLITE_OK)
-        finding = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-    else
-        finding = integrityProblem(db);
-    sqlite3_close_v2(db);
-    return finding;
+    return SqliteIntegrityProblem(path);
 }
 
 void CheckRestorable(const QString &backupPath)
@@ -71,5 +42,5 @@ void CheckRestorable(const QString &backupPath)
 
 bool IsDiskFullText(const QString &text)
 {
-    return text.contains(QString::fromUtf8(sqlite3_errstr(SQLITE_FULL)));
+    return text.contains(SqliteDiskFullText());
 }

@@ -10,8 +10,8 @@
 #include "ReadOnlyCatalogue.h"
 #include "ServerCatalogue.h"
 #include "catalogue/CatalogueSchema.h"
-#include "platform/data/PgConnection.h"
-#include "platform/data/SqliteStatement.h"
+#include "platform/data/postgres/PgConnection.h"
+#include "platform/data/sqlite/SqliteStatement.h"
 #include "platform/failure/Exception.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "Messages.h"
 #include "ReadOnlyCatalogue.h"
 #include "catalogue/CatalogueSchema.h"
-#include "platform/data/SqliteStatement.h"
+#include "platform/data/sqlite/SqliteStatement.h"
 
 #include <optional>
 

@@ -1,13 +1,13 @@
 #include "CatalogueInUse.h"
 
 #include "Messages.h"
+#include "platform/data/sqlite/SqliteConnection.h"
 #include "platform/failure/Exception.h"
 
 #include <QDir>
 #include <QFile>
 #include <QList>
 #include <fcntl.h>
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,36 +55,34 @@ bool writesTo(const QString &processDir, const struct stat &target)
 
 CatalogueExclusiveLock::CatalogueExclusiveLock(const QString &path)
 {
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc != SQLITE_OK) {
-        const QString text =
-            db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
-        sqlite3_close_v2(db_);
-        db_ = nullptr;
-        throw Exception(Tr(Msg::CannotWrite).arg(path, text));
+    try {
+        // No busy timeout: any lock another connection holds answers busy at once.
+        db_ = std::make_unique<SqliteConnection>(path, SqliteOpen::ReadWrite);
+    } catch (const EDatabaseError &e) {
+        throw Exception(Tr(Msg::CannotWrite).arg(path, e.Message()));
     }
-    // No busy timeout: any lock another connection holds answers SQLITE_BUSY at once.
-    const int begin = sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
-    if (begin == SQLITE_BUSY || begin == SQLITE_LOCKED) {
-        sqlite3_close_v2(db_);
-        db_ = nullptr;
-        throw Exception(inUse(path, Tr(Msg::LockHeld)));
+    try {
+        if (!db_->TryExecute(QStringLiteral("BEGIN EXCLUSIVE")))
+            throw Exception(inUse(path, Tr(Msg::LockHeld)));
+        held_ = true;
+    } catch (const EDatabaseError &) {
+        // Any other failure to begin leaves the file unlocked, as a lock that is not needed.
     }
-    held_ = begin == SQLITE_OK;
     // A write-ahead log beside the file belongs to connections that may still read or write
     // through it; the exclusive lock does not keep those out.
-    if (held_ && QFile::exists(path + QStringLiteral("-wal"))) {
-        sqlite3_close_v2(db_);
-        db_ = nullptr;
+    if (held_ && QFile::exists(path + QStringLiteral("-wal")))
         throw Exception(inUse(path, Tr(Msg::LockHeld)));
-    }
 }
 
 CatalogueExclusiveLock::~CatalogueExclusiveLock()
 {
-    if (held_)
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close_v2(db_);
+    if (held_) {
+        try {
+            db_->Execute(QStringLiteral("ROLLBACK"));
+        } catch (const EDatabaseError &) {
+            // Closing the connection below ends the transaction all the same.
+        }
+    }
 }
 
 QList<qint64> ProcessesWritingTo(const QString &path)

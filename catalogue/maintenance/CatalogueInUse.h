@@ -8,7 +8,7 @@
 #include <QString>
 #include <memory>
 
-struct sqlite3;
+class SqliteConnection;
 
 // Holds SQLite's exclusive lock on a catalogue while it lives, so that no other connection
 // starts a write (or a read) in between. Throws Exception (the "in use" text) when another
@@ -25,7 +25,7 @@ public:
     bool Held() const { return held_; }
 
 private:
-    sqlite3 *db_ = nullptr;
+    std::unique_ptr<SqliteConnection> db_;
     bool held_ = false;
 };
 

@@ -5,7 +5,7 @@
 #include "ServerCatalogue.h"
 #include "TextDecoding.h"
 #include "catalogue/CatalogueSchema.h"
-#include "platform/data/TextOrder.h"
+#include "platform/data/snapshot/TextOrder.h"
 
 CatalogueWriter::CatalogueWriter(const QString &catalogue)
     : backend_(IsServerAddress(catalogue) ? OpenServerCatalogueWriter(catalogue)

@@ -1,11 +1,11 @@
 #include "CsvExport.h"
 
 #include "CatalogueAccess.h"
+#include "ExportFile.h"
 #include "Messages.h"
-#include "NewFile.h"
 #include "ReadOnlyCatalogue.h"
 #include "catalogue/CatalogueSchema.h"
-#include "platform/data/SqliteStatement.h"
+#include "platform/data/sqlite/SqliteStatement.h"
 
 namespace {
 
@@ -58,11 +58,10 @@ int ExportCsv(const QString &cataloguePath, const QString &csvPath, const CsvExp
                                                         QuoteIdentifier(kKeyColumn)));
     const qint64 total = options.progress ? recordCount(catalogue.Handle()) : 0;
 
-    NewFile file(csvPath);
-    QByteArray buffer;
+    ExportFile file(csvPath);
     if (options.byteOrderMark)
-        buffer = "\xEF\xBB\xBF";
-    buffer += CsvLine(bookColumnNames()).toUtf8();
+        file.Write("\xEF\xBB\xBF");
+    file.Write(CsvLine(bookColumnNames()).toUtf8());
     int written = 0;
     QStringList fields;
     while (select.Step()) {
@@ -71,16 +70,11 @@ int ExportCsv(const QString &cataloguePath, const QString &csvPath, const CsvExp
             const std::optional<QByteArrayView> text = select.Text(c);
             fields.append(text ? QString::fromUtf8(*text) : QString());
         }
-        buffer += CsvLine(fields).toUtf8();
+        file.Write(CsvLine(fields).toUtf8());
         ++written;
-        if (buffer.size() > (1 << 20)) {
-            file.Write(buffer);
-            buffer.clear();
-        }
         if (options.progress && written % 1000 == 0)
             options.progress(written, total);
     }
-    file.Write(buffer);
     file.Finish();
     if (options.progress)
         options.progress(written, total);

@@ -4,11 +4,10 @@
 #include "CatalogueAccess.h"
 #include "CatalogueWriterBackend.h"
 #include "catalogue/CatalogueSchema.h"
-#include "platform/data/SqliteStatement.h"
 #include "platform/data/TADOConnection.h"
+#include "platform/data/sqlite/SqliteConnection.h"
+#include "platform/data/sqlite/SqliteStatement.h"
 #include "platform/failure/Exception.h"
-
-#include <sqlite3.h>
 
 namespace {
 
@@ -64,7 +63,7 @@ public:
         try {
             insert->Step();
         } catch (const EDatabaseError &failure) {
-            if ((sqlite3_errcode(connection_.Handle()) & 0xff) != SQLITE_CONSTRAINT)
+            if (!SqliteFailedOnConstraint(connection_.Handle()))
                 throw;
             refusal = failure.Message();
         }

@@ -8,10 +8,10 @@
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/CatalogueSchema.h"
 #include "catalogue/CatalogueServer.h"
-#include "platform/data/PgConnection.h"
-#include "platform/data/SqliteStatement.h"
 #include "platform/data/TADOTable.h"
 #include "platform/data/TDataSource.h"
+#include "platform/data/postgres/PgConnection.h"
+#include "platform/data/sqlite/SqliteStatement.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -11,7 +11,7 @@
 #include "Messages.h"
 #include "catalogue/CatalogueSchema.h"
 #include "catalogue/CatalogueServer.h"
-#include "platform/data/PgConnection.h"
+#include "platform/data/postgres/PgConnection.h"
 #include "platform/failure/Exception.h"
 
 #include <libpq-fe.h>

@@ -4,10 +4,10 @@
 #include "YazHandles.h"
 #include "catalogue/CatalogueSchema.h"
 #include "catalogue/maintenance/CatalogueAccess.h"
+#include "catalogue/maintenance/ExportFile.h"
 #include "catalogue/maintenance/Messages.h"
-#include "catalogue/maintenance/NewFile.h"
 #include "catalogue/maintenance/ReadOnlyCatalogue.h"
-#include "platform/data/SqliteStatement.h"
+#include "platform/data/sqlite/SqliteStatement.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -239,9 +239,8 @@ int ExportMarc(const QString &cataloguePath, const QString &path, const MarcExpo
                                                         QuoteIdentifier(kKeyColumn)));
     const qint64 total = options.progress ? recordCount(catalogue.Handle()) : 0;
 
-    NewFile file(path);
+    ExportFile file(path);
     MarcRecordWriter writer(options);
-    QByteArray buffer;
     int written = 0;
     BookValues values;
     while (select.Step()) {
@@ -249,17 +248,12 @@ int ExportMarc(const QString &cataloguePath, const QString &path, const MarcExpo
             const std::optional<QByteArrayView> text = select.Text(c + 1);
             values[size_t(c)] = text ? QString::fromUtf8(*text).trimmed() : QString();
         }
-        buffer += writer.Record(values, select.Int(0));
+        file.Write(writer.Record(values, select.Int(0)));
         ++written;
-        if (buffer.size() > (1 << 20)) {
-            file.Write(buffer);
-            buffer.clear();
-        }
         if (options.progress && written % 1000 == 0)
             options.progress(written, total);
     }
-    buffer += writer.Finish();
-    file.Write(buffer);
+    file.Write(writer.Finish());
     file.Finish();
     if (options.progress)
         options.progress(written, total);

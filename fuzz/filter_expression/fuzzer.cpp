@@ -2,7 +2,7 @@
 // columns, and an accepted expression is evaluated against a few records, one of which has no
 // values, so both the parser and the comparison rule meet hostile text.
 
-#include "platform/data/FilterExpression.h"
+#include "platform/data/snapshot/FilterExpression.h"
 #include "platform/failure/Exception.h"
 
 #include <QByteArray>

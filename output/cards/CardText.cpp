@@ -1,7 +1,7 @@
 #include "CardText.h"
 
 #include "catalogue/description/BibliographicDescription.h"
-#include "platform/data/TextOrder.h"
+#include "platform/data/snapshot/TextOrder.h"
 
 namespace {
 

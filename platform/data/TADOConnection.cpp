@@ -1,14 +1,14 @@
 #include "TADOConnection.h"
 
 #include "ConnectionString.h"
-#include "PgConnection.h"
-#include "PgTableEngine.h"
-#include "SqliteTableEngine.h"
+#include "platform/data/postgres/PgConnection.h"
+#include "platform/data/postgres/PgTableEngine.h"
+#include "platform/data/sqlite/SqliteConnection.h"
+#include "platform/data/sqlite/SqliteTableEngine.h"
 #include "platform/failure/Exception.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <sqlite3.h>
 
 namespace {
 
@@ -51,8 +51,7 @@ void TADOConnection::SetConnected(bool connected)
     if (connected && BeforeOpen)
         BeforeOpen(*this);
     if (!connected) {
-        sqlite3_close_v2(db_);
-        db_ = nullptr;
+        file_.reset();
         server_.reset();
         return;
     }
@@ -74,43 +73,33 @@ void TADOConnection::open()
 
     // Read-write without create: the program must never make an empty catalogue where the
     // user's file is missing. SQLite falls back to read-only by itself when it must.
-    sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(fileName_).constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        const QString text =
-            db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-        sqlite3_close_v2(db);
-        throw EDatabaseError(text);
-    }
-    db_ = db;
-    sqlite3_busy_timeout(db_, BusyTimeoutMs);
-    sqlite3_extended_result_codes(db_, 1);
+    file_ = std::make_unique<SqliteConnection>(fileName_, SqliteOpen::ReadWrite | SqliteOpen::NoMutex,
+                                               BusyTimeoutMs);
 
-    // Reading the schema makes SQLite look at the whole header: a damaged or truncated file
-    // fails here instead of at the first store.
-    sqlite3_stmt *probe = nullptr;
-    int probeRc = sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master", -1, &probe, nullptr);
-    if (probeRc == SQLITE_OK)
-        probeRc = sqlite3_step(probe);
-    sqlite3_finalize(probe);
-    if (probeRc != SQLITE_ROW) {
-        const QString text = QString::fromUtf8(sqlite3_errmsg(db_));
+    // A damaged or truncated file fails here instead of at the first store.
+    try {
+        file_->ReadSchema();
+    } catch (const EDatabaseError &) {
         SetConnected(false);
-        throw EDatabaseError(text);
+        throw;
     }
 }
 
 bool TADOConnection::ReadOnly() const
 {
-    return db_ && sqlite3_db_readonly(db_, "main") == 1;
+    return file_ && file_->ReadOnly();
+}
+
+sqlite3 *TADOConnection::Handle() const
+{
+    return file_ ? file_->Handle() : nullptr;
 }
 
 std::unique_ptr<TableEngine> TADOConnection::OpenTable(TableDefinition definition) const
 {
     if (server_)
         return std::make_unique<PgTableEngine>(*this, std::move(definition));
-    if (!db_)
+    if (!file_)
         throw EDatabaseError(QStringLiteral("not connected"));
     return std::make_unique<SqliteTableEngine>(*this, std::move(definition));
 }

@@ -13,6 +13,7 @@
 
 struct sqlite3;
 class PgConnection;
+class SqliteConnection;
 
 // Our words for a server's refusals of a store, where the server's own text does not say what
 // became of the record: %1 is the server's text. An empty text passes the server's on as it is.
@@ -64,7 +65,7 @@ public:
     // opening's failure.
     std::function<void(TADOConnection &)> BeforeOpen;
 
-    bool Connected() const { return db_ != nullptr || server_ != nullptr; }
+    bool Connected() const { return file_ != nullptr || server_ != nullptr; }
     // Opening parses the connection string and opens its data source; throws EDatabaseError
     // with the engine's text (or ours, for a file that is not a SQLite database).
     void SetConnected(bool connected);
@@ -78,14 +79,14 @@ public:
     std::unique_ptr<TableEngine> OpenTable(TableDefinition definition) const;
 
     // The engine handle, for the companion tool's direct work on the file; null on a server.
-    sqlite3 *Handle() const { return db_; }
+    sqlite3 *Handle() const;
     // The server connection, for the companion tool; null on a file.
     PgConnection *ServerConnection() const { return server_.get(); }
 
 private:
     void open();
 
-    sqlite3 *db_ = nullptr;
+    std::unique_ptr<SqliteConnection> file_;
     std::unique_ptr<PgConnection> server_;
     QString fileName_;
 };

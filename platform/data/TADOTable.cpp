@@ -1,10 +1,10 @@
 #include "TADOTable.h"
 
 #include "ColumnTypes.h"
-#include "SnapshotFilter.h"
-#include "SnapshotOrder.h"
 #include "TADOConnection.h"
 #include "TableEngine.h"
+#include "platform/data/snapshot/SnapshotFilter.h"
+#include "platform/data/snapshot/SnapshotOrder.h"
 #include "platform/failure/Exception.h"
 
 #include <algorithm>

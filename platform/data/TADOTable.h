@@ -9,9 +9,9 @@
 // RowCount()/DisplayText() and follow its change notices (the signals below).
 
 #include "Fields.h"
-#include "FilterExpression.h"
 #include "RecordChange.h"
-#include "RecordStore.h"
+#include "platform/data/snapshot/FilterExpression.h"
+#include "platform/data/snapshot/RecordStore.h"
 
 #include <QObject>
 #include <memory>

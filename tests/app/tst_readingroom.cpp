@@ -7,7 +7,7 @@
 
 #include "catalogue/CatalogueConfig.h"
 #include "platform/data/Fields.h"
-#include "platform/data/PgConnection.h"
+#include "platform/data/postgres/PgConnection.h"
 #include "platform/failure/Exception.h"
 #include "tests/support/CatalogueView.h"
 #include "tests/support/TestServer.h"

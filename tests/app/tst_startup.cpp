@@ -3,7 +3,6 @@
 
 #include "app/Startup.h"
 #include "app/Unit1.h"
-#include "catalogue/search/Unit2.h"
 #include "info/Unit3.h"
 #include "info/Unit4.h"
 #include "platform/application/TApplication.h"
@@ -11,6 +10,7 @@
 #include "platform/data/TADOTable.h"
 #include "platform/failure/Exception.h"
 #include "platform/failure/Guard.h"
+#include "search/Unit2.h"
 #include "tests/support/SampleBooks.h"
 #include "tests/support/TestCatalogue.h"
 

@@ -5,8 +5,8 @@
 
 #include "catalogue/CatalogueConfig.h"
 #include "catalogue/description/FullerRecordStore.h"
-#include "platform/data/PgConnection.h"
 #include "platform/data/TADOTable.h"
+#include "platform/data/postgres/PgConnection.h"
 #include "platform/failure/Exception.h"
 #include "tests/support/CatalogueView.h"
 #include "tests/support/TestServer.h"

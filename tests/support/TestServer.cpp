@@ -2,7 +2,7 @@
 
 #include "catalogue/CatalogueSchema.h"
 #include "catalogue/CatalogueServer.h"
-#include "platform/data/PgConnection.h"
+#include "platform/data/postgres/PgConnection.h"
 #include "platform/failure/Exception.h"
 
 #include <QRandomGenerator>

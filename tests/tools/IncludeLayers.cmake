@@ -11,9 +11,10 @@ set(layers
     "platform"
     "catalogue  platform"
     "output     platform catalogue"
+    "search     platform catalogue"
     "info       platform catalogue"
     "service    platform catalogue output"
-    "app        platform catalogue output info service"
+    "app        platform catalogue output search info service"
     "tools      platform catalogue output info")
 # Folders of the top CMakeLists.txt that stand outside the layers: they may include any of them.
 set(unlayered tests bench fuzz resources)
@@ -97,5 +98,5 @@ if(problems)
     list(JOIN problems "\n" text)
     list(LENGTH problems count)
     message("${text}")
-    message(FATAL_ERROR "${count} break(s) of the layers platform <- catalogue <- output, info, service <- app")
+    message(FATAL_ERROR "${count} break(s) of the layers platform <- catalogue <- output, search, info, service <- app")
 endif()

@@ -4,7 +4,7 @@
 // program folder follows its tomariy.conf. Runs against the server of scripts/start-postgres.sh.
 
 #include "catalogue/CatalogueConfig.h"
-#include "platform/data/PgConnection.h"
+#include "platform/data/postgres/PgConnection.h"
 #include "tests/support/MissingService.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/ToolRun.h"

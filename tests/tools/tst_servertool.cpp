@@ -3,7 +3,7 @@
 // server in place of the file. Runs against the server of scripts/start-postgres.sh.
 
 #include "catalogue/CatalogueConfig.h"
-#include "platform/data/PgConnection.h"
+#include "platform/data/postgres/PgConnection.h"
 #include "tests/support/TestPeers.h"
 #include "tests/support/TestServer.h"
 

@@ -9,7 +9,7 @@
 #include "catalogue/CatalogueServer.h"
 #include "catalogue/maintenance/Messages.h"
 #include "catalogue/maintenance/ServerCatalogue.h"
-#include "platform/data/PgConnection.h"
+#include "platform/data/postgres/PgConnection.h"
 
 #include <QDir>
 #include <QFileInfo>

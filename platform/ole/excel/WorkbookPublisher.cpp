@@ -2,7 +2,7 @@
 
 #include "WorkbookPublisher.h"
 
-#include "NewFile.h"
+#include "TimestampedFile.h"
 #include "XlsxWorkbookWriter.h"
 #include "platform/application/MessageBoxes.h"
 #include "platform/shell/DesktopOpener.h"
@@ -39,8 +39,8 @@ void tell(const ExcelServerOptions &options, const QString &text, unsigned icon)
 // Writes the workbook to a new file; returns its path, or an empty text after telling the user.
 QString writeToNewFile(const CellStore &cells, const ExcelServerOptions &options)
 {
-    const NewFile file = CreateNewFile(targetFolder(options), options.fileBaseName, QStringLiteral(".xlsx"),
-                                       QDateTime::currentDateTime());
+    const TimestampedFile file = CreateTimestampedFile(targetFolder(options), options.fileBaseName,
+                                                       QStringLiteral(".xlsx"), QDateTime::currentDateTime());
     QString error = file.error;
     if (error.isEmpty()) {
         error = WriteXlsxWorkbook(file.path, options.texts.sheetName, cells);

@@ -1,6 +1,6 @@
 // Filter expressions: the quoted form the search builds, the wider syntax, and refusals.
 
-#include "platform/data/FilterExpression.h"
+#include "platform/data/snapshot/FilterExpression.h"
 #include "platform/failure/Exception.h"
 
 #include <QtTest>

@@ -2,9 +2,9 @@
 // connection, COPY into and out of a table, rows read one at a time, and a further connection to
 // the very server in use. Runs against the server of scripts/start-postgres.sh.
 
-#include "platform/data/PgConnection.h"
-#include "platform/data/PgCopy.h"
-#include "platform/data/PgRowReader.h"
+#include "platform/data/postgres/PgConnection.h"
+#include "platform/data/postgres/PgCopy.h"
+#include "platform/data/postgres/PgRowReader.h"
 #include "platform/failure/Exception.h"
 #include "tests/support/TestCatalogue.h"
 #include "tests/support/TestServer.h"

@@ -3,9 +3,9 @@
 // committed state while another program writes, and a server that refuses the extra connections.
 // Runs against the server of scripts/start-postgres.sh.
 
-#include "platform/data/PgConnection.h"
-#include "platform/data/PgSnapshotReader.h"
-#include "platform/data/RecordStore.h"
+#include "platform/data/postgres/PgConnection.h"
+#include "platform/data/postgres/PgSnapshotReader.h"
+#include "platform/data/snapshot/RecordStore.h"
 #include "tests/support/TestServer.h"
 
 #include <QtTest>

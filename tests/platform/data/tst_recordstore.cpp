@@ -1,9 +1,9 @@
 // The snapshot store: records read in parts and joined, values kept once when they repeat, the
 // key that is the rowid, and the records stored or changed after the reading.
 
-#include "platform/data/RecordStore.h"
-#include "platform/data/SnapshotOrder.h"
-#include "platform/data/TextOrder.h"
+#include "platform/data/snapshot/RecordStore.h"
+#include "platform/data/snapshot/SnapshotOrder.h"
+#include "platform/data/snapshot/TextOrder.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

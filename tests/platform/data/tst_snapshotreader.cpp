@@ -2,8 +2,8 @@
 // thread or on several, in both journal modes, and one committed state of the file while
 // another connection keeps writing.
 
-#include "platform/data/RecordStore.h"
-#include "platform/data/SqliteSnapshotReader.h"
+#include "platform/data/snapshot/RecordStore.h"
+#include "platform/data/sqlite/SqliteSnapshotReader.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,7 +1,7 @@
 // The comparison rule shared by ordering and the filter's equality, over texts in any Unicode
 // form: decomposed letters and no-break spaces compare as their normal forms.
 
-#include "platform/data/TextOrder.h"
+#include "platform/data/snapshot/TextOrder.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

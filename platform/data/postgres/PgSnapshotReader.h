@@ -5,7 +5,7 @@
 // own; they share one snapshot of the database, exported by the calling connection's
 // transaction, so every record is read in one and the same state.
 
-#include "RecordStore.h"
+#include "platform/data/snapshot/RecordStore.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,8 +2,8 @@
 
 #include "PgConnection.h"
 #include "PgSnapshotReader.h"
-#include "RecordStore.h"
-#include "TADOConnection.h"
+#include "platform/data/TADOConnection.h"
+#include "platform/data/snapshot/RecordStore.h"
 #include "platform/failure/Exception.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 struct pg_conn;
@@ -173,3 +174,7 @@ private:
 
 // The server's own text for a failed result (the primary message), else the connection's.
 QString PgFailureText(const pg_result *result, const pg_conn *conn);
+
+// The keywords and values libpq reads from a connection string (key=value pairs or a URI), in
+// its order, those without a value left out; nullopt when libpq cannot read the string.
+std::optional<std::vector<std::pair<QString, QString>>> PgConnectionOptions(const QString &server);

@@ -3,7 +3,7 @@
 // BEGIN IMMEDIATE transaction that waits out other programs' locks for the connection's busy
 // timeout, and the optimistic check is a WHERE clause holding the values as they were read.
 
-#include "TableEngine.h"
+#include "platform/data/TableEngine.h"
 
 struct sqlite3;
 class TADOConnection;

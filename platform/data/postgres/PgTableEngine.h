@@ -5,7 +5,7 @@
 // the optimistic check is a WHERE clause holding the values as they were read. A store that
 // waits for another's row lock longer than lock_timeout is refused with the server's text.
 
-#include "TableEngine.h"
+#include "platform/data/TableEngine.h"
 
 class PgConnection;
 class TADOConnection;

@@ -4,7 +4,7 @@
 // connection of its own, while the calling connection holds the one read transaction that
 // keeps every connection on the same committed state of the file.
 
-#include "RecordStore.h"
+#include "platform/data/snapshot/RecordStore.h"
 
 #include <QString>
 #include <QStringList>

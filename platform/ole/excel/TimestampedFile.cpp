@@ -1,7 +1,7 @@
 // Creating a file under the first free name, with O_EXCL so that no existing file is touched,
 // readable and writable by its owner only.
 
-#include "NewFile.h"
+#include "TimestampedFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,14 +21,14 @@ QString candidateName(const QString &stem, int attempt, const QString &suffix)
 
 } // namespace
 
-NewFile CreateNewFile(const QString &folder, const QString &baseName, const QString &suffix,
-                      const QDateTime &time)
+TimestampedFile CreateTimestampedFile(const QString &folder, const QString &baseName, const QString &suffix,
+                                      const QDateTime &time)
 {
     constexpr int maxAttempts = 10000;
     const QString stem = QDir(folder).filePath(baseName + QLatin1Char(' ') +
                                                time.toString(QStringLiteral("yyyy-MM-dd HHmmss")));
 
-    NewFile result;
+    TimestampedFile result;
     for (int attempt = 1; attempt <= maxAttempts; ++attempt) {
         result.path = candidateName(stem, attempt, suffix);
         // O_EXCL makes the check for an existing name and the creation one step.

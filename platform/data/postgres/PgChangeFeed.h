@@ -9,8 +9,8 @@
 // or vanished server never stops the window. A connection that fails or answers too late is
 // dropped and made again at a later poll; the feed reports nothing itself.
 
-#include "RecordChange.h"
-#include "TableEngine.h"
+#include "platform/data/RecordChange.h"
+#include "platform/data/TableEngine.h"
 
 #include <QDeadlineTimer>
 #include <QObject>

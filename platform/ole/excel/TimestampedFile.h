@@ -5,7 +5,7 @@
 #include <QDateTime>
 #include <QString>
 
-struct NewFile {
+struct TimestampedFile {
     QString path;  // the file created, or, on failure, the name that was tried
     QString error; // empty on success; else why the file could not be created
 };
@@ -13,5 +13,5 @@ struct NewFile {
 // Creates "<folder>/<baseName> YYYY-MM-DD HHMMSS<suffix>" with mode 0600 (what is written
 // there may be private), or, when that name is taken,
 // the same with " (2)", " (3)" and so on before the suffix.
-NewFile CreateNewFile(const QString &folder, const QString &baseName, const QString &suffix,
-                      const QDateTime &time);
+TimestampedFile CreateTimestampedFile(const QString &folder, const QString &baseName, const QString &suffix,
+                                      const QDateTime &time);

@@ -1,9 +1,9 @@
 #include "SqliteTableEngine.h"
 
-#include "RecordStore.h"
 #include "SqliteSnapshotReader.h"
 #include "SqliteStatement.h"
-#include "TADOConnection.h"
+#include "platform/data/TADOConnection.h"
+#include "platform/data/snapshot/RecordStore.h"
 #include "platform/failure/Exception.h"
 
 #include <sqlite3.h>

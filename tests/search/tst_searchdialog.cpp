@@ -4,11 +4,11 @@
 
 #include "app/Startup.h"
 #include "app/Unit1.h"
-#include "catalogue/search/SearchTypes.h"
-#include "catalogue/search/Unit2.h"
 #include "platform/application/TApplication.h"
 #include "platform/data/Fields.h"
 #include "platform/data/TADOTable.h"
+#include "search/SearchTypes.h"
+#include "search/Unit2.h"
 #include "tests/support/RealMessageBox.h"
 #include "tests/support/TestCatalogue.h"
 #include "tests/support/Typing.h"

@@ -561,3 +561,17 @@ bool PgConnection::Lost() const
 {
     return PQstatus(conn_) != CONNECTION_OK;
 }
+
+std::optional<std::vector<std::pair<QString, QString>>> PgConnectionOptions(const QString &server)
+{
+    PQconninfoOption *options = PQconninfoParse(server.toUtf8().constData(), nullptr);
+    if (!options)
+        return std::nullopt;
+    std::vector<std::pair<QString, QString>> found;
+    for (PQconninfoOption *o = options; o->keyword; ++o) {
+        if (o->val && *o->val)
+            found.emplace_back(QString::fromLatin1(o->keyword), QString::fromUtf8(o->val));
+    }
+    PQconninfoFree(options);
+    return found;
+}

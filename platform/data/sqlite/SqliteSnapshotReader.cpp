@@ -1,5 +1,6 @@
 #include "SqliteSnapshotReader.h"
 
+#include "SqliteConnection.h"
 #include "SqliteStatement.h"
 #include "platform/failure/Exception.h"
 
@@ -36,25 +37,14 @@ void execute(sqlite3 *db, const char *sql)
         throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
-// A connection of our own to the same file, closed on every path.
-class OwnConnection {
+// A connection of our own to the same file, used by one thread, closed on every path.
+class OwnConnection : public SqliteConnection {
 public:
     OwnConnection(const char *file, int flags)
+        : SqliteConnection(QString::fromUtf8(file), flags | SqliteOpen::NoMutex)
     {
-        if (sqlite3_open_v2(file, &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-            const QString text = QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : "out of memory");
-            sqlite3_close_v2(db_);
-            throw EDatabaseError(text);
-        }
-        sqlite3_extended_result_codes(db_, 1);
     }
-    ~OwnConnection() { sqlite3_close_v2(db_); }
-    OwnConnection(const OwnConnection &) = delete;
-    OwnConnection &operator=(const OwnConnection &) = delete;
-    sqlite3 *get() const { return db_; }
-
-private:
-    sqlite3 *db_ = nullptr;
+    sqlite3 *get() const { return Handle(); }
 };
 
 // A transaction begun on construction and rolled back on destruction: nothing is written in it.
@@ -122,7 +112,7 @@ void SqliteSnapshotReader::Read(RecordStore &store, int maxRecords) const
         bool alone = false;
         if (isWal(db_)) {
             try {
-                writeLock.emplace(sqlite3_db_filename(db_, "main"), SQLITE_OPEN_READWRITE);
+                writeLock.emplace(sqlite3_db_filename(db_, "main"), SqliteOpen::ReadWrite);
                 noCommits.emplace(writeLock->get(), "BEGIN IMMEDIATE");
             } catch (const EDatabaseError &) {
                 alone = true;
@@ -191,7 +181,7 @@ std::vector<RecordStore::Part> SqliteSnapshotReader::readInRanges(const std::vec
     std::vector<std::thread> threads;
     const auto readOnHelper = [&](size_t i) {
         try {
-            OwnConnection helper(file, SQLITE_OPEN_READONLY);
+            OwnConnection helper(file, SqliteOpen::ReadOnly);
             execute(helper.get(), qPrintable(QStringLiteral("PRAGMA cache_size=-%1").arg(kHelperCacheKb)));
             HeldTransaction transaction(helper.get(), "BEGIN");
             RecordStore::Part part(fieldCount, partBytes);

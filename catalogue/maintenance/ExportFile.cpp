@@ -1,0 +1,48 @@
+#include "ExportFile.h"
+
+#include "Messages.h"
+#include "platform/failure/Exception.h"
+
+namespace {
+
+// What the buffer holds before it is written out: few system calls, little memory.
+constexpr qsizetype kBufferLimit = qsizetype(1) << 20;
+
+} // namespace
+
+ExportFile::ExportFile(const QString &path) : file_(path)
+{
+    if (QFile::exists(path))
+        throw Exception(Tr(Msg::FileExists).arg(path));
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw Exception(Tr(Msg::CannotWrite).arg(path, file_.errorString()));
+}
+
+ExportFile::~ExportFile()
+{
+    if (!done_)
+        file_.remove();
+}
+
+void ExportFile::Write(const QByteArray &bytes)
+{
+    buffer_ += bytes;
+    if (buffer_.size() > kBufferLimit)
+        writeBuffer();
+}
+
+void ExportFile::Finish()
+{
+    writeBuffer();
+    if (!file_.flush())
+        throw Exception(Tr(Msg::CannotWrite).arg(file_.fileName(), file_.errorString()));
+    file_.close();
+    done_ = true;
+}
+
+void ExportFile::writeBuffer()
+{
+    if (file_.write(buffer_) != buffer_.size())
+        throw Exception(Tr(Msg::CannotWrite).arg(file_.fileName(), file_.errorString()));
+    buffer_.clear();
+}

@@ -1,0 +1,72 @@
+# Checks that each database engine's C library is called from its own folder of the data library
+# only: SQLite (sqlite3_...) from platform/data/sqlite, libpq (PQ...) from platform/data/postgres,
+# so that each engine's handles, result codes and clean-up stay in one place. Tests, benchmarks
+# and fuzz targets may call them. Fails naming every offending file, line and call.
+# Usage: cmake -DROOT=<source folder> -P EngineCalls.cmake
+cmake_minimum_required(VERSION 3.25)
+
+# The folder that owns each engine's calls.
+set(sqlite_folder "platform/data/sqlite")
+set(libpq_folder "platform/data/postgres")
+# Folders of the top CMakeLists.txt that are not part of the program.
+set(exempt tests bench fuzz resources)
+
+# Known exceptions: files that still call an engine directly while their calls move into the
+# data library. Each row is a path from the source folder. Empty this list once they are gone.
+set(known_exceptions
+    "catalogue/maintenance/ServerCatalogue.cpp"
+    "catalogue/maintenance/CatalogueBackupServer.cpp"
+    "catalogue/maintenance/ServerCatalogueWriter.cpp")
+
+if(NOT ROOT)
+    message(FATAL_ERROR "usage: cmake -DROOT=<source folder> -P EngineCalls.cmake")
+endif()
+get_filename_component(ROOT "${ROOT}" ABSOLUTE)
+
+set(problems "")
+file(STRINGS "${ROOT}/CMakeLists.txt" subdirectories REGEX "^[ \t]*add_subdirectory\\(")
+foreach(line IN LISTS subdirectories)
+    string(REGEX REPLACE "^[ \t]*add_subdirectory\\([ \t]*([^ \t)]+).*" "\\1" folder "${line}")
+    if(folder IN_LIST exempt)
+        continue()
+    endif()
+    file(GLOB_RECURSE sources RELATIVE "${ROOT}" "${ROOT}/${folder}/*.h" "${ROOT}/${folder}/*.cpp"
+         "${ROOT}/${folder}/*.c")
+    list(SORT sources)
+    foreach(source IN LISTS sources)
+        if(source IN_LIST known_exceptions)
+            continue()
+        endif()
+        # A call is the name followed by its opening parenthesis; a mention in a comment is not.
+        # Read whole and split at the line ends, the semicolons (CMake's list separator) hidden.
+        file(READ "${ROOT}/${source}" content)
+        string(REPLACE ";" "<semicolon>" content "${content}")
+        string(REPLACE "\n" ";" lines "${content}")
+        set(number 0)
+        foreach(text IN LISTS lines)
+            math(EXPR number "${number} + 1")
+            string(REGEX REPLACE "//.*" "" code "${text}")
+            string(REGEX MATCHALL "(^|[^A-Za-z0-9_])(sqlite3_[a-z0-9_]+|PQ[a-zA-Z]+)[ \t]*\\(" calls "${code}")
+            foreach(call IN LISTS calls)
+                string(REGEX REPLACE "^[^A-Za-z]*([A-Za-z0-9_]+).*" "\\1" name "${call}")
+                if(name MATCHES "^sqlite3_")
+                    set(owner ${sqlite_folder})
+                    set(engine SQLite)
+                else()
+                    set(owner ${libpq_folder})
+                    set(engine libpq)
+                endif()
+                if(NOT source MATCHES "^${owner}/")
+                    list(APPEND problems "${source}:${number} calls ${name}: only ${owner} may call ${engine}")
+                endif()
+            endforeach()
+        endforeach()
+    endforeach()
+endforeach()
+
+if(problems)
+    list(JOIN problems "\n" text)
+    list(LENGTH problems count)
+    message("${text}")
+    message(FATAL_ERROR "${count} call(s) of an engine's C library outside its folder")
+endif()

@@ -1,0 +1,5 @@
+// The PostgreSQL folder calls libpq: allowed.
+void clear()
+{
+    PQclear(result);
+}
