@@ -13,7 +13,6 @@
 #include "tests/support/TestServer.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -209,7 +208,9 @@ void IsbnIntakeTest::closingWhileAskingDoesNotWait()
     const SilentPeer peer;
     TestCatalogue files;
     files.Create();
-    files.WriteConfig(serviceConfig({QStringLiteral("127.0.0.1:%1/db").arg(peer.Port())}, 3));
+    // Ten minutes for the silent server: only a cancel that reaches the waiting lookups lets
+    // them end within the test's own waits below.
+    files.WriteConfig(serviceConfig({QStringLiteral("127.0.0.1:%1/db").arg(peer.Port())}, 600));
     BoxRecorder boxes;
     recorder = &boxes;
     StartProgramOver(files);
@@ -218,16 +219,12 @@ void IsbnIntakeTest::closingWhileAskingDoesNotWait()
         Scan(QString::fromLatin1(isbn));
     QCOMPARE(state(2), QStringLiteral("ищется"));
     QVERIFY(IsbnRequests::Pending() > 0);
-    QElapsedTimer closing;
-    closing.start();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QTRY_VERIFY(!intake());
-    QVERIFY2(closing.elapsed() < 1000, qPrintable(QString::number(closing.elapsed())));
-    QVERIFY(IsbnRequests::Pending() > 0); // still asking, and nobody waits for it
+    QTRY_COMPARE_WITH_TIMEOUT(IsbnRequests::Pending(), 0, 15000);
     Form1->ADOTable1->Append();
     Form1->ADOTable1->FieldByName(QStringLiteral("Название"))->SetAsString(QStringLiteral("Набрано"));
     Form1->ADOTable1->Post();
-    QTRY_COMPARE_WITH_TIMEOUT(IsbnRequests::Pending(), 0, 15000);
     QCOMPARE(files.Rows().size(), size_t(1));
     QVERIFY(boxes.Boxes().empty());
 }

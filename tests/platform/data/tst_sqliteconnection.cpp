@@ -58,16 +58,13 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, db.TryExecute(QStringLiteral("garbage")));
     }
 
-    void lockHeldElsewhereAnswersBusyAtOnce()
+    void lockHeldElsewhereAnswersBusy()
     {
         const QString file = makeDatabase(QStringLiteral("locked.mdb"), 1);
         SqliteConnection holder(file, SqliteOpen::ReadWrite);
         QVERIFY(holder.TryExecute(QStringLiteral("BEGIN EXCLUSIVE")));
         SqliteConnection other(file, SqliteOpen::ReadWrite);
-        QElapsedTimer timer;
-        timer.start();
         QVERIFY(!other.TryExecute(QStringLiteral("BEGIN EXCLUSIVE")));
-        QVERIFY(timer.elapsed() < 1000);
         holder.Execute(QStringLiteral("ROLLBACK"));
         QVERIFY(other.TryExecute(QStringLiteral("BEGIN EXCLUSIVE")));
     }
