@@ -109,13 +109,18 @@ public:
         return values;
     }
 
+    // A record without a heading of its own gives its one statement of responsibility to the
+    // author column (see Unimarc(), Marc21()); the fuller record does not repeat it, and the
+    // description takes the statement from the author column.
     FullerRecord UnimarcFuller(const MarcRecord &record) const
     {
         FullerRecord fuller;
         if (const MarcField *title = record.Field(QStringLiteral("200"))) {
-            fuller.otherTitle = joined(title->Subfields(u'e'), QStringLiteral(" : "));
+            fuller.otherTitle = joined(title->Subfields(u'e'), QStringLiteral(" : "), true);
             fuller.responsibility =
-                joined(title->Subfields(u'f') + title->Subfields(u'g'), QStringLiteral(" ; "));
+                joined(title->Subfields(u'f') + title->Subfields(u'g'), QStringLiteral(" ; "), true);
+            if (title->Subfields(u'g').isEmpty() && fuller.responsibility == unimarcAuthor(record))
+                fuller.responsibility.clear();
         }
         fuller.edition = separators(record.Value(QStringLiteral("205"), u'a'));
         for (const char *tag : {"210", "214"})
@@ -136,8 +141,10 @@ public:
     {
         FullerRecord fuller;
         if (const MarcField *title = record.Field(QStringLiteral("245"))) {
-            fuller.otherTitle = joined(title->Subfields(u'b'), QStringLiteral(" : "));
-            fuller.responsibility = joined(title->Subfields(u'c'), QStringLiteral(" ; "));
+            fuller.otherTitle = joined(title->Subfields(u'b'), QStringLiteral(" : "), true);
+            fuller.responsibility = joined(title->Subfields(u'c'), QStringLiteral(" ; "), true);
+            if (fuller.responsibility == marc21Author(record))
+                fuller.responsibility.clear();
         }
         fuller.edition = separators(record.Value(QStringLiteral("250"), u'a'));
         if (const MarcField *publication = marc21PublicationField(record))
@@ -152,12 +159,14 @@ public:
 
 private:
     // Repeated subfields as one value: each without the punctuation that ISBD puts before the
-    // next, then joined with the separator ISBD writes between them.
-    QString joined(const QStringList &values, const QString &separator) const
+    // next, then joined with the separator ISBD writes between them. The title area's elements
+    // lose a closing full stop too, as the title and the author do (it ends the area); elsewhere
+    // it closes an abbreviation ("М.", "испр.") and stays.
+    QString joined(const QStringList &values, const QString &separator, bool titleArea = false) const
     {
         QStringList parts;
         for (const QString &value : values)
-            if (const QString part = separators(value); !part.isEmpty())
+            if (const QString part = titleArea ? stripped(value) : separators(value); !part.isEmpty())
                 parts.append(part);
         return parts.join(separator);
     }

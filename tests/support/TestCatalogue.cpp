@@ -115,6 +115,28 @@ std::vector<BookRow> TestCatalogue::Rows() const
     return rows;
 }
 
+std::vector<QStringList> TestCatalogue::DetailsRows() const
+{
+    Db db(DatabasePath());
+    sqlite3_stmt *select = nullptr;
+    std::vector<QStringList> rows;
+    if (sqlite3_prepare_v2(db.handle,
+                           "SELECT \"Key\",\"Сведения\",\"Ответственность\",\"Издание\",\"Место\","
+                           "\"Серия\",\"Выпуск\",\"Знак\" FROM Details ORDER BY \"Key\"",
+                           -1, &select, nullptr) != SQLITE_OK)
+        return rows;
+    while (sqlite3_step(select) == SQLITE_ROW) {
+        QStringList row;
+        for (int i = 0; i < 8; ++i) {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(select, i));
+            row.append(text ? QString::fromUtf8(text) : QStringLiteral("<null>"));
+        }
+        rows.push_back(row);
+    }
+    sqlite3_finalize(select);
+    return rows;
+}
+
 QString TestCatalogue::IntegrityCheck() const
 {
     Db db(DatabasePath());

@@ -36,6 +36,9 @@ public:
     void Execute(const QString &sql) const;
     // The records of Main in rowid order, eight texts each; a missing value reads as "<null>".
     std::vector<BookRow> Rows() const;
+    // The rows of Details in key order, the key and the seven texts each ("<null>" for a
+    // missing value); none when the file has no such table.
+    std::vector<QStringList> DetailsRows() const;
     QString IntegrityCheck() const;
 
 private:
