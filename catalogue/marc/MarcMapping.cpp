@@ -127,6 +127,11 @@ public:
             if (const MarcField *publication = record.Field(QLatin1String(tag));
                 publication && fuller.places.isEmpty())
                 fuller.places = joined(publication->Subfields(u'a'), QStringLiteral(" ; "));
+        // A volume that names no place of its own has the set's, as it has its publisher.
+        if (fuller.places.isEmpty())
+            if (const MarcRecord set = setRecord(record);
+                const MarcField *publication = set.Field(QStringLiteral("210")))
+                fuller.places = joined(publication->Subfields(u'a'), QStringLiteral(" ; "));
         if (const MarcField *series = record.Field(QStringLiteral("225"))) {
             fuller.series = separators(series->Subfield(u'a'));
             fuller.seriesNumber = separators(series->Subfield(u'v'));
