@@ -8,7 +8,11 @@
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/CatalogueSchema.h"
 #include "catalogue/CatalogueServer.h"
+#include "catalogue/description/FullerRecord.h"
+#include "catalogue/description/FullerRecordSchema.h"
 #include "platform/data/PgConnection.h"
+#include "platform/data/PgCopy.h"
+#include "platform/data/PgRowReader.h"
 #include "platform/data/SqliteStatement.h"
 #include "platform/data/TADOTable.h"
 #include "platform/data/TDataSource.h"
@@ -34,33 +38,6 @@ QString bookColumns(PgConnection &c)
     return names.join(u',');
 }
 
-// A value in COPY's text form: backslash, tab, line feed and carriage return escaped; \N is NULL.
-void appendCopyValue(QByteArray &line, const std::optional<QByteArrayView> &value)
-{
-    if (!value) {
-        line += "\\N";
-        return;
-    }
-    for (char ch : *value) {
-        switch (ch) {
-        case '\\':
-            line += "\\\\";
-            break;
-        case '\t':
-            line += "\\t";
-            break;
-        case '\n':
-            line += "\\n";
-            break;
-        case '\r':
-            line += "\\r";
-            break;
-        default:
-            line += ch;
-        }
-    }
-}
-
 qint64 fileRecordCount(sqlite3 *db)
 {
     SqliteStatement count(db,
@@ -69,21 +46,54 @@ qint64 fileRecordCount(sqlite3 *db)
     return count.Int(0);
 }
 
-void rollBack(PgConnection &c)
+QString fullerColumns(const std::function<QString(const QString &)> &quote, const QString &prefix = {})
 {
-    try {
-        c.ExecuteScript(QStringLiteral("ROLLBACK"));
-    } catch (const Exception &) {
-        // A connection that broke has rolled back on the server by itself.
-    }
+    QStringList names;
+    for (int i = 0; i < int(kFullerColumns.size()); ++i)
+        names.append(prefix + quote(FullerColumnName(i)));
+    return names.join(u',');
 }
 
-// A server that refused a row ends the copy at once; its reason waits in the next result.
-[[noreturn]] void raiseCopyFailure(PgConnection &c)
+// The fuller records of a file's books on their way to the server, each under the place of its
+// book in the copy (0 for the first), since the server numbers the books anew.
+struct PendingDetails {
+    qint64 position;
+    QByteArray values; // the seven values in COPY's text form, each after a tab
+};
+
+// Copies the fuller records under the keys the server gave the books copied after `lastKeyBefore`,
+// in the order they were copied (the table is locked, so the keys are the copy's and ascend).
+void copyDetailsToServer(PgConnection &c, qint64 lastKeyBefore, const std::vector<PendingDetails> &pending)
 {
-    if (pg_result *result = PQgetResult(c.Handle()))
-        c.Check(result, {});
-    c.RaiseConnectionError();
+    if (pending.empty())
+        return;
+    if (!ServerHasDetails(c))
+        CreateServerDetails(c);
+    std::vector<QByteArray> keys;
+    const QByteArray after = QByteArray::number(lastKeyBefore);
+    const QString key = c.Identifier(kKeyColumn);
+    PgRowReader rows(c,
+                     QStringLiteral("SELECT %1 FROM %2 WHERE %1 > $1::integer ORDER BY %1")
+                         .arg(key, c.Identifier(kCatalogueTable)),
+                     {QByteArrayView(after)});
+    while (const std::optional<PgResult> row = rows.Next())
+        keys.push_back(row->Text(0, 0).toUtf8());
+    PgCopyIn copy(c, QStringLiteral("COPY %1 (%2,%3) FROM STDIN")
+                         .arg(c.Identifier(kDetailsTable), key,
+                              fullerColumns([&c](const QString &name) { return c.Identifier(name); })));
+    QByteArray lines;
+    for (const PendingDetails &details : pending) {
+        if (details.position >= qint64(keys.size()))
+            throw EDatabaseError(
+                QStringLiteral("На сервере меньше записей, чем скопировано; копия отменена."));
+        lines += keys[size_t(details.position)] + details.values + '\n';
+        if (lines.size() > (1 << 16)) {
+            copy.Put(lines);
+            lines.clear();
+        }
+    }
+    copy.Put(lines);
+    copy.Finish();
 }
 
 void requireCatalogue(PgConnection &c)
@@ -131,61 +141,71 @@ qint64 CopyFileToServer(const QString &path, const QString &server, bool intoEmp
     const QString table = c.Identifier(kCatalogueTable);
 
     const qint64 total = progress ? fileRecordCount(file.Handle()) : 0;
+    const QString main = QuoteIdentifier(kCatalogueTable), fileKey = QuoteIdentifier(kKeyColumn);
     QStringList names;
     for (int i = 0; i < int(kBookColumns.size()); ++i)
-        names.append(QuoteIdentifier(BookColumnName(i)));
-    SqliteStatement select(file.Handle(), QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY rowid")
-                                              .arg(QuoteIdentifier(kKeyColumn), names.join(u','),
-                                                   QuoteIdentifier(kCatalogueTable)));
-    c.ExecuteScript(QStringLiteral("BEGIN"));
+        names.append(main + u'.' + QuoteIdentifier(BookColumnName(i)));
+    // The fuller records ride along with their books where the file has them.
+    const bool details = FileHasDetails(file.Handle());
+    const QString detailColumns =
+        details ? QStringLiteral(",") + fullerColumns(QuoteIdentifier, QStringLiteral("d.")) : QString();
+    const QString join = details ? QStringLiteral(" LEFT JOIN %1 AS d ON d.%2 = %3.%2")
+                                       .arg(QuoteIdentifier(kDetailsTable), fileKey, main)
+                                 : QString();
+    SqliteStatement select(file.Handle(), QStringLiteral("SELECT %1.%2, %3%4 FROM %1%5 ORDER BY %1.rowid")
+                                              .arg(main, fileKey, names.join(u','), detailColumns, join));
+    PgTransaction transaction(c);
     qint64 copied = 0;
-    try {
+    std::vector<PendingDetails> pending;
+    {
         // Emptiness is seen under a lock that every other writer of Main waits for (and a second
         // copy too), inside the copying transaction: two copies started at once into an empty
         // catalogue cannot both find it empty.
-        if (intoEmptyOnly) {
+        // The lock also keeps other workstations from adding books while the copy's keys are
+        // read back for the fuller records.
+        if (intoEmptyOnly || details)
             c.ExecuteScript(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table));
-            if (c.Execute(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(table)).Rows() > 0)
-                throw Exception(Tr(Msg::ServerNotEmpty).arg(c.DatabaseName()));
-        }
+        if (intoEmptyOnly && c.Execute(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(table)).Rows() > 0)
+            throw Exception(Tr(Msg::ServerNotEmpty).arg(c.DatabaseName()));
+        const qint64 lastKeyBefore =
+            c.Execute(
+                 QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2").arg(c.Identifier(kKeyColumn), table))
+                .Text(0, 0)
+                .toLongLong();
         // The server numbers the records: setting its numbering past copied keys would take a
         // right on the key sequence that the librarian's role does not have.
-        pg_result *started =
-            PQexec(c.Handle(),
-                   QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, bookColumns(c)).toUtf8().constData());
-        c.Check(started, {PGRES_COPY_IN});
-        PQclear(started);
+        PgCopyIn copy(c, QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, bookColumns(c)));
         QByteArray line;
+        const int firstDetail = 1 + int(kBookColumns.size());
         while (select.Step()) {
             line.clear();
             for (int col = 1; col <= int(kBookColumns.size()); ++col) {
                 if (col > 1)
                     line += '\t';
-                appendCopyValue(line, select.Text(col));
+                AppendCopyValue(line, select.Text(col));
             }
             line += '\n';
-            if (PQputCopyData(c.Handle(), line.constData(), int(line.size())) != 1)
-                raiseCopyFailure(c);
+            copy.Put(line);
+            if (details) {
+                PendingDetails row{copied, {}};
+                bool any = false;
+                for (int col = firstDetail; col < firstDetail + int(kFullerColumns.size()); ++col) {
+                    const std::optional<QByteArrayView> value = select.Text(col);
+                    any = any || (value && !value->isEmpty());
+                    row.values += '\t';
+                    AppendCopyValue(row.values, value);
+                }
+                if (any)
+                    pending.push_back(std::move(row));
+            }
             if (progress && ++copied % 4096 == 0)
                 progress(copied, total);
             else if (!progress)
                 ++copied;
         }
-        if (PQputCopyEnd(c.Handle(), nullptr) != 1)
-            raiseCopyFailure(c);
-        pg_result *finished = PQgetResult(c.Handle());
-        c.Check(finished, {PGRES_COMMAND_OK});
-        PQclear(finished);
-        while (pg_result *rest = PQgetResult(c.Handle()))
-            PQclear(rest);
-        c.ExecuteScript(QStringLiteral("COMMIT"));
-    } catch (...) {
-        if (PQtransactionStatus(c.Handle()) == PQTRANS_ACTIVE)
-            PQputCopyEnd(c.Handle(), "copy abandoned");
-        while (pg_result *rest = PQgetResult(c.Handle()))
-            PQclear(rest);
-        rollBack(c);
-        throw;
+        copy.Finish();
+        copyDetailsToServer(c, lastKeyBefore, pending);
+        transaction.Commit();
     }
     if (progress)
         progress(copied, total);
@@ -212,34 +232,35 @@ qint64 CopyServerTableToFile(PgConnection &c, const QString &path, const Progres
     qint64 copied = 0;
     try {
         CatalogueWriter writer(path);
-        // One row at a time from the server, so a large catalogue is never held whole here.
-        const QString key = c.Identifier(kKeyColumn);
-        const QString sql = QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1")
-                                .arg(key, bookColumns(c), c.Identifier(kCatalogueTable));
-        if (PQsendQuery(c.Handle(), sql.toUtf8().constData()) != 1 || PQsetSingleRowMode(c.Handle()) != 1)
-            c.RaiseConnectionError();
-        QString refusal;
-        while (pg_result *row = PQgetResult(c.Handle())) {
-            const int status = PQresultStatus(row);
-            if (status == PGRES_SINGLE_TUPLE && refusal.isEmpty()) {
-                const PgResult result(row);
-                BookValues values;
-                for (int col = 0; col < int(values.size()); ++col)
-                    values[size_t(col)] = result.Text(0, col + 1);
-                refusal = writer.AddWithKey(result.Text(0, 0).toLongLong(), values);
-                if (!refusal.isEmpty())
-                    refusal = Tr(Msg::RecordRef).arg(copied + 1) + QStringLiteral(": ") + refusal;
-                ++copied;
-                if (progress && copied % 4096 == 0)
-                    progress(copied, total);
-                continue;
-            }
-            if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK && refusal.isEmpty())
-                refusal = PgFailureText(row, c.Handle());
-            PQclear(row);
+        // One row at a time from the server, so a large catalogue is never held whole here; the
+        // fuller records come with their books, under the same keys.
+        const QString key = c.Identifier(kKeyColumn), main = c.Identifier(kCatalogueTable);
+        const bool details = ServerHasDetails(c);
+        QStringList columns{main + u'.' + key};
+        for (int i = 0; i < int(kBookColumns.size()); ++i)
+            columns.append(main + u'.' + c.Identifier(BookColumnName(i)));
+        QString join;
+        if (details) {
+            columns.append(fullerColumns([&c](const QString &name) { return c.Identifier(name); }, "d."));
+            join = QStringLiteral(" LEFT JOIN %1 AS d ON d.%2 = %3.%2")
+                       .arg(c.Identifier(kDetailsTable), key, main);
         }
-        if (!refusal.isEmpty())
-            throw EDatabaseError(refusal);
+        PgRowReader rows(
+            c, QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %2.%4").arg(columns.join(u','), main, join, key));
+        while (const std::optional<PgResult> row = rows.Next()) {
+            BookValues values;
+            for (int col = 0; col < int(values.size()); ++col)
+                values[size_t(col)] = row->Text(0, col + 1);
+            FullerRecord fuller;
+            for (int col = 0; details && col < int(kFullerColumns.size()); ++col)
+                fuller.*kFullerColumns[size_t(col)].member = row->Text(0, col + 1 + int(values.size()));
+            if (const QString refusal = writer.AddWithKey(row->Text(0, 0).toLongLong(), values, fuller);
+                !refusal.isEmpty())
+                throw EDatabaseError(Tr(Msg::RecordRef).arg(copied + 1) + QStringLiteral(": ") + refusal);
+            ++copied;
+            if (progress && copied % 4096 == 0)
+                progress(copied, total);
+        }
         writer.Commit();
     } catch (...) {
         QFile::remove(path);
