@@ -11,6 +11,7 @@
 #include "ServerCatalogue.h"
 #include "catalogue/CatalogueSchema.h"
 #include "platform/data/PgConnection.h"
+#include "platform/data/PgCopy.h"
 #include "platform/data/SqliteStatement.h"
 #include "platform/failure/Exception.h"
 
@@ -96,33 +97,6 @@ QString writeServerCopy(PgConnection &c, const QString &folder, const BackupNami
     return PublishBackup(copy, folder, naming, marker);
 }
 
-// A value in COPY's text form: backslash, tab, line feed and carriage return escaped; \N is NULL.
-void appendCopyValue(QByteArray &line, const std::optional<QByteArrayView> &value)
-{
-    if (!value) {
-        line += "\\N";
-        return;
-    }
-    for (char ch : *value) {
-        switch (ch) {
-        case '\\':
-            line += "\\\\";
-            break;
-        case '\t':
-            line += "\\t";
-            break;
-        case '\n':
-            line += "\\n";
-            break;
-        case '\r':
-            line += "\\r";
-            break;
-        default:
-            line += ch;
-        }
-    }
-}
-
 QString columnList(PgConnection &c, bool withKeys)
 {
     QStringList names;
@@ -133,17 +107,9 @@ QString columnList(PgConnection &c, bool withKeys)
     return names.join(u',');
 }
 
-// A server that refused a row ends the copy at once; its reason waits in the next result.
-[[noreturn]] void raiseCopyFailure(PgConnection &c)
-{
-    if (pg_result *result = PQgetResult(c.Handle()))
-        c.Check(result, {});
-    c.RaiseConnectionError();
-}
-
 // The rows of `select` (key first) as COPY data, with or without their keys; returns how many
 // were sent.
-qint64 sendRows(SqliteStatement &select, PgConnection &c, bool withKeys, qint64 total,
+qint64 sendRows(SqliteStatement &select, PgCopyIn &copy, bool withKeys, qint64 total,
                 const Progress &progress)
 {
     qint64 copied = 0;
@@ -154,11 +120,10 @@ qint64 sendRows(SqliteStatement &select, PgConnection &c, bool withKeys, qint64 
         for (int col = first; col <= int(kBookColumns.size()); ++col) {
             if (col > first)
                 line += '\t';
-            appendCopyValue(line, select.Text(col));
+            AppendCopyValue(line, select.Text(col));
         }
         line += '\n';
-        if (PQputCopyData(c.Handle(), line.constData(), int(line.size())) != 1)
-            raiseCopyFailure(c);
+        copy.Put(line);
         if (++copied % 4096 == 0 && progress)
             progress(copied, total);
     }
@@ -182,26 +147,12 @@ qint64 copyRecordsIn(const QString &backupPath, PgConnection &c, bool withKeys, 
 
     if (PQtransactionStatus(c.Handle()) != PQTRANS_INTRANS)
         c.RaiseConnectionError();
-    pg_result *started = PQexec(c.Handle(), QStringLiteral("COPY %1 (%2) FROM STDIN")
-                                                .arg(c.Identifier(kCatalogueTable), columnList(c, withKeys))
-                                                .toUtf8()
-                                                .constData());
-    c.Check(started, {PGRES_COPY_IN});
-    PQclear(started);
-    qint64 copied = 0;
-    try {
-        copied = sendRows(select, c, withKeys, total, progress);
-    } catch (...) {
-        PQputCopyEnd(c.Handle(), "copy abandoned");
-        throw;
-    }
-    if (PQputCopyEnd(c.Handle(), nullptr) != 1)
-        raiseCopyFailure(c);
-    pg_result *finished = PQgetResult(c.Handle());
-    c.Check(finished, {PGRES_COMMAND_OK});
-    PQclear(finished);
-    while (pg_result *rest = PQgetResult(c.Handle()))
-        PQclear(rest);
+    PgCopyIn copy(c, QStringLiteral("COPY %1 (%2) FROM STDIN")
+                         .arg(c.Identifier(kCatalogueTable), columnList(c, withKeys)));
+    const qint64 copied = sendRows(select, copy, withKeys, total, progress);
+    copy.Finish();
+    // The fuller records follow: under the backup's keys, or the ones the server just gave.
+    CopyFileDetailsToServer(file.Handle(), c, withKeys, 0);
     if (progress)
         progress(copied, total);
     return copied;

@@ -54,48 +54,6 @@ QString fullerColumns(const std::function<QString(const QString &)> &quote, cons
     return names.join(u',');
 }
 
-// The fuller records of a file's books on their way to the server, each under the place of its
-// book in the copy (0 for the first), since the server numbers the books anew.
-struct PendingDetails {
-    qint64 position;
-    QByteArray values; // the seven values in COPY's text form, each after a tab
-};
-
-// Copies the fuller records under the keys the server gave the books copied after `lastKeyBefore`,
-// in the order they were copied (the table is locked, so the keys are the copy's and ascend).
-void copyDetailsToServer(PgConnection &c, qint64 lastKeyBefore, const std::vector<PendingDetails> &pending)
-{
-    if (pending.empty())
-        return;
-    if (!ServerHasDetails(c))
-        CreateServerDetails(c);
-    std::vector<QByteArray> keys;
-    const QByteArray after = QByteArray::number(lastKeyBefore);
-    const QString key = c.Identifier(kKeyColumn);
-    PgRowReader rows(c,
-                     QStringLiteral("SELECT %1 FROM %2 WHERE %1 > $1::integer ORDER BY %1")
-                         .arg(key, c.Identifier(kCatalogueTable)),
-                     {QByteArrayView(after)});
-    while (const std::optional<PgResult> row = rows.Next())
-        keys.push_back(row->Text(0, 0).toUtf8());
-    PgCopyIn copy(c, QStringLiteral("COPY %1 (%2,%3) FROM STDIN")
-                         .arg(c.Identifier(kDetailsTable), key,
-                              fullerColumns([&c](const QString &name) { return c.Identifier(name); })));
-    QByteArray lines;
-    for (const PendingDetails &details : pending) {
-        if (details.position >= qint64(keys.size()))
-            throw EDatabaseError(
-                QStringLiteral("На сервере меньше записей, чем скопировано; копия отменена."));
-        lines += keys[size_t(details.position)] + details.values + '\n';
-        if (lines.size() > (1 << 16)) {
-            copy.Put(lines);
-            lines.clear();
-        }
-    }
-    copy.Put(lines);
-    copy.Finish();
-}
-
 void requireCatalogue(PgConnection &c)
 {
     if (!ServerHasCatalogue(c))
@@ -145,18 +103,13 @@ qint64 CopyFileToServer(const QString &path, const QString &server, bool intoEmp
     QStringList names;
     for (int i = 0; i < int(kBookColumns.size()); ++i)
         names.append(main + u'.' + QuoteIdentifier(BookColumnName(i)));
-    // The fuller records ride along with their books where the file has them.
+    // The fuller records follow their books where the file has them.
     const bool details = FileHasDetails(file.Handle());
-    const QString detailColumns =
-        details ? QStringLiteral(",") + fullerColumns(QuoteIdentifier, QStringLiteral("d.")) : QString();
-    const QString join = details ? QStringLiteral(" LEFT JOIN %1 AS d ON d.%2 = %3.%2")
-                                       .arg(QuoteIdentifier(kDetailsTable), fileKey, main)
-                                 : QString();
-    SqliteStatement select(file.Handle(), QStringLiteral("SELECT %1.%2, %3%4 FROM %1%5 ORDER BY %1.rowid")
-                                              .arg(main, fileKey, names.join(u','), detailColumns, join));
+    SqliteStatement select(
+        file.Handle(),
+        QStringLiteral("SELECT %1.%2, %3 FROM %1 ORDER BY %1.rowid").arg(main, fileKey, names.join(u',')));
     PgTransaction transaction(c);
     qint64 copied = 0;
-    std::vector<PendingDetails> pending;
     {
         // Emptiness is seen under a lock that every other writer of Main waits for (and a second
         // copy too), inside the copying transaction: two copies started at once into an empty
@@ -176,7 +129,6 @@ qint64 CopyFileToServer(const QString &path, const QString &server, bool intoEmp
         // right on the key sequence that the librarian's role does not have.
         PgCopyIn copy(c, QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, bookColumns(c)));
         QByteArray line;
-        const int firstDetail = 1 + int(kBookColumns.size());
         while (select.Step()) {
             line.clear();
             for (int col = 1; col <= int(kBookColumns.size()); ++col) {
@@ -186,30 +138,73 @@ qint64 CopyFileToServer(const QString &path, const QString &server, bool intoEmp
             }
             line += '\n';
             copy.Put(line);
-            if (details) {
-                PendingDetails row{copied, {}};
-                bool any = false;
-                for (int col = firstDetail; col < firstDetail + int(kFullerColumns.size()); ++col) {
-                    const std::optional<QByteArrayView> value = select.Text(col);
-                    any = any || (value && !value->isEmpty());
-                    row.values += '\t';
-                    AppendCopyValue(row.values, value);
-                }
-                if (any)
-                    pending.push_back(std::move(row));
-            }
             if (progress && ++copied % 4096 == 0)
                 progress(copied, total);
             else if (!progress)
                 ++copied;
         }
         copy.Finish();
-        copyDetailsToServer(c, lastKeyBefore, pending);
+        CopyFileDetailsToServer(file.Handle(), c, false, lastKeyBefore);
         transaction.Commit();
     }
     if (progress)
         progress(copied, total);
     return copied;
+}
+
+void CopyFileDetailsToServer(sqlite3 *file, PgConnection &c, bool keysKept, qint64 lastKeyBefore)
+{
+    if (!FileHasDetails(file))
+        return;
+    const QString fileKey = QuoteIdentifier(kKeyColumn);
+    // Each fuller record with the place of its book in the order of entry (0 for the first).
+    SqliteStatement select(
+        file,
+        QStringLiteral("SELECT p.position, p.%1, %2 FROM (SELECT %1, row_number() OVER (ORDER BY rowid) - 1 "
+                       "AS position FROM %3) AS p JOIN %4 AS d ON d.%1 = p.%1 ORDER BY p.position")
+            .arg(fileKey, fullerColumns(QuoteIdentifier, QStringLiteral("d.")),
+                 QuoteIdentifier(kCatalogueTable), QuoteIdentifier(kDetailsTable)));
+    if (!ServerHasDetails(c))
+        CreateServerDetails(c);
+    const QString key = c.Identifier(kKeyColumn);
+    // The new keys are read first, whole (a number each): one connection reads one answer at a
+    // time, and the copy below is one.
+    const QByteArray after = QByteArray::number(lastKeyBefore);
+    std::vector<QByteArray> keys;
+    if (!keysKept) {
+        const PgResult all = c.Execute(QStringLiteral("SELECT %1 FROM %2 WHERE %1 > $1::integer ORDER BY %1")
+                                           .arg(key, c.Identifier(kCatalogueTable)),
+                                       {QByteArrayView(after)});
+        keys.reserve(size_t(all.Rows()));
+        for (int r = 0; r < all.Rows(); ++r)
+            keys.push_back(all.Text(r, 0).toUtf8());
+    }
+    PgCopyIn copy(c, QStringLiteral("COPY %1 (%2,%3) FROM STDIN")
+                         .arg(c.Identifier(kDetailsTable), key,
+                              fullerColumns([&c](const QString &name) { return c.Identifier(name); })));
+    QByteArray lines;
+    while (select.Step()) {
+        const qint64 position = select.Int(0);
+        if (keysKept) {
+            lines += QByteArray::number(select.Int(1));
+        } else {
+            if (position >= qint64(keys.size()))
+                throw EDatabaseError(QStringLiteral(
+                    "На сервере оказалось меньше записей, чем скопировано; ничего не сохранено."));
+            lines += keys[size_t(position)];
+        }
+        for (int col = 2; col < 2 + int(kFullerColumns.size()); ++col) {
+            lines += '\t';
+            AppendCopyValue(lines, select.Text(col));
+        }
+        lines += '\n';
+        if (lines.size() > (1 << 16)) {
+            copy.Put(lines);
+            lines.clear();
+        }
+    }
+    copy.Put(lines);
+    copy.Finish();
 }
 
 qint64 CopyServerToFile(const QString &server, const QString &path, const Progress &progress)
