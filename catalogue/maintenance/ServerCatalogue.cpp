@@ -20,7 +20,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
-#include <libpq-fe.h>
 
 namespace {
 
@@ -74,17 +73,9 @@ QString ServerAddress(const QString &connectionString)
         return connectionString;
     if (const QString fault = PgConnection::ConnectionStringFault(connectionString); !fault.isEmpty())
         throw Exception(fault);
-    char *message = nullptr;
-    PQconninfoOption *options = PQconninfoParse(connectionString.toUtf8().constData(), &message);
-    PQfreemem(message);
-    if (!options) // ConnectionStringFault has read it already; only memory can fail here
-        throw Exception(QStringLiteral("out of memory"));
     QStringList parameters;
-    for (const PQconninfoOption *o = options; o->keyword; ++o)
-        if (o->val && *o->val)
-            parameters.append(QString::fromUtf8(o->keyword) + u'=' +
-                              QString::fromUtf8(QUrl::toPercentEncoding(QString::fromUtf8(o->val))));
-    PQconninfoFree(options);
+    for (const auto &[keyword, value] : PgConnection::ConnectionOptions(connectionString))
+        parameters.append(keyword + u'=' + QString::fromUtf8(QUrl::toPercentEncoding(value)));
     return QStringLiteral("postgresql://?") + parameters.join(u'&');
 }
 

@@ -500,6 +500,16 @@ QString PgConnection::DatabaseName() const
 
 // ---- transactions ----------------------------------------------------------------------------
 
+std::vector<std::pair<QString, QString>> PgConnection::ConnectionOptions(const QString &connectionString)
+{
+    const ParsedOptions parsed(connectionString);
+    std::vector<std::pair<QString, QString>> given;
+    for (const PQconninfoOption *o = parsed.options; o && o->keyword; ++o)
+        if (o->val && *o->val)
+            given.emplace_back(QString::fromUtf8(o->keyword), QString::fromUtf8(o->val));
+    return given;
+}
+
 PgTransaction::PgTransaction(PgConnection &connection, const QString &begin) : connection_(connection)
 {
     connection_.ExecuteScript(begin);
@@ -523,9 +533,12 @@ PgTransaction::~PgTransaction()
 
 void PgTransaction::Commit()
 {
-    connection_.run(QStringLiteral("COMMIT"), {});
+    const PgResult result = connection_.run(QStringLiteral("COMMIT"), {});
     open_ = false;
     connection_.inTransaction_ = false;
+    // A transaction a statement failed in answers COMMIT with ROLLBACK: nothing was stored.
+    if (qstrcmp(PQcmdStatus(result.Handle()), "ROLLBACK") == 0)
+        throw EDatabaseError(QStringLiteral("ROLLBACK"));
 }
 
 pg_conn *PgConnection::StartConnecting(const QString &connectionString, PgSessionLimits limits)

@@ -70,6 +70,9 @@ public:
     // The fault of a connection string that must not be used, empty when it is fit: libpq cannot
     // read it, or it holds a password.
     static QString ConnectionStringFault(const QString &connectionString);
+    // The keywords and values a well-formed connection string gives (those with a value), as
+    // libpq reads it; empty for one that ConnectionStringFault() refuses.
+    static std::vector<std::pair<QString, QString>> ConnectionOptions(const QString &connectionString);
 
     // Runs one statement with its values as parameters (nullopt binds NULL), reconnecting once
     // first when the connection is known to be lost: nothing is ever sent twice. Throws
