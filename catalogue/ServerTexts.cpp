@@ -1,8 +1,9 @@
 #include "ServerTexts.h"
 
+#include "platform/data/PgConnection.h"
+
 #include <QMap>
 #include <QStringList>
-#include <libpq-fe.h>
 
 namespace {
 
@@ -26,20 +27,13 @@ bool isConnectionString(const QString &text)
 // expands it) is read for its parts in turn.
 void collect(const QString &server, QMap<QString, QString> &found, int depth = 0)
 {
-    PQconninfoOption *options = PQconninfoParse(server.toUtf8().constData(), nullptr);
-    if (!options)
-        return;
-    for (PQconninfoOption *o = options; o->keyword; ++o) {
-        if (!o->val || !*o->val)
-            continue;
-        const QString keyword = QString::fromLatin1(o->keyword), value = QString::fromUtf8(o->val);
+    for (const auto &[keyword, value] : PgConnection::ConnectionOptions(server)) {
         if (keyword == u"dbname" && depth == 0 && isConnectionString(value)) {
             collect(value, found, depth + 1);
             continue;
         }
         found.insert(keyword, value);
     }
-    PQconninfoFree(options);
 }
 
 } // namespace
