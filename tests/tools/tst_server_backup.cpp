@@ -253,6 +253,15 @@ void ServerBackupTest::backupAndRestoreCarryTheFullerRecord()
     QVERIFY(keys[0].toInt() > 4);
     QCOMPARE(serverDetails(*server),
              QStringList({keys[1] + "|пьеса\tв\nчетырёх \\ действиях|Москва", keys[2] + "|рассказы|Париж"}));
+
+    // The administrator's restore keeps the backup's keys, and the fuller records keep them too.
+    const TestServerAddress address = TestServerAddress::FromEnvironment();
+    const QString admin = QStringLiteral("postgresql:///%1?host=%2&port=%3&user=postgres")
+                              .arg(server->Database(), address.host, address.port);
+    const ToolRun again = runTool({QStringLiteral("restore"), backupPath, admin}, work.Directory());
+    QVERIFY2(again.code == 0, qPrintable(again.err));
+    QCOMPARE(serverKeys(*server), QStringList({"1", "3", "4"}));
+    QCOMPARE(serverDetails(*server), before);
 }
 
 // The administrator may set the numbering outright, also back below where it was.
