@@ -3,6 +3,7 @@
 #include "CatalogueColumns.h"
 #include "IsbnRequests.h"
 #include "catalogue/CatalogueSchema.h"
+#include "catalogue/description/FullerRecordStore.h"
 #include "catalogue/maintenance/BookIntake.h"
 #include "catalogue/maintenance/Isbn.h"
 #include "catalogue/maintenance/TextDecoding.h"
@@ -105,7 +106,7 @@ void IsbnIntakeDialog::TakeScannedIsbn()
         return;
     const ScannedIsbn scanned = ParseIsbn(text);
     const int row = int(scans_.size());
-    scans_.push_back({scanned.isbn, State::Asking, {}});
+    scans_.push_back({scanned.isbn, State::Asking, {}, {}});
     list_->insertRow(row);
     for (int column = IsbnColumn; column <= SourceColumn; ++column)
         list_->setItem(row, column, new QTableWidgetItem);
@@ -134,6 +135,7 @@ void IsbnIntakeDialog::answered(int row, const IsbnLookup &lookup)
     switch (lookup.outcome) {
     case IsbnLookup::Outcome::Found:
         scans_[size_t(row)].values = lookup.values;
+        scans_[size_t(row)].fuller = lookup.fuller;
         list_->item(row, AuthorColumn)->setText(lookup.values[kAuthorField]);
         list_->item(row, TitleColumn)->setText(lookup.values[kTitleField]);
         list_->item(row, SourceColumn)->setText(lookup.server);
@@ -205,8 +207,39 @@ bool IsbnIntakeDialog::addOne(int row)
     for (const QString &isbn : {scan.isbn, Isbn13(scan.values[kIsbnField])})
         if (!isbn.isEmpty())
             held_.insert(isbn);
+    if (!storeFuller(row, cut))
+        return true;
     setState(row, State::Added, {},
              cut.isEmpty() ? QString() : QStringLiteral("Сокращено по слову:\n") + cut.join(u'\n'));
+    return true;
+}
+
+// The fuller record of the book just posted, under the key the table read back, in a store of
+// its own: the book is in the catalogue whatever happens here. A refusal is shown in the usual
+// box and the row says the book came without its description.
+bool IsbnIntakeDialog::storeFuller(int row, QStringList &cut)
+{
+    const Scan &scan = scans_[size_t(row)];
+    if (scan.fuller.IsEmpty() || !table_.Connection)
+        return true;
+    try {
+        const qint64 key = table_.FieldByName(kKeyColumn)->AsString().toLongLong();
+        const FullerRecord fitted = CutToColumns(scan.fuller);
+        for (int c = 0; c < int(kFullerColumns.size()); ++c)
+            if (fitted.*kFullerColumns[size_t(c)].member !=
+                (scan.fuller.*kFullerColumns[size_t(c)].member).trimmed())
+                cut.append(QStringLiteral("%1: «%2»")
+                               .arg(FullerColumnName(c), fitted.*kFullerColumns[size_t(c)].member));
+        FullerRecordStore(*table_.Connection).Write(key, fitted);
+    } catch (const std::exception &failure) {
+        ReportFailure(failure);
+        const QString text = QStringLiteral("Книга добавлена, но дополнительные сведения (место, серия, "
+                                            "ответственность) не сохранены: %1. Их можно ввести в "
+                                            "«Описание записи…».")
+                                 .arg(FailureMessage(failure));
+        setState(row, State::Added, {}, text);
+        return false;
+    }
     return true;
 }
 

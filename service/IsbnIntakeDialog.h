@@ -42,11 +42,13 @@ private:
         QString isbn; // 13 digits; empty for a value that is no ISBN
         State state = State::Asking;
         BookValues values;
+        FullerRecord fuller;
     };
 
     void buildWindow();
     void answered(int row, const IsbnLookup &lookup);
     bool addOne(int row);
+    bool storeFuller(int row, QStringList &cut);
     bool held(const Scan &scan) const;
     void setState(int row, State state, const QString &stateText = {}, const QString &tip = {});
 

@@ -42,6 +42,20 @@ QString field(const BookFields &fields, Column column)
     return tidy(fields[size_t(column)]);
 }
 
+// The title without the other title information it already carries: import-marc keeps in the
+// title column as much of it as fits (" : " and its first parts) and the whole in the fuller
+// record, which the description gives once.
+QString titleWithoutOther(const QString &title, const QString &other)
+{
+    const QStringList parts = other.split(QStringLiteral(" : "));
+    for (qsizetype taken = parts.size(); taken >= 1; --taken) {
+        const QString tail = QStringLiteral(" : ") + parts.first(taken).join(QStringLiteral(" : "));
+        if (title.size() > tail.size() && title.endsWith(tail))
+            return title.chopped(tail.size());
+    }
+    return title;
+}
+
 bool endsWithStop(const QString &text)
 {
     return !text.isEmpty() && QStringLiteral(".?!…").contains(text.back());
@@ -121,7 +135,7 @@ TitleArea titleArea(const BookFields &fields, const FullerRecord &fuller,
         text = QStringLiteral("[Без заглавия]");
     // 5.2.5: other title information after " : ".
     if (const QString other = tidy(fuller.otherTitle); !other.isEmpty())
-        text += QStringLiteral(" : ") + other;
+        text = titleWithoutOther(text, other) + QStringLiteral(" : ") + other;
 
     // 5.2.6: statements of responsibility after " / ", different groups (functions) after " ; ".
     // Without a typed statement, the author column gives the first one: a person's name in the

@@ -42,6 +42,13 @@ BookValues CutToColumns(BookValues values)
     return values;
 }
 
+FullerRecord CutToColumns(FullerRecord fuller)
+{
+    for (const FullerColumn &column : kFullerColumns)
+        fuller.*column.member = CutAtWord((fuller.*column.member).trimmed(), column.size);
+    return fuller;
+}
+
 BookIntake::BookIntake(CatalogueWriter &writer, const IntakeOptions &options)
     : writer_(writer), options_(options)
 {
@@ -74,7 +81,25 @@ QString BookIntake::fit(BookValues &values, QStringList &notes)
     return {};
 }
 
-BookIntake::Outcome BookIntake::Add(BookValues values, QStringList &notes, QString &refusal)
+QString BookIntake::fit(FullerRecord &fuller, QStringList &notes)
+{
+    for (int c = 0; c < int(kFullerColumns.size()); ++c) {
+        const FullerColumn &column = kFullerColumns[size_t(c)];
+        QString &value = fuller.*column.member;
+        value = TextOrder::Composed(value.trimmed());
+        if (CharacterCount(value) <= column.size)
+            continue;
+        if (options_.strict)
+            return Tr(Msg::ValueTooLong).arg(FullerColumnName(c)).arg(column.size);
+        const QString whole = value;
+        value = CutAtWord(whole, column.size);
+        notes.append(Tr(Msg::MarcValueCut).arg(FullerColumnName(c), whole, value));
+    }
+    return {};
+}
+
+BookIntake::Outcome BookIntake::Add(BookValues values, FullerRecord fuller, QStringList &notes,
+                                    QString &refusal)
 {
     if (std::all_of(values.begin(), values.end(), [](const QString &value) { return value.isEmpty(); })) {
         refusal = Tr(Msg::MarcNothingToStore);
@@ -87,7 +112,9 @@ BookIntake::Outcome BookIntake::Add(BookValues values, QStringList &notes, QStri
     }
     refusal = fit(values, notes);
     if (refusal.isEmpty())
-        refusal = writer_.Add(values);
+        refusal = fit(fuller, notes);
+    if (refusal.isEmpty())
+        refusal = writer_.Add(values, fuller);
     if (!refusal.isEmpty())
         return Outcome::Refused;
     if (const QString key = Isbn13(isbn); !key.isEmpty())

@@ -22,13 +22,20 @@ public:
     // What was cut or left out is added to `notes`; a refusal's reason (a value too long under
     // `strict`, a record with no value at all, the database's refusal) goes to `refusal`, and
     // nothing of the record is stored.
-    Outcome Add(BookValues values, QStringList &notes, QString &refusal);
+    // The fuller record goes with the book into Details, its values cut or refused as the
+    // book's are; one with no value adds no row.
+    Outcome Add(BookValues values, QStringList &notes, QString &refusal)
+    {
+        return Add(values, {}, notes, refusal);
+    }
+    Outcome Add(BookValues values, FullerRecord fuller, QStringList &notes, QString &refusal);
 
     // True when a book with this ISBN (either form) is in the catalogue or was added.
     bool Holds(const QString &isbn) const;
 
 private:
     QString fit(BookValues &values, QStringList &notes);
+    QString fit(FullerRecord &fuller, QStringList &notes);
 
     CatalogueWriter &writer_;
     IntakeOptions options_;
@@ -42,3 +49,4 @@ QString CutAtWord(const QString &value, int size);
 
 // The record as BookIntake stores it: every value cut at a word to its column's size.
 BookValues CutToColumns(BookValues values);
+FullerRecord CutToColumns(FullerRecord fuller);

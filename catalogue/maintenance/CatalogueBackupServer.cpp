@@ -11,13 +11,13 @@
 #include "ServerCatalogue.h"
 #include "catalogue/CatalogueSchema.h"
 #include "platform/data/postgres/PgConnection.h"
+#include "platform/data/postgres/PgCopy.h"
 #include "platform/data/sqlite/SqliteStatement.h"
 #include "platform/failure/Exception.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <libpq-fe.h>
 
 namespace {
 
@@ -36,38 +36,6 @@ BackupNaming namingOf(const QString &database)
     for (const QChar ch : database)
         base += ch.isLetterOrNumber() || ch == u'-' || ch == u'_' ? ch : QChar(u'_');
     return {base.isEmpty() ? QStringLiteral("catalogue") : base, QStringLiteral(".mdb")};
-}
-
-// A statement inside the transaction that is open on `c`. A connection lost meanwhile has lost
-// the transaction with it: that is a failure, never a fresh connection that carries on outside.
-PgResult inTransaction(PgConnection &c, const QString &sql,
-                       const std::vector<std::optional<QByteArrayView>> &parameters = {})
-{
-    if (PQstatus(c.Handle()) != CONNECTION_OK || PQtransactionStatus(c.Handle()) != PQTRANS_INTRANS)
-        c.RaiseConnectionError();
-    return c.Execute(sql, parameters);
-}
-
-// Ends the transaction; a COMMIT the server answers with a rollback is a failure.
-void commit(PgConnection &c)
-{
-    if (PQtransactionStatus(c.Handle()) != PQTRANS_INTRANS)
-        c.RaiseConnectionError();
-    pg_result *result = PQexec(c.Handle(), "COMMIT");
-    c.Check(result, {PGRES_COMMAND_OK});
-    const bool committed = qstrcmp(PQcmdStatus(result), "COMMIT") == 0;
-    PQclear(result);
-    if (!committed)
-        throw EDatabaseError(QStringLiteral("ROLLBACK"));
-}
-
-void rollBack(PgConnection &c)
-{
-    if (PQstatus(c.Handle()) != CONNECTION_OK)
-        return; // a connection that broke has rolled back on the server by itself
-    while (pg_result *rest = PQgetResult(c.Handle()))
-        PQclear(rest);
-    PQclear(PQexec(c.Handle(), "ROLLBACK"));
 }
 
 // A checked catalogue file of the records the transaction on `c` sees, written in a private
@@ -96,33 +64,6 @@ QString writeServerCopy(PgConnection &c, const QString &folder, const BackupNami
     return PublishBackup(copy, folder, naming, marker);
 }
 
-// A value in COPY's text form: backslash, tab, line feed and carriage return escaped; \N is NULL.
-void appendCopyValue(QByteArray &line, const std::optional<QByteArrayView> &value)
-{
-    if (!value) {
-        line += "\\N";
-        return;
-    }
-    for (char ch : *value) {
-        switch (ch) {
-        case '\\':
-            line += "\\\\";
-            break;
-        case '\t':
-            line += "\\t";
-            break;
-        case '\n':
-            line += "\\n";
-            break;
-        case '\r':
-            line += "\\r";
-            break;
-        default:
-            line += ch;
-        }
-    }
-}
-
 QString columnList(PgConnection &c, bool withKeys)
 {
     QStringList names;
@@ -133,17 +74,9 @@ QString columnList(PgConnection &c, bool withKeys)
     return names.join(u',');
 }
 
-// A server that refused a row ends the copy at once; its reason waits in the next result.
-[[noreturn]] void raiseCopyFailure(PgConnection &c)
-{
-    if (pg_result *result = PQgetResult(c.Handle()))
-        c.Check(result, {});
-    c.RaiseConnectionError();
-}
-
 // The rows of `select` (key first) as COPY data, with or without their keys; returns how many
 // were sent.
-qint64 sendRows(SqliteStatement &select, PgConnection &c, bool withKeys, qint64 total,
+qint64 sendRows(SqliteStatement &select, PgCopyIn &copy, bool withKeys, qint64 total,
                 const Progress &progress)
 {
     qint64 copied = 0;
@@ -154,11 +87,10 @@ qint64 sendRows(SqliteStatement &select, PgConnection &c, bool withKeys, qint64 
         for (int col = first; col <= int(kBookColumns.size()); ++col) {
             if (col > first)
                 line += '\t';
-            appendCopyValue(line, select.Text(col));
+            AppendCopyValue(line, select.Text(col));
         }
         line += '\n';
-        if (PQputCopyData(c.Handle(), line.constData(), int(line.size())) != 1)
-            raiseCopyFailure(c);
+        copy.Put(line);
         if (++copied % 4096 == 0 && progress)
             progress(copied, total);
     }
@@ -180,28 +112,12 @@ qint64 copyRecordsIn(const QString &backupPath, PgConnection &c, bool withKeys, 
     SqliteStatement select(file.Handle(), QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
                                               .arg(names.join(u','), QuoteIdentifier(kCatalogueTable)));
 
-    if (PQtransactionStatus(c.Handle()) != PQTRANS_INTRANS)
-        c.RaiseConnectionError();
-    pg_result *started = PQexec(c.Handle(), QStringLiteral("COPY %1 (%2) FROM STDIN")
-                                                .arg(c.Identifier(kCatalogueTable), columnList(c, withKeys))
-                                                .toUtf8()
-                                                .constData());
-    c.Check(started, {PGRES_COPY_IN});
-    PQclear(started);
-    qint64 copied = 0;
-    try {
-        copied = sendRows(select, c, withKeys, total, progress);
-    } catch (...) {
-        PQputCopyEnd(c.Handle(), "copy abandoned");
-        throw;
-    }
-    if (PQputCopyEnd(c.Handle(), nullptr) != 1)
-        raiseCopyFailure(c);
-    pg_result *finished = PQgetResult(c.Handle());
-    c.Check(finished, {PGRES_COMMAND_OK});
-    PQclear(finished);
-    while (pg_result *rest = PQgetResult(c.Handle()))
-        PQclear(rest);
+    PgCopyIn copy(c, QStringLiteral("COPY %1 (%2) FROM STDIN")
+                         .arg(c.Identifier(kCatalogueTable), columnList(c, withKeys)));
+    const qint64 copied = sendRows(select, copy, withKeys, total, progress);
+    copy.Finish();
+    // The fuller records follow: under the backup's keys, or the ones the server just gave.
+    CopyFileDetailsToServer(file.Handle(), c, withKeys, 0);
     if (progress)
         progress(copied, total);
     return copied;
@@ -214,30 +130,29 @@ void moveNumberingPast(PgConnection &c)
 {
     const QString table = c.Identifier(kCatalogueTable);
     const PgResult highest =
-        inTransaction(c, QStringLiteral("SELECT max(%1) FROM %2").arg(c.Identifier(kKeyColumn), table));
+        c.Execute(QStringLiteral("SELECT max(%1) FROM %2").arg(c.Identifier(kKeyColumn), table));
     if (!highest.Value(0, 0))
         return;
     const QByteArray tableName = table.toUtf8(), keyName = kKeyColumn.toUtf8();
     const PgResult sequence =
-        inTransaction(c, QStringLiteral("SELECT pg_get_serial_sequence($1, $2)"), {tableName, keyName});
+        c.Execute(QStringLiteral("SELECT pg_get_serial_sequence($1, $2)"), {tableName, keyName});
     if (!sequence.Value(0, 0))
         return;
     const QByteArray name = sequence.Value(0, 0)->toByteArray();
     const QByteArray top = highest.Value(0, 0)->toByteArray();
     const bool maySet =
-        inTransaction(c, QStringLiteral("SELECT has_sequence_privilege($1, 'UPDATE')"), {name}).Text(0, 0) ==
+        c.Execute(QStringLiteral("SELECT has_sequence_privilege($1, 'UPDATE')"), {name}).Text(0, 0) ==
         QLatin1String("t");
     if (maySet) {
-        inTransaction(c, QStringLiteral("SELECT setval($1::regclass, $2::bigint)"), {name, top});
+        c.Execute(QStringLiteral("SELECT setval($1::regclass, $2::bigint)"), {name, top});
         return;
     }
     const qint64 next =
-        inTransaction(c, QStringLiteral("SELECT nextval($1::regclass)"), {name}).Text(0, 0).toLongLong();
+        c.Execute(QStringLiteral("SELECT nextval($1::regclass)"), {name}).Text(0, 0).toLongLong();
     const qint64 gap = top.toLongLong() - next;
     if (gap > 0)
-        inTransaction(c,
-                      QStringLiteral("SELECT max(nextval($1::regclass)) FROM generate_series(1, $2::bigint)"),
-                      {name, QByteArray::number(gap)});
+        c.Execute(QStringLiteral("SELECT max(nextval($1::regclass)) FROM generate_series(1, $2::bigint)"),
+                  {name, QByteArray::number(gap)});
 }
 
 // The librarian role changes a book's values but never sets its key (the server numbers the
@@ -245,8 +160,8 @@ void moveNumberingPast(PgConnection &c)
 bool maySetKeys(PgConnection &c)
 {
     const QByteArray table = c.Identifier(kCatalogueTable).toUtf8(), key = kKeyColumn.toUtf8();
-    return inTransaction(c, QStringLiteral("SELECT has_column_privilege($1::text, $2::text, 'INSERT')"),
-                         {table, key})
+    return c.Execute(QStringLiteral("SELECT has_column_privilege($1::text, $2::text, 'INSERT')"),
+                     {table, key})
                .Text(0, 0) == QLatin1String("t");
 }
 
@@ -264,9 +179,9 @@ BackupResult BackUpServerCatalogue(const QString &server, const QString &folder,
     BackupResult result;
     try {
         PgConnection c(server, toolLimits());
-        c.ExecuteScript(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+        // One snapshot, read only; ending it (rolled back) keeps nothing open on the server.
+        const PgTransaction snapshot(c, QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
         result.backup = writeServerCopy(c, into, naming, {}, failure, progress);
-        rollBack(c);
     } catch (const EDatabaseError &refused) {
         throw Exception(Tr(Msg::ServerBackupFailed).arg(access.database, refused.Message()));
     }
@@ -287,31 +202,28 @@ RestoreResult RestoreServerCatalogue(const QString &backupPath, const QString &s
     RestoreResult result;
     PgConnection c(server, toolLimits());
     try {
-        c.ExecuteScript(QStringLiteral("BEGIN"));
+        // A lost connection inside it raises rather than reconnecting, and a transaction that
+        // ends without Commit() is rolled back.
+        PgTransaction transaction(c);
         // Readers go on reading; every workstation's store waits (or is refused after its lock
         // timeout) until the restore is over, so nothing is stored between the copy kept and
         // the records replaced.
-        inTransaction(c,
-                      QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(c.Identifier(kCatalogueTable)));
+        c.Execute(QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(c.Identifier(kCatalogueTable)));
         const WriteFailure failure = [&](const QString &reason) {
             return Tr(Msg::KeepCurrentFailed).arg(QDir(folder).absolutePath(), server, reason);
         };
         result.keptCurrent = writeServerCopy(c, folder, namingOf(access.database),
                                              QStringLiteral("-before-restore"), failure, {});
-        inTransaction(c, QStringLiteral("DELETE FROM %1").arg(c.Identifier(kCatalogueTable)));
+        c.Execute(QStringLiteral("DELETE FROM %1").arg(c.Identifier(kCatalogueTable)));
         const bool keepKeys = maySetKeys(c);
         result.records = copyRecordsIn(backupPath, c, keepKeys, progress);
         if (keepKeys)
             moveNumberingPast(c);
         if (!keepKeys)
             result.warnings.append(Tr(Msg::RestoreRenumbered).arg(access.user));
-        commit(c);
+        transaction.Commit();
     } catch (const EDatabaseError &refused) {
-        rollBack(c);
         throw Exception(Tr(Msg::ServerRestoreFailed).arg(access.database, refused.Message()));
-    } catch (...) {
-        rollBack(c);
-        throw;
     }
     return result;
 }

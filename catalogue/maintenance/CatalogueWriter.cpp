@@ -15,17 +15,17 @@ CatalogueWriter::CatalogueWriter(const QString &catalogue)
 
 CatalogueWriter::~CatalogueWriter() = default;
 
-QString CatalogueWriter::Add(const BookValues &values)
+QString CatalogueWriter::Add(const BookValues &values, const FullerRecord &fuller)
 {
-    return add(std::nullopt, values);
+    return add(std::nullopt, values, fuller);
 }
 
-QString CatalogueWriter::AddWithKey(qint64 key, const BookValues &values)
+QString CatalogueWriter::AddWithKey(qint64 key, const BookValues &values, const FullerRecord &fuller)
 {
-    return add(key, values);
+    return add(key, values, fuller);
 }
 
-QString CatalogueWriter::add(std::optional<qint64> key, const BookValues &values)
+QString CatalogueWriter::add(std::optional<qint64> key, const BookValues &values, const FullerRecord &fuller)
 {
     BookValuesUtf8 utf8;
     for (size_t c = 0; c < values.size(); ++c) {
@@ -38,7 +38,14 @@ QString CatalogueWriter::add(std::optional<qint64> key, const BookValues &values
                 .arg(kBookColumns[c].size);
         utf8[c] = value.toUtf8();
     }
-    return backend_->Insert(key, utf8);
+    FullerValuesUtf8 details;
+    for (size_t c = 0; c < kFullerColumns.size(); ++c) {
+        const QString value = TextOrder::Composed((fuller.*kFullerColumns[c].member).trimmed());
+        if (CharacterCount(value) > kFullerColumns[c].size)
+            return Tr(Msg::ValueTooLong).arg(FullerColumnName(int(c))).arg(kFullerColumns[c].size);
+        details[c] = value.toUtf8();
+    }
+    return backend_->Insert(key, utf8, details);
 }
 
 void CatalogueWriter::Commit()

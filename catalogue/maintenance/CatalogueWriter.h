@@ -5,6 +5,7 @@
 // before the database sees it.
 
 #include "ImportTypes.h"
+#include "catalogue/description/FullerRecord.h"
 
 #include <memory>
 
@@ -21,9 +22,11 @@ public:
     // Adds one record; returns an empty string, or why the record does not fit (a value longer
     // than its column, or the database's refusal), in which case nothing of it is stored.
     // After a Commit() the next record starts a new transaction.
-    QString Add(const BookValues &values);
+    // The fuller record, when it has any value, goes into Details under the record's key with
+    // the record, all or nothing: a value too long for its column refuses the whole record.
+    QString Add(const BookValues &values, const FullerRecord &fuller = {});
     // The same with the record's key given, for a copy that keeps the keys of its source.
-    QString AddWithKey(qint64 key, const BookValues &values);
+    QString AddWithKey(qint64 key, const BookValues &values, const FullerRecord &fuller = {});
     void Commit();
 
     // Every value of book column `column` (0 for УДК ... 7 for ISBN) stored so far, this
@@ -31,7 +34,7 @@ public:
     QStringList ColumnValues(int column) const;
 
 private:
-    QString add(std::optional<qint64> key, const BookValues &values);
+    QString add(std::optional<qint64> key, const BookValues &values, const FullerRecord &fuller);
 
     std::unique_ptr<CatalogueWriterBackend> backend_;
 };

@@ -12,15 +12,20 @@
 
 // The eight book values as UTF-8; an empty value is stored as no value (NULL).
 using BookValuesUtf8 = std::array<QByteArray, 8>;
+// The fuller record's seven values as UTF-8, in the order of kFullerColumns; all empty: no row
+// in Details.
+using FullerValuesUtf8 = std::array<QByteArray, 7>;
 
 class CatalogueWriterBackend {
 public:
     virtual ~CatalogueWriterBackend() = default; // rolls back an open transaction
 
-    // Stores one record, with its key when one is given. Returns the database's refusal by one
-    // of its rules (nothing of the record is then stored and the transaction goes on); any other
-    // failure throws.
-    virtual QString Insert(std::optional<qint64> key, const BookValuesUtf8 &values) = 0;
+    // Stores one record, with its key when one is given, and its fuller record in Details when
+    // that has any value (the table made where the catalogue has none yet). Returns the
+    // database's refusal by one of its rules (nothing of the record, in Main nor in Details, is
+    // then stored and the transaction goes on); any other failure throws.
+    virtual QString Insert(std::optional<qint64> key, const BookValuesUtf8 &values,
+                           const FullerValuesUtf8 &fuller) = 0;
     virtual void Commit() = 0;
     // Every non-empty value of book column `column`, this transaction's included.
     virtual QStringList ColumnValues(int column) = 0;

@@ -5,6 +5,8 @@
 #include "Messages.h"
 #include "ReadOnlyCatalogue.h"
 #include "catalogue/CatalogueSchema.h"
+#include "catalogue/description/FullerRecord.h"
+#include "catalogue/description/FullerRecordSchema.h"
 #include "platform/data/sqlite/SqliteStatement.h"
 
 namespace {
@@ -50,23 +52,39 @@ int ExportCsv(const QString &cataloguePath, const QString &csvPath, const CsvExp
     // that is missing for a text literal and write that name into every record.
     if (const QString failure = ProgramOpeningFailure(catalogue.Connection()); !failure.isEmpty())
         throw EDatabaseError(failure);
-    QStringList columns;
+    const QString main = QuoteIdentifier(kCatalogueTable), key = QuoteIdentifier(kKeyColumn);
+    QStringList header = bookColumnNames(), columns;
     for (const QString &name : bookColumnNames())
-        columns.append(QuoteIdentifier(name));
-    SqliteStatement select(catalogue.Handle(), QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-                                                   .arg(columns.join(u','), QuoteIdentifier(kCatalogueTable),
-                                                        QuoteIdentifier(kKeyColumn)));
+        columns.append(main + u'.' + QuoteIdentifier(name));
+    QString join;
+    if (options.allFields) {
+        header.prepend(kKeyColumn);
+        columns.prepend(main + u'.' + key);
+        // A catalogue without the table has no fuller records: their columns stay empty.
+        const bool details = FileHasDetails(catalogue.Handle());
+        for (int c = 0; c < int(kFullerColumns.size()); ++c) {
+            header.append(FullerColumnName(c));
+            columns.append(details ? QStringLiteral("d.") + QuoteIdentifier(FullerColumnName(c))
+                                   : QStringLiteral("NULL"));
+        }
+        if (details)
+            join = QStringLiteral(" LEFT JOIN %1 AS d ON d.%2 = %3.%2")
+                       .arg(QuoteIdentifier(kDetailsTable), key, main);
+    }
+    SqliteStatement select(
+        catalogue.Handle(),
+        QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %2.%4").arg(columns.join(u','), main, join, key));
     const qint64 total = options.progress ? recordCount(catalogue.Handle()) : 0;
 
     ExportFile file(csvPath);
     if (options.byteOrderMark)
         file.Write("\xEF\xBB\xBF");
-    file.Write(CsvLine(bookColumnNames()).toUtf8());
+    file.Write(CsvLine(header).toUtf8());
     int written = 0;
     QStringList fields;
     while (select.Step()) {
         fields.clear();
-        for (int c = 0; c < int(kBookColumns.size()); ++c) {
+        for (int c = 0; c < int(header.size()); ++c) {
             const std::optional<QByteArrayView> text = select.Text(c);
             fields.append(text ? QString::fromUtf8(*text) : QString());
         }

@@ -7,6 +7,9 @@
 
 struct CsvExportOptions {
     bool byteOrderMark = false; // for spreadsheet programs that take text without it as ANSI
+    // Key first and the fuller record's seven columns (Details) after the eight: everything
+    // the catalogue holds of a book, empty where it has no fuller record.
+    bool allFields = false;
     Progress progress;
 };
 

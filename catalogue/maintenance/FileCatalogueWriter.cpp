@@ -4,6 +4,8 @@
 #include "CatalogueAccess.h"
 #include "CatalogueWriterBackend.h"
 #include "catalogue/CatalogueSchema.h"
+#include "catalogue/description/FullerRecord.h"
+#include "catalogue/description/FullerRecordSchema.h"
 #include "platform/data/TADOConnection.h"
 #include "platform/data/sqlite/SqliteConnection.h"
 #include "platform/data/sqlite/SqliteStatement.h"
@@ -26,6 +28,25 @@ QString insertStatement(bool withKey)
         .arg(QuoteIdentifier(kCatalogueTable), names.join(u','), marks.join(u','));
 }
 
+QString detailsInsertStatement()
+{
+    QStringList names{QuoteIdentifier(kKeyColumn)}, marks{QStringLiteral("?")};
+    for (int c = 0; c < int(kFullerColumns.size()); ++c) {
+        names.append(QuoteIdentifier(FullerColumnName(c)));
+        marks.append(QStringLiteral("?"));
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(QuoteIdentifier(kDetailsTable), names.join(u','), marks.join(u','));
+}
+
+bool anyValue(const FullerValuesUtf8 &fuller)
+{
+    for (const QByteArray &value : fuller)
+        if (!value.isEmpty())
+            return true;
+    return false;
+}
+
 class FileCatalogueWriter : public CatalogueWriterBackend {
 public:
     explicit FileCatalogueWriter(const QString &path)
@@ -44,7 +65,8 @@ public:
         endTransaction();
     }
 
-    QString Insert(std::optional<qint64> key, const BookValuesUtf8 &values) override
+    QString Insert(std::optional<qint64> key, const BookValuesUtf8 &values,
+                   const FullerValuesUtf8 &fuller) override
     {
         begin();
         std::unique_ptr<SqliteStatement> &insert = key ? insertWithKey_ : insert_;
@@ -57,17 +79,13 @@ public:
         for (size_t c = 0; c < values.size(); ++c)
             insert->Bind(int(c) + first,
                          values[c].isEmpty() ? std::nullopt : std::optional<QByteArrayView>(values[c]));
-        // A rule of the database refused the record: the statement undoes only itself, and the
-        // transaction with the rows before it stays. Any other failure ends the work.
-        QString refusal;
-        try {
-            insert->Step();
-        } catch (const EDatabaseError &failure) {
-            if (!SqliteFailedOnConstraint(connection_.Handle()))
-                throw;
-            refusal = failure.Message();
+        QString refusal = step(*insert);
+        if (refusal.isEmpty() && anyValue(fuller)) {
+            const qint64 added = SqliteLastInsertedRow(connection_.Handle());
+            refusal = insertDetails(added, fuller);
+            if (!refusal.isEmpty())
+                removeRecord(added);
         }
-        insert->Reset();
         return refusal;
     }
 
@@ -75,6 +93,7 @@ public:
     {
         insert_.reset();
         insertWithKey_.reset();
+        insertDetails_.reset();
         if (transaction_)
             transaction_->Commit();
         transaction_.reset();
@@ -95,6 +114,47 @@ public:
     }
 
 private:
+    // Runs an insert; returns the refusal of a rule of the database (the statement undoes only
+    // itself, and the transaction with the rows before it stays). Any other failure throws.
+    QString step(SqliteStatement &statement)
+    {
+        QString refusal;
+        try {
+            statement.Step();
+        } catch (const EDatabaseError &failure) {
+            if (!SqliteFailedOnConstraint(connection_.Handle()))
+                throw;
+            refusal = failure.Message();
+        }
+        statement.Reset();
+        return refusal;
+    }
+
+    QString insertDetails(qint64 key, const FullerValuesUtf8 &fuller)
+    {
+        if (!insertDetails_) {
+            // A catalogue made before the fuller record gets its table inside this transaction.
+            CreateFileDetails(connection_.Handle());
+            insertDetails_ =
+                std::make_unique<SqliteStatement>(connection_.Handle(), detailsInsertStatement());
+        }
+        insertDetails_->Bind(1, key);
+        for (size_t c = 0; c < fuller.size(); ++c)
+            insertDetails_->Bind(int(c) + 2, fuller[c].isEmpty() ? std::nullopt
+                                                                 : std::optional<QByteArrayView>(fuller[c]));
+        return step(*insertDetails_);
+    }
+
+    // The record whose fuller record was refused goes again, so that it costs only itself.
+    void removeRecord(qint64 key)
+    {
+        SqliteStatement remove(connection_.Handle(),
+                               QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                                   .arg(QuoteIdentifier(kCatalogueTable), QuoteIdentifier(kKeyColumn)));
+        remove.Bind(1, key);
+        remove.Step();
+    }
+
     // BEGIN IMMEDIATE waits out other writers and then holds the file's write lock, so what
     // ColumnValues reads stays true until the records are stored.
     void begin()
@@ -107,6 +167,7 @@ private:
     {
         insert_.reset();
         insertWithKey_.reset();
+        insertDetails_.reset();
         transaction_.reset();
     }
 
@@ -114,6 +175,7 @@ private:
     std::unique_ptr<SqliteTransaction> transaction_;
     std::unique_ptr<SqliteStatement> insert_;
     std::unique_ptr<SqliteStatement> insertWithKey_;
+    std::unique_ptr<SqliteStatement> insertDetails_;
 };
 
 } // namespace

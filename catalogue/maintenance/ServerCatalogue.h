@@ -32,6 +32,14 @@ class PgConnection;
 // backup, the restore's own before it replaces the records).
 qint64 CopyServerTableToFile(PgConnection &c, const QString &path, const Progress &progress);
 
+struct sqlite3;
+// Copies the fuller records (Details) of the catalogue file `file`, whose books were just copied
+// to the server in the file's order of entry, inside the transaction open on `c` with Main
+// locked against other writers. With `keysKept` they keep the file's keys; else they follow the
+// keys the server gave the books, which are those after `lastKeyBefore`, ascending in the order
+// the books were sent. The server gets the table where it has none yet.
+void CopyFileDetailsToServer(sqlite3 *file, PgConnection &c, bool keysKept, qint64 lastKeyBefore);
+
 struct ServerAccess {
     QString user, database;
     bool readOnly = false;

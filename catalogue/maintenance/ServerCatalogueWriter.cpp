@@ -11,6 +11,8 @@
 #include "Messages.h"
 #include "catalogue/CatalogueSchema.h"
 #include "catalogue/CatalogueServer.h"
+#include "catalogue/description/FullerRecord.h"
+#include "catalogue/description/FullerRecordSchema.h"
 #include "platform/data/postgres/PgConnection.h"
 #include "platform/failure/Exception.h"
 
@@ -32,7 +34,16 @@ const char *const kInsert = "tomariy_insert";
 struct PendingRecord {
     std::optional<qint64> key;
     BookValuesUtf8 values;
+    FullerValuesUtf8 fuller;
 };
+
+bool anyValue(const FullerValuesUtf8 &fuller)
+{
+    for (const QByteArray &value : fuller)
+        if (!value.isEmpty())
+            return true;
+    return false;
+}
 
 class ServerCatalogueWriter : public CatalogueWriterBackend {
 public:
@@ -58,14 +69,15 @@ public:
             PQclear(PQexec(c_.Handle(), "ROLLBACK"));
     }
 
-    QString Insert(std::optional<qint64> key, const BookValuesUtf8 &values) override
+    QString Insert(std::optional<qint64> key, const BookValuesUtf8 &values,
+                   const FullerValuesUtf8 &fuller) override
     {
         begin();
         if (run_.size() >= kRunLength) {
             run("RELEASE SAVEPOINT run; SAVEPOINT run");
             run_.clear();
         }
-        PendingRecord record{key, values};
+        PendingRecord record{key, values, fuller};
         const QString refusal = insert(record);
         if (refusal.isEmpty()) {
             run_.push_back(std::move(record));
@@ -114,8 +126,9 @@ private:
             names.append(c_.Identifier(BookColumnName(c)));
         for (int i = 1; i <= names.size(); ++i)
             marks.append(QStringLiteral("$%1").arg(i));
-        const QByteArray sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                   .arg(c_.Identifier(kCatalogueTable), names.join(u','), marks.join(u','))
+        const QByteArray sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
+                                   .arg(c_.Identifier(kCatalogueTable), names.join(u','), marks.join(u','),
+                                        c_.Identifier(kKeyColumn))
                                    .toUtf8();
         pg_result *result = PQprepare(c_.Handle(), name, sql.constData(), int(names.size()), nullptr);
         c_.Check(result, {PGRES_COMMAND_OK});
@@ -138,9 +151,10 @@ private:
         }
         pg_result *result = PQexecPrepared(c_.Handle(), record.key ? kInsertWithKey : kInsert,
                                            int(pointers.size()), pointers.data(), lengths.data(), nullptr, 0);
-        if (PQresultStatus(result) == PGRES_COMMAND_OK) {
-            PQclear(result);
-            return {};
+        if (PQresultStatus(result) == PGRES_TUPLES_OK) {
+            const PgResult added(result);
+            return anyValue(record.fuller) ? insertDetails(added.Text(0, 0).toUtf8(), record.fuller)
+                                           : QString();
         }
         // SQLSTATE class 23: an integrity constraint of the table refused this record only.
         const char *state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
@@ -150,6 +164,36 @@ private:
         if (!refusedByRule)
             throw EDatabaseError(text);
         return text;
+    }
+
+    // The fuller record of the record just added, under its key; a catalogue made before the
+    // fuller record gets its table in this transaction, where the role may make it.
+    QString insertDetails(const QByteArray &key, const FullerValuesUtf8 &fuller)
+    {
+        if (!detailsReady_) {
+            if (!ServerHasDetails(c_))
+                CreateServerDetails(c_);
+            detailsReady_ = true;
+        }
+        QStringList names{c_.Identifier(kKeyColumn)}, marks{QStringLiteral("$1::integer")};
+        for (int c = 0; c < int(kFullerColumns.size()); ++c) {
+            names.append(c_.Identifier(FullerColumnName(c)));
+            marks.append(QStringLiteral("$%1::text").arg(c + 2));
+        }
+        std::vector<std::optional<QByteArrayView>> parameters{QByteArrayView(key)};
+        for (const QByteArray &value : fuller)
+            parameters.push_back(value.isEmpty() ? std::nullopt : std::optional<QByteArrayView>(value));
+        try {
+            c_.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                           .arg(c_.Identifier(kDetailsTable), names.join(u','), marks.join(u',')),
+                       parameters);
+        } catch (const EDatabaseError &failure) {
+            // SQLSTATE class 23, as for the record itself: this record only is refused.
+            if (!c_.LastFailureState().startsWith(QLatin1String("23")))
+                throw;
+            return failure.Message();
+        }
+        return {};
     }
 
     void begin()
@@ -170,6 +214,7 @@ private:
 
     PgConnection c_;
     bool open_ = false;
+    bool detailsReady_ = false;
     std::vector<PendingRecord> run_; // the records added since the run's savepoint
 };
 

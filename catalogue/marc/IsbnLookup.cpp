@@ -7,8 +7,8 @@
 
 namespace {
 
-// The record's eight fields, or why the bytes are no record.
-bool mapFetched(const QByteArray &bytes, BookValues &values, QString &failure)
+// The record's eight fields and its fuller record, or why the bytes are no record.
+bool mapFetched(const QByteArray &bytes, BookValues &values, FullerRecord &fuller, QString &failure)
 {
     try {
         const std::unique_ptr<MarcSource> source = OpenMarcSource(bytes, {});
@@ -22,6 +22,7 @@ bool mapFetched(const QByteArray &bytes, BookValues &values, QString &failure)
             return false;
         }
         values = MapRecord(item.record, item.flavour);
+        fuller = MapFullerRecord(item.record, item.flavour);
         return true;
     } catch (const Exception &refused) {
         failure = refused.Message();
@@ -48,7 +49,7 @@ IsbnLookup AskInTurn(std::vector<std::unique_ptr<ZoomServer>> &servers, const QS
         QByteArray bytes;
         QString failure;
         const ZoomServer::Answer answer = server->Ask(isbn, bytes, failure);
-        if (answer == ZoomServer::Answer::Found && mapFetched(bytes, lookup.values, failure)) {
+        if (answer == ZoomServer::Answer::Found && mapFetched(bytes, lookup.values, lookup.fuller, failure)) {
             lookup.outcome = IsbnLookup::Outcome::Found;
             lookup.server = server->Target();
             return lookup;

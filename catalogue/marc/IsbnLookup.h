@@ -4,6 +4,7 @@
 // ISBN dialog both go through it; each call has connections of its own, so calls may run on
 // several threads at once.
 
+#include "catalogue/description/FullerRecord.h"
 #include "catalogue/maintenance/ImportTypes.h"
 
 #include <atomic>
@@ -16,6 +17,7 @@ struct IsbnLookup {
     enum class Outcome { Found, NotFound, Failed, Cancelled };
     Outcome outcome = Outcome::NotFound;
     BookValues values;    // the mapped record, when found
+    FullerRecord fuller;  // and its fuller record
     QString server;       // the server that gave it
     QStringList failures; // "server: reason" for each server that failed, found or not
 };

@@ -3,6 +3,7 @@
 #include "MarcMapping.h"
 #include "YazHandles.h"
 #include "catalogue/CatalogueSchema.h"
+#include "catalogue/description/FullerRecordSchema.h"
 #include "catalogue/maintenance/CatalogueAccess.h"
 #include "catalogue/maintenance/ExportFile.h"
 #include "catalogue/maintenance/Messages.h"
@@ -74,6 +75,68 @@ std::pair<QString, QString> titleParts(const QString &title)
     return {title.left(colon), title.mid(colon + 3)};
 }
 
+// The title and the other title information as 200$a and its 200$e (245$a and $b), split so
+// that import-marc, which appends other title information to the title while it fits, gives
+// back both the title column and the whole other title information. `otherParts` are the
+// subfields the other title information is written as. Where the title does not end with the
+// other title information and both would fit the column together (a title typed in the grid
+// and the other title information in the description window), the title comes back with it
+// appended, as from any record.
+struct TitleSplit {
+    QString proper;
+    QStringList other;
+};
+
+QString titleAsImported(const QString &proper, const QStringList &other)
+{
+    QString title = proper;
+    for (const QString &part : other) {
+        const QString addition = QStringLiteral(" : ") + part;
+        if (title.size() + addition.size() > kBookColumns[Title].size)
+            break;
+        title += addition;
+    }
+    return title;
+}
+
+TitleSplit splitTitle(const QString &title, const QStringList &otherParts)
+{
+    if (otherParts.isEmpty()) {
+        const auto [proper, other] = titleParts(title);
+        return {proper, other.isEmpty() ? QStringList() : QStringList{other}};
+    }
+    // As one subfield, or in the parts an import joined (each a subfield of its own, so that the
+    // title takes as many of them as fit, as it did).
+    const QStringList whole{otherParts.join(QStringLiteral(" : "))};
+    for (const QStringList &parts : {otherParts, whole}) {
+        for (qsizetype taken = parts.size(); taken >= 1; --taken) {
+            const QString tail = QStringLiteral(" : ") + parts.first(taken).join(QStringLiteral(" : "));
+            if (title.size() > tail.size() && title.endsWith(tail)) {
+                const QString proper = title.chopped(tail.size());
+                if (titleAsImported(proper, parts) == title)
+                    return {proper, parts};
+            }
+        }
+        if (titleAsImported(title, parts) == title)
+            return {title, parts};
+    }
+    return {title, whole};
+}
+
+QStringList partsOf(const QString &value, const QString &separator)
+{
+    return value.isEmpty() ? QStringList() : value.split(separator);
+}
+
+// The subfields `code` of each part, for a repeated subfield.
+std::vector<std::pair<char, QString>> repeated(char code, const QStringList &parts)
+{
+    std::vector<std::pair<char, QString>> subfields;
+    for (const QString &part : parts)
+        subfields.emplace_back(code, part);
+    return subfields;
+}
+
 class RecordBuilder {
 public:
     explicit RecordBuilder(yaz_marc_t mt) : mt_(mt) {}
@@ -91,8 +154,7 @@ public:
         yaz_marc_add_controlfield(mt_, tag, bytes.constData(), size_t(bytes.size()));
     }
     // A data field with the subfields whose values are not empty; none at all when all are.
-    void Data(const char *tag, const char *indicators,
-              std::initializer_list<std::pair<char, QString>> subfields)
+    void Data(const char *tag, const char *indicators, const std::vector<std::pair<char, QString>> &subfields)
     {
         bool any = false;
         for (const auto &[code, value] : subfields)
@@ -112,7 +174,7 @@ private:
     yaz_marc_t mt_;
 };
 
-void buildRusmarc(RecordBuilder &record, const BookValues &values, qint64 key)
+void buildRusmarc(RecordBuilder &record, const BookValues &values, qint64 key, const FullerRecord &fuller)
 {
     const bool russian = cyrillic(values);
     const QString year = fourDigitYear(values[Year]);
@@ -123,25 +185,46 @@ void buildRusmarc(RecordBuilder &record, const BookValues &values, qint64 key)
                           (russian ? QStringLiteral("rus") : QStringLiteral("und")) +
                           QStringLiteral("y50      ") +
                           (russian ? QStringLiteral("ca") : QStringLiteral("ba"));
-    const auto [titleProper, otherTitle] = titleParts(values[Title]);
+    const TitleSplit title = splitTitle(values[Title], partsOf(fuller.otherTitle, QStringLiteral(" : ")));
     const std::optional<PersonParts> person = personParts(values[Author]);
+    // The first statement of responsibility is 200$f, the others 200$g. An author that is no
+    // person's name is the statement itself where there is none (import-marc reads it back from
+    // 200$f), else a corporate body (710).
+    const QStringList statements = partsOf(fuller.responsibility, QStringLiteral(" ; "));
+    const bool authorAsStatement = !person && statements.isEmpty();
+    const bool authorAsBody = !person && !statements.isEmpty() && statements.first() != values[Author];
+    std::vector<std::pair<char, QString>> titleField{{'a', title.proper}};
+    for (const QString &other : title.other)
+        titleField.emplace_back('e', other);
+    if (authorAsStatement)
+        titleField.emplace_back('f', values[Author]);
+    for (qsizetype i = 0; i < statements.size(); ++i)
+        titleField.emplace_back(i == 0 ? 'f' : 'g', statements[i]);
+    std::vector<std::pair<char, QString>> publication =
+        repeated('a', partsOf(fuller.places, QStringLiteral(" ; ")));
+    publication.emplace_back('c', values[Publisher]);
+    publication.emplace_back('d', values[Year]);
 
     record.Leader(kRusmarcLeader);
     record.Control("001", QString::number(key));
     record.Data("010", "  ", {{'a', values[IsbnColumn]}});
     record.Data("100", "  ", {{'a', coded}});
-    record.Data("200", "1 ",
-                {{'a', titleProper}, {'e', otherTitle}, {'f', person ? QString() : values[Author]}});
-    record.Data("210", "  ", {{'c', values[Publisher]}, {'d', values[Year]}});
+    record.Data("200", "1 ", titleField);
+    record.Data("205", "  ", {{'a', fuller.edition}});
+    record.Data("210", "  ", publication);
     record.Data("215", "  ", {{'a', values[Extent]}});
+    record.Data("225", "1 ", {{'a', fuller.series}, {'v', fuller.seriesNumber}});
     record.Data("675", "  ", {{'a', values[Udk]}});
     record.Data("686", "  ",
                 {{'a', values[Bbk]}, {'2', values[Bbk].isEmpty() ? QString() : QStringLiteral("rubbk")}});
     if (person)
         record.Data("700", " 1", {{'a', person->surname}, {'b', person->initials}});
+    if (authorAsBody)
+        record.Data("710", "02", {{'a', values[Author]}});
+    record.Data("908", "  ", {{'a', fuller.authorMark}});
 }
 
-void buildMarc21(RecordBuilder &record, const BookValues &values, qint64 key)
+void buildMarc21(RecordBuilder &record, const BookValues &values, qint64 key, const FullerRecord &fuller)
 {
     const bool russian = cyrillic(values);
     const QString year = fourDigitYear(values[Year]);
@@ -151,8 +234,22 @@ void buildMarc21(RecordBuilder &record, const BookValues &values, qint64 key)
                           (year.isEmpty() ? QStringLiteral("nuuuu") : QStringLiteral("s") + year) +
                           QStringLiteral("    xx ") + QString(17, u'|') +
                           (russian ? QStringLiteral("rus") : QStringLiteral("und")) + QStringLiteral(" d");
-    const auto [titleProper, otherTitle] = titleParts(values[Title]);
+    // 245$b is not repeated: the other title information goes whole.
+    const TitleSplit title = splitTitle(
+        values[Title], fuller.otherTitle.isEmpty() ? QStringList() : QStringList{fuller.otherTitle});
     const std::optional<PersonParts> person = personParts(values[Author]);
+    // As in RUSMARC: an author that is no person's name is 245$c where the record has no
+    // statement of its own, else a corporate body (110).
+    const QString &statement = fuller.responsibility;
+    const bool authorAsBody = !person && !statement.isEmpty() && statement != values[Author];
+    std::vector<std::pair<char, QString>> titleField{{'a', title.proper}};
+    for (const QString &other : title.other)
+        titleField.emplace_back('b', other);
+    titleField.emplace_back('c', statement.isEmpty() && !person ? values[Author] : statement);
+    std::vector<std::pair<char, QString>> publication =
+        repeated('a', partsOf(fuller.places, QStringLiteral(" ; ")));
+    publication.emplace_back('b', values[Publisher]);
+    publication.emplace_back('c', values[Year]);
     const QString heading =
         person ? (person->initials.isEmpty() ? person->surname
                                              : person->surname + QStringLiteral(", ") + person->initials)
@@ -166,10 +263,14 @@ void buildMarc21(RecordBuilder &record, const BookValues &values, qint64 key)
     record.Data("084", "  ",
                 {{'a', values[Bbk]}, {'2', values[Bbk].isEmpty() ? QString() : QStringLiteral("rubbk")}});
     record.Data("100", "1 ", {{'a', heading}});
-    record.Data("245", person ? "10" : "00",
-                {{'a', titleProper}, {'b', otherTitle}, {'c', person ? QString() : values[Author]}});
-    record.Data("264", " 1", {{'b', values[Publisher]}, {'c', values[Year]}});
+    if (authorAsBody)
+        record.Data("110", "2 ", {{'a', values[Author]}});
+    record.Data("245", person || authorAsBody ? "10" : "00", titleField);
+    record.Data("250", "  ", {{'a', fuller.edition}});
+    record.Data("264", " 1", publication);
     record.Data("300", "  ", {{'a', values[Extent]}});
+    record.Data("490", "0 ", {{'a', fuller.series}, {'v', fuller.seriesNumber}});
+    record.Data("908", "  ", {{'a', fuller.authorMark}});
 }
 
 qint64 recordCount(sqlite3 *db)
@@ -199,13 +300,13 @@ MarcRecordWriter::~MarcRecordWriter()
     delete handles_;
 }
 
-QByteArray MarcRecordWriter::Record(const BookValues &values, qint64 key)
+QByteArray MarcRecordWriter::Record(const BookValues &values, qint64 key, const FullerRecord &fuller)
 {
     RecordBuilder record(handles_->marc.get());
     if (options_.flavour == MarcFlavour::Marc21)
-        buildMarc21(record, values, key);
+        buildMarc21(record, values, key, fuller);
     else
-        buildRusmarc(record, values, key);
+        buildRusmarc(record, values, key, fuller);
     WRBUF buffer = handles_->buffer.get();
     wrbuf_rewind(buffer);
     if (options_.xml && !started_)
@@ -231,24 +332,37 @@ int ExportMarc(const QString &cataloguePath, const QString &path, const MarcExpo
     ReadOnlyCatalogue catalogue(cataloguePath);
     if (const QString failure = ProgramOpeningFailure(catalogue.Connection()); !failure.isEmpty())
         throw EDatabaseError(failure);
-    QStringList columns{QuoteIdentifier(kKeyColumn)};
+    // The fuller record comes from Details where the catalogue has the table.
+    const bool details = FileHasDetails(catalogue.Handle());
+    const QString main = QuoteIdentifier(kCatalogueTable), key = QuoteIdentifier(kKeyColumn);
+    QStringList columns{main + u'.' + key};
     for (int c = 0; c < int(kBookColumns.size()); ++c)
-        columns.append(QuoteIdentifier(BookColumnName(c)));
-    SqliteStatement select(catalogue.Handle(), QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-                                                   .arg(columns.join(u','), QuoteIdentifier(kCatalogueTable),
-                                                        QuoteIdentifier(kKeyColumn)));
+        columns.append(main + u'.' + QuoteIdentifier(BookColumnName(c)));
+    for (int c = 0; details && c < int(kFullerColumns.size()); ++c)
+        columns.append(QStringLiteral("d.") + QuoteIdentifier(FullerColumnName(c)));
+    const QString join = details ? QStringLiteral(" LEFT JOIN %1 AS d ON d.%2 = %3.%2")
+                                       .arg(QuoteIdentifier(kDetailsTable), key, main)
+                                 : QString();
+    SqliteStatement select(
+        catalogue.Handle(),
+        QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %2.%4").arg(columns.join(u','), main, join, key));
     const qint64 total = options.progress ? recordCount(catalogue.Handle()) : 0;
 
     ExportFile file(path);
     MarcRecordWriter writer(options);
     int written = 0;
     BookValues values;
+    FullerRecord fuller;
     while (select.Step()) {
         for (int c = 0; c < int(values.size()); ++c) {
             const std::optional<QByteArrayView> text = select.Text(c + 1);
             values[size_t(c)] = text ? QString::fromUtf8(*text).trimmed() : QString();
         }
-        file.Write(writer.Record(values, select.Int(0)));
+        for (int c = 0; details && c < int(kFullerColumns.size()); ++c) {
+            const std::optional<QByteArrayView> text = select.Text(c + 1 + int(values.size()));
+            fuller.*kFullerColumns[size_t(c)].member = text ? QString::fromUtf8(*text).trimmed() : QString();
+        }
+        file.Write(writer.Record(values, select.Int(0), fuller));
         ++written;
         if (options.progress && written % 1000 == 0)
             options.progress(written, total);

@@ -1,9 +1,10 @@
 #pragma once
 // Writes the catalogue as bibliographic records for union catalogues and other libraries:
 // RUSMARC or MARC 21, in UTF-8, as ISO 2709 or MARCXML, each record built and written by YAZ.
-// import-marc of the file gives back the same eight fields.
+// import-marc of the file gives back the same eight fields and the same fuller record.
 
 #include "MarcCharset.h"
+#include "catalogue/description/FullerRecord.h"
 #include "catalogue/maintenance/ImportTypes.h"
 
 struct MarcExportOptions {
@@ -22,7 +23,7 @@ class MarcRecordWriter {
 public:
     explicit MarcRecordWriter(const MarcExportOptions &options);
     ~MarcRecordWriter();
-    QByteArray Record(const BookValues &values, qint64 key);
+    QByteArray Record(const BookValues &values, qint64 key, const FullerRecord &fuller = {});
     QByteArray Finish();
 
 private:

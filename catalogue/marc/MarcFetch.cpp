@@ -62,7 +62,7 @@ void store(BookIntake &intake, CatalogueWriter &writer, const IsbnLookup &lookup
     outcome.server = lookup.server;
     QString refusal;
     QStringList notes;
-    const BookIntake::Outcome added = intake.Add(lookup.values, notes, refusal);
+    const BookIntake::Outcome added = intake.Add(lookup.values, lookup.fuller, notes, refusal);
     writer.Commit();
     for (const QString &note : notes)
         summary.notes.push_back({outcome.isbn, note});

@@ -104,7 +104,7 @@ public:
             if (!item.failure.isEmpty())
                 leaveOut(where(), item.failure);
             else
-                add(where, MapRecord(item.record, item.flavour));
+                add(where, MapRecord(item.record, item.flavour), MapFullerRecord(item.record, item.flavour));
             if (options_.progress)
                 options_.progress(doneBefore + source->Position(), total);
         }
@@ -126,11 +126,11 @@ private:
     }
 
     template <typename Where>
-    void add(const Where &where, const BookValues &values)
+    void add(const Where &where, const BookValues &values, const FullerRecord &fuller)
     {
         QString refusal;
         notes_.clear();
-        const BookIntake::Outcome outcome = intake_.Add(values, notes_, refusal);
+        const BookIntake::Outcome outcome = intake_.Add(values, fuller, notes_, refusal);
         for (const QString &note : notes_)
             result_.notes.push_back({where(), note});
         switch (outcome) {

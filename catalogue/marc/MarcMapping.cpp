@@ -109,7 +109,97 @@ public:
         return values;
     }
 
+    // A record without a heading of its own gives its one statement of responsibility to the
+    // author column (see Unimarc(), Marc21()); the fuller record does not repeat it, and the
+    // description takes the statement from the author column.
+    FullerRecord UnimarcFuller(const MarcRecord &record) const
+    {
+        FullerRecord fuller;
+        if (const MarcField *title = record.Field(QStringLiteral("200"))) {
+            fuller.otherTitle = joined(title->Subfields(u'e'), QStringLiteral(" : "), true);
+            fuller.responsibility =
+                joined(title->Subfields(u'f') + title->Subfields(u'g'), QStringLiteral(" ; "), true);
+            if (title->Subfields(u'g').isEmpty() && fuller.responsibility == unimarcAuthor(record))
+                fuller.responsibility.clear();
+        }
+        fuller.edition = separators(record.Value(QStringLiteral("205"), u'a'));
+        for (const char *tag : {"210", "214"})
+            if (const MarcField *publication = record.Field(QLatin1String(tag));
+                publication && fuller.places.isEmpty())
+                fuller.places = joined(publication->Subfields(u'a'), QStringLiteral(" ; "));
+        // A volume that names no place of its own has the set's, as it has its publisher.
+        if (fuller.places.isEmpty())
+            if (const MarcRecord set = setRecord(record);
+                const MarcField *publication = set.Field(QStringLiteral("210")))
+                fuller.places = joined(publication->Subfields(u'a'), QStringLiteral(" ; "));
+        if (const MarcField *series = record.Field(QStringLiteral("225"))) {
+            fuller.series = separators(series->Subfield(u'a'));
+            fuller.seriesNumber = separators(series->Subfield(u'v'));
+        } else if (record.Field(QStringLiteral("461"))) {
+            fuller.series = separators(setTitle(record));
+        }
+        fuller.authorMark = separators(record.Value(QStringLiteral("908"), u'a'));
+        return fuller;
+    }
+
+    FullerRecord Marc21Fuller(const MarcRecord &record) const
+    {
+        FullerRecord fuller;
+        if (const MarcField *title = record.Field(QStringLiteral("245"))) {
+            fuller.otherTitle = joined(title->Subfields(u'b'), QStringLiteral(" : "), true);
+            fuller.responsibility = joined(title->Subfields(u'c'), QStringLiteral(" ; "), true);
+            if (fuller.responsibility == marc21Author(record))
+                fuller.responsibility.clear();
+        }
+        fuller.edition = separators(record.Value(QStringLiteral("250"), u'a'));
+        if (const MarcField *publication = marc21PublicationField(record))
+            fuller.places = joined(publication->Subfields(u'a'), QStringLiteral(" ; "));
+        if (const MarcField *series = record.Field(QStringLiteral("490"))) {
+            fuller.series = separators(series->Subfield(u'a'));
+            fuller.seriesNumber = separators(series->Subfield(u'v'));
+        }
+        fuller.authorMark = separators(record.Value(QStringLiteral("908"), u'a'));
+        return fuller;
+    }
+
 private:
+    // Repeated subfields as one value: each without the punctuation that ISBD puts before the
+    // next, then joined with the separator ISBD writes between them. The title area's elements
+    // lose a closing full stop too, as the title and the author do (it ends the area); elsewhere
+    // it closes an abbreviation ("М.", "испр.") and stays.
+    QString joined(const QStringList &values, const QString &separator, bool titleArea = false) const
+    {
+        QStringList parts;
+        for (const QString &value : values)
+            if (const QString part = titleArea ? stripped(value) : separators(value); !part.isEmpty())
+                parts.append(part);
+        return parts.join(separator);
+    }
+
+    // The set's title proper in a volume's link (461$t, or the embedded 200$a).
+    static QString setTitle(const MarcRecord &record)
+    {
+        const MarcField *link = record.Field(QStringLiteral("461"));
+        if (!link)
+            return {};
+        QString title = link->Subfield(u't');
+        for (const MarcField &embedded : EmbeddedFields(*link))
+            if (embedded.tag == QLatin1String("200") && !embedded.Subfield(u'a').isEmpty())
+                title = embedded.Subfield(u'a');
+        return title.isEmpty() ? link->Subfield(u'a') : title;
+    }
+
+    // The field of the publication (264 with second indicator 1, else the first 264, else 260).
+    static const MarcField *marc21PublicationField(const MarcRecord &record)
+    {
+        for (const MarcField *field : record.Fields(QStringLiteral("264")))
+            if (field->Indicator(1) == u'1')
+                return field;
+        if (const MarcField *field = record.Field(QStringLiteral("264")))
+            return field;
+        return record.Field(QStringLiteral("260"));
+    }
+
     QString stripped(const QString &value) const
     {
         return punctuated_ ? WithoutIsbdPunctuation(value) : value.trimmed();
@@ -395,4 +485,14 @@ BookValues MapRecord(const MarcRecord &record, MarcFlavour flavour)
     for (QString &value : values)
         value = catalogueText(value);
     return values;
+}
+
+FullerRecord MapFullerRecord(const MarcRecord &record, MarcFlavour flavour)
+{
+    const ValueReader reader(!withoutIsbdPunctuation(record, flavour));
+    FullerRecord fuller =
+        flavour == MarcFlavour::Marc21 ? reader.Marc21Fuller(record) : reader.UnimarcFuller(record);
+    for (const FullerColumn &column : kFullerColumns)
+        fuller.*column.member = catalogueText(fuller.*column.member);
+    return fuller;
 }

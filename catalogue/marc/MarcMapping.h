@@ -14,13 +14,26 @@
 //
 // A volume of a set (UNIMARC 461 with embedded fields) that names no author, publisher or year
 // of its own takes the set's.
+//
+// The fuller record (the table Details) takes the rest of the description, whole:
+//
+// | field          | RUSMARC / UNIMARC                           | MARC 21                   |
+// | Сведения       | 200$e, all of them, joined by " : "         | 245$b                     |
+// | Ответственность| 200$f, then each 200$g, joined by " ; "     | 245$c                     |
+// | Издание        | 205$a                                       | 250$a                     |
+// | Место          | every 210$a (214$a), joined by " ; "        | every 264$a, else 260$a   |
+// | Серия, Выпуск  | 225$a, 225$v; a volume without 225: the set's title in 461 | 490$a, 490$v |
+// | Знак           | 908$a (the author mark of Russian cataloguing practice)  | 908$a       |
 
 #include "MarcCharset.h"
 #include "MarcRecord.h"
+#include "catalogue/description/FullerRecord.h"
 #include "catalogue/maintenance/ImportTypes.h"
 
 // The values as the record gives them; they may be longer than the catalogue's columns.
 BookValues MapRecord(const MarcRecord &record, MarcFlavour flavour);
+// The fuller record's values as the record gives them; they may be longer than its columns.
+FullerRecord MapFullerRecord(const MarcRecord &record, MarcFlavour flavour);
 
 // "Пушкин" and "Александр Сергеевич" (or "А.С.") as "Пушкин А. С.".
 QString PersonName(const QString &surname, const QString &forenames);

@@ -1,6 +1,7 @@
 // Exporting a catalogue to CSV: quoting by RFC 4180, the byte-order mark on request, records in
 // Key order, no overwriting, and the round trip back through the import.
 
+#include "catalogue/description/FullerRecordSchema.h"
 #include "catalogue/maintenance/CsvExport.h"
 #include "catalogue/maintenance/CsvImport.h"
 #include "catalogue/maintenance/Messages.h"
@@ -31,6 +32,7 @@ private slots:
     void quotesOnlyWhereNeeded();
     void writesHeaderAndRecordsInKeyOrder();
     void byteOrderMarkOnRequest();
+    void allFieldsAddKeyAndTheFullerRecord();
     void roundTripGivesTheSameRows();
     void refusesToOverwriteAndLeavesNoFileOnFailure();
 };
@@ -79,6 +81,39 @@ void CsvExportTest::writesHeaderAndRecordsInKeyOrder()
                        "821.161.1,84(2),Толстой Л. Н.,Война и мир,Эксмо,2003,100,978-5-699-12014-7\r\n")
             .toUtf8();
     QCOMPARE(FileBytes(csv), expected);
+}
+
+// Key first, the fuller record after the eight; a book without one, and a catalogue without
+// the table, have those columns empty.
+void CsvExportTest::allFieldsAddKeyAndTheFullerRecord()
+{
+    TestCatalogue files;
+    files.Create(kBooks);
+    CsvExportOptions options;
+    options.allFields = true;
+    const QString before = QDir(files.Directory()).filePath("before.csv");
+    QCOMPARE(ExportCsv(files.DatabasePath(), before, options), 3);
+    const QByteArray header =
+        "Key," + kHeader.trimmed() +
+        QStringLiteral(",Сведения,Ответственность,Издание,Место,Серия,Выпуск,Знак\r\n").toUtf8();
+    QVERIFY2(FileBytes(before).startsWith(header), FileBytes(before).left(200).constData());
+    QVERIFY(FileBytes(before).contains(
+        QStringLiteral("\r\n1,821.161.1,84(2),Толстой Л. Н.,Война и мир,Эксмо,2003,100,"
+                       "978-5-699-12014-7,,,,,,,\r\n")
+            .toUtf8()));
+
+    files.Execute(FileDetailsDdl());
+    files.Execute("INSERT INTO Details (Key, \"Сведения\", \"Место\", \"Знак\") VALUES (1, 'роман, в 4 т.', "
+                  "'Москва', 'Т52')");
+    const QString after = QDir(files.Directory()).filePath("after.csv");
+    QCOMPARE(ExportCsv(files.DatabasePath(), after, options), 3);
+    QVERIFY2(FileBytes(after).contains(
+                 QStringLiteral("\r\n1,821.161.1,84(2),Толстой Л. Н.,Война и мир,Эксмо,2003,100,"
+                                "978-5-699-12014-7,\"роман, в 4 т.\",,,Москва,,,Т52\r\n")
+                     .toUtf8()),
+             FileBytes(after).constData());
+    // The other books have no fuller record: seven empty fields after the ISBN.
+    QVERIFY(FileBytes(after).contains(",,1998,,,,,,,,,\r\n"));
 }
 
 void CsvExportTest::byteOrderMarkOnRequest()

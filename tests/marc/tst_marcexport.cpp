@@ -2,6 +2,7 @@
 // catalogues look for them, as YAZ's own yaz-marcdump reads the file, and import-marc of the
 // file giving back every record as it was.
 
+#include "catalogue/maintenance/CatalogueWriter.h"
 #include "catalogue/maintenance/CsvImport.h"
 #include "catalogue/maintenance/Messages.h"
 #include "catalogue/marc/MarcExport.h"
@@ -72,6 +73,20 @@ void fillFromEveryFixture(TestCatalogue &files)
         {"", "", "Гомер.", "Илиада : песнь 1 (гл.", "", "197?", "", ""},
         {"", "", "сост. А.Н.", "Физика: курс /", "М-во образования =", "", "", ""},
     });
+    // Fuller records in the forms the writer tells apart: other title information in parts, a
+    // body as the author beside a statement that is not it, several places.
+    {
+        CatalogueWriter writer(files.DatabasePath());
+        QCOMPARE(writer.Add(
+                     {"", "", "Институт философии РАН", "Труды : сб. ст. : вып. 2", "Наука", "1990", "", ""},
+                     {"сб. ст. : вып. 2", "Ин-т философии ; отв. ред. А. А. Гусейнов", "2-е изд.",
+                      "Москва ; Ленинград", "Философия", "т. 3", "Т78"}),
+                 QString());
+        QCOMPARE(writer.Add({"", "", "Пушкин А. С.", "Евгений Онегин : роман в стихах", "", "", "", ""},
+                            {"роман в стихах", "А. С. Пушкин", "", "М.", "", "", "П91"}),
+                 QString());
+        writer.Commit();
+    }
     MarcImportOptions options;
     options.skipBadRecords = true;
     options.intake.allowDuplicates = true;
@@ -169,6 +184,19 @@ void MarcExportTest::everyFixtureRecordComesBackExactly()
     QCOMPARE(actual.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i)
         QCOMPARE(actual[i].join(u'|'), expected[i].join(u'|'));
+
+    // The fuller record of every fixture record, as the import filled it, comes back too.
+    const std::vector<QStringList> details = source.DetailsRows();
+    std::vector<QStringList> detailsBack = target.DetailsRows();
+    QVERIFY(details.size() > 20);
+    // A title typed with " : " and no fuller record is written as title proper and other title
+    // information, which the import keeps whole: the third record gains that, and only that.
+    QVERIFY(!detailsBack.empty());
+    QCOMPARE(detailsBack.front().join(u'|'), "3|песнь 1 (гл.|<null>|<null>|<null>|<null>|<null>|<null>");
+    detailsBack.erase(detailsBack.begin());
+    QCOMPARE(detailsBack.size(), details.size());
+    for (size_t i = 0; i < details.size(); ++i)
+        QCOMPARE(detailsBack[i].join(u'|'), details[i].join(u'|'));
 }
 
 void MarcExportTest::fieldsWhereUnionCataloguesLook_data()

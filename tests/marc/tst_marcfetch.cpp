@@ -73,6 +73,21 @@ BookRow importedRow(const QString &file, int index)
     return files.Rows()[size_t(index)];
 }
 
+// The fuller record import-marc stores of record `index` of a test file, as the only record
+// of a catalogue (key 1); none when the record has no fuller fields.
+std::vector<QStringList> importedDetails(const QString &file, int index)
+{
+    TestCatalogue files;
+    files.Create();
+    ImportMarc(files.DatabasePath(), {data(file)});
+    for (QStringList row : files.DetailsRows())
+        if (row[0] == QString::number(index + 1)) {
+            row[0] = QStringLiteral("1");
+            return {row};
+        }
+    return {};
+}
+
 } // namespace
 
 class MarcFetchTest : public QObject {
@@ -194,6 +209,8 @@ void MarcFetchTest::z3950AndSruFillRecords()
     QCOMPARE(int(run.reports[0].outcome), int(FetchOutcome::Added));
     QCOMPARE(run.summary.added, 1);
     QCOMPARE(files.Rows(), (std::vector<BookRow>{importedRow(file, index)}));
+    // Its fuller record too, as import-marc stores it from the same record.
+    QCOMPARE(files.DetailsRows(), importedDetails(file, index));
 }
 
 void MarcFetchTest::serversAreAskedInTurn()

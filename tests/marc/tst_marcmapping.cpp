@@ -39,12 +39,15 @@ enum { Udk, Bbk, Author, Title, Publisher, Year, Extent, Isbn };
 
 Q_DECLARE_METATYPE(MarcRecord)
 Q_DECLARE_METATYPE(MarcFlavour)
+Q_DECLARE_METATYPE(FullerRecord)
 
 class MarcMappingTest : public QObject {
     Q_OBJECT
 private slots:
     void oneField_data();
     void oneField();
+    void fullerRecord_data();
+    void fullerRecord();
     void names_data();
     void names();
     void punctuation_data();
@@ -146,6 +149,83 @@ void MarcMappingTest::oneField()
     QFETCH(int, column);
     QFETCH(QString, value);
     QCOMPARE(MapRecord(record, flavour)[size_t(column)], value);
+}
+
+// The fuller record: every field it takes, whole where the title column takes part of it, the
+// cataloguer's ISBD punctuation handled as for the eight columns.
+void MarcMappingTest::fullerRecord_data()
+{
+    QTest::addColumn<MarcRecord>("record");
+    QTest::addColumn<MarcFlavour>("flavour");
+    QTest::addColumn<FullerRecord>("expected");
+    const MarcFlavour uni = MarcFlavour::Unimarc, m21 = MarcFlavour::Marc21;
+    QTest::newRow("RUSMARC with ISBD punctuation")
+        << record({field("200", "1 ",
+                         {{'a', "Евгений Онегин :"},
+                          {'e', "роман в стихах :"},
+                          {'e', "с иллюстрациями /"},
+                          {'f', "А. С. Пушкин ;"},
+                          {'g', "вступ. ст. Д. Д. Благого ;"},
+                          {'g', "ил. М. В. Добужинского."}}),
+                   field("205", "  ", {{'a', "2-е изд., испр."}}),
+                   field("210", "  ", {{'a', "Москва ;"}, {'a', "Ленинград :"}, {'c', "Худож. лит.,"}}),
+                   field("225", "1 ", {{'a', "Школьная библиотека ;"}, {'v', "вып. 12"}}),
+                   field("461", " 0", {{'t', "Собрание сочинений"}}), field("908", "  ", {{'a', "П91"}})})
+        << uni
+        << FullerRecord{"роман в стихах : с иллюстрациями",
+                        "А. С. Пушкин ; вступ. ст. Д. Д. Благого ; ил. М. В. Добужинского",
+                        "2-е изд., испр.",
+                        "Москва ; Ленинград",
+                        "Школьная библиотека",
+                        "вып. 12",
+                        "П91"};
+    QTest::newRow("a volume without 225: the set's title as the series")
+        << record(
+               {field("200", "1 ", {{'a', "Вып. 13"}}),
+                field("461", " 0",
+                      {{'1', "001RU\\NLR\\1"}, {'1', "2001 "}, {'a', "Задачи и этюды"}, {'v', "Вып. 13"}})})
+        << uni << FullerRecord{"", "", "", "", "Задачи и этюды", "", ""};
+    QTest::newRow("places from 214 when there is no 210")
+        << record({field("214", " 1", {{'a', "М. :"}, {'c', "Наука"}})}) << uni
+        << FullerRecord{"", "", "", "М.", "", "", ""};
+    QTest::newRow("MARC 21: 245$b and $c, 250, every 264$a, 490")
+        << record({field("100", "1 ", {{'a', "Roe, Jane."}}),
+                   field("245", "10", {{'a', "Physics :"}, {'b', "a course /"}, {'c', "by Jane Roe."}}),
+                   field("250", "  ", {{'a', "3rd ed."}}), field("260", "  ", {{'a', "Old Place :"}}),
+                   field("264", " 1", {{'a', "London ;"}, {'a', "New York :"}, {'b', "Wiley,"}}),
+                   field("490", "0 ", {{'a', "Lecture notes ;"}, {'v', "v. 7"}})})
+        << m21 << FullerRecord{"a course",      "by Jane Roe", "3rd ed.", "London ; New York",
+                               "Lecture notes", "v. 7",        ""};
+    QTest::newRow("MARC 21: 260$a when there is no 264")
+        << record({field("260", "  ", {{'a', "Paris :"}, {'b', "X,"}})}) << m21
+        << FullerRecord{"", "", "", "Paris", "", "", ""};
+    QTest::newRow("no ISBD punctuation: values as they stand")
+        << unpunctuated(record(
+               {field("200", "1 ", {{'a', "Т"}, {'e', "сб. ст. :"}}), field("210", "  ", {{'a', "Спб :"}})}))
+        << uni << FullerRecord{"сб. ст. :", "", "", "Спб :", "", "", ""};
+    QTest::newRow("the one statement the author column holds is not repeated")
+        << record({field("200", "1 ", {{'a', "Т /"}, {'f', "сост. А. Н. Иванов."}})}) << uni
+        << FullerRecord{};
+    QTest::newRow("a record without a heading keeps its statements when they are several")
+        << record({field("200", "1 ",
+                         {{'a', "Т /"}, {'f', "Ин-т философии ;"}, {'g', "отв. ред. А. А. Гусейнов"}})})
+        << uni << FullerRecord{"", "Ин-т философии ; отв. ред. А. А. Гусейнов", "", "", "", "", ""};
+    QTest::newRow("MARC 21: 245$c as the author column only")
+        << record({field("245", "00", {{'a', "T /"}, {'c', "Library of Congress."}})}) << m21
+        << FullerRecord{};
+    QTest::newRow("nothing of the fuller record")
+        << record({field("200", "1 ", {{'a', "Т"}})}) << uni << FullerRecord{};
+}
+
+void MarcMappingTest::fullerRecord()
+{
+    QFETCH(MarcRecord, record);
+    QFETCH(MarcFlavour, flavour);
+    QFETCH(FullerRecord, expected);
+    const FullerRecord mapped = MapFullerRecord(record, flavour);
+    for (const FullerColumn &column : kFullerColumns)
+        QCOMPARE(mapped.*column.member, expected.*column.member);
+    QCOMPARE(mapped.IsEmpty(), expected.IsEmpty());
 }
 
 void MarcMappingTest::names_data()

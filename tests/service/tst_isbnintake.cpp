@@ -174,6 +174,18 @@ void IsbnIntakeTest::scannedBooksAreAskedAndAdded()
     QCOMPARE(table->RowCount(), 4);
     QCOMPARE(table->RecNo(), 3); // new records at the end of the view, the last one current
     QCOMPARE(table->FieldByName(QStringLiteral("Название"))->AsString(), titles[2]);
+    // The fuller records of the books found, under the keys the table gave them (the records
+    // the test server holds, as yaz-marcdump lists them).
+    const std::vector<QStringList> details = files.DetailsRows();
+    QCOMPARE(details.size(), size_t(3));
+    QCOMPARE(details[0].join(u'|'),
+             QStringLiteral("2|[учеб. пособие для вузов по специальностям <Теплогазоснабжение и "
+                            "вентиляция>, <Водоснабжение и водоотведение>]|Т. Н. "
+                            "Ильина|<null>|М.|<null>|<null>|<null>"));
+    QCOMPARE(details[1].join(u'|'),
+             QStringLiteral("3|роман без масок|Руслан Киреев|<null>|Москва|<null>|<null>|<null>"));
+    QCOMPARE(details[2].join(u'|'),
+             QStringLiteral("4|<null>|Людмила Анн|<null>|СПб. [и др.]|<null>|<null>|<null>"));
 
     // Added once: a second press and a second scan add nothing.
     QTest::mouseClick(intake()->findChild<QPushButton *>(QStringLiteral("AddButton")), Qt::LeftButton);

@@ -4,6 +4,7 @@
 #include "catalogue/CatalogueConfig.h"
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/CatalogueSchema.h"
+#include "platform/data/postgres/PgConnection.h"
 #include "platform/failure/Exception.h"
 
 #include <QDir>
@@ -105,6 +106,46 @@ std::vector<BookRow> TestCatalogue::Rows() const
     std::vector<BookRow> rows;
     while (sqlite3_step(select) == SQLITE_ROW) {
         BookRow row;
+        for (int i = 0; i < 8; ++i) {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(select, i));
+            row.append(text ? QString::fromUtf8(text) : QStringLiteral("<null>"));
+        }
+        rows.push_back(row);
+    }
+    sqlite3_finalize(select);
+    return rows;
+}
+
+std::vector<QStringList> TestCatalogue::DetailsRows() const
+{
+    static const char select[] = "SELECT \"Key\",\"Сведения\",\"Ответственность\",\"Издание\",\"Место\","
+                                 "\"Серия\",\"Выпуск\",\"Знак\" FROM \"Details\" ORDER BY \"Key\"";
+    if (server_) {
+        PgConnection admin(server_->AdminUrl(), PgSessionLimits{});
+        std::vector<QStringList> rows;
+        if (admin.Execute(QStringLiteral("SELECT to_regclass('\"Details\"') IS NULL")).Text(0, 0) == u"t")
+            return rows;
+        const PgResult result = admin.Execute(QString::fromUtf8(select));
+        for (int r = 0; r < result.Rows(); ++r) {
+            QStringList row;
+            for (int c = 0; c < 8; ++c)
+                row.append(result.Value(r, c) ? result.Text(r, c) : QStringLiteral("<null>"));
+            rows.push_back(row);
+        }
+        return rows;
+    }
+    return fileDetailsRows(select);
+}
+
+std::vector<QStringList> TestCatalogue::fileDetailsRows(const char *sql) const
+{
+    Db db(DatabasePath());
+    sqlite3_stmt *select = nullptr;
+    std::vector<QStringList> rows;
+    if (sqlite3_prepare_v2(db.handle, sql, -1, &select, nullptr) != SQLITE_OK)
+        return rows;
+    while (sqlite3_step(select) == SQLITE_ROW) {
+        QStringList row;
         for (int i = 0; i < 8; ++i) {
             const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(select, i));
             row.append(text ? QString::fromUtf8(text) : QStringLiteral("<null>"));

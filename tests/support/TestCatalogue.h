@@ -36,9 +36,14 @@ public:
     void Execute(const QString &sql) const;
     // The records of Main in rowid order, eight texts each; a missing value reads as "<null>".
     std::vector<BookRow> Rows() const;
+    // The rows of Details in key order, the key and the seven texts each ("<null>" for a
+    // missing value); none when the catalogue has no such table. On the server as its owner.
+    std::vector<QStringList> DetailsRows() const;
     QString IntegrityCheck() const;
 
 private:
+    std::vector<QStringList> fileDetailsRows(const char *sql) const;
+
     QTemporaryDir dir_;
     std::unique_ptr<TestServer> server_;
 };

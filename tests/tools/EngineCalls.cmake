@@ -14,8 +14,6 @@ set(exempt tests bench fuzz resources)
 # Known exceptions: files that still call an engine directly while their calls move into the
 # data library. Each row is a path from the source folder. Empty this list once they are gone.
 set(known_exceptions
-    "catalogue/maintenance/ServerCatalogue.cpp"
-    "catalogue/maintenance/CatalogueBackupServer.cpp"
     "catalogue/maintenance/ServerCatalogueWriter.cpp")
 
 if(NOT ROOT)

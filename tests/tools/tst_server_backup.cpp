@@ -4,6 +4,7 @@
 // program folder follows its tomariy.conf. Runs against the server of scripts/start-postgres.sh.
 
 #include "catalogue/CatalogueConfig.h"
+#include "catalogue/description/FullerRecordSchema.h"
 #include "platform/data/postgres/PgConnection.h"
 #include "tests/support/MissingService.h"
 #include "tests/support/TestServer.h"
@@ -97,6 +98,7 @@ private slots:
     void backupIsACheckedFileWithTheServersKeys();
     void restoreReplacesTheRecordsAndKeepsWhatItReplaced();
     void restoreAsTheAdministratorSetsTheNumbering();
+    void backupAndRestoreCarryTheFullerRecord();
     void restoreIsAllOrNothing_data();
     void restoreIsAllOrNothing();
     void dailyBackupFollowsTomariyConf();
@@ -198,6 +200,68 @@ void ServerBackupTest::restoreReplacesTheRecordsAndKeepsWhatItReplaced()
     const ToolRun back = runTool({QStringLiteral("restore"), keptPath, uriOf(*server)}, work.Directory());
     QVERIFY2(back.code == 0, qPrintable(back.err));
     QCOMPARE(server->Rows(), before);
+}
+
+// The server's fuller records, in the server's Details: key, other title information, place.
+QStringList serverDetails(const TestServer &server)
+{
+    PgConnection c(server.AdminUrl(), PgSessionLimits{});
+    const PgResult rows = c.Execute(
+        QStringLiteral("SELECT \"Key\", \"Сведения\", \"Место\" FROM \"Details\" ORDER BY \"Key\""));
+    QStringList result;
+    for (int r = 0; r < rows.Rows(); ++r)
+        result.append(QStringList{rows.Text(r, 0), rows.Text(r, 1), rows.Text(r, 2)}.join(u'|'));
+    return result;
+}
+
+// The backup holds the fuller records under the server's keys; the librarian's restore, which
+// has the server number the records anew, puts each under its book's new key.
+void ServerBackupTest::backupAndRestoreCarryTheFullerRecord()
+{
+    const auto server = serverWithAGap(); // keys 1, 3 and 4
+    {
+        PgConnection admin(server->AdminUrl(), PgSessionLimits{});
+        admin.ExecuteScript(QStringLiteral("BEGIN"));
+        CreateServerDetails(admin);
+        admin.ExecuteScript(QStringLiteral("COMMIT"));
+    }
+    server->Execute(
+        QStringLiteral("INSERT INTO \"Details\" (\"Key\", \"Сведения\", \"Место\") VALUES "
+                       "(3, E'пьеса\\tв\\nчетырёх \\\\ действиях', 'Москва'), (4, 'рассказы', 'Париж')"));
+    const QStringList before = serverDetails(*server);
+    QCOMPARE(before, QStringList({"3|пьеса\tв\nчетырёх \\ действиях|Москва", "4|рассказы|Париж"}));
+    TestCatalogue work;
+    const ToolRun backup = runTool({QStringLiteral("backup"), uriOf(*server)}, work.Directory());
+    QVERIFY2(backup.code == 0, qPrintable(backup.err));
+    const QStringList made = filesIn(work.Directory() + QStringLiteral("/backups"));
+    QCOMPARE(made.size(), 1);
+    const QString backupPath = work.Directory() + QStringLiteral("/backups/") + made[0];
+    TestCatalogue copy;
+    QVERIFY(QFile::copy(backupPath, copy.DatabasePath()));
+    QFile::setPermissions(copy.DatabasePath(), QFile::ReadOwner | QFile::WriteOwner);
+    const std::vector<QStringList> inFile = copy.DetailsRows();
+    QCOMPARE(inFile.size(), size_t(2));
+    QCOMPARE(inFile[0].join(u'|'),
+             "3|пьеса\tв\nчетырёх \\ действиях|<null>|<null>|Москва|<null>|<null>|<null>");
+    QCOMPARE(inFile[1][0], "4");
+
+    const ToolRun restore =
+        runTool({QStringLiteral("restore"), backupPath, uriOf(*server)}, work.Directory());
+    QVERIFY2(restore.code == 0, qPrintable(restore.err));
+    const QStringList keys = serverKeys(*server); // three new keys, in the backup's order
+    QCOMPARE(keys.size(), 3);
+    QVERIFY(keys[0].toInt() > 4);
+    QCOMPARE(serverDetails(*server),
+             QStringList({keys[1] + "|пьеса\tв\nчетырёх \\ действиях|Москва", keys[2] + "|рассказы|Париж"}));
+
+    // The administrator's restore keeps the backup's keys, and the fuller records keep them too.
+    const TestServerAddress address = TestServerAddress::FromEnvironment();
+    const QString admin = QStringLiteral("postgresql:///%1?host=%2&port=%3&user=postgres")
+                              .arg(server->Database(), address.host, address.port);
+    const ToolRun again = runTool({QStringLiteral("restore"), backupPath, admin}, work.Directory());
+    QVERIFY2(again.code == 0, qPrintable(again.err));
+    QCOMPARE(serverKeys(*server), QStringList({"1", "3", "4"}));
+    QCOMPARE(serverDetails(*server), before);
 }
 
 // The administrator may set the numbering outright, also back below where it was.

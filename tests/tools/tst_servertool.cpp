@@ -3,6 +3,7 @@
 // server in place of the file. Runs against the server of scripts/start-postgres.sh.
 
 #include "catalogue/CatalogueConfig.h"
+#include "catalogue/description/FullerRecordSchema.h"
 #include "platform/data/postgres/PgConnection.h"
 #include "tests/support/TestPeers.h"
 #include "tests/support/TestServer.h"
@@ -45,6 +46,7 @@ private slots:
     void serverInitMakesTableAndRolesOnce();
     void copyToTheServerAndBack();
     void copyRefusesWhatWouldBeOverwritten();
+    void copyCarriesTheFullerRecord();
     void fileCommandsTakeAServer();
     void everyImportWritesToTheServer_data();
     void everyImportWritesToTheServer();
@@ -115,6 +117,52 @@ void ServerToolTest::copyToTheServerAndBack()
     TestCatalogue copy;
     QVERIFY(QFile::copy(back, copy.DatabasePath()));
     QCOMPARE(copy.Rows(), files.Rows());
+}
+
+// The fuller records go with their books: to the server under the keys it gives the books
+// (the file's second book was deleted, so its keys have a gap), and back under the same keys;
+// values with a tab, a line break and a backslash come through COPY unchanged.
+void ServerToolTest::copyCarriesTheFullerRecord()
+{
+    TestCatalogue files;
+    files.Create({{"", "", "Пушкин А. С.", "Евгений Онегин", "", "", "", ""},
+                  {"", "", "", "Удалённая", "", "", "", ""},
+                  {"", "", "", "Без сведений", "", "", "", ""},
+                  {"", "", "Гомер", "Илиада", "", "", "", ""}});
+    files.Execute(FileDetailsDdl());
+    files.Execute("DELETE FROM Main WHERE Key = 2");
+    files.Execute("INSERT INTO Details (Key, \"Сведения\", \"Место\", \"Знак\") VALUES "
+                  "(1, 'роман в стихах', 'Москва ; Ленинград', 'П91'), "
+                  "(4, 'песнь' || char(9) || 'первая' || char(10) || 'и вторая \\ конец', NULL, 'Г64')");
+    TestServer server;
+    const ToolRun up = runTool({"copy", files.DatabasePath(), server.Address()});
+    QCOMPARE(up.code, 0);
+    const auto serverDetails = [&server] {
+        PgConnection admin(server.AdminUrl(), PgSessionLimits{});
+        const PgResult rows = admin.Execute("SELECT \"Key\", \"Сведения\", \"Место\", \"Знак\", \"Издание\" "
+                                            "FROM \"Details\" ORDER BY \"Key\"");
+        QStringList found;
+        for (int r = 0; r < rows.Rows(); ++r)
+            found.append(QStringList{rows.Text(r, 0), rows.Text(r, 1), rows.Text(r, 2), rows.Text(r, 3),
+                                     rows.Value(r, 4) ? "?" : "<null>"}
+                             .join(u'|'));
+        return found;
+    };
+    const QStringList expected{QStringLiteral("1|роман в стихах|Москва ; Ленинград|П91|<null>"),
+                               QStringLiteral("3|песнь\tпервая\nи вторая \\ конец||Г64|<null>")};
+    QCOMPARE(serverDetails(), expected);
+
+    const QString back = QDir(files.Directory()).filePath("back.mdb");
+    const ToolRun down = runTool({"copy", "--server", server.Url(), back});
+    QCOMPARE(down.code, 0);
+    TestCatalogue copy;
+    QVERIFY(QFile::copy(back, copy.DatabasePath()));
+    const std::vector<QStringList> rows = copy.DetailsRows();
+    QCOMPARE(rows.size(), size_t(2));
+    QCOMPARE(rows[0].join(u'|'),
+             QStringLiteral("1|роман в стихах|<null>|<null>|Москва ; Ленинград|<null>|<null>|П91"));
+    QCOMPARE(rows[1].join(u'|'),
+             QStringLiteral("3|песнь\tпервая\nи вторая \\ конец|<null>|<null>|<null>|<null>|<null>|Г64"));
 }
 
 void ServerToolTest::copyRefusesWhatWouldBeOverwritten()

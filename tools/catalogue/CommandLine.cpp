@@ -55,6 +55,8 @@ CommandLine ParseCommandLine(const QStringList &words)
             line.skipBadRows = true;
         else if (word == QLatin1String("--bom"))
             line.byteOrderMark = true;
+        else if (word == QLatin1String("--all-fields"))
+            line.allFields = true;
         else if (word == QLatin1String("--cut"))
             line.cut = true;
         else if (isOption(word, QStringLiteral("--format")))

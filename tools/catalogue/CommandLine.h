@@ -15,6 +15,7 @@ struct CommandLine {
     QString keep; // --keep value, as given
     bool skipBadRows = false;
     bool byteOrderMark = false;
+    bool allFields = false;   // export-csv: Key and the fuller record too
     bool cut = false;         // import-csv --cut
     QStringList optionsGiven; // every option's name as given, for RequireOptions
     // import-marc, export-marc and fetch

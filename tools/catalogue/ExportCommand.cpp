@@ -8,9 +8,10 @@
 
 int RunExportCsv(const CommandLine &line, Console &console)
 {
-    RequireUsage(line, 2, {"--bom"});
+    RequireUsage(line, 2, {"--bom", "--all-fields"});
     CsvExportOptions options;
     options.byteOrderMark = line.byteOrderMark;
+    options.allFields = line.allFields;
     int written = 0;
     {
         TerminalProgress progress;

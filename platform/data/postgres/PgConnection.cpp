@@ -523,9 +523,12 @@ PgTransaction::~PgTransaction()
 
 void PgTransaction::Commit()
 {
-    connection_.run(QStringLiteral("COMMIT"), {});
+    const PgResult result = connection_.run(QStringLiteral("COMMIT"), {});
     open_ = false;
     connection_.inTransaction_ = false;
+    // A transaction a statement failed in answers COMMIT with ROLLBACK: nothing was stored.
+    if (qstrcmp(PQcmdStatus(result.Handle()), "ROLLBACK") == 0)
+        throw EDatabaseError(QStringLiteral("ROLLBACK"));
 }
 
 pg_conn *PgConnection::StartConnecting(const QString &connectionString, PgSessionLimits limits)

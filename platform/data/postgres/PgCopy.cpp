@@ -106,3 +106,29 @@ void PgCopyIn::Finish()
     finished_ = true;
     connection_.finishStatement({PGRES_COMMAND_OK}, connection_.deadline());
 }
+
+void AppendCopyValue(QByteArray &line, const std::optional<QByteArrayView> &value)
+{
+    if (!value) {
+        line += "\\N";
+        return;
+    }
+    for (char ch : *value) {
+        switch (ch) {
+        case '\\':
+            line += "\\\\";
+            break;
+        case '\t':
+            line += "\\t";
+            break;
+        case '\n':
+            line += "\\n";
+            break;
+        case '\r':
+            line += "\\r";
+            break;
+        default:
+            line += ch;
+        }
+    }
+}

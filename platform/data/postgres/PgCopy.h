@@ -47,3 +47,7 @@ private:
     PgConnection &connection_;
     bool finished_ = false;
 };
+
+// Appends a value in COPY's text form: backslash, tab, line feed and carriage return escaped;
+// no value (nullopt) is \N, COPY's NULL.
+void AppendCopyValue(QByteArray &line, const std::optional<QByteArrayView> &value);

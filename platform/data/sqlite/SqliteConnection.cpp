@@ -101,6 +101,11 @@ void SqliteExecute(sqlite3 *db, const QString &sql)
         throw EDatabaseError(errorText(db));
 }
 
+qint64 SqliteLastInsertedRow(sqlite3 *db)
+{
+    return sqlite3_last_insert_rowid(db);
+}
+
 bool SqliteFailedOnConstraint(sqlite3 *db)
 {
     return (sqlite3_errcode(db) & 0xff) == SQLITE_CONSTRAINT;

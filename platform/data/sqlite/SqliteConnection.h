@@ -48,6 +48,8 @@ private:
 void SqliteExecute(sqlite3 *db, const QString &sql);
 // Whether the last failure on `db` was a constraint (a unique key, NOT NULL) that refused a row.
 bool SqliteFailedOnConstraint(sqlite3 *db);
+// The rowid (for Main, the key) of the row the last INSERT on `db` added.
+qint64 SqliteLastInsertedRow(sqlite3 *db);
 // SQLite's text for a full disk, to recognise in a failure's message.
 QString SqliteDiskFullText();
 
