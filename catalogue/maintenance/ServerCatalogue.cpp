@@ -74,7 +74,8 @@ QString ServerAddress(const QString &connectionString)
     if (const QString fault = PgConnection::ConnectionStringFault(connectionString); !fault.isEmpty())
         throw Exception(fault);
     QStringList parameters;
-    for (const auto &[keyword, value] : PgConnectionOptions(connectionString).value_or({}))
+    for (const auto &[keyword, value] :
+         PgConnectionOptions(connectionString).value_or(std::vector<std::pair<QString, QString>>{}))
         parameters.append(keyword + u'=' + QString::fromUtf8(QUrl::toPercentEncoding(value)));
     return QStringLiteral("postgresql://?") + parameters.join(u'&');
 }

@@ -16,7 +16,7 @@
 #include "platform/data/postgres/PgConnection.h"
 #include "platform/failure/Exception.h"
 
-#include <libpq-fe.h>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -63,12 +63,6 @@ public:
         begin();
     }
 
-    ~ServerCatalogueWriter() override
-    {
-        if (open_)
-            PQclear(PQexec(c_.Handle(), "ROLLBACK"));
-    }
-
     QString Insert(std::optional<qint64> key, const BookValuesUtf8 &values,
                    const FullerValuesUtf8 &fuller) override
     {
@@ -92,23 +86,19 @@ public:
 
     void Commit() override
     {
-        if (!open_)
+        if (!transaction_)
             return;
-        open_ = false;
         run_.clear();
-        run("COMMIT");
+        transaction_->Commit();
+        transaction_.reset();
     }
 
     QStringList ColumnValues(int column) override
     {
         begin();
         const QString name = c_.Identifier(BookColumnName(column));
-        const QByteArray sql = QStringLiteral("SELECT %1 FROM %2 WHERE %1 <> ''")
-                                   .arg(name, c_.Identifier(kCatalogueTable))
-                                   .toUtf8();
-        pg_result *result = PQexec(c_.Handle(), sql.constData());
-        c_.Check(result, {PGRES_TUPLES_OK});
-        const PgResult rows(result);
+        const PgResult rows = c_.Execute(
+            QStringLiteral("SELECT %1 FROM %2 WHERE %1 <> ''").arg(name, c_.Identifier(kCatalogueTable)));
         QStringList found;
         found.reserve(rows.Rows());
         for (int row = 0; row < rows.Rows(); ++row)
@@ -126,44 +116,32 @@ private:
             names.append(c_.Identifier(BookColumnName(c)));
         for (int i = 1; i <= names.size(); ++i)
             marks.append(QStringLiteral("$%1").arg(i));
-        const QByteArray sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
-                                   .arg(c_.Identifier(kCatalogueTable), names.join(u','), marks.join(u','),
-                                        c_.Identifier(kKeyColumn))
-                                   .toUtf8();
-        pg_result *result = PQprepare(c_.Handle(), name, sql.constData(), int(names.size()), nullptr);
-        c_.Check(result, {PGRES_COMMAND_OK});
-        PQclear(result);
+        c_.Prepare(name,
+                   QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
+                       .arg(c_.Identifier(kCatalogueTable), names.join(u','), marks.join(u','),
+                            c_.Identifier(kKeyColumn)),
+                   int(names.size()));
     }
 
     // Adds one record; returns the server's refusal by one of its rules, throws any other failure.
     QString insert(const PendingRecord &record)
     {
-        std::vector<const char *> pointers;
-        std::vector<int> lengths;
+        std::vector<std::optional<QByteArrayView>> parameters;
         const QByteArray key = record.key ? QByteArray::number(*record.key) : QByteArray();
-        if (record.key) {
-            pointers.push_back(key.constData());
-            lengths.push_back(int(key.size()));
-        }
-        for (const QByteArray &value : record.values) {
-            pointers.push_back(value.isEmpty() ? nullptr : value.constData());
-            lengths.push_back(int(value.size()));
-        }
-        pg_result *result = PQexecPrepared(c_.Handle(), record.key ? kInsertWithKey : kInsert,
-                                           int(pointers.size()), pointers.data(), lengths.data(), nullptr, 0);
-        if (PQresultStatus(result) == PGRES_TUPLES_OK) {
-            const PgResult added(result);
+        if (record.key)
+            parameters.push_back(QByteArrayView(key));
+        for (const QByteArray &value : record.values)
+            parameters.push_back(value.isEmpty() ? std::nullopt : std::optional<QByteArrayView>(value));
+        try {
+            const PgResult added = c_.ExecutePrepared(record.key ? kInsertWithKey : kInsert, parameters);
             return anyValue(record.fuller) ? insertDetails(added.Text(0, 0).toUtf8(), record.fuller)
                                            : QString();
+        } catch (const EDatabaseError &failure) {
+            // SQLSTATE class 23: an integrity constraint of the table refused this record only.
+            if (!c_.LastFailureState().startsWith(QLatin1String("23")))
+                throw;
+            return failure.Message();
         }
-        // SQLSTATE class 23: an integrity constraint of the table refused this record only.
-        const char *state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
-        const bool refusedByRule = state && qstrncmp(state, "23", 2) == 0;
-        const QString text = PgFailureText(result, c_.Handle());
-        PQclear(result);
-        if (!refusedByRule)
-            throw EDatabaseError(text);
-        return text;
     }
 
     // The fuller record of the record just added, under its key; a catalogue made before the
@@ -196,24 +174,20 @@ private:
         return {};
     }
 
+    // The import's one transaction; a lost connection is never made again inside it.
     void begin()
     {
-        if (open_)
+        if (transaction_)
             return;
-        run("BEGIN; SAVEPOINT run");
-        open_ = true;
+        transaction_.emplace(c_);
+        run("SAVEPOINT run");
         run_.clear();
     }
 
-    void run(const char *sql)
-    {
-        pg_result *result = PQexec(c_.Handle(), sql);
-        c_.Check(result, {PGRES_COMMAND_OK});
-        PQclear(result);
-    }
+    void run(const char *sql) { c_.ExecuteScript(QString::fromLatin1(sql)); }
 
     PgConnection c_;
-    bool open_ = false;
+    std::optional<PgTransaction> transaction_; // rolled back with the writer unless committed
     bool detailsReady_ = false;
     std::vector<PendingRecord> run_; // the records added since the run's savepoint
 };

@@ -12,9 +12,8 @@ set(libpq_folder "platform/data/postgres")
 set(exempt tests bench fuzz resources)
 
 # Known exceptions: files that still call an engine directly while their calls move into the
-# data library. Each row is a path from the source folder. Empty this list once they are gone.
-set(known_exceptions
-    "catalogue/maintenance/ServerCatalogueWriter.cpp")
+# data library, each a path from the source folder. There are none: keep it so.
+set(known_exceptions)
 
 if(NOT ROOT)
     message(FATAL_ERROR "usage: cmake -DROOT=<source folder> -P EngineCalls.cmake")

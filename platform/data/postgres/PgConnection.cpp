@@ -450,6 +450,34 @@ void PgConnection::ExecuteScript(const QString &sql)
     finishStatement({PGRES_COMMAND_OK, PGRES_TUPLES_OK}, until);
 }
 
+void PgConnection::Prepare(const QByteArray &name, const QString &sql, int parameterCount)
+{
+    EnsureConnected();
+    const std::optional<qint64> until = deadline();
+    if (PQsendPrepare(conn_, name.constData(), sql.toUtf8().constData(), parameterCount, nullptr) != 1)
+        RaiseConnectionError();
+    finishStatement({PGRES_COMMAND_OK}, until);
+}
+
+PgResult PgConnection::ExecutePrepared(const QByteArray &name,
+                                       const std::vector<std::optional<QByteArrayView>> &parameters)
+{
+    lastFailureState_.clear();
+    EnsureConnected();
+    const std::optional<qint64> until = deadline();
+    std::vector<QByteArray> copies;
+    copies.reserve(parameters.size());
+    std::vector<const char *> values;
+    for (const auto &p : parameters) {
+        copies.push_back(p ? p->toByteArray() : QByteArray());
+        values.push_back(p ? copies.back().constData() : nullptr);
+    }
+    if (PQsendQueryPrepared(conn_, name.constData(), int(parameters.size()), values.data(), nullptr, nullptr,
+                            0) != 1)
+        RaiseConnectionError();
+    return finishStatement({PGRES_COMMAND_OK, PGRES_TUPLES_OK}, until);
+}
+
 QString PgConnection::Identifier(const QString &name) const
 {
     const QByteArray utf8 = name.toUtf8();

@@ -78,6 +78,13 @@ public:
     PgResult Execute(const QString &sql, const std::vector<std::optional<QByteArrayView>> &parameters = {});
     // Statements of our own, without parameters, several at once allowed.
     void ExecuteScript(const QString &sql);
+    // Prepares `sql` under `name` for this session, for a statement run many times over (an
+    // import's insert). A connection made again has lost it: use it inside a PgTransaction,
+    // which never reconnects.
+    void Prepare(const QByteArray &name, const QString &sql, int parameterCount);
+    // Runs the statement prepared as `name`, as Execute runs one.
+    PgResult ExecutePrepared(const QByteArray &name,
+                             const std::vector<std::optional<QByteArrayView>> &parameters);
 
     // A name written as an SQL identifier by libpq.
     QString Identifier(const QString &name) const;
