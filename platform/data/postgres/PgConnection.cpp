@@ -381,16 +381,28 @@ PgResult PgConnection::finishStatement(std::initializer_list<int> accepted, std:
     return std::move(*kept);
 }
 
-// Parameters go as text, which libpq reads up to a terminating zero: each is copied once.
-void PgConnection::send(const QString &sql, const std::vector<std::optional<QByteArrayView>> &parameters)
+namespace {
+
+// Parameters go as text, which libpq reads up to a terminating zero: each is copied once into
+// `copies`, and the pointers to hand libpq (null for NULL) are returned.
+std::vector<const char *> textParameters(const std::vector<std::optional<QByteArrayView>> &parameters,
+                                         std::vector<QByteArray> &copies)
 {
-    std::vector<QByteArray> copies;
     copies.reserve(parameters.size());
     std::vector<const char *> values;
     for (const auto &p : parameters) {
         copies.push_back(p ? p->toByteArray() : QByteArray());
         values.push_back(p ? copies.back().constData() : nullptr);
     }
+    return values;
+}
+
+} // namespace
+
+void PgConnection::send(const QString &sql, const std::vector<std::optional<QByteArrayView>> &parameters)
+{
+    std::vector<QByteArray> copies;
+    const std::vector<const char *> values = textParameters(parameters, copies);
     if (PQsendQueryParams(conn_, sql.toUtf8().constData(), int(parameters.size()), nullptr, values.data(),
                           nullptr, nullptr, 0) != 1)
         RaiseConnectionError();
@@ -466,12 +478,7 @@ PgResult PgConnection::ExecutePrepared(const QByteArray &name,
     EnsureConnected();
     const std::optional<qint64> until = deadline();
     std::vector<QByteArray> copies;
-    copies.reserve(parameters.size());
-    std::vector<const char *> values;
-    for (const auto &p : parameters) {
-        copies.push_back(p ? p->toByteArray() : QByteArray());
-        values.push_back(p ? copies.back().constData() : nullptr);
-    }
+    const std::vector<const char *> values = textParameters(parameters, copies);
     if (PQsendQueryPrepared(conn_, name.constData(), int(parameters.size()), values.data(), nullptr, nullptr,
                             0) != 1)
         RaiseConnectionError();
