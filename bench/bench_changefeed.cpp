@@ -5,6 +5,7 @@
 // own with scripts/start-postgres.sh.
 // Usage: bench_changefeed [programs, default 20] [seconds, default 20]
 
+#include "BenchServer.h"
 #include "catalogue/CatalogueSchema.h"
 #include "catalogue/CatalogueServer.h"
 #include "platform/data/postgres/PgChangeFeed.h"
@@ -21,38 +22,9 @@
 
 namespace {
 
-const QString kScript = QStringLiteral(SCRIPTS_DIR "/start-postgres.sh");
-
-struct Server {
-    QString dir, port;
-    Server()
-    {
-        QProcess start;
-        start.start(kScript, {"start"});
-        start.waitForFinished(-1);
-        for (const QByteArray &line : start.readAllStandardOutput().split('\n')) {
-            const QByteArray assignment = line.split(';').value(0);
-            const QString value = QString::fromLocal8Bit(assignment.mid(assignment.indexOf('=') + 1));
-            if (assignment.startsWith("TOMARIY_TEST_PG_DIR="))
-                dir = value;
-            else if (assignment.startsWith("TOMARIY_TEST_PG_PORT="))
-                port = value;
-        }
-    }
-    ~Server() { QProcess::execute(kScript, {"remove", dir}); }
-    QString Admin(const QString &db) const
-    {
-        return QStringLiteral("host=%1 port=%2 user=postgres dbname=%3").arg(dir, port, db);
-    }
-    QString Reader() const
-    {
-        return QStringLiteral("host=127.0.0.1 port=%1 user=reader dbname=bench").arg(port);
-    }
-};
-
 // The CPU time in seconds that the server's processes have used so far: the postmaster and
 // every process whose parent it is.
-double serverCpuSeconds(const Server &server)
+double serverCpuSeconds(const BenchServer &server)
 {
     QFile pidFile(server.dir + QStringLiteral("/data/postmaster.pid"));
     if (!pidFile.open(QIODevice::ReadOnly))
@@ -96,7 +68,7 @@ int main(int argc, char **argv)
     QCoreApplication application(argc, argv);
     const int programs = argc > 1 ? std::atoi(argv[1]) : 20;
     const int seconds = argc > 2 ? std::atoi(argv[2]) : 20;
-    Server server;
+    BenchServer server;
     if (server.port.isEmpty()) {
         std::fprintf(stderr, "the PostgreSQL server did not start\n");
         return 1;
@@ -121,7 +93,7 @@ int main(int argc, char **argv)
     {
         std::vector<std::unique_ptr<PgConnection>> connections;
         for (int i = 0; i < programs; ++i)
-            connections.push_back(std::make_unique<PgConnection>(server.Reader(), PgSessionLimits{}));
+            connections.push_back(std::make_unique<PgConnection>(server.Role("reader"), PgSessionLimits{}));
         const double before = serverCpuSeconds(server);
         runFor(seconds);
         idle = serverCpuSeconds(server) - before;
@@ -132,7 +104,7 @@ int main(int argc, char **argv)
     {
         std::vector<std::unique_ptr<PgConnection>> connections;
         for (int i = 0; i < programs; ++i)
-            connections.push_back(std::make_unique<PgConnection>(server.Reader(), PgSessionLimits{}));
+            connections.push_back(std::make_unique<PgConnection>(server.Role("reader"), PgSessionLimits{}));
         QTimer ask;
         QObject::connect(&ask, &QTimer::timeout, [&] {
             for (const auto &c : connections)
@@ -147,11 +119,11 @@ int main(int argc, char **argv)
     double polling = 0;
     int polls = 0;
     {
-        PgConnection marker(server.Reader(), PgSessionLimits{});
+        PgConnection marker(server.Role("reader"), PgSessionLimits{});
         std::vector<std::unique_ptr<PgChangeFeed>> feeds;
         for (int i = 0; i < programs; ++i) {
             feeds.push_back(std::make_unique<PgChangeFeed>(
-                server.Reader(), catalogueDefinition(),
+                server.Role("reader"), catalogueDefinition(),
                 PgChangeFeed::Counter{kChangesTable, kKeyColumn, kChangeColumn}));
             feeds.back()->Mark(marker);
             feeds.back()->Start(1000);

@@ -4,6 +4,7 @@
 // with scripts/start-postgres.sh.
 // Usage: bench_server [records, default 1000000]
 
+#include "BenchServer.h"
 #include "GenerateCatalogue.h"
 #include "ResidentMemory.h"
 #include "catalogue/CatalogueBinding.h"
@@ -25,37 +26,9 @@
 
 namespace {
 
-const QString kScript = QStringLiteral(SCRIPTS_DIR "/start-postgres.sh");
 const QString kPsql = QStringLiteral("/usr/lib/postgresql/15/bin/psql");
 
-struct Server {
-    QString dir, port;
-    Server()
-    {
-        QProcess start;
-        start.start(kScript, {"start"});
-        start.waitForFinished(-1);
-        for (const QByteArray &line : start.readAllStandardOutput().split('\n')) {
-            const QByteArray assignment = line.split(';').value(0);
-            const QString value = QString::fromLocal8Bit(assignment.mid(assignment.indexOf('=') + 1));
-            if (assignment.startsWith("TOMARIY_TEST_PG_DIR="))
-                dir = value;
-            else if (assignment.startsWith("TOMARIY_TEST_PG_PORT="))
-                port = value;
-        }
-    }
-    ~Server() { QProcess::execute(kScript, {"remove", dir}); }
-    QString Admin(const QString &db) const
-    {
-        return QStringLiteral("host=%1 port=%2 user=postgres dbname=%3").arg(dir, port, db);
-    }
-    QString Librarian() const
-    {
-        return QStringLiteral("host=127.0.0.1 port=%1 user=librarian dbname=bench").arg(port);
-    }
-};
-
-double psqlCopy(const Server &server)
+double psqlCopy(const BenchServer &server)
 {
     QElapsedTimer timer;
     timer.start();
@@ -94,7 +67,7 @@ int main(int argc, char **argv)
             "skipped: PostgreSQL 15 is not installed (scripts/install-deps.sh --tests installs it)\n");
         return 0;
     }
-    Server server;
+    BenchServer server;
     if (server.port.isEmpty()) {
         std::fprintf(stderr, "the PostgreSQL server did not start\n");
         return 1;
@@ -111,7 +84,7 @@ int main(int argc, char **argv)
                       {"server-init", server.Admin("bench")});
     QElapsedTimer timer;
     timer.start();
-    CopyFileToServer(fileProgram.filePath("db.mdb"), server.Librarian(), true, {});
+    CopyFileToServer(fileProgram.filePath("db.mdb"), server.Role("librarian"), true, {});
     const double copy = timer.nsecsElapsed() / 1e9;
     {
         PgConnection admin(server.Admin("bench"), PgSessionLimits{10, 0, 10000});
@@ -119,7 +92,7 @@ int main(int argc, char **argv)
     }
     QFile config(serverProgram.filePath(kCatalogueConfigFile));
     config.open(QIODevice::WriteOnly);
-    config.write(CatalogueConfigText(server.Librarian()));
+    config.write(CatalogueConfigText(server.Role("librarian")));
     config.close();
 
     const double baseline = psqlCopy(server);

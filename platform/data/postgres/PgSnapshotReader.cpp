@@ -65,20 +65,6 @@ void skipHeader(CopyCursor &cursor)
     cursor.Take(cursor.Int32());
 }
 
-// The keys between `first` and `last` cut into `count` ranges of equal width.
-std::vector<PgSnapshotReader::KeyRange> cut(std::int64_t first, std::int64_t last, int count)
-{
-    const auto width = static_cast<unsigned __int128>(std::uint64_t(last) - std::uint64_t(first)) + 1;
-    std::vector<PgSnapshotReader::KeyRange> ranges;
-    for (int i = 0; i < count; ++i) {
-        const auto from = std::uint64_t(first) + std::uint64_t(width * unsigned(i) / unsigned(count));
-        const auto to = std::uint64_t(first) + std::uint64_t(width * unsigned(i + 1) / unsigned(count)) - 1;
-        if (to >= from || i == count - 1)
-            ranges.push_back({std::int64_t(from), std::int64_t(to)});
-    }
-    return ranges;
-}
-
 // The last range also takes the records without a key (a unique index allows them), which the
 // order puts last, as a reading on one connection does.
 QString rangeCondition(const QString &key, const PgSnapshotReader::KeyRange &range, bool last)
@@ -197,7 +183,8 @@ void PgSnapshotReader::Read(RecordStore &store, int maxRecords) const
         } else {
             const int count = int(std::clamp<qint64>(
                 table.bytes / kBytesPerRange, 1, std::min(kMostConnections, QThread::idealThreadCount())));
-            parts = readInRanges(snapshotId, cut(table.keys->first, table.keys->last, count), table.bytes);
+            parts = readInRanges(snapshotId, CutKeyRanges(table.keys->first, table.keys->last, count),
+                                 table.bytes);
         }
         snapshot->Commit();
     }

@@ -5,6 +5,7 @@
 // own; they share one snapshot of the database, exported by the calling connection's
 // transaction, so every record is read in one and the same state.
 
+#include "platform/data/snapshot/KeyRanges.h"
 #include "platform/data/snapshot/RecordStore.h"
 
 #include <QString>
@@ -32,10 +33,7 @@ public:
     // The most connections one reading uses, the calling one included.
     static constexpr int kMostConnections = 6;
 
-    struct KeyRange {
-        std::int64_t first;
-        std::int64_t last; // inclusive
-    };
+    using KeyRange = ::KeyRange;
 
 private:
     struct Extent;

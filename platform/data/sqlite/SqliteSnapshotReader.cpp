@@ -65,20 +65,6 @@ bool isWal(sqlite3 *db)
     return mode.Step() && mode.Text(0) && mode.Text(0)->compare("wal", Qt::CaseInsensitive) == 0;
 }
 
-// The rowids between `first` and `last` cut into `count` ranges of equal width.
-std::vector<SqliteSnapshotReader::RowIdRange> cut(std::int64_t first, std::int64_t last, int count)
-{
-    const auto width = static_cast<unsigned __int128>(std::uint64_t(last) - std::uint64_t(first)) + 1;
-    std::vector<SqliteSnapshotReader::RowIdRange> ranges;
-    for (int i = 0; i < count; ++i) {
-        const auto from = std::uint64_t(first) + std::uint64_t(width * unsigned(i) / unsigned(count));
-        const auto to = std::uint64_t(first) + std::uint64_t(width * unsigned(i + 1) / unsigned(count)) - 1;
-        if (to >= from || i == count - 1)
-            ranges.push_back({std::int64_t(from), std::int64_t(to)});
-    }
-    return ranges;
-}
-
 } // namespace
 
 QString SqliteSnapshotReader::selectSql(const QString &condition) const
@@ -130,7 +116,7 @@ void SqliteSnapshotReader::Read(RecordStore &store, int maxRecords) const
         } else {
             const int count = int(std::clamp<qint64>(bytes / kBytesPerRange, 1,
                                                      std::min(kMostThreads, QThread::idealThreadCount())));
-            parts = readInRanges(cut(bounds.Int(0), bounds.Int(1), count), bytes);
+            parts = readInRanges(CutKeyRanges(bounds.Int(0), bounds.Int(1), count), bytes);
         }
     }
     store = RecordStore(int(columns_.size()));

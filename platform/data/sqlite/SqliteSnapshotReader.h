@@ -4,6 +4,7 @@
 // connection of its own, while the calling connection holds the one read transaction that
 // keeps every connection on the same committed state of the file.
 
+#include "platform/data/snapshot/KeyRanges.h"
 #include "platform/data/snapshot/RecordStore.h"
 
 #include <QString>
@@ -26,10 +27,7 @@ public:
     // Tables smaller than this are read on the calling thread alone.
     static constexpr qint64 kParallelFromBytes = 4 << 20;
 
-    struct RowIdRange {
-        std::int64_t first;
-        std::int64_t last; // inclusive
-    };
+    using RowIdRange = ::KeyRange;
 
 private:
     QString selectSql(const QString &condition) const;
