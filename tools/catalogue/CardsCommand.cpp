@@ -9,19 +9,11 @@
 #include "catalogue/maintenance/Messages.h"
 #include "output/cards/CardPdf.h"
 
-#include <QFileInfo>
-
 int RunCards(const CommandLine &line, Console &console)
 {
     RequireUsage(line, 2, {"--key", "--since-key", "--a4"});
     const QString &out = line.arguments[1];
-    SelectionOf(line);
-    if (QFileInfo::exists(out))
-        throw Exception(Tr(Msg::FileExists).arg(out));
-    ChosenCatalogue catalogue(line.arguments[0]);
-    const std::vector<CatalogueBook> books = catalogue.Books(line);
-    if (books.empty())
-        throw Exception(Tr(Msg::NoRecordsChosen).arg(out));
+    const std::vector<CatalogueBook> books = BooksToPrint(line, out);
     CardsWritten written;
     {
         TerminalProgress progress;

@@ -7,6 +7,8 @@
 #include "catalogue/maintenance/ServerCatalogue.h"
 #include "platform/data/TADOConnection.h"
 
+#include <QFileInfo>
+
 namespace {
 
 qint64 keyOf(const QString &text, Msg refusal)
@@ -58,5 +60,17 @@ std::vector<CatalogueBook> ChosenCatalogue::Books(const CommandLine &line)
     std::vector<CatalogueBook> books = ReadCatalogueBooks(*connection_, SelectionOf(line), &missing);
     if (!missing.empty())
         throw Exception(Tr(Msg::DescribeNoRecord).arg(missing.front()));
+    return books;
+}
+
+std::vector<CatalogueBook> BooksToPrint(const CommandLine &line, const QString &out)
+{
+    SelectionOf(line);
+    if (QFileInfo::exists(out))
+        throw Exception(Tr(Msg::FileExists).arg(out));
+    ChosenCatalogue catalogue(line.arguments[0]);
+    std::vector<CatalogueBook> books = catalogue.Books(line);
+    if (books.empty())
+        throw Exception(Tr(Msg::NoRecordsChosen).arg(out));
     return books;
 }

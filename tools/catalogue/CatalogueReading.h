@@ -29,3 +29,8 @@ private:
 
 // Refuses (EUsage) both --key and --since-key, and keys that are not whole numbers from 1.
 BookSelection SelectionOf(const CommandLine &line);
+
+// What cards and list print: the records the command line chooses from its catalogue, checked
+// before anything is read (the choice of keys, an output file `out` that exists already) and
+// refused when none is chosen.
+std::vector<CatalogueBook> BooksToPrint(const CommandLine &line, const QString &out);

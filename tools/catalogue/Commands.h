@@ -5,11 +5,18 @@
 #include "CommandLine.h"
 
 #include <QTextStream>
+#include <vector>
 
 struct Console {
     QTextStream out;
     QTextStream err;
 };
+
+struct SkippedRow;
+
+// Lists `rows` (what an import left out or noted) on the error stream under `heading`; nothing
+// when there are none.
+void ListRows(Console &console, const QString &heading, const std::vector<SkippedRow> &rows);
 
 int RunCreate(const CommandLine &line, Console &console);
 int RunImportCsv(const CommandLine &line, Console &console);

@@ -21,20 +21,10 @@ ImportOptions optionsOf(const CommandLine &line)
     return options;
 }
 
-void list(Console &console, const QString &heading, const std::vector<SkippedRow> &rows)
-{
-    if (rows.empty())
-        return;
-    console.err << heading << '\n';
-    for (const SkippedRow &row : rows)
-        console.err << "  " << row.where << ": " << row.reason << '\n';
-    console.err.flush();
-}
-
 int report(const ImportResult &result, const QString &catalogue, Console &console)
 {
-    list(console, Tr(Msg::SkippedRows).arg(result.skipped.size()), result.skipped);
-    list(console, Tr(Msg::MarcNotes).arg(result.notes.size()), result.notes);
+    ListRows(console, Tr(Msg::SkippedRows).arg(result.skipped.size()), result.skipped);
+    ListRows(console, Tr(Msg::MarcNotes).arg(result.notes.size()), result.notes);
     if (result.duplicates > 0)
         console.out << Tr(Msg::CsvImported)
                            .arg(QString::number(result.imported), catalogue,
@@ -73,4 +63,14 @@ int RunImportMdb(const CommandLine &line, Console &console)
         result = ImportAccess(line.arguments[0], line.arguments[1], options);
     }
     return report(result, line.arguments[0], console);
+}
+
+void ListRows(Console &console, const QString &heading, const std::vector<SkippedRow> &rows)
+{
+    if (rows.empty())
+        return;
+    console.err << heading << '\n';
+    for (const SkippedRow &row : rows)
+        console.err << "  " << row.where << ": " << row.reason << '\n';
+    console.err.flush();
 }

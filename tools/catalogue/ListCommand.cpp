@@ -8,8 +8,6 @@
 #include "catalogue/maintenance/Messages.h"
 #include "output/cards/ListWriters.h"
 
-#include <QFileInfo>
-
 int RunList(const CommandLine &line, Console &console)
 {
     RequireUsage(line, 2, {"--title", "--group", "--key", "--since-key"});
@@ -19,13 +17,7 @@ int RunList(const CommandLine &line, Console &console)
         throw EUsage(Tr(Msg::ListFormatUnknown).arg(out));
     if (!line.group.isEmpty() && line.group != QLatin1String("bbk"))
         throw EUsage(Tr(Msg::BadGroup).arg(line.group));
-    SelectionOf(line);
-    if (QFileInfo::exists(out))
-        throw Exception(Tr(Msg::FileExists).arg(out));
-    ChosenCatalogue catalogue(line.arguments[0]);
-    const std::vector<CatalogueBook> books = catalogue.Books(line);
-    if (books.empty())
-        throw Exception(Tr(Msg::NoRecordsChosen).arg(out));
+    const std::vector<CatalogueBook> books = BooksToPrint(line, out);
     const LiteratureList list = BuildLiteratureList(books, ListOptions{line.title, !line.group.isEmpty()});
     WriteList(list, out, *format);
     console.out << Tr(Msg::ListWritten).arg(list.Count()).arg(out) << Qt::endl;

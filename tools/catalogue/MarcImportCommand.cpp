@@ -19,16 +19,6 @@ std::optional<MarcFlavour> flavourOf(const CommandLine &line)
     return flavour;
 }
 
-void list(Console &console, const QString &heading, const std::vector<SkippedRow> &rows)
-{
-    if (rows.empty())
-        return;
-    console.err << heading << '\n';
-    for (const SkippedRow &row : rows)
-        console.err << "  " << row.where << ": " << row.reason << '\n';
-    console.err.flush();
-}
-
 } // namespace
 
 int RunImportMarc(const CommandLine &line, Console &console)
@@ -47,8 +37,8 @@ int RunImportMarc(const CommandLine &line, Console &console)
         options.progress = progress.Callback();
         result = ImportMarc(line.arguments[0], line.arguments.mid(1), options);
     }
-    list(console, Tr(Msg::MarcSkippedRecords).arg(result.skipped.size()), result.skipped);
-    list(console, Tr(Msg::MarcNotes).arg(result.notes.size()), result.notes);
+    ListRows(console, Tr(Msg::MarcSkippedRecords).arg(result.skipped.size()), result.skipped);
+    ListRows(console, Tr(Msg::MarcNotes).arg(result.notes.size()), result.notes);
     console.out << Tr(Msg::MarcImported).arg(result.imported).arg(line.arguments[0]).arg(result.duplicates)
                 << Qt::endl;
     return 0;

@@ -487,23 +487,23 @@ PgResult PgConnection::ExecutePrepared(const QByteArray &name,
 
 QString PgConnection::Identifier(const QString &name) const
 {
-    const QByteArray utf8 = name.toUtf8();
-    char *quoted = PQescapeIdentifier(conn_, utf8.constData(), size_t(utf8.size()));
-    if (!quoted)
-        RaiseConnectionError();
-    const QString result = QString::fromUtf8(quoted);
-    PQfreemem(quoted);
-    return result;
+    return quoted(name, PQescapeIdentifier);
 }
 
 QString PgConnection::Literal(const QString &text) const
 {
+    return quoted(text, PQescapeLiteral);
+}
+
+// `text` quoted by one of libpq's escaping functions, which follow the connection's encoding.
+QString PgConnection::quoted(const QString &text, char *(*escape)(pg_conn *, const char *, size_t)) const
+{
     const QByteArray utf8 = text.toUtf8();
-    char *quoted = PQescapeLiteral(conn_, utf8.constData(), size_t(utf8.size()));
-    if (!quoted)
+    char *escaped = escape(conn_, utf8.constData(), size_t(utf8.size()));
+    if (!escaped)
         RaiseConnectionError();
-    const QString result = QString::fromUtf8(quoted);
-    PQfreemem(quoted);
+    const QString result = QString::fromUtf8(escaped);
+    PQfreemem(escaped);
     return result;
 }
 

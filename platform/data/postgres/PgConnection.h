@@ -148,6 +148,7 @@ private:
     // Sends one statement on the connection as it is and waits for its outcome.
     PgResult run(const QString &sql, const std::vector<std::optional<QByteArrayView>> &parameters);
     [[noreturn]] void giveUp();
+    QString quoted(const QString &text, char *(*escape)(pg_conn *, const char *, size_t)) const;
     // Asks the server to stop the statement in progress (through a connection of its own).
     void requestCancel();
     void applyLimits();
