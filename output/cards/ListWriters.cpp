@@ -1,12 +1,12 @@
 #include "ListWriters.h"
 
 #include "platform/failure/Exception.h"
+#include "platform/files/NewFile.h"
 
 #include <QBuffer>
 #include <QFileInfo>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -79,7 +79,8 @@ void writePdf(const LiteratureList &list, QIODevice &device)
 void writeOdt(const LiteratureList &list, QIODevice &device)
 {
     const std::unique_ptr<QTextDocument> document = listDocument(list);
-    // The ODF writer closes the device it is given, which a QSaveFile must not be before commit.
+    // The ODF writer closes the device it is given, which the new file must not be before it is
+    // finished.
     QBuffer buffer;
     QTextDocumentWriter writer(&buffer, "odf");
     if (!writer.write(document.get()))
@@ -119,20 +120,18 @@ QString ListPlainText(const LiteratureList &list)
 
 void WriteList(const LiteratureList &list, const QString &path, ListFormat format)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Exception(QStringLiteral("Не удалось создать файл %1: %2").arg(path, file.errorString()));
+    // A list names books only: as readable as any file the user makes, to be handed on.
+    NewDocument file(path, FileAccess::Shared);
     switch (format) {
     case ListFormat::Text:
-        file.write(ListPlainText(list).toUtf8());
+        file.Device().write(ListPlainText(list).toUtf8());
         break;
     case ListFormat::Odt:
-        writeOdt(list, file);
+        writeOdt(list, file.Device());
         break;
     case ListFormat::Pdf:
-        writePdf(list, file);
+        writePdf(list, file.Device());
         break;
     }
-    if (!file.commit())
-        throw Exception(QStringLiteral("Не удалось записать файл %1: %2").arg(path, file.errorString()));
+    file.Finish();
 }

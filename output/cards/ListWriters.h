@@ -15,5 +15,6 @@ std::optional<ListFormat> ListFormatOf(const QString &path);
 
 QString ListPlainText(const LiteratureList &list);
 
-// Writes the list to `path`, whole or not at all; throws Exception when it cannot.
+// Writes the list to a new file at `path` (CreateNewFile: an existing file or a link there is
+// refused), whole or not at all; throws Exception when it cannot.
 void WriteList(const LiteratureList &list, const QString &path, ListFormat format);

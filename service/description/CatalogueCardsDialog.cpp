@@ -153,9 +153,10 @@ bool CatalogueCardsDialog::Print()
 
 void CatalogueCardsDialog::askAndSave()
 {
-    const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Каталожные карточки"), QStringLiteral("карточки.pdf"),
-        QStringLiteral("PDF (*.pdf)"), nullptr, QFileDialog::DontUseNativeDialog);
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Каталожные карточки"),
+                                     QStringLiteral("карточки.pdf"), QStringLiteral("PDF (*.pdf)"), nullptr,
+                                     QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
     if (!path.isEmpty())
         SaveToPdf(path);
 }

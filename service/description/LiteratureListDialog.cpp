@@ -125,10 +125,10 @@ bool LiteratureListDialog::SaveTo(const QString &path)
 void LiteratureListDialog::askAndSave()
 {
     QString filter = QStringLiteral("OpenDocument (*.odt)");
-    const QString path =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Список литературы"), QStringLiteral("список.odt"),
-                                     QStringLiteral("OpenDocument (*.odt);;PDF (*.pdf);;Текст (*.txt)"),
-                                     &filter, QFileDialog::DontUseNativeDialog);
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Список литературы"), QStringLiteral("список.odt"),
+        QStringLiteral("OpenDocument (*.odt);;PDF (*.pdf);;Текст (*.txt)"), &filter,
+        QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
     if (!path.isEmpty())
         SaveTo(path);
 }

@@ -7,12 +7,15 @@
 #include "output/cards/CardLayout.h"
 #include "output/cards/CardPdf.h"
 #include "output/cards/ListWriters.h"
+#include "platform/failure/Exception.h"
+#include "tests/support/TestCatalogue.h"
 
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -161,6 +164,8 @@ private slots:
     void odtOpensInAWordProcessorWithTheSameEntries();
     void pdfListHoldsTheEntries();
     void unknownListFormatIsNamed();
+    void documentsAreNewFiles_data();
+    void documentsAreNewFiles();
 };
 
 void CardsTest::oneCardToAPageAtTrueSize()
@@ -362,6 +367,51 @@ void CardsTest::unknownListFormatIsNamed()
     QCOMPARE(ListFormatOf(QStringLiteral("a/list.ODT")), std::optional(ListFormat::Odt));
     QCOMPARE(ListFormatOf(QStringLiteral("list.txt")), std::optional(ListFormat::Text));
     QCOMPARE(ListFormatOf(QStringLiteral("list.docx")), std::nullopt);
+}
+
+// Every document goes into a new file: one that exists is refused and left as it was, and a new
+// one is as readable as any file the user makes (the umask decides), since cards and lists name
+// books only and are made to be printed and passed on.
+void CardsTest::documentsAreNewFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("cards") << "cards.pdf";
+    QTest::newRow("list pdf") << "list.pdf";
+    QTest::newRow("list odt") << "list.odt";
+    QTest::newRow("list txt") << "list.txt";
+}
+
+void CardsTest::documentsAreNewFiles()
+{
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    const auto write = [&] {
+        if (name.startsWith(QLatin1String("cards")))
+            WriteCardsPdf(path, {onegin()}, CardSheet::OnePerPage);
+        else
+            WriteList(BuildLiteratureList({onegin()}, {}), path, *ListFormatOf(path));
+    };
+    const mode_t previous = ::umask(022);
+    write();
+    ::umask(previous);
+    struct stat status {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
+    QCOMPARE(status.st_mode & 07777, mode_t(0644));
+
+    QFile existing(path);
+    QVERIFY(existing.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    existing.write("the librarian's own file");
+    existing.close();
+    QString refusal;
+    try {
+        write();
+    } catch (const Exception &refused) {
+        refusal = refused.Message();
+    }
+    QCOMPARE(refusal,
+             QStringLiteral("Файл %1 уже есть; он не перезаписан: укажите новое имя файла.").arg(path));
+    QCOMPARE(FileBytes(path), QByteArray("the librarian's own file"));
 }
 
 QTEST_MAIN(CardsTest)
