@@ -4,6 +4,7 @@
 // ended first, cards of the view in its order with a preview, and a list written to a file.
 
 #include "catalogue/description/FullerRecordStore.h"
+#include "platform/application/MessageBoxes.h"
 #include "platform/application/TApplication.h"
 #include "platform/data/Fields.h"
 #include "service/description/CatalogueCardsDialog.h"
@@ -74,6 +75,8 @@ class DescriptionDialogsTest : public QObject {
 private slots:
     void typingRebuildsTheDescriptionAndSaveStoresIt();
     void refusedStoreShowsTheBoxAndKeepsTheTyping();
+    void closingOverChangesAsksFirst_data();
+    void closingOverChangesAsksFirst();
     void openingEndsThePendingEditFirst();
     void noCurrentRecordIsReported();
     void cardsOfTheViewInItsOrderWithAPreview();
@@ -131,6 +134,57 @@ void DescriptionDialogsTest::refusedStoreShowsTheBoxAndKeepsTheTyping()
     QCOMPARE(child<QLineEdit>(&dialog, "placesEdit")->text(), QStringLiteral("Тверь"));
     QVERIFY(child<QLabel>(&dialog, "stateLabel")->text().startsWith(QStringLiteral("Не сохранено")));
     QVERIFY(dialog.isVisible());
+}
+
+void DescriptionDialogsTest::closingOverChangesAsksFirst_data()
+{
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<bool>("byEscape");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<bool>("open");
+    QTest::newRow("nothing typed: no question") << false << false << 0 << false << false;
+    QTest::newRow("Да stores and closes") << true << false << int(IDYES) << true << false;
+    QTest::newRow("Нет drops and closes") << true << false << int(IDNO) << false << false;
+    QTest::newRow("Отмена stays") << true << false << int(IDCANCEL) << false << true;
+    QTest::newRow("Escape asks too") << true << true << int(IDCANCEL) << false << true;
+}
+
+void DescriptionDialogsTest::closingOverChangesAsksFirst()
+{
+    QFETCH(bool, typed);
+    QFETCH(bool, byEscape);
+    QFETCH(int, answer);
+    QFETCH(bool, stored);
+    QFETCH(bool, open);
+    TestCatalogue files;
+    files.Create(kBooks);
+    CatalogueView view(files);
+    BoxRecorder boxes;
+    boxes.Answer(answer);
+    RecordDescriptionDialog dialog(nullptr, view.connection, CurrentBook(view.table, view.connection));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QLineEdit *places = child<QLineEdit>(&dialog, "placesEdit");
+    if (typed)
+        TypeText(places, QStringLiteral("Тверь"));
+    if (byEscape)
+        QTest::keyClick(places, Qt::Key_Escape);
+    else
+        QTest::mouseClick(child<QPushButton>(&dialog, "closeButton"), Qt::LeftButton);
+
+    QCOMPARE(boxes.Boxes().size(), size_t(typed ? 1 : 0));
+    if (typed) {
+        const MessageBoxRequest &box = boxes.Boxes().front();
+        QCOMPARE(box.text, QStringLiteral("Сохранить изменения?"));
+        QCOMPARE(box.style & MB_TYPEMASK, unsigned(MB_YESNOCANCEL));
+    }
+    QCOMPARE(dialog.isVisible(), open);
+    if (open)
+        QCOMPARE(places->text(), QStringLiteral("Тверь"));
+    CatalogueView other(files);
+    QCOMPARE(FullerRecordStore(other.connection).Read(1).places,
+             stored ? QStringLiteral("Тверь") : QString());
 }
 
 void DescriptionDialogsTest::openingEndsThePendingEditFirst()
