@@ -159,6 +159,7 @@ FirstStatement firstStatement(const QString &group)
 
 struct TitleArea {
     QString text;
+    QString statement; // the statements of responsibility as given, without the " / "
     bool underHeading = false;
 };
 
@@ -195,7 +196,8 @@ TitleArea titleArea(const BookFields &fields, const FullerRecord &fuller,
         // repeats the author: the first statement of responsibility is mandatory (ГОСТ Р
         // 7.0.100-2018 7.3.4 says so of the identifying resource; 7.1-2003 5.2.6.8 of a book).
         area.underHeading = author && first.persons < 4;
-        text = withoutClosingStop(text) + QStringLiteral(" / ") + groups.join(QStringLiteral(" ; "));
+        area.statement = groups.join(QStringLiteral(" ; "));
+        text = withoutClosingStop(text) + QStringLiteral(" / ") + area.statement;
     } else {
         area.underHeading = author.has_value();
     }
@@ -272,6 +274,12 @@ BibliographicDescription DescribeBook(const BookFields &fields, const FullerReco
     // ГОСТ 7.80-2000: a person in the heading is written surname first, a comma, initials.
     if (title.underHeading)
         description.heading = HeadingForm(*author);
+    // ГОСТ 7.51-98 (the tracing): an added entry under each other person the statement names.
+    for (const PersonName &person : PersonsNamedIn(title.statement)) {
+        const QString heading = HeadingForm(person);
+        if (heading != description.heading && !description.addedEntries.contains(heading))
+            description.addedEntries.append(heading);
+    }
 
     description.areas.append(title.text);
     // ГОСТ 7.1-2003 5.3: the edition statement as the book gives it (ГОСТ Р 7.0.100-2018 7.3.5

@@ -208,6 +208,8 @@ private slots:
     void decomposedTextGivesTheComposedDescription();
     void cardParagraphs();
     void sortHeading();
+    void addedEntries_data();
+    void addedEntries();
 };
 
 void DescriptionTest::describesRecords_data()
@@ -269,6 +271,41 @@ void DescriptionTest::sortHeading()
     const BibliographicDescription geology =
         DescribeBook(fieldsOf(kCases[13], false), fullerOf(kCases[13], false));
     QCOMPARE(SortHeading(geology, fieldsOf(kCases[13], false)), QStringLiteral("Основы геологии"));
+}
+
+// The headings of the added entries, in the nominative as a heading gives them.
+void DescriptionTest::addedEntries_data()
+{
+    QTest::addColumn<QString>("author");
+    QTest::addColumn<QString>("responsibility");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("co-author and editor") << "Хабаров А. В."
+                                          << "А. В. Хабаров, А. А. Яскин ; под ред. Е. Е. Жукова"
+                                          << QStringList{"Яскин, А. А.", "Жуков, Е. Е."};
+    QTest::newRow("translator") << "Абрамов Ф. А."
+                                << "пер. с англ. И. Иванова" << QStringList{"Иванов, И."};
+    QTest::newRow("genitives") << ""
+                               << "под ред. В. С. Мхитаряна ; коммент. Е. Е. Захаровой, В. А. Жданова"
+                               << QStringList{"Мхитарян, В. С.", "Захарова, Е. Е.", "Жданов, В. А."};
+    QTest::newRow("nominative after отв. ред.") << ""
+                                                << "отв. ред. А. Г. Георгиади, А. Н. Золотокрылин"
+                                                << QStringList{"Георгиади, А. Г.", "Золотокрылин, А. Н."};
+    QTest::newRow("four and more: the first")
+        << "Иванов И. И."
+        << "И. И. Иванов, П. П. Петров, С. С. Сидоров, К. К. Кузнецов" << QStringList{"Иванов, И. И."};
+    QTest::newRow("the author alone") << "Пушкин А. С."
+                                      << "" << QStringList{};
+}
+
+void DescriptionTest::addedEntries()
+{
+    QFETCH(QString, author);
+    QFETCH(QString, responsibility);
+    QFETCH(QStringList, expected);
+    FullerRecord fuller;
+    fuller.responsibility = responsibility;
+    const BookFields fields{"", "", author, "Заглавие", "", "", "", ""};
+    QCOMPARE(DescribeBook(fields, fuller).addedEntries, expected);
 }
 
 QTEST_APPLESS_MAIN(DescriptionTest)

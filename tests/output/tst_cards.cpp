@@ -122,15 +122,36 @@ QString pageText(const std::vector<Word> &all, int page)
 }
 
 // Whether a word stands where the card's margins allow text: right of the first vertical line
-// (or in the upper left corner, for the shelf index and author mark), left of the right margin,
-// below the top margin and above the foot.
+// (or in the upper left corner, for the shelf index and author mark, or on the top line, for an
+// index too long for the corner), left of the right margin, below the top margin and above the
+// foot.
 bool insideMargins(const QRectF &box)
 {
     using namespace CardGeometry;
     const double tolerance = 0.3;
-    const bool corner = box.left() >= kCornerLeft - tolerance && box.right() <= kFirstLine - 1 + tolerance;
+    const bool corner = box.left() >= kCornerLeft - tolerance &&
+                        (box.right() <= kFirstLine - 1 + tolerance ||
+                         (box.top() < kTop + 1 && box.right() <= kWidth - kRight + tolerance));
     const bool text = box.left() >= kFirstLine - tolerance && box.right() <= kWidth - kRight + tolerance;
     return (corner || text) && box.top() >= 10.0 - tolerance && box.bottom() <= kHeight - 5.0;
+}
+
+struct Line {
+    int page;
+    double top;
+    std::vector<Word> words;
+};
+
+// The words of a PDF in lines: those of one page whose tops are level.
+std::vector<Line> lines(const std::vector<Word> &all)
+{
+    std::vector<Line> found;
+    for (const Word &w : all) {
+        if (found.empty() || found.back().page != w.page || qAbs(found.back().top - w.box.top()) > 0.5)
+            found.push_back({w.page, w.box.top(), {}});
+        found.back().words.push_back(w);
+    }
+    return found;
 }
 
 // The positions (mm) of dark runs crossing a row or a column of a picture at 10 dots per mm.
@@ -160,6 +181,9 @@ private slots:
     void textStaysInsideTheMargins();
     void longDescriptionGoesOnToMarkedCards();
     void fourCardsToAnA4SheetWithCutMarks();
+    void linesBreakOnlyWhereTheStandardAllows();
+    void mainCardTracesTheAddedEntries();
+    void titleEntryHangsFromTheSecondLine();
     void listOrderGroupsAndNumbers();
     void odtOpensInAWordProcessorWithTheSameEntries();
     void pdfListHoldsTheEntries();
@@ -284,6 +308,90 @@ void CardsTest::fourCardsToAnA4SheetWithCutMarks()
         onSheet += w.page == 1;
     }
     QVERIFY(onSheet > 40);
+}
+
+// Descriptions of every length, so that the lines end at every place: none begins with a mark
+// of prescribed punctuation, a surname parted from its initials, the inside of "[Б. м.]", the
+// ISBN parted from its abbreviation, or the rest of a broken shelf index.
+void CardsTest::linesBreakOnlyWhereTheStandardAllows()
+{
+    std::vector<CatalogueBook> books;
+    for (int words = 0; words < 24; ++words) {
+        FullerRecord f;
+        f.responsibility = QStringLiteral("пер. с англ. И. Иванова");
+        f.places = words % 2 ? QStringLiteral("Москва") : QString();
+        QString title = QStringLiteral("Книга");
+        for (int i = 0; i < words; ++i)
+            title += i % 3 ? QStringLiteral(" о") : QStringLiteral(" рассказ");
+        books.push_back(book(
+            words + 1,
+            {"", "84(2Рос=Рус)6", "Абрамов Ф. А.", title.left(50), "АСТ", "2020", "352", "978-5-17-054537-7"},
+            f));
+    }
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("cards.pdf"));
+    const CardsWritten written = WriteCardsPdf(pdf, books, CardSheet::OnePerPage);
+    const QStringList forbiddenStarts = {
+        ":", ";", "/", "=", "–", "Абрамов", "Иванова", "м.]", "978-5-17-054537-7", "=Рус)6"};
+    int indexes = 0;
+    for (const Line &line : lines(words(pdf))) {
+        const QString first = line.words.front().text;
+        QVERIFY2(!forbiddenStarts.contains(first),
+                 qPrintable(QStringLiteral("page %1 line at %2 mm begins with «%3»")
+                                .arg(line.page)
+                                .arg(line.top)
+                                .arg(first)));
+        indexes += first == QStringLiteral("84(2Рос=Рус)6");
+    }
+    QCOMPARE(indexes, written.cards);
+}
+
+void CardsTest::mainCardTracesTheAddedEntries()
+{
+    FullerRecord f;
+    f.otherTitle = QStringLiteral("учебник");
+    f.responsibility = QStringLiteral("А. В. Хабаров, А. А. Яскин ; под ред. Е. Е. Жукова");
+    f.places = QStringLiteral("Москва");
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("cards.pdf"));
+    WriteCardsPdf(pdf,
+                  {book(1, {"", "40.3", "Хабаров А. В.", "Почвоведение", "Колос", "2001", "231", ""}, f)},
+                  CardSheet::OnePerPage);
+    const std::vector<Line> found = lines(words(pdf));
+    QStringList texts;
+    for (const Line &line : found) {
+        QStringList words;
+        for (const Word &w : line.words)
+            words.append(w.text);
+        texts.append(words.join(u' '));
+    }
+    QVERIFY2(texts.last() == QStringLiteral("1. Яскин, А. А. 2. Жуков, Е. Е."), qPrintable(texts.join(u'|')));
+    QVERIFY(qAbs(found.back().words.front().box.left() - CardGeometry::kIndent) < 0.5);
+}
+
+// A book of four and more authors is entered under its title: the title from the first vertical
+// line, every line after it from the second (the hanging form), not an author entry missing its
+// heading.
+void CardsTest::titleEntryHangsFromTheSecondLine()
+{
+    FullerRecord f;
+    f.otherTitle = QStringLiteral("учебное пособие для студентов геологических специальностей вузов");
+    f.responsibility = QStringLiteral("И. И. Иванов, П. П. Петров, С. С. Сидоров, К. К. Кузнецов");
+    f.places = QStringLiteral("Москва");
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("cards.pdf"));
+    WriteCardsPdf(pdf,
+                  {book(1, {"", "26.3", "Иванов И. И.", "Основы геологии", "Недра", "1990", "300", ""}, f)},
+                  CardSheet::OnePerPage);
+    const std::vector<Line> found = lines(words(pdf));
+    QVERIFY(found.size() >= 4);
+    // The first line holds the index in the corner and the title.
+    QCOMPARE(found[0].words[1].text, QStringLiteral("Основы"));
+    QVERIFY(qAbs(found[0].words[1].box.left() - CardGeometry::kFirstLine) < 0.5);
+    for (size_t i = 1; i < found.size(); ++i)
+        QVERIFY2(qAbs(found[i].words.front().box.left() - CardGeometry::kIndent) < 0.5,
+                 qPrintable(found[i].words.front().text));
+    QCOMPARE(found.back().words.front().text, QStringLiteral("1."));
 }
 
 void CardsTest::listOrderGroupsAndNumbers()
