@@ -1,5 +1,6 @@
 #include "ListWriters.h"
 
+#include "PrintedLines.h"
 #include "platform/failure/Exception.h"
 #include "platform/files/NewFile.h"
 
@@ -29,7 +30,14 @@ std::unique_ptr<QTextDocument> listDocument(const LiteratureList &list)
     document->setDefaultFont(font);
     QTextCursor cursor(document.get());
 
-    QTextCharFormat plain, bold;
+    // The typeface is named in every run of text, not only as the document's default, which the
+    // OpenDocument writer leaves out: a word processor would open the list in a face of its own.
+    // Qt 6.4's writer reads the family from the older single-family property, so both are set.
+    QTextCharFormat plain;
+    plain.setFontFamilies({font.family()});
+    plain.setProperty(QTextFormat::FontFamily, font.family());
+    plain.setFontPointSize(font.pointSizeF());
+    QTextCharFormat bold = plain;
     bold.setFontWeight(QFont::Bold);
     QTextBlockFormat titleFormat, headingFormat, entryFormat;
     titleFormat.setAlignment(Qt::AlignHCenter);
@@ -37,7 +45,8 @@ std::unique_ptr<QTextDocument> listDocument(const LiteratureList &list)
     headingFormat.setTopMargin(8);
     headingFormat.setBottomMargin(4);
     entryFormat.setBottomMargin(3);
-    entryFormat.setAlignment(Qt::AlignJustify);
+    // Ragged right: justified, a description full of unbreakable names and codes opens wide gaps.
+    entryFormat.setAlignment(Qt::AlignLeft);
 
     bool first = true;
     const auto block = [&](const QTextBlockFormat &format, const QTextCharFormat &chars,
@@ -60,7 +69,7 @@ std::unique_ptr<QTextDocument> listDocument(const LiteratureList &list)
         if (!group.heading.isEmpty())
             block(headingFormat, bold, group.heading);
         for (const QString &entry : group.entries)
-            block(entryFormat, plain, numbered(++number, entry));
+            block(entryFormat, plain, WithLineBreaksBound(numbered(++number, entry)));
     }
     return document;
 }

@@ -31,11 +31,13 @@ QString WithLineBreaksBound(const QString &text)
 {
     // The blank before a mark of prescribed punctuation: the mark stays at the end of a line.
     static const QRegularExpression beforeMark = pattern(u" (?=[:;/=–] )");
-    // After an initial, before the next initial or the surname; after a surname's comma before
-    // its initials.
+    // After an initial, before the next initial or the surname; after the heading's surname (at
+    // the start, after a list's number) before its initials. Not after the commas of a list of
+    // names, which would make the whole list one unbreakable run.
     static const QRegularExpression afterInitial =
         pattern(u"(?<!\\p{L})(\\p{Lu}\\p{Ll}{0,2}\\.) (?=\\p{Lu})");
-    static const QRegularExpression beforeInitials = pattern(u"(\\p{L}), (?=\\p{Lu}\\p{Ll}{0,2}\\.)");
+    static const QRegularExpression beforeInitials =
+        pattern(u"^((?:\\d+\\. )?\\p{Lu}[\\p{L}'’-]*), (?=\\p{Lu}\\p{Ll}{0,2}\\.)");
     // A number and its abbreviation, either way round: "352 с.", "Т. 1", "Вып. 13", "5 т.".
     static const QRegularExpression numberThenWord = pattern(u"(\\d) (?=\\p{Ll}{1,4}\\.)");
     static const QRegularExpression wordThenNumber = pattern(u"(?<!\\p{L})(\\p{L}{1,4}\\.) (?=\\d)");

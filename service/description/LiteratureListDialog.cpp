@@ -8,12 +8,14 @@
 #include "platform/forms/BusyCursor.h"
 
 #include <QCheckBox>
+#include <QDate>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -29,7 +31,7 @@ LiteratureListDialog::LiteratureListDialog(QWidget *parent, TADOTable &table, TA
     auto *form = new QFormLayout;
     title_ = new QLineEdit(this);
     title_->setObjectName(QStringLiteral("titleEdit"));
-    title_->setPlaceholderText(QStringLiteral("Новые поступления, декабрь 2026"));
+    title_->setPlaceholderText(TitleSuggestion(QDate::currentDate()));
     form->addRow(QStringLiteral("Заглавие списка:"), title_);
     layout->addLayout(form);
 
@@ -90,6 +92,12 @@ LiteratureListDialog::LiteratureListDialog(QWidget *parent, TADOTable &table, TA
     connect(title_, &QLineEdit::textChanged, this, Guarded([this](const QString &) { refresh(); }));
     connect(group_, &QCheckBox::toggled, this, Guarded([this](bool) { refresh(); }));
     reread();
+}
+
+QString LiteratureListDialog::TitleSuggestion(const QDate &today)
+{
+    const QString month = QLocale(QLocale::Russian).standaloneMonthName(today.month(), QLocale::LongFormat);
+    return QStringLiteral("Новые поступления, %1 %2").arg(month.toLower()).arg(today.year());
 }
 
 LiteratureList LiteratureListDialog::List() const

@@ -262,11 +262,17 @@ void DescriptionDialogsTest::listOfTheViewToAFile()
     LiteratureListDialog dialog(nullptr, view.table, view.connection);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    // The empty title line suggests this month's, never a fixed date.
+    QCOMPARE(child<QLineEdit>(&dialog, "titleEdit")->placeholderText(),
+             LiteratureListDialog::TitleSuggestion(QDate::currentDate()));
+    QCOMPARE(LiteratureListDialog::TitleSuggestion(QDate(2027, 1, 15)),
+             QStringLiteral("Новые поступления, январь 2027"));
     TypeText(child<QLineEdit>(&dialog, "titleEdit"), QStringLiteral("Новые поступления"));
     child<QCheckBox>(&dialog, "groupCheck")->click();
     const QString expected =
-        QStringLiteral("Новые поступления\n\nББК 26\n1. Реки России. – [Б. м.] : Наука, 2001.\n\n"
-                       "ББК 84\n2. Абрамов, Ф. А. Братья и сёстры / Ф. А. Абрамов. – [Б. м. : б. и.], "
+        QStringLiteral("Новые поступления\n\n26. Науки о Земле\n1. Реки России. – [Б. м.] : Наука, 2001.\n\n"
+                       "84. Художественная литература\n2. Абрамов, Ф. А. Братья и сёстры / Ф. А. Абрамов. – "
+                       "[Б. м. : б. и.], "
                        "1990.\n3. Пушкин, А. С. Евгений Онегин / А. С. Пушкин. – [Б. м.] : Худож. "
                        "лит., 1978. – 352 с. – ISBN 5-280-00001-9.\n");
     const QString shown = child<QPlainTextEdit>(&dialog, "listView")->toPlainText();

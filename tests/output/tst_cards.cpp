@@ -185,6 +185,9 @@ private slots:
     void mainCardTracesTheAddedEntries();
     void titleEntryHangsFromTheSecondLine();
     void listOrderGroupsAndNumbers();
+    void listOrdersNumbersAndNamesTheSections_data();
+    void listOrdersNumbersAndNamesTheSections();
+    void pdfListLinesAndTypeface();
     void odtOpensInAWordProcessorWithTheSameEntries();
     void pdfListHoldsTheEntries();
     void unknownListFormatIsNamed();
@@ -412,14 +415,102 @@ void CardsTest::listOrderGroupsAndNumbers()
                                                  "4. Жар-птица.\n"
                                                  "5. Яковлев, Ю. Я. Мальчик с коньками / Ю. Я. Яковлев.\n"));
     const LiteratureList grouped = BuildLiteratureList(books, ListOptions{QString(), true});
-    QCOMPARE(ListPlainText(grouped), QStringLiteral("ББК 26\n"
+    QCOMPARE(ListPlainText(grouped), QStringLiteral("26. Науки о Земле\n"
                                                     "1. Ёлкин, А. П. Реки / А. П. Ёлкин.\n"
-                                                    "\nББК 84\n"
+                                                    "\n84. Художественная литература\n"
                                                     "2. Абрамов, Ф. А. Братья и сёстры / Ф. А. Абрамов.\n"
                                                     "3. Жар-птица.\n"
                                                     "4. Яковлев, Ю. Я. Мальчик с коньками / Ю. Я. Яковлев.\n"
                                                     "\nБез индекса ББК\n"
                                                     "5. Букварь.\n"));
+}
+
+// Numbers in titles and indexes in their numeric order; the letter notation of the children's and
+// school tables grouped under its own section, after the numbered classes.
+void CardsTest::listOrdersNumbersAndNamesTheSections_data()
+{
+    QTest::addColumn<QStringList>("bbk");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<bool>("grouped");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("issues in numeric order")
+        << QStringList{"", "", ""} << QStringList{"Задачи. Вып. 28", "Задачи. Вып. 9", "Задачи. Вып. 100"}
+        << false << "1. Задачи. Вып. 9.\n2. Задачи. Вып. 28.\n3. Задачи. Вып. 100.\n";
+    QTest::newRow("classes in numeric order")
+        << QStringList{"74.200", "5", "26.3"} << QStringList{"А", "Б", "В"} << true
+        << "5. Здравоохранение. Медицинские науки\n1. Б.\n\n26. Науки о Земле\n2. В.\n\n"
+           "74. Образование. Педагогическая наука\n3. А.\n";
+    QTest::newRow("letter notation of the children's tables")
+        << QStringList{"Д7", "84(2Рос=Рус)6", "Ш5(2)", "д8"}
+        << QStringList{"Сказки", "Повести", "Очерки", "Стихи"} << true
+        << "84. Художественная литература\n1. Повести.\n\n"
+           "Д. Литература для дошкольников и учащихся 1–2 классов\n2. Сказки.\n3. Стихи.\n\n"
+           "Ш. Филологические науки. Художественная литература\n4. Очерки.\n";
+    QTest::newRow("a class the table does not name takes its division's")
+        << QStringList{"36.99"} << QStringList{"Хлеб"} << true << "36. Пищевые производства\n1. Хлеб.\n";
+}
+
+void CardsTest::listOrdersNumbersAndNamesTheSections()
+{
+    QFETCH(QStringList, bbk);
+    QFETCH(QStringList, titles);
+    QFETCH(bool, grouped);
+    QFETCH(QString, expected);
+    std::vector<CatalogueBook> books;
+    for (int i = 0; i < titles.size(); ++i)
+        books.push_back(book(i + 1, {"", bbk[i], "", titles[i], "", "", "", ""}));
+    QCOMPARE(ListPlainText(BuildLiteratureList(books, ListOptions{QString(), grouped})), expected);
+}
+
+// The PDF list ragged right, its lines broken only where the description allows, in the same
+// typeface as the OpenDocument list opens in (pdffonts over both, the second as LibreOffice
+// prints it).
+void CardsTest::pdfListLinesAndTypeface()
+{
+    std::vector<CatalogueBook> books;
+    for (int words = 0; words < 16; ++words) {
+        FullerRecord f;
+        f.responsibility = QStringLiteral("пер. с англ. И. Иванова");
+        QString title = QStringLiteral("Книга");
+        for (int i = 0; i < words; ++i)
+            title += i % 2 ? QStringLiteral(" о") : QStringLiteral(" рассказ");
+        books.push_back(
+            book(words + 1,
+                 {"", "", "Абрамов Ф. А.", title.left(50), "АСТ", "2020", "352", "978-5-17-054537-7"}, f));
+    }
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
+    WriteList(BuildLiteratureList(books, {}), pdf, ListFormat::Pdf);
+    const QStringList forbiddenStarts = {":",       ";",       "/",   "–",
+                                         "Абрамов", "Иванова", "м.]", "978-5-17-054537-7"};
+    for (const Line &line : lines(words(pdf))) {
+        QVERIFY2(!forbiddenStarts.contains(line.words.front().text), qPrintable(line.words.front().text));
+        for (size_t i = 1; i < line.words.size(); ++i)
+            QVERIFY2(line.words[i].box.left() - line.words[i - 1].box.right() < 2.0,
+                     qPrintable(QStringLiteral("a gap before «%1»").arg(line.words[i].text)));
+    }
+    const auto fonts = [](const QString &file) {
+        QStringList faces;
+        for (const QString &row : run(QStringLiteral("pdffonts"), {file}).split(u'\n').mid(2))
+            if (!row.isEmpty())
+                faces.append(row.section(u' ', 0, 0).section(u'+', -1).section(u'-', 0, 0));
+        faces.removeDuplicates();
+        return faces;
+    };
+    QCOMPARE(fonts(pdf), QStringList{QStringLiteral("DejaVuSerif")});
+
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (office.isEmpty()) {
+        if (qEnvironmentVariable("CI") == QLatin1String("true"))
+            QFAIL("LibreOffice (libreoffice-writer-nogui) is not installed");
+        QSKIP("LibreOffice (libreoffice-writer-nogui) is not installed");
+    }
+    const QString odt = dir.filePath(QStringLiteral("list.odt"));
+    WriteList(BuildLiteratureList(books, ListOptions{QStringLiteral("Список"), false}), odt, ListFormat::Odt);
+    run(office, {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
+                 QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+                 QStringLiteral("--outdir"), dir.filePath(QStringLiteral("out")), odt});
+    QCOMPARE(fonts(dir.filePath(QStringLiteral("out/list.pdf"))), QStringList{QStringLiteral("DejaVuSerif")});
 }
 
 void CardsTest::odtOpensInAWordProcessorWithTheSameEntries()
@@ -449,6 +540,7 @@ void CardsTest::odtOpensInAWordProcessorWithTheSameEntries()
         QStringList kept;
         for (QString line : all.split(u'\n')) {
             line.remove(QChar(0xFEFF));
+            line.replace(QChar(0x00A0), u' ');
             if (!line.trimmed().isEmpty())
                 kept.append(line.trimmed());
         }
@@ -466,7 +558,7 @@ void CardsTest::pdfListHoldsTheEntries()
     WriteList(list, pdf, ListFormat::Pdf);
     const QString text = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).simplified();
     for (const QString &entry : list.groups[0].entries)
-        QVERIFY2(text.contains(entry.simplified()), qPrintable(entry));
+        QVERIFY2(text.contains(entry.simplified()), qPrintable(entry + QStringLiteral("\n") + text));
     QVERIFY(text.startsWith(QStringLiteral("Список 1. Пушкин, А. С.")));
 }
 

@@ -238,9 +238,9 @@ void DescribeToolTest::listToEachFormat()
                 kRussianLocale);
     QVERIFY2(run.code == 0, qPrintable(run.err));
     QCOMPARE(run.out, QStringLiteral("Записан список литературы из 3 записей в %1\n").arg(out));
-    const QString expected = QStringLiteral("Новые поступления, декабрь 2026\n\nББК 26\n1. ") + kRivers +
-                             QStringLiteral("\n\nББК 84\n2. ") + kAbramov + QStringLiteral("\n3. ") +
-                             kOnegin + u'\n';
+    const QString expected = QStringLiteral("Новые поступления, декабрь 2026\n\n26. Науки о Земле\n1. ") +
+                             kRivers + QStringLiteral("\n\n84. Художественная литература\n2. ") + kAbramov +
+                             QStringLiteral("\n3. ") + kOnegin + u'\n';
     if (name.endsWith(QLatin1String(".txt"))) {
         QCOMPARE(QString::fromUtf8(FileBytes(out)), expected);
     } else if (name.endsWith(QLatin1String(".pdf"))) {
