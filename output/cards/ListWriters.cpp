@@ -74,17 +74,6 @@ std::unique_ptr<QTextDocument> listDocument(const LiteratureList &list)
     return document;
 }
 
-void writePdf(const LiteratureList &list, QIODevice &device)
-{
-    const std::unique_ptr<QTextDocument> document = listDocument(list);
-    QPdfWriter writer(&device);
-    writer.setCreator(QStringLiteral("Томарий"));
-    writer.setTitle(list.title.isEmpty() ? QStringLiteral("Список литературы") : list.title);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                     QMarginsF(25, 20, 15, 20), QPageLayout::Millimeter));
-    document->print(&writer);
-}
-
 void writeOdt(const LiteratureList &list, QIODevice &device)
 {
     const std::unique_ptr<QTextDocument> document = listDocument(list);
@@ -98,6 +87,17 @@ void writeOdt(const LiteratureList &list, QIODevice &device)
 }
 
 } // namespace
+
+void WriteListPdf(const LiteratureList &list, QIODevice &device)
+{
+    const std::unique_ptr<QTextDocument> document = listDocument(list);
+    QPdfWriter writer(&device);
+    writer.setCreator(QStringLiteral("Томарий"));
+    writer.setTitle(list.title.isEmpty() ? QStringLiteral("Список литературы") : list.title);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                     QMarginsF(25, 20, 15, 20), QPageLayout::Millimeter));
+    document->print(&writer);
+}
 
 std::optional<ListFormat> ListFormatOf(const QString &path)
 {
@@ -139,7 +139,7 @@ void WriteList(const LiteratureList &list, const QString &path, ListFormat forma
         writeOdt(list, file.Device());
         break;
     case ListFormat::Pdf:
-        writePdf(list, file.Device());
+        WriteListPdf(list, file.Device());
         break;
     }
     file.Finish();

@@ -6,6 +6,8 @@
 #include "LiteratureList.h"
 
 #include <QString>
+
+class QIODevice;
 #include <optional>
 
 enum class ListFormat { Pdf, Odt, Text };
@@ -14,6 +16,9 @@ enum class ListFormat { Pdf, Odt, Text };
 std::optional<ListFormat> ListFormatOf(const QString &path);
 
 QString ListPlainText(const LiteratureList &list);
+
+// The list as an A4 PDF document into `device`.
+void WriteListPdf(const LiteratureList &list, QIODevice &device);
 
 // Writes the list to a new file at `path` (CreateNewFile: an existing file or a link there is
 // refused), whole or not at all; throws Exception when it cannot.

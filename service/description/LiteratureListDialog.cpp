@@ -1,6 +1,7 @@
 #include "LiteratureListDialog.h"
 
 #include "ViewRecords.h"
+#include "output/cards/CardPrinting.h"
 #include "output/cards/ListWriters.h"
 #include "platform/data/TADOTable.h"
 #include "platform/failure/Exception.h"
@@ -67,6 +68,9 @@ LiteratureListDialog::LiteratureListDialog(QWidget *parent, TADOTable &table, TA
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *save = buttons->addButton(QStringLiteral("Сохранить…"), QDialogButtonBox::ActionRole);
     save->setObjectName(QStringLiteral("saveButton"));
+    QPushButton *print = buttons->addButton(QStringLiteral("Печать"), QDialogButtonBox::ActionRole);
+    print->setObjectName(QStringLiteral("printButton"));
+    connect(print, &QPushButton::clicked, this, Guarded([this](bool) { Print(); }));
     QPushButton *close = buttons->addButton(QStringLiteral("Закрыть"), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("closeButton"));
     connect(save, &QPushButton::clicked, this, Guarded([this](bool) { askAndSave(); }));
@@ -128,6 +132,27 @@ bool LiteratureListDialog::SaveTo(const QString &path)
         WriteList(list, path, *format);
         state_->setText(QStringLiteral("Список (%1) записан в %2").arg(list.Count()).arg(path));
     });
+}
+
+bool LiteratureListDialog::Print()
+{
+    bool printed = false;
+    RunGuarded([&] {
+        const LiteratureList list = List();
+        if (list.Count() == 0)
+            throw Exception(QStringLiteral("В списке нет ни одной записи: печатать нечего."));
+        const std::optional<PrintChoice> choice = AskPrintChoice({QStringLiteral("Список литературы"), this});
+        if (!choice) {
+            state_->setText(QStringLiteral("Печать отменена."));
+            return;
+        }
+        const BusyCursor busy;
+        PrintList(list, *choice);
+        state_->setText(
+            QStringLiteral("Список (%1) отправлен на принтер %2.").arg(list.Count()).arg(choice->printer));
+        printed = true;
+    });
+    return printed;
 }
 
 void LiteratureListDialog::askAndSave()

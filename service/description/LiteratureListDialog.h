@@ -28,6 +28,9 @@ public:
     static QString TitleSuggestion(const QDate &today);
     // Writes the list to `path` in the format its suffix names; returns whether it was written.
     bool SaveTo(const QString &path);
+    // Asks for the printer and copies in the print dialog, then prints the list as its PDF is;
+    // returns whether it went to the printer.
+    bool Print();
 
 private:
     void refresh();

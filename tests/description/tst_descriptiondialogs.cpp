@@ -7,12 +7,15 @@
 #include "platform/application/MessageBoxes.h"
 #include "platform/application/TApplication.h"
 #include "platform/data/Fields.h"
+#include "platform/printing/PrintDialog.h"
 #include "service/description/CatalogueCardsDialog.h"
 #include "service/description/DescriptionWindows.h"
 #include "service/description/LiteratureListDialog.h"
 #include "service/description/RecordDescriptionDialog.h"
 #include "service/description/ViewRecords.h"
 #include "tests/support/CatalogueView.h"
+#include "tests/support/MissingService.h"
+#include "tests/support/PrintQueue.h"
 #include "tests/support/Typing.h"
 
 #include <QApplication>
@@ -81,6 +84,9 @@ private slots:
     void noCurrentRecordIsReported();
     void cardsOfTheViewInItsOrderWithAPreview();
     void listOfTheViewToAFile();
+    void printAsksForThePrinter_data();
+    void printAsksForThePrinter();
+    void printsToTheChosenQueue();
 };
 
 void DescriptionDialogsTest::typingRebuildsTheDescriptionAndSaveStoresIt()
@@ -283,6 +289,76 @@ void DescriptionDialogsTest::listOfTheViewToAFile()
     answerFileDialog(path);
     QTest::mouseClick(child<QPushButton>(&dialog, "saveButton"), Qt::LeftButton);
     QCOMPARE(QString::fromUtf8(FileBytes(path)), expected);
+}
+
+// Printing from the cards and list windows opens the print dialog first: its title names the
+// document, a cancelled dialog prints nothing, and the printer chosen there is the one asked.
+void DescriptionDialogsTest::printAsksForThePrinter_data()
+{
+    QTest::addColumn<bool>("cards");
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("cards, cancelled") << true << true;
+    QTest::newRow("cards, a printer chosen") << true << false;
+    QTest::newRow("list, cancelled") << false << true;
+    QTest::newRow("list, a printer chosen") << false << false;
+}
+
+void DescriptionDialogsTest::printAsksForThePrinter()
+{
+    QFETCH(bool, cards);
+    QFETCH(bool, cancel);
+    TestCatalogue files;
+    files.Create(kBooks);
+    CatalogueView view(files);
+    BoxRecorder boxes;
+    QStringList asked;
+    SetPrintDialogResponder([&](const PrintDialogRequest &request) -> std::optional<PrintChoice> {
+        asked.append(request.title);
+        if (cancel)
+            return std::nullopt;
+        return PrintChoice{QStringLiteral("Нет-Такого-Принтера"), 2};
+    });
+    std::unique_ptr<QDialog> dialog;
+    if (cards)
+        dialog = std::make_unique<CatalogueCardsDialog>(nullptr, view.table, view.connection);
+    else
+        dialog = std::make_unique<LiteratureListDialog>(nullptr, view.table, view.connection);
+    dialog->show();
+    QTest::mouseClick(child<QPushButton>(dialog.get(), "printButton"), Qt::LeftButton);
+    SetPrintDialogResponder({});
+
+    QCOMPARE(asked, QStringList{cards ? QStringLiteral("Каталожные карточки")
+                                      : QStringLiteral("Список литературы")});
+    const QString state = child<QLabel>(dialog.get(), "stateLabel")->text();
+    if (cancel) {
+        QCOMPARE(state, QStringLiteral("Печать отменена."));
+        QVERIFY(boxes.Boxes().empty());
+    } else {
+        QCOMPARE(boxes.Boxes().size(), size_t(1));
+        QVERIFY2(boxes.Texts().first().contains(QStringLiteral("Принтер Нет-Такого-Принтера не принял")),
+                 qPrintable(boxes.Texts().first()));
+    }
+}
+
+void DescriptionDialogsTest::printsToTheChosenQueue()
+{
+    const QString queue = TestPrintQueue();
+    if (const QString problem = PrintQueueProblem(queue); !problem.isEmpty())
+        SKIP_WITHOUT_SERVICE(qPrintable(problem));
+    PrintUnderOwnUser();
+    TestCatalogue files;
+    files.Create(kBooks);
+    CatalogueView view(files);
+    BoxRecorder boxes;
+    SetPrintDialogResponder([&](const PrintDialogRequest &) { return std::optional(PrintChoice{queue, 1}); });
+    CatalogueCardsDialog dialog(nullptr, view.table, view.connection);
+    PrintJobWatch watch(queue);
+    const bool printed = dialog.Print();
+    SetPrintDialogResponder({});
+    QVERIFY2(printed, qPrintable(boxes.Texts().join(u'|')));
+    QTRY_VERIFY_WITH_TIMEOUT(watch.Arrived(), 30000);
+    QVERIFY(pdfText(watch.File()).contains(QStringLiteral("Евгений Онегин")));
+    QFile::remove(watch.File());
 }
 
 int main(int argc, char **argv)
