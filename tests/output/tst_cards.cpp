@@ -154,6 +154,15 @@ std::vector<Line> lines(const std::vector<Word> &all)
     return found;
 }
 
+// The lines of the cards of one book, one card to a page.
+std::vector<Line> cardLines(const CatalogueBook &one)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("cards.pdf"));
+    WriteCardsPdf(pdf, {one}, CardSheet::OnePerPage);
+    return lines(words(pdf));
+}
+
 // The positions (mm) of dark runs crossing a row or a column of a picture at 10 dots per mm.
 QList<double> darkRuns(const QImage &picture, bool alongRow, int at)
 {
@@ -355,12 +364,8 @@ void CardsTest::mainCardTracesTheAddedEntries()
     f.otherTitle = QStringLiteral("учебник");
     f.responsibility = QStringLiteral("А. В. Хабаров, А. А. Яскин ; под ред. Е. Е. Жукова");
     f.places = QStringLiteral("Москва");
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("cards.pdf"));
-    WriteCardsPdf(pdf,
-                  {book(1, {"", "40.3", "Хабаров А. В.", "Почвоведение", "Колос", "2001", "231", ""}, f)},
-                  CardSheet::OnePerPage);
-    const std::vector<Line> found = lines(words(pdf));
+    const std::vector<Line> found =
+        cardLines(book(1, {"", "40.3", "Хабаров А. В.", "Почвоведение", "Колос", "2001", "231", ""}, f));
     QStringList texts;
     for (const Line &line : found) {
         QStringList words;
@@ -381,12 +386,8 @@ void CardsTest::titleEntryHangsFromTheSecondLine()
     f.otherTitle = QStringLiteral("учебное пособие для студентов геологических специальностей вузов");
     f.responsibility = QStringLiteral("И. И. Иванов, П. П. Петров, С. С. Сидоров, К. К. Кузнецов");
     f.places = QStringLiteral("Москва");
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("cards.pdf"));
-    WriteCardsPdf(pdf,
-                  {book(1, {"", "26.3", "Иванов И. И.", "Основы геологии", "Недра", "1990", "300", ""}, f)},
-                  CardSheet::OnePerPage);
-    const std::vector<Line> found = lines(words(pdf));
+    const std::vector<Line> found =
+        cardLines(book(1, {"", "26.3", "Иванов И. И.", "Основы геологии", "Недра", "1990", "300", ""}, f));
     QVERIFY(found.size() >= 4);
     // The first line holds the index in the corner and the title.
     QCOMPARE(found[0].words[1].text, QStringLiteral("Основы"));
