@@ -18,16 +18,13 @@ bool isLink(const QByteArray &path)
 
 QString refusal(const QString &path, const QByteArray &encoded, int error)
 {
-    if (error == EEXIST && isLink(encoded))
+    // O_NOFOLLOW reports a link as ELOOP, O_EXCL as EEXIST: either way the name is a link.
+    if (error == ELOOP || (error == EEXIST && isLink(encoded)))
         return QStringLiteral("%1 — символическая ссылка; документ через ссылку не записывается: укажите "
                               "другое имя файла.")
             .arg(path);
     if (error == EEXIST)
         return QStringLiteral("Файл %1 уже есть; он не перезаписан: укажите новое имя файла.").arg(path);
-    if (error == ELOOP)
-        return QStringLiteral("%1 — символическая ссылка; документ через ссылку не записывается: укажите "
-                              "другое имя файла.")
-            .arg(path);
     return QStringLiteral("Не удалось создать файл %1: %2.")
         .arg(path, QString::fromLocal8Bit(std::strerror(error)));
 }
