@@ -10,6 +10,7 @@
 #include "catalogue/maintenance/Messages.h"
 #include "catalogue/maintenance/ServerCatalogue.h"
 #include "catalogue/marc/MarcImport.h"
+#include "platform/application/MessageBoxes.h"
 #include "platform/data/TADOConnection.h"
 #include "platform/data/TADOTable.h"
 
@@ -113,10 +114,16 @@ void ImportRecordsFrom(const QString &path, TADOTable &table, QWidget *parent)
     if (confirm.exec() != QDialog::Accepted || preview.toAdd == 0)
         return;
     const qint64 largestKeyBefore = LargestKey(*table.Connection);
+    ImportPreview stored;
     {
         WorkProgress storing(QStringLiteral("Добавление записей из %1…").arg(QFileInfo(path).fileName()),
                              parent);
-        importFile(path, catalogue, false, storing.Callback());
+        stored = importFile(path, catalogue, false, storing.Callback());
     }
     showImported(table, largestKeyBefore);
+    // The import ends by saying what it did, as the backup does.
+    ShowMessageBox({QStringLiteral("Добавлено записей из файла %1: %2.")
+                        .arg(QFileInfo(path).fileName())
+                        .arg(stored.toAdd),
+                    QStringLiteral("Импорт записей"), MB_OK | MB_ICONINFORMATION, parent});
 }

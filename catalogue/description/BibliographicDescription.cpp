@@ -27,14 +27,52 @@ const QString kAreaSeparator = QStringLiteral(". – ");
 
 // A value as the description takes it: composed Unicode form (NFC, so that "ё" typed as е and a
 // combining diaeresis prints as one letter), runs of blanks made one, and prescribed
-// punctuation a librarian typed at its end (" :", " /", " ;", ",") dropped, since the
-// description puts its own. A final full stop is kept: it may close an abbreviation ("ил.").
+// punctuation a librarian typed at either end ("/ пер. с англ.", "Москва :", ",") dropped, since
+// the description puts its own. A final full stop is kept: it may close an abbreviation ("ил.").
 QString tidy(const QString &value)
 {
+    const QString marks = QStringLiteral(":;/,=");
     QString text = TextOrder::Composed(value).simplified();
-    while (!text.isEmpty() && QStringLiteral(":;/,=").contains(text.back()))
+    while (!text.isEmpty() && marks.contains(text.back()))
         text = text.chopped(1).trimmed();
+    while (!text.isEmpty() && marks.contains(text.front()))
+        text = text.mid(1).trimmed();
     return text;
+}
+
+// ГОСТ 7.1-2003 4.3: a full stop that ends an element is not kept before the next prescribed
+// mark (" : ", " / "), unless it closes an abbreviation ("в 5 т.", "гл."). A title ends with a
+// word, not an abbreviation, when its last word has five letters or more.
+QString withoutClosingStop(const QString &text)
+{
+    static const QRegularExpression word(QStringLiteral("(?:^|\\s)\\p{L}{5,}\\.$"),
+                                         QRegularExpression::UseUnicodePropertiesOption);
+    return word.match(text).hasMatch() ? text.chopped(1) : text;
+}
+
+// Whether the description is of a book in Latin script: its title (else its author) has more
+// Latin letters than Cyrillic ones.
+bool inLatinScript(const BookFields &fields)
+{
+    QString sample = fields[size_t(Title)] + u' ' + fields[size_t(Author)];
+    int latin = 0, cyrillic = 0;
+    for (const QChar c : sample) {
+        if (!c.isLetter())
+            continue;
+        if (c.script() == QChar::Script_Latin)
+            ++latin;
+        else if (c.script() == QChar::Script_Cyrillic)
+            ++cyrillic;
+    }
+    return latin > cyrillic;
+}
+
+// Whether a typed statement of responsibility already names the author: their surname, or its
+// stem in another grammatical case ("Толстого" for Толстой, "Абрамова" for Абрамов).
+bool namesAuthor(const QString &statement, const PersonName &author)
+{
+    const QString stem = author.surname.size() > 5 ? author.surname.chopped(2) : author.surname;
+    return statement.contains(stem, Qt::CaseInsensitive);
 }
 
 QString field(const BookFields &fields, Column column)
@@ -121,6 +159,7 @@ FirstStatement firstStatement(const QString &group)
 
 struct TitleArea {
     QString text;
+    QString statement; // the statements of responsibility as given, without the " / "
     bool underHeading = false;
 };
 
@@ -135,18 +174,19 @@ TitleArea titleArea(const BookFields &fields, const FullerRecord &fuller,
         text = QStringLiteral("[Без заглавия]");
     // 5.2.5: other title information after " : ".
     if (const QString other = tidy(fuller.otherTitle); !other.isEmpty())
-        text = titleWithoutOther(text, other) + QStringLiteral(" : ") + other;
+        text = withoutClosingStop(titleWithoutOther(text, other)) + QStringLiteral(" : ") + other;
 
     // 5.2.6: statements of responsibility after " / ", different groups (functions) after " ; ".
     // Without a typed statement, the author column gives the first one: a person's name in the
     // direct form, anything else as it stands.
+    // A typed statement that does not name the author ("пер. с англ. И. Иванова") follows the
+    // author's, which comes first (5.2.6.3: the persons of the main responsibility first).
     QStringList groups = splitList(fuller.responsibility);
-    if (groups.isEmpty()) {
-        if (author)
-            groups.append(StatementForm(*author));
-        else if (const QString other = field(fields, Author); !other.isEmpty())
+    if (author && !namesAuthor(groups.join(u' '), *author))
+        groups.prepend(StatementForm(*author));
+    else if (groups.isEmpty())
+        if (const QString other = field(fields, Author); !other.isEmpty())
             groups.append(other);
-    }
     TitleArea area;
     if (!groups.isEmpty()) {
         const FirstStatement first = firstStatement(groups.first());
@@ -156,7 +196,8 @@ TitleArea titleArea(const BookFields &fields, const FullerRecord &fuller,
         // repeats the author: the first statement of responsibility is mandatory (ГОСТ Р
         // 7.0.100-2018 7.3.4 says so of the identifying resource; 7.1-2003 5.2.6.8 of a book).
         area.underHeading = author && first.persons < 4;
-        text += QStringLiteral(" / ") + groups.join(QStringLiteral(" ; "));
+        area.statement = groups.join(QStringLiteral(" ; "));
+        text = withoutClosingStop(text) + QStringLiteral(" / ") + area.statement;
     } else {
         area.underHeading = author.has_value();
     }
@@ -169,19 +210,24 @@ TitleArea titleArea(const BookFields &fields, const FullerRecord &fuller,
 // missing side by side share one pair of brackets, as neighbouring supplied elements of one
 // area do (4.3): "[Б. м. : б. и.]". biblatex-gost has no form for either. A missing
 // year is left out: the standard wants a date found or estimated by the cataloguer, which no
-// program can give. A record with none of the three has no publication area at all.
+// program can give. A record with none of the three has no publication area at all. A book in
+// Latin script takes the Latin abbreviations, "[S. l.]" and "[s. n.]" (ГОСТ 7.1-2003 5.5, after
+// ISBD): the description is in the language of the book.
 QString publicationArea(const BookFields &fields, const FullerRecord &fuller)
 {
     const QStringList places = splitList(fuller.places);
     const QString publisher = field(fields, Publisher), year = field(fields, Year);
     if (places.isEmpty() && publisher.isEmpty() && year.isEmpty())
         return {};
+    const bool latin = inLatinScript(fields);
+    const QString noPlace = latin ? QStringLiteral("S. l.") : QStringLiteral("Б. м.");
+    const QString noPublisher = latin ? QStringLiteral("s. n.") : QStringLiteral("б. и.");
     QString text;
     if (places.isEmpty() && publisher.isEmpty())
-        text = QStringLiteral("[Б. м. : б. и.]");
+        text = u'[' + noPlace + QStringLiteral(" : ") + noPublisher + u']';
     else
-        text = (places.isEmpty() ? QStringLiteral("[Б. м.]") : places.join(QStringLiteral(" ; "))) +
-               QStringLiteral(" : ") + (publisher.isEmpty() ? QStringLiteral("[б. и.]") : publisher);
+        text = (places.isEmpty() ? u'[' + noPlace + u']' : places.join(QStringLiteral(" ; "))) +
+               QStringLiteral(" : ") + (publisher.isEmpty() ? u'[' + noPublisher + u']' : publisher);
     if (!year.isEmpty())
         text += QStringLiteral(", ") + year;
     return text;
@@ -195,11 +241,16 @@ QString physicalArea(const BookFields &fields)
     return digits.match(extent).hasMatch() ? extent + QStringLiteral(" с.") : extent;
 }
 
-// ГОСТ 7.1-2003 5.7: the series in parentheses, its numbering after " ; ".
-QString seriesArea(const FullerRecord &fuller)
+// ГОСТ 7.1-2003 5.7: the series in parentheses, its numbering after " ; ". A volume of a set
+// whose title proper already begins with the set's title ("Задачи и этюды. Вып. 13", as
+// import-marc writes a volume) is described as that volume (7.1-2003 6.2, the description of a
+// part under the common title): the set is not given again as a series.
+QString seriesArea(const BookFields &fields, const FullerRecord &fuller)
 {
     const QString series = tidy(fuller.series), number = tidy(fuller.seriesNumber);
     if (series.isEmpty())
+        return {};
+    if (TextOrder::Composed(field(fields, Title)).startsWith(series, Qt::CaseInsensitive))
         return {};
     return u'(' + series + (number.isEmpty() ? QString() : QStringLiteral(" ; ") + number) + u')';
 }
@@ -223,6 +274,12 @@ BibliographicDescription DescribeBook(const BookFields &fields, const FullerReco
     // ГОСТ 7.80-2000: a person in the heading is written surname first, a comma, initials.
     if (title.underHeading)
         description.heading = HeadingForm(*author);
+    // ГОСТ 7.51-98 (the tracing): an added entry under each other person the statement names.
+    for (const PersonName &person : PersonsNamedIn(title.statement)) {
+        const QString heading = HeadingForm(person);
+        if (heading != description.heading && !description.addedEntries.contains(heading))
+            description.addedEntries.append(heading);
+    }
 
     description.areas.append(title.text);
     // ГОСТ 7.1-2003 5.3: the edition statement as the book gives it (ГОСТ Р 7.0.100-2018 7.3.5
@@ -234,7 +291,7 @@ BibliographicDescription DescribeBook(const BookFields &fields, const FullerReco
     description.physicalArea = int(description.areas.size());
     if (const QString physical = physicalArea(fields); !physical.isEmpty())
         description.areas.append(physical);
-    if (const QString series = seriesArea(fuller); !series.isEmpty())
+    if (const QString series = seriesArea(fields, fuller); !series.isEmpty())
         description.areas.append(series);
     // The area of content form and media type that ГОСТ Р 7.0.100-2018 added ("Текст :
     // непосредственный") is left out, as lists of a library's printed books leave it.

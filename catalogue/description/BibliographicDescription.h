@@ -15,6 +15,10 @@ struct BibliographicDescription {
     QStringList areas;
     int physicalArea = -1; // index in `areas` where the physical description (or what follows) begins
     int isbnArea = -1;     // index of the ISBN area, -1 when there is none
+    // The headings of the added entries a card catalogue makes for this book, in the inverted
+    // form ("Яскин, А. А."): the persons its statements of responsibility name (co-authors,
+    // editors, translators) other than the person of the heading. The main card traces them.
+    QStringList addedEntries;
 
     // The whole description in one paragraph: heading, then the areas joined by ". – ", ending
     // with a full stop.

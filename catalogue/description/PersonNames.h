@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 struct PersonName {
     QString surname;  // "Пушкин"
@@ -18,3 +19,10 @@ std::optional<PersonName> ParsePersonName(const QString &text);
 QString HeadingForm(const PersonName &name);
 // "А. С. Пушкин": the direct form of a statement of responsibility.
 QString StatementForm(const PersonName &name);
+
+// The persons a statement of responsibility names ("А. В. Хабаров, А. А. Яскин", "под ред.
+// В. С. Мхитаряна", "пер. с англ. И. Иванова"), in order, each in the nominative case as a
+// heading gives them: a surname in the genitive after "под ред.", "пер." and the like is put back
+// ("Мхитаряна" is Мхитарян, "Захаровой" Захарова) by the regular endings of Russian surnames;
+// one that declines otherwise is left as written.
+std::vector<PersonName> PersonsNamedIn(const QString &statement);

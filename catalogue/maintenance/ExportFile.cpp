@@ -2,6 +2,7 @@
 
 #include "Messages.h"
 #include "platform/failure/Exception.h"
+#include "platform/files/NewFile.h"
 
 namespace {
 
@@ -10,18 +11,19 @@ constexpr qsizetype kBufferLimit = qsizetype(1) << 20;
 
 } // namespace
 
-ExportFile::ExportFile(const QString &path) : file_(path)
+ExportFile::ExportFile(const QString &path)
 {
+    // An existing file is named in the tool's language; a link, dangling or not, and whatever
+    // comes between the check and the creation, are refused by CreateNewFile.
     if (QFile::exists(path))
         throw Exception(Tr(Msg::FileExists).arg(path));
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw Exception(Tr(Msg::CannotWrite).arg(path, file_.errorString()));
+    file_ = CreateNewFile(path, FileAccess::Shared);
 }
 
 ExportFile::~ExportFile()
 {
     if (!done_)
-        file_.remove();
+        file_->remove();
 }
 
 void ExportFile::Write(const QByteArray &bytes)
@@ -34,15 +36,15 @@ void ExportFile::Write(const QByteArray &bytes)
 void ExportFile::Finish()
 {
     writeBuffer();
-    if (!file_.flush())
-        throw Exception(Tr(Msg::CannotWrite).arg(file_.fileName(), file_.errorString()));
-    file_.close();
+    if (!file_->flush())
+        throw Exception(Tr(Msg::CannotWrite).arg(file_->fileName(), file_->errorString()));
+    file_->close();
     done_ = true;
 }
 
 void ExportFile::writeBuffer()
 {
-    if (file_.write(buffer_) != buffer_.size())
-        throw Exception(Tr(Msg::CannotWrite).arg(file_.fileName(), file_.errorString()));
+    if (file_->write(buffer_) != buffer_.size())
+        throw Exception(Tr(Msg::CannotWrite).arg(file_->fileName(), file_->errorString()));
     buffer_.clear();
 }

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <memory>
 
 class ExportFile {
 public:
@@ -22,7 +23,7 @@ public:
 private:
     void writeBuffer();
 
-    QFile file_;
+    std::unique_ptr<QFile> file_;
     QByteArray buffer_;
     bool done_ = false;
 };

@@ -1,7 +1,9 @@
 #pragma once
-// One book's card text laid out in the card's indented ("абзацная") form: the heading from the
-// first vertical line, each paragraph from the second, the lines that go on from the first; the
-// shelf index and the author mark in the upper left corner. Text that does not fit goes on to
+// One book's card text laid out as ГОСТ 7.51-98 sets it. An author entry in the indented
+// ("абзацная") form: the heading from the first vertical line, each paragraph from the second,
+// the lines that go on from the first. A title entry in the hanging form: the title from the
+// first vertical line, everything after it from the second. The tracing last; the shelf index
+// (whole) and the author mark in the upper left corner. Text that does not fit goes on to
 // continuation cards, each marked.
 
 #include "CardText.h"
@@ -41,6 +43,7 @@ private:
     double mm(double millimetres) const { return millimetres * dotsPerMm_; }
     std::unique_ptr<QTextLayout> laidOut(const QString &text, const QFont &font, double firstX,
                                          double restX) const;
+    void layOutCorner();
     void drawCorner(QPainter &painter, QPointF origin) const;
     void drawMarks(QPainter &painter, int index, QPointF origin) const;
 
@@ -48,6 +51,7 @@ private:
     double dotsPerMm_;
     QFont font_, cornerFont_;
     double lineHeight_;
+    double textTop_ = 0; // where the first line of the text begins
     CardText text_;
     std::vector<std::unique_ptr<QTextLayout>> layouts_;
     std::unique_ptr<QTextLayout> corner_;

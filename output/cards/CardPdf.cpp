@@ -3,11 +3,11 @@
 #include "CardGeometry.h"
 #include "CardLayout.h"
 #include "platform/failure/Exception.h"
+#include "platform/files/NewFile.h"
 
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 using namespace CardGeometry;
 
@@ -104,12 +104,11 @@ CardsWritten WriteCardsPdf(QIODevice &device, const std::vector<CatalogueBook> &
 CardsWritten WriteCardsPdf(const QString &path, const std::vector<CatalogueBook> &books, CardSheet sheet,
                            const std::function<void(qint64, qint64)> &progress)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Exception(QStringLiteral("Не удалось создать файл %1: %2").arg(path, file.errorString()));
-    const CardsWritten written = WriteCardsPdf(file, books, sheet, progress);
-    if (!file.commit())
-        throw Exception(QStringLiteral("Не удалось записать файл %1: %2").arg(path, file.errorString()));
+    // Cards describe the library's books, nothing personal: the file is as readable as any the
+    // user makes, so that a colleague can print it.
+    NewDocument file(path, FileAccess::Shared);
+    const CardsWritten written = WriteCardsPdf(file.Device(), books, sheet, progress);
+    file.Finish();
     return written;
 }
 

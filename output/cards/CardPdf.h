@@ -25,8 +25,8 @@ struct CardsWritten {
 CardsWritten WriteCardsPdf(QIODevice &device, const std::vector<CatalogueBook> &books, CardSheet sheet,
                            const std::function<void(qint64, qint64)> &progress = {});
 
-// The same into the file at `path`, written whole or not at all (an existing file is replaced
-// only once the new one is complete).
+// The same into a new file at `path` (CreateNewFile: an existing file or a link there is refused),
+// written whole or not at all.
 CardsWritten WriteCardsPdf(const QString &path, const std::vector<CatalogueBook> &books, CardSheet sheet,
                            const std::function<void(qint64, qint64)> &progress = {});
 

@@ -25,6 +25,11 @@ CardText CardTextOf(const CatalogueBook &book)
     card.authorMark = clean(book.fuller.authorMark);
     card.heading = description.heading;
     card.paragraphs = description.CardParagraphs();
+    // Persons are traced under arabic numerals, as Russian card catalogues number them.
+    QStringList traced;
+    for (int i = 0; i < description.addedEntries.size(); ++i)
+        traced.append(QStringLiteral("%1. %2").arg(i + 1).arg(description.addedEntries[i]));
+    card.tracing = traced.join(u' ');
     card.continuationName = description.heading.isEmpty() ? clean(book.fields[Title]) : description.heading;
     return card;
 }

@@ -12,6 +12,9 @@ struct CardText {
     QString authorMark;
     QString heading;
     QStringList paragraphs;
+    // The tracing of the main card (ГОСТ 7.51-98): the headings of the added entries, numbered
+    // ("1. Яскин, А. А. 2. Жуков, Е. Е."); empty when the book has none.
+    QString tracing;
     // A few words that name the book on a continuation card: the heading, else the title.
     QString continuationName;
 };

@@ -1,12 +1,13 @@
 #include "ListWriters.h"
 
+#include "PrintedLines.h"
 #include "platform/failure/Exception.h"
+#include "platform/files/NewFile.h"
 
 #include <QBuffer>
 #include <QFileInfo>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -29,7 +30,14 @@ std::unique_ptr<QTextDocument> listDocument(const LiteratureList &list)
     document->setDefaultFont(font);
     QTextCursor cursor(document.get());
 
-    QTextCharFormat plain, bold;
+    // The typeface is named in every run of text, not only as the document's default, which the
+    // OpenDocument writer leaves out: a word processor would open the list in a face of its own.
+    // Qt 6.4's writer reads the family from the older single-family property, so both are set.
+    QTextCharFormat plain;
+    plain.setFontFamilies({font.family()});
+    plain.setProperty(QTextFormat::FontFamily, font.family());
+    plain.setFontPointSize(font.pointSizeF());
+    QTextCharFormat bold = plain;
     bold.setFontWeight(QFont::Bold);
     QTextBlockFormat titleFormat, headingFormat, entryFormat;
     titleFormat.setAlignment(Qt::AlignHCenter);
@@ -37,7 +45,8 @@ std::unique_ptr<QTextDocument> listDocument(const LiteratureList &list)
     headingFormat.setTopMargin(8);
     headingFormat.setBottomMargin(4);
     entryFormat.setBottomMargin(3);
-    entryFormat.setAlignment(Qt::AlignJustify);
+    // Ragged right: justified, a description full of unbreakable names and codes opens wide gaps.
+    entryFormat.setAlignment(Qt::AlignLeft);
 
     bool first = true;
     const auto block = [&](const QTextBlockFormat &format, const QTextCharFormat &chars,
@@ -60,12 +69,26 @@ std::unique_ptr<QTextDocument> listDocument(const LiteratureList &list)
         if (!group.heading.isEmpty())
             block(headingFormat, bold, group.heading);
         for (const QString &entry : group.entries)
-            block(entryFormat, plain, numbered(++number, entry));
+            block(entryFormat, plain, WithLineBreaksBound(numbered(++number, entry)));
     }
     return document;
 }
 
-void writePdf(const LiteratureList &list, QIODevice &device)
+void writeOdt(const LiteratureList &list, QIODevice &device)
+{
+    const std::unique_ptr<QTextDocument> document = listDocument(list);
+    // The ODF writer closes the device it is given, which the new file must not be before it is
+    // finished.
+    QBuffer buffer;
+    QTextDocumentWriter writer(&buffer, "odf");
+    if (!writer.write(document.get()))
+        throw Exception(QStringLiteral("Не удалось записать список в формате OpenDocument."));
+    device.write(buffer.data());
+}
+
+} // namespace
+
+void WriteListPdf(const LiteratureList &list, QIODevice &device)
 {
     const std::unique_ptr<QTextDocument> document = listDocument(list);
     QPdfWriter writer(&device);
@@ -75,19 +98,6 @@ void writePdf(const LiteratureList &list, QIODevice &device)
                                      QMarginsF(25, 20, 15, 20), QPageLayout::Millimeter));
     document->print(&writer);
 }
-
-void writeOdt(const LiteratureList &list, QIODevice &device)
-{
-    const std::unique_ptr<QTextDocument> document = listDocument(list);
-    // The ODF writer closes the device it is given, which a QSaveFile must not be before commit.
-    QBuffer buffer;
-    QTextDocumentWriter writer(&buffer, "odf");
-    if (!writer.write(document.get()))
-        throw Exception(QStringLiteral("Не удалось записать список в формате OpenDocument."));
-    device.write(buffer.data());
-}
-
-} // namespace
 
 std::optional<ListFormat> ListFormatOf(const QString &path)
 {
@@ -119,20 +129,18 @@ QString ListPlainText(const LiteratureList &list)
 
 void WriteList(const LiteratureList &list, const QString &path, ListFormat format)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Exception(QStringLiteral("Не удалось создать файл %1: %2").arg(path, file.errorString()));
+    // A list names books only: as readable as any file the user makes, to be handed on.
+    NewDocument file(path, FileAccess::Shared);
     switch (format) {
     case ListFormat::Text:
-        file.write(ListPlainText(list).toUtf8());
+        file.Device().write(ListPlainText(list).toUtf8());
         break;
     case ListFormat::Odt:
-        writeOdt(list, file);
+        writeOdt(list, file.Device());
         break;
     case ListFormat::Pdf:
-        writePdf(list, file);
+        WriteListPdf(list, file.Device());
         break;
     }
-    if (!file.commit())
-        throw Exception(QStringLiteral("Не удалось записать файл %1: %2").arg(path, file.errorString()));
+    file.Finish();
 }

@@ -6,6 +6,8 @@
 #include "LiteratureList.h"
 
 #include <QString>
+
+class QIODevice;
 #include <optional>
 
 enum class ListFormat { Pdf, Odt, Text };
@@ -15,5 +17,9 @@ std::optional<ListFormat> ListFormatOf(const QString &path);
 
 QString ListPlainText(const LiteratureList &list);
 
-// Writes the list to `path`, whole or not at all; throws Exception when it cannot.
+// The list as an A4 PDF document into `device`.
+void WriteListPdf(const LiteratureList &list, QIODevice &device);
+
+// Writes the list to a new file at `path` (CreateNewFile: an existing file or a link there is
+// refused), whole or not at all; throws Exception when it cannot.
 void WriteList(const LiteratureList &list, const QString &path, ListFormat format);

@@ -1,5 +1,6 @@
 #include "LiteratureList.h"
 
+#include "catalogue/description/BbkSections.h"
 #include "catalogue/description/BibliographicDescription.h"
 #include "platform/data/snapshot/TextOrder.h"
 
@@ -11,12 +12,38 @@ namespace {
 enum Column { Bbk = 1, Title = 3 };
 
 struct Entry {
-    QByteArray group;   // UTF-8, as TextOrder compares
+    QString firstLevel; // of the ББК index
+    QByteArray group;   // its order key, UTF-8 as TextOrder compares
     QByteArray heading; // heading or title
     QByteArray title;
     qint64 key;
     QString text;
 };
+
+// A text as the list orders it: every run of digits padded to one width, so that the program's
+// alphabetical order puts the numbers in their numeric order ("Вып. 9" before "Вып. 28", ББК 5
+// before ББК 26).
+QByteArray orderKey(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("\\d+"));
+    QString key;
+    qsizetype done = 0;
+    for (auto it = digits.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        key += text.mid(done, m.capturedStart() - done) + m.captured().rightJustified(12, u'0');
+        done = m.capturedEnd();
+    }
+    return (key + text.mid(done)).toUtf8();
+}
+
+// "84. Художественная литература"; an index the table of sections does not name, "ББК 84".
+QString groupHeading(const QString &firstLevel)
+{
+    if (firstLevel.isEmpty())
+        return UnclassifiedGroupHeading();
+    const QString name = BbkSectionName(firstLevel);
+    return name.isEmpty() ? QStringLiteral("ББК ") + firstLevel : firstLevel + QStringLiteral(". ") + name;
+}
 
 bool entryBefore(const Entry &a, const Entry &b)
 {
@@ -42,13 +69,6 @@ int LiteratureList::Count() const
     return count;
 }
 
-QString BbkFirstLevel(const QString &bbk)
-{
-    static const QRegularExpression level(QStringLiteral("^\\s*(\\d+|\\p{L}\\d?)"),
-                                          QRegularExpression::UseUnicodePropertiesOption);
-    return level.match(TextOrder::Composed(bbk)).captured(1);
-}
-
 QString UnclassifiedGroupHeading()
 {
     return QStringLiteral("Без индекса ББК");
@@ -61,10 +81,12 @@ LiteratureList BuildLiteratureList(const std::vector<CatalogueBook> &books, cons
     for (const CatalogueBook &book : books) {
         const BibliographicDescription description = DescribeBook(book.fields, book.fuller);
         Entry entry;
-        if (options.groupByBbk)
-            entry.group = BbkFirstLevel(book.fields[Bbk]).toUtf8();
-        entry.heading = SortHeading(description, book.fields).toUtf8();
-        entry.title = TextOrder::Composed(book.fields[Title]).toUtf8();
+        if (options.groupByBbk) {
+            entry.firstLevel = BbkFirstLevel(book.fields[Bbk]);
+            entry.group = orderKey(entry.firstLevel);
+        }
+        entry.heading = orderKey(SortHeading(description, book.fields));
+        entry.title = orderKey(TextOrder::Composed(book.fields[Title]));
         entry.key = book.key;
         entry.text = description.Text();
         entries.push_back(std::move(entry));
@@ -77,9 +99,7 @@ LiteratureList BuildLiteratureList(const std::vector<CatalogueBook> &books, cons
         if (list.groups.empty() || (options.groupByBbk && entries[i].group != entries[i - 1].group)) {
             ListGroup group;
             if (options.groupByBbk)
-                group.heading = entries[i].group.isEmpty()
-                                    ? UnclassifiedGroupHeading()
-                                    : QStringLiteral("ББК ") + QString::fromUtf8(entries[i].group);
+                group.heading = groupHeading(entries[i].firstLevel);
             list.groups.push_back(group);
         }
         list.groups.back().entries.append(entries[i].text);

@@ -1,7 +1,8 @@
 #pragma once
 // A list of literature: the descriptions of the chosen books, numbered, in the program's own
-// Russian alphabetical order of heading (or title where there is none), optionally grouped under
-// the first level of their ББК index, below a title line the librarian gives.
+// Russian alphabetical order of heading (or title where there is none), numbers in them in their
+// numeric order ("Вып. 9" before "Вып. 28"), optionally grouped under the first level of their
+// ББК index and headed by its section's name, below a title line the librarian gives.
 
 #include "catalogue/description/CatalogueBooks.h"
 
@@ -15,7 +16,7 @@ struct ListOptions {
 };
 
 struct ListGroup {
-    QString heading;     // "ББК 84", or empty when the list is not grouped
+    QString heading; // "84. Художественная литература", or empty when the list is not grouped
     QStringList entries; // the descriptions, in order, without their numbers
 };
 
@@ -26,10 +27,6 @@ struct LiteratureList {
 };
 
 LiteratureList BuildLiteratureList(const std::vector<CatalogueBook> &books, const ListOptions &options);
-
-// The first level of a ББК index: its leading digits ("84" of "84(2Рос=Рус)6", "51" of "51.1(2)09");
-// a letter index ("Ш5") its first letter and digit. Empty for an empty index.
-QString BbkFirstLevel(const QString &bbk);
 
 // The heading of the group of books without a ББК index; it comes last.
 QString UnclassifiedGroupHeading();

@@ -69,6 +69,7 @@ int ShowMessageBox(const MessageBoxRequest &request)
                          request.owner);
     QPushButton *first = nullptr;
     QPushButton *second = nullptr;
+    QPushButton *cancel = nullptr;
     int firstAnswer = IDOK;
     int secondAnswer = IDCANCEL;
     switch (request.style & MB_TYPEMASK) {
@@ -82,13 +83,24 @@ int ShowMessageBox(const MessageBoxRequest &request)
         firstAnswer = IDYES;
         secondAnswer = IDNO;
         break;
+    case MB_YESNOCANCEL:
+        // The question before changes are thrown away: Escape and the close box cancel, as
+        // "Отмена" does, and nothing is lost.
+        first = box.addButton(QMessageBox::Yes);
+        second = box.addButton(QMessageBox::No);
+        cancel = box.addButton(QMessageBox::Cancel);
+        firstAnswer = IDYES;
+        secondAnswer = IDNO;
+        break;
     default:
         first = box.addButton(QMessageBox::Ok);
         break;
     }
     box.setDefaultButton((request.style & MB_DEFBUTTON2) && second ? second : first);
-    box.setEscapeButton(second ? second : first);
+    box.setEscapeButton(cancel ? cancel : second ? second : first);
     box.exec();
+    if (cancel && box.clickedButton() != first && box.clickedButton() != second)
+        return IDCANCEL;
     if (second && box.clickedButton() == second)
         return secondAnswer;
     if (second && box.clickedButton() != first)

@@ -130,10 +130,16 @@ std::optional<PrinterResolution> CupsDefaultResolution(const QString &queue)
     return resolution;
 }
 
-std::optional<QString> SubmitToCupsQueue(const QString &queue, const QString &pdfFile, const QString &jobName)
+std::optional<QString> SubmitToCupsQueue(const QString &queue, const QString &pdfFile, const QString &jobName,
+                                         int copies)
 {
+    cups_option_t *options = nullptr;
+    int count = 0;
+    if (copies > 1)
+        count = cupsAddOption("copies", QByteArray::number(copies).constData(), count, &options);
     const int jobId = cupsPrintFile(queue.toUtf8().constData(), pdfFile.toLocal8Bit().constData(),
-                                    jobName.toUtf8().constData(), 0, nullptr);
+                                    jobName.toUtf8().constData(), count, options);
+    cupsFreeOptions(count, options);
     if (jobId == 0)
         return LastCupsReason();
     return std::nullopt;

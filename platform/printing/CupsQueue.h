@@ -24,7 +24,7 @@ std::optional<PrintSystemError> CupsSchedulerUnreachable();
 std::optional<PrinterResolution> CupsDefaultResolution(const QString &queue);
 
 // Hands a finished PDF file to the queue as one job under the given name, with the queue's own
-// default settings. Returns the print system's reason when it refuses the job, nothing when it
-// takes it.
-std::optional<QString> SubmitToCupsQueue(const QString &queue, const QString &pdfFile,
-                                         const QString &jobName);
+// default settings but for the number of copies. Returns the print system's reason when it
+// refuses the job, nothing when it takes it.
+std::optional<QString> SubmitToCupsQueue(const QString &queue, const QString &pdfFile, const QString &jobName,
+                                         int copies = 1);

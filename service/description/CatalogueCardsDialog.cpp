@@ -141,21 +141,33 @@ bool CatalogueCardsDialog::SaveToPdf(const QString &path)
 
 bool CatalogueCardsDialog::Print()
 {
-    return RunGuarded([&] {
-        const BusyCursor busy;
+    bool printed = false;
+    RunGuarded([&] {
         const std::vector<CatalogueBook> books = ChosenBooks();
         if (books.empty())
             throw Exception(QStringLiteral("Не выбрано ни одной записи: печатать нечего."));
-        const CardsWritten written = PrintCards(books, Sheet());
-        state_->setText(QStringLiteral("Карточки (%1) отправлены на принтер.").arg(written.cards));
+        const std::optional<PrintChoice> choice =
+            AskPrintChoice({QStringLiteral("Каталожные карточки"), this});
+        if (!choice) {
+            state_->setText(QStringLiteral("Печать отменена."));
+            return;
+        }
+        const BusyCursor busy;
+        const CardsWritten written = PrintCards(books, Sheet(), *choice);
+        state_->setText(QStringLiteral("Карточки (%1) отправлены на принтер %2.")
+                            .arg(written.cards)
+                            .arg(choice->printer));
+        printed = true;
     });
+    return printed;
 }
 
 void CatalogueCardsDialog::askAndSave()
 {
-    const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Каталожные карточки"), QStringLiteral("карточки.pdf"),
-        QStringLiteral("PDF (*.pdf)"), nullptr, QFileDialog::DontUseNativeDialog);
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Каталожные карточки"),
+                                     QStringLiteral("карточки.pdf"), QStringLiteral("PDF (*.pdf)"), nullptr,
+                                     QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
     if (!path.isEmpty())
         SaveToPdf(path);
 }

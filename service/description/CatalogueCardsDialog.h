@@ -1,7 +1,8 @@
 #pragma once
 // "Каталожные карточки": the cards of the current record, of the records in the view (in its
 // order and filter) or of the records from a key on, with a picture of the first card, written
-// to a PDF file (one card a page, or four to an A4 sheet) or sent to the default printer.
+// to a PDF file (one card a page, or four to an A4 sheet) or sent to the printer chosen in the
+// print dialog.
 
 #include "catalogue/description/CatalogueBooks.h"
 #include "output/cards/CardPdf.h"
@@ -26,6 +27,8 @@ public:
     // Writes the chosen records' cards to `path`; returns whether it was written (a failure is
     // shown in the application error box).
     bool SaveToPdf(const QString &path);
+    // Asks for the printer and copies in the print dialog, then prints; returns whether the cards
+    // went to the printer (not when the dialog was cancelled or the printer refused them).
     bool Print();
 
 private:

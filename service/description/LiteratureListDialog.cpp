@@ -1,6 +1,7 @@
 #include "LiteratureListDialog.h"
 
 #include "ViewRecords.h"
+#include "output/cards/CardPrinting.h"
 #include "output/cards/ListWriters.h"
 #include "platform/data/TADOTable.h"
 #include "platform/failure/Exception.h"
@@ -8,12 +9,14 @@
 #include "platform/forms/BusyCursor.h"
 
 #include <QCheckBox>
+#include <QDate>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -29,7 +32,7 @@ LiteratureListDialog::LiteratureListDialog(QWidget *parent, TADOTable &table, TA
     auto *form = new QFormLayout;
     title_ = new QLineEdit(this);
     title_->setObjectName(QStringLiteral("titleEdit"));
-    title_->setPlaceholderText(QStringLiteral("Новые поступления, декабрь 2026"));
+    title_->setPlaceholderText(TitleSuggestion(QDate::currentDate()));
     form->addRow(QStringLiteral("Заглавие списка:"), title_);
     layout->addLayout(form);
 
@@ -65,6 +68,9 @@ LiteratureListDialog::LiteratureListDialog(QWidget *parent, TADOTable &table, TA
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *save = buttons->addButton(QStringLiteral("Сохранить…"), QDialogButtonBox::ActionRole);
     save->setObjectName(QStringLiteral("saveButton"));
+    QPushButton *print = buttons->addButton(QStringLiteral("Печать"), QDialogButtonBox::ActionRole);
+    print->setObjectName(QStringLiteral("printButton"));
+    connect(print, &QPushButton::clicked, this, Guarded([this](bool) { Print(); }));
     QPushButton *close = buttons->addButton(QStringLiteral("Закрыть"), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("closeButton"));
     connect(save, &QPushButton::clicked, this, Guarded([this](bool) { askAndSave(); }));
@@ -90,6 +96,12 @@ LiteratureListDialog::LiteratureListDialog(QWidget *parent, TADOTable &table, TA
     connect(title_, &QLineEdit::textChanged, this, Guarded([this](const QString &) { refresh(); }));
     connect(group_, &QCheckBox::toggled, this, Guarded([this](bool) { refresh(); }));
     reread();
+}
+
+QString LiteratureListDialog::TitleSuggestion(const QDate &today)
+{
+    const QString month = QLocale(QLocale::Russian).standaloneMonthName(today.month(), QLocale::LongFormat);
+    return QStringLiteral("Новые поступления, %1 %2").arg(month.toLower()).arg(today.year());
 }
 
 LiteratureList LiteratureListDialog::List() const
@@ -122,13 +134,34 @@ bool LiteratureListDialog::SaveTo(const QString &path)
     });
 }
 
+bool LiteratureListDialog::Print()
+{
+    bool printed = false;
+    RunGuarded([&] {
+        const LiteratureList list = List();
+        if (list.Count() == 0)
+            throw Exception(QStringLiteral("В списке нет ни одной записи: печатать нечего."));
+        const std::optional<PrintChoice> choice = AskPrintChoice({QStringLiteral("Список литературы"), this});
+        if (!choice) {
+            state_->setText(QStringLiteral("Печать отменена."));
+            return;
+        }
+        const BusyCursor busy;
+        PrintList(list, *choice);
+        state_->setText(
+            QStringLiteral("Список (%1) отправлен на принтер %2.").arg(list.Count()).arg(choice->printer));
+        printed = true;
+    });
+    return printed;
+}
+
 void LiteratureListDialog::askAndSave()
 {
     QString filter = QStringLiteral("OpenDocument (*.odt)");
-    const QString path =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Список литературы"), QStringLiteral("список.odt"),
-                                     QStringLiteral("OpenDocument (*.odt);;PDF (*.pdf);;Текст (*.txt)"),
-                                     &filter, QFileDialog::DontUseNativeDialog);
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Список литературы"), QStringLiteral("список.odt"),
+        QStringLiteral("OpenDocument (*.odt);;PDF (*.pdf);;Текст (*.txt)"), &filter,
+        QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
     if (!path.isEmpty())
         SaveTo(path);
 }

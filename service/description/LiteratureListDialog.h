@@ -9,6 +9,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QDate;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -23,8 +24,13 @@ public:
     LiteratureListDialog(QWidget *parent, TADOTable &table, TADOConnection &connection);
 
     LiteratureList List() const;
+    // The example the empty title line shows: "Новые поступления, январь 2027" for this month.
+    static QString TitleSuggestion(const QDate &today);
     // Writes the list to `path` in the format its suffix names; returns whether it was written.
     bool SaveTo(const QString &path);
+    // Asks for the printer and copies in the print dialog, then prints the list as its PDF is;
+    // returns whether it went to the printer.
+    bool Print();
 
 private:
     void refresh();

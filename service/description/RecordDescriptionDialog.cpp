@@ -3,6 +3,7 @@
 #include "catalogue/CatalogueSchema.h"
 #include "catalogue/description/BibliographicDescription.h"
 #include "catalogue/description/FullerRecordStore.h"
+#include "platform/application/MessageBoxes.h"
 #include "platform/failure/Exception.h"
 #include "platform/failure/Guard.h"
 
@@ -127,4 +128,16 @@ bool RecordDescriptionDialog::Save()
         state_->setText(QStringLiteral("Не сохранено: введённое осталось в окне."));
     }
     return stored;
+}
+
+void RecordDescriptionDialog::reject()
+{
+    if (Typed() == book_.fuller) {
+        QDialog::reject();
+        return;
+    }
+    const int answer = ShowMessageBox(
+        {QStringLiteral("Сохранить изменения?"), windowTitle(), MB_YESNOCANCEL | MB_ICONQUESTION, this});
+    if (answer == IDNO || (answer == IDYES && Save()))
+        QDialog::reject();
 }

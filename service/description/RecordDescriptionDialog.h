@@ -2,7 +2,8 @@
 // "Описание записи": one record's eight fields (read-only here: the grid edits them), its fuller
 // record (editable), and the bibliographic description below, rebuilt as the librarian types.
 // "Сохранить" stores the fuller record at once; a refusal is shown in the application error box
-// and what was typed stays in the window.
+// and what was typed stays in the window. Closing the window over changes not stored asks
+// "Сохранить изменения?" first.
 
 #include "catalogue/description/CatalogueBooks.h"
 
@@ -23,6 +24,9 @@ public:
     QString DescriptionText() const;
     // Stores what is typed; returns whether the database took it.
     bool Save();
+    // "Закрыть", Escape and the close box: asks first when what is typed is not stored; "Да"
+    // stores it (and a refusal keeps the window open), "Нет" drops it, "Отмена" stays.
+    void reject() override;
 
 private:
     void rebuildDescription();

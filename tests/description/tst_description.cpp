@@ -140,6 +140,40 @@ const Case kCases[] = {
      {"", "", "Пушкин А. С.", "Евгений Онегин : роман в стихах", "", "", "", ""},
      {"роман в стихах", "", "", "Москва", "", ""},
      "Пушкин, А. С. Евгений Онегин : роман в стихах / А. С. Пушкин. – Москва : [б. и.]."},
+    // A typed statement of other persons follows the author's, never replaces it.
+    {"typed translator after the author",
+     {"", "", "Абрамов Ф. А.", "Братья и сёстры", "АСТ", "2020", "", ""},
+     {"", "пер. с англ. И. Иванова", "", "Москва", "", ""},
+     "Абрамов, Ф. А. Братья и сёстры / Ф. А. Абрамов ; пер. с англ. И. Иванова. – Москва : АСТ, 2020."},
+    {"statement typed with its slash",
+     {"", "", "Абрамов Ф. А.", "Братья и сёстры", "АСТ", "2020", "", ""},
+     {"", "/ пер. с англ. И. Иванова", "", "Москва", "", ""},
+     "Абрамов, Ф. А. Братья и сёстры / Ф. А. Абрамов ; пер. с англ. И. Иванова. – Москва : АСТ, 2020."},
+    {"author named in another case",
+     {"", "", "Толстой Л. Н.", "Детство", "", "", "", ""},
+     {"", "под ред. Л. Н. Толстого", "", "", "", ""},
+     "Толстой, Л. Н. Детство / под ред. Л. Н. Толстого."},
+    {"title's closing full stop not doubled",
+     {"", "", "Чехов А. П.", "Рассказы.", "Эксмо", "2010", "", ""},
+     {"", "", "", "Москва", "", ""},
+     "Чехов, А. П. Рассказы / А. П. Чехов. – Москва : Эксмо, 2010."},
+    {"abbreviation's full stop kept",
+     {"", "", "Чехов А. П.", "Собрание сочинений в 5 т.", "Эксмо", "2010", "", ""},
+     {"", "", "", "Москва", "", ""},
+     "Чехов, А. П. Собрание сочинений в 5 т. / А. П. Чехов. – Москва : Эксмо, 2010."},
+    // import-marc writes a volume of a set with the set's title and the volume in the title.
+    {"volume titled by its set, no series repeated",
+     {"", "", "", "Задачи и этюды. Вып. 13", "Наука", "1975", "120 с.", ""},
+     {"", "", "", "Москва", "Задачи и этюды", "Вып. 13"},
+     "Задачи и этюды. Вып. 13. – Москва : Наука, 1975. – 120 с."},
+    {"Latin script, no place",
+     {"", "", "Bentley J.", "Programming Pearls", "Addison-Wesley", "1986", "195 p.", ""},
+     {"", "", "", "", "", ""},
+     "Bentley, J. Programming Pearls / J. Bentley. – [S. l.] : Addison-Wesley, 1986. – 195 p."},
+    {"Latin script, neither place nor publisher",
+     {"", "", "", "Linux Journal", "", "1999", "", ""},
+     {"", "", "", "", "", ""},
+     "Linux Journal. – [S. l. : s. n.], 1999."},
 };
 
 BookFields fieldsOf(const Case &c, bool decomposed)
@@ -174,6 +208,8 @@ private slots:
     void decomposedTextGivesTheComposedDescription();
     void cardParagraphs();
     void sortHeading();
+    void addedEntries_data();
+    void addedEntries();
 };
 
 void DescriptionTest::describesRecords_data()
@@ -235,6 +271,41 @@ void DescriptionTest::sortHeading()
     const BibliographicDescription geology =
         DescribeBook(fieldsOf(kCases[13], false), fullerOf(kCases[13], false));
     QCOMPARE(SortHeading(geology, fieldsOf(kCases[13], false)), QStringLiteral("Основы геологии"));
+}
+
+// The headings of the added entries, in the nominative as a heading gives them.
+void DescriptionTest::addedEntries_data()
+{
+    QTest::addColumn<QString>("author");
+    QTest::addColumn<QString>("responsibility");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("co-author and editor") << "Хабаров А. В."
+                                          << "А. В. Хабаров, А. А. Яскин ; под ред. Е. Е. Жукова"
+                                          << QStringList{"Яскин, А. А.", "Жуков, Е. Е."};
+    QTest::newRow("translator") << "Абрамов Ф. А."
+                                << "пер. с англ. И. Иванова" << QStringList{"Иванов, И."};
+    QTest::newRow("genitives") << ""
+                               << "под ред. В. С. Мхитаряна ; коммент. Е. Е. Захаровой, В. А. Жданова"
+                               << QStringList{"Мхитарян, В. С.", "Захарова, Е. Е.", "Жданов, В. А."};
+    QTest::newRow("nominative after отв. ред.") << ""
+                                                << "отв. ред. А. Г. Георгиади, А. Н. Золотокрылин"
+                                                << QStringList{"Георгиади, А. Г.", "Золотокрылин, А. Н."};
+    QTest::newRow("four and more: the first")
+        << "Иванов И. И."
+        << "И. И. Иванов, П. П. Петров, С. С. Сидоров, К. К. Кузнецов" << QStringList{"Иванов, И. И."};
+    QTest::newRow("the author alone") << "Пушкин А. С."
+                                      << "" << QStringList{};
+}
+
+void DescriptionTest::addedEntries()
+{
+    QFETCH(QString, author);
+    QFETCH(QString, responsibility);
+    QFETCH(QStringList, expected);
+    FullerRecord fuller;
+    fuller.responsibility = responsibility;
+    const BookFields fields{"", "", author, "Заглавие", "", "", "", ""};
+    QCOMPARE(DescribeBook(fields, fuller).addedEntries, expected);
 }
 
 QTEST_APPLESS_MAIN(DescriptionTest)

@@ -4,14 +4,18 @@
 // ended first, cards of the view in its order with a preview, and a list written to a file.
 
 #include "catalogue/description/FullerRecordStore.h"
+#include "platform/application/MessageBoxes.h"
 #include "platform/application/TApplication.h"
 #include "platform/data/Fields.h"
+#include "platform/printing/PrintDialog.h"
 #include "service/description/CatalogueCardsDialog.h"
 #include "service/description/DescriptionWindows.h"
 #include "service/description/LiteratureListDialog.h"
 #include "service/description/RecordDescriptionDialog.h"
 #include "service/description/ViewRecords.h"
 #include "tests/support/CatalogueView.h"
+#include "tests/support/MissingService.h"
+#include "tests/support/PrintQueue.h"
 #include "tests/support/Typing.h"
 
 #include <QApplication>
@@ -74,10 +78,15 @@ class DescriptionDialogsTest : public QObject {
 private slots:
     void typingRebuildsTheDescriptionAndSaveStoresIt();
     void refusedStoreShowsTheBoxAndKeepsTheTyping();
+    void closingOverChangesAsksFirst_data();
+    void closingOverChangesAsksFirst();
     void openingEndsThePendingEditFirst();
     void noCurrentRecordIsReported();
     void cardsOfTheViewInItsOrderWithAPreview();
     void listOfTheViewToAFile();
+    void printAsksForThePrinter_data();
+    void printAsksForThePrinter();
+    void printsToTheChosenQueue();
 };
 
 void DescriptionDialogsTest::typingRebuildsTheDescriptionAndSaveStoresIt()
@@ -131,6 +140,57 @@ void DescriptionDialogsTest::refusedStoreShowsTheBoxAndKeepsTheTyping()
     QCOMPARE(child<QLineEdit>(&dialog, "placesEdit")->text(), QStringLiteral("Тверь"));
     QVERIFY(child<QLabel>(&dialog, "stateLabel")->text().startsWith(QStringLiteral("Не сохранено")));
     QVERIFY(dialog.isVisible());
+}
+
+void DescriptionDialogsTest::closingOverChangesAsksFirst_data()
+{
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<bool>("byEscape");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<bool>("open");
+    QTest::newRow("nothing typed: no question") << false << false << 0 << false << false;
+    QTest::newRow("Да stores and closes") << true << false << int(IDYES) << true << false;
+    QTest::newRow("Нет drops and closes") << true << false << int(IDNO) << false << false;
+    QTest::newRow("Отмена stays") << true << false << int(IDCANCEL) << false << true;
+    QTest::newRow("Escape asks too") << true << true << int(IDCANCEL) << false << true;
+}
+
+void DescriptionDialogsTest::closingOverChangesAsksFirst()
+{
+    QFETCH(bool, typed);
+    QFETCH(bool, byEscape);
+    QFETCH(int, answer);
+    QFETCH(bool, stored);
+    QFETCH(bool, open);
+    TestCatalogue files;
+    files.Create(kBooks);
+    CatalogueView view(files);
+    BoxRecorder boxes;
+    boxes.Answer(answer);
+    RecordDescriptionDialog dialog(nullptr, view.connection, CurrentBook(view.table, view.connection));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QLineEdit *places = child<QLineEdit>(&dialog, "placesEdit");
+    if (typed)
+        TypeText(places, QStringLiteral("Тверь"));
+    if (byEscape)
+        QTest::keyClick(places, Qt::Key_Escape);
+    else
+        QTest::mouseClick(child<QPushButton>(&dialog, "closeButton"), Qt::LeftButton);
+
+    QCOMPARE(boxes.Boxes().size(), size_t(typed ? 1 : 0));
+    if (typed) {
+        const MessageBoxRequest &box = boxes.Boxes().front();
+        QCOMPARE(box.text, QStringLiteral("Сохранить изменения?"));
+        QCOMPARE(box.style & MB_TYPEMASK, unsigned(MB_YESNOCANCEL));
+    }
+    QCOMPARE(dialog.isVisible(), open);
+    if (open)
+        QCOMPARE(places->text(), QStringLiteral("Тверь"));
+    CatalogueView other(files);
+    QCOMPARE(FullerRecordStore(other.connection).Read(1).places,
+             stored ? QStringLiteral("Тверь") : QString());
 }
 
 void DescriptionDialogsTest::openingEndsThePendingEditFirst()
@@ -208,11 +268,17 @@ void DescriptionDialogsTest::listOfTheViewToAFile()
     LiteratureListDialog dialog(nullptr, view.table, view.connection);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    // The empty title line suggests this month's, never a fixed date.
+    QCOMPARE(child<QLineEdit>(&dialog, "titleEdit")->placeholderText(),
+             LiteratureListDialog::TitleSuggestion(QDate::currentDate()));
+    QCOMPARE(LiteratureListDialog::TitleSuggestion(QDate(2027, 1, 15)),
+             QStringLiteral("Новые поступления, январь 2027"));
     TypeText(child<QLineEdit>(&dialog, "titleEdit"), QStringLiteral("Новые поступления"));
     child<QCheckBox>(&dialog, "groupCheck")->click();
     const QString expected =
-        QStringLiteral("Новые поступления\n\nББК 26\n1. Реки России. – [Б. м.] : Наука, 2001.\n\n"
-                       "ББК 84\n2. Абрамов, Ф. А. Братья и сёстры / Ф. А. Абрамов. – [Б. м. : б. и.], "
+        QStringLiteral("Новые поступления\n\n26. Науки о Земле\n1. Реки России. – [Б. м.] : Наука, 2001.\n\n"
+                       "84. Художественная литература\n2. Абрамов, Ф. А. Братья и сёстры / Ф. А. Абрамов. – "
+                       "[Б. м. : б. и.], "
                        "1990.\n3. Пушкин, А. С. Евгений Онегин / А. С. Пушкин. – [Б. м.] : Худож. "
                        "лит., 1978. – 352 с. – ISBN 5-280-00001-9.\n");
     const QString shown = child<QPlainTextEdit>(&dialog, "listView")->toPlainText();
@@ -223,6 +289,76 @@ void DescriptionDialogsTest::listOfTheViewToAFile()
     answerFileDialog(path);
     QTest::mouseClick(child<QPushButton>(&dialog, "saveButton"), Qt::LeftButton);
     QCOMPARE(QString::fromUtf8(FileBytes(path)), expected);
+}
+
+// Printing from the cards and list windows opens the print dialog first: its title names the
+// document, a cancelled dialog prints nothing, and the printer chosen there is the one asked.
+void DescriptionDialogsTest::printAsksForThePrinter_data()
+{
+    QTest::addColumn<bool>("cards");
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("cards, cancelled") << true << true;
+    QTest::newRow("cards, a printer chosen") << true << false;
+    QTest::newRow("list, cancelled") << false << true;
+    QTest::newRow("list, a printer chosen") << false << false;
+}
+
+void DescriptionDialogsTest::printAsksForThePrinter()
+{
+    QFETCH(bool, cards);
+    QFETCH(bool, cancel);
+    TestCatalogue files;
+    files.Create(kBooks);
+    CatalogueView view(files);
+    BoxRecorder boxes;
+    QStringList asked;
+    SetPrintDialogResponder([&](const PrintDialogRequest &request) -> std::optional<PrintChoice> {
+        asked.append(request.title);
+        if (cancel)
+            return std::nullopt;
+        return PrintChoice{QStringLiteral("Нет-Такого-Принтера"), 2};
+    });
+    std::unique_ptr<QDialog> dialog;
+    if (cards)
+        dialog = std::make_unique<CatalogueCardsDialog>(nullptr, view.table, view.connection);
+    else
+        dialog = std::make_unique<LiteratureListDialog>(nullptr, view.table, view.connection);
+    dialog->show();
+    QTest::mouseClick(child<QPushButton>(dialog.get(), "printButton"), Qt::LeftButton);
+    SetPrintDialogResponder({});
+
+    QCOMPARE(asked, QStringList{cards ? QStringLiteral("Каталожные карточки")
+                                      : QStringLiteral("Список литературы")});
+    const QString state = child<QLabel>(dialog.get(), "stateLabel")->text();
+    if (cancel) {
+        QCOMPARE(state, QStringLiteral("Печать отменена."));
+        QVERIFY(boxes.Boxes().empty());
+    } else {
+        QCOMPARE(boxes.Boxes().size(), size_t(1));
+        QVERIFY2(boxes.Texts().first().contains(QStringLiteral("Принтер Нет-Такого-Принтера не принял")),
+                 qPrintable(boxes.Texts().first()));
+    }
+}
+
+void DescriptionDialogsTest::printsToTheChosenQueue()
+{
+    const QString queue = TestPrintQueue();
+    if (const QString problem = PrintQueueProblem(queue); !problem.isEmpty())
+        SKIP_WITHOUT_SERVICE(qPrintable(problem));
+    PrintUnderOwnUser();
+    TestCatalogue files;
+    files.Create(kBooks);
+    CatalogueView view(files);
+    BoxRecorder boxes;
+    SetPrintDialogResponder([&](const PrintDialogRequest &) { return std::optional(PrintChoice{queue, 1}); });
+    CatalogueCardsDialog dialog(nullptr, view.table, view.connection);
+    PrintJobWatch watch(queue);
+    const bool printed = dialog.Print();
+    SetPrintDialogResponder({});
+    QVERIFY2(printed, qPrintable(boxes.Texts().join(u'|')));
+    QTRY_VERIFY_WITH_TIMEOUT(watch.Arrived(), 30000);
+    QVERIFY(pdfText(watch.File()).contains(QStringLiteral("Евгений Онегин")));
+    QFile::remove(watch.File());
 }
 
 int main(int argc, char **argv)

@@ -157,7 +157,9 @@ void RecordImportTest::marcFileAddedAsTheToolAddsIt()
     Preview seen;
     pickFileAndAnswer(path, true, seen);
     ServiceItem(QStringLiteral("ImportRecords1"))->trigger();
-    QVERIFY2(boxes.Boxes().empty(), qPrintable(boxes.Texts().join(u'\n')));
+    // The one box is the closing line: how many records were added.
+    QCOMPARE(boxes.Texts(),
+             QStringList{QStringLiteral("Добавлено записей из файла marcrecord_marcxml_1.xml: 11.")});
     QCOMPARE(seen.title, QStringLiteral("Импорт записей"));
     QVERIFY2(seen.summary.contains(QStringLiteral("записей в файле — 12, будет добавлено — 11")),
              qPrintable(seen.summary));
@@ -194,7 +196,8 @@ void RecordImportTest::unreadableRecordsAreListedWithTheirNumber()
     Preview seen;
     pickFileAndAnswer(path, true, seen);
     ServiceItem(QStringLiteral("ImportRecords1"))->trigger();
-    QVERIFY2(boxes.Boxes().empty(), qPrintable(boxes.Texts().join(u'\n')));
+    QCOMPARE(boxes.Texts(),
+             QStringList{QStringLiteral("Добавлено записей из файла pymarc_bad_records.mrc: 2.")});
     QVERIFY(!seen.notes.isEmpty());
     QVERIFY2(seen.notes.filter(QStringLiteral("запись")).size() +
                      seen.notes.filter(QStringLiteral("record")).size() >
@@ -218,7 +221,7 @@ void RecordImportTest::csvRowsThatDoNotFitAreListed()
     Preview seen;
     pickFileAndAnswer(path, true, seen);
     ServiceItem(QStringLiteral("ImportRecords1"))->trigger();
-    QVERIFY2(boxes.Boxes().empty(), qPrintable(boxes.Texts().join(u'\n')));
+    QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Добавлено записей из файла новые.csv: 2.")});
     QVERIFY2(seen.summary.contains(QStringLiteral("записей в файле — 3, будет добавлено — 2")),
              qPrintable(seen.summary));
     QCOMPARE(seen.notes.size(), 1);
@@ -291,7 +294,8 @@ void RecordImportTest::serverCatalogueTakesTheRecords()
     Preview seen;
     pickFileAndAnswer(path, true, seen);
     ServiceItem(QStringLiteral("ImportRecords1"))->trigger();
-    QVERIFY2(boxes.Boxes().empty(), qPrintable(boxes.Texts().join(u'\n')));
+    QCOMPARE(boxes.Texts(),
+             QStringList{QStringLiteral("Добавлено записей из файла marcrecord_marcxml_1.xml: 12.")});
     const std::vector<BookRow> rows = server.Rows();
     QCOMPARE(rows.size(), size_t(13));
     QCOMPARE(std::vector<BookRow>(rows.begin() + 1, rows.end()), importedByTheTool(path));

@@ -86,6 +86,8 @@ private slots:
     void describePrintsOneDescriptionALine_data();
     void describePrintsOneDescriptionALine();
     void describeByKeysInTheOrderGiven();
+    void plantedLinkIsRefused_data();
+    void plantedLinkIsRefused();
     void refusals_data();
     void refusals();
     void cardsToPdf_data();
@@ -236,9 +238,9 @@ void DescribeToolTest::listToEachFormat()
                 kRussianLocale);
     QVERIFY2(run.code == 0, qPrintable(run.err));
     QCOMPARE(run.out, QStringLiteral("Записан список литературы из 3 записей в %1\n").arg(out));
-    const QString expected = QStringLiteral("Новые поступления, декабрь 2026\n\nББК 26\n1. ") + kRivers +
-                             QStringLiteral("\n\nББК 84\n2. ") + kAbramov + QStringLiteral("\n3. ") +
-                             kOnegin + u'\n';
+    const QString expected = QStringLiteral("Новые поступления, декабрь 2026\n\n26. Науки о Земле\n1. ") +
+                             kRivers + QStringLiteral("\n\n84. Художественная литература\n2. ") + kAbramov +
+                             QStringLiteral("\n3. ") + kOnegin + u'\n';
     if (name.endsWith(QLatin1String(".txt"))) {
         QCOMPARE(QString::fromUtf8(FileBytes(out)), expected);
     } else if (name.endsWith(QLatin1String(".pdf"))) {
@@ -250,6 +252,53 @@ void DescribeToolTest::listToEachFormat()
         QVERIFY(FileBytes(out).startsWith("PK"));
         QVERIFY(FileBytes(out).contains("application/vnd.oasis.opendocument.text"));
     }
+}
+
+// A link planted at the output path in a shared folder, to another user's file or to a name that
+// does not exist yet: cards and list refuse it, naming the path, and neither write through it.
+void DescribeToolTest::plantedLinkIsRefused_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("targetExists");
+    QTest::newRow("cards, link to a file") << "cards"
+                                           << "cards.pdf" << true;
+    QTest::newRow("cards, dangling link") << "cards"
+                                          << "cards.pdf" << false;
+    QTest::newRow("list txt, link to a file") << "list"
+                                              << "list.txt" << true;
+    QTest::newRow("list odt, dangling link") << "list"
+                                             << "list.odt" << false;
+    QTest::newRow("list pdf, link to a file") << "list"
+                                              << "list.pdf" << true;
+}
+
+void DescribeToolTest::plantedLinkIsRefused()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, name);
+    QFETCH(bool, targetExists);
+    TestCatalogue files;
+    const QString catalogue = makeCatalogue(files);
+    const QDir folder(files.Directory());
+    const QString target = folder.filePath(QStringLiteral("someone-elses-file"));
+    if (targetExists) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("kept");
+    }
+    const QString link = folder.filePath(name);
+    QVERIFY(QFile::link(target, link));
+
+    const ToolRun run = runTool({command, catalogue, link}, kRussianLocale);
+    QCOMPARE(run.code, 1);
+    QVERIFY2(run.err.contains(link) && run.err.contains(QStringLiteral("символическая ссылка")),
+             qPrintable(run.err));
+    QVERIFY(QFileInfo(link).isSymLink());
+    if (targetExists)
+        QCOMPARE(FileBytes(target), QByteArray("kept"));
+    else
+        QVERIFY(!QFileInfo::exists(target));
 }
 
 // A server catalogue made before the fuller record existed: server-init adds Details alone,

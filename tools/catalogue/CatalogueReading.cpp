@@ -66,7 +66,9 @@ std::vector<CatalogueBook> ChosenCatalogue::Books(const CommandLine &line)
 std::vector<CatalogueBook> BooksToPrint(const CommandLine &line, const QString &out)
 {
     SelectionOf(line);
-    if (QFileInfo::exists(out))
+    // A file there is named before the catalogue is read; a link, which the creation of the new
+    // file refuses in words of its own, is left to it.
+    if (QFileInfo::exists(out) && !QFileInfo(out).isSymLink())
         throw Exception(Tr(Msg::FileExists).arg(out));
     ChosenCatalogue catalogue(line.arguments[0]);
     std::vector<CatalogueBook> books = catalogue.Books(line);

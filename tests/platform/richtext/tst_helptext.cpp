@@ -55,6 +55,7 @@ private slots:
     void keyTable();
     void headingsMatchTheSource();
     void spreadsheetIsNamedOnlyInTheMenuCaption();
+    void coversEveryMenuAndWindow();
 };
 
 void TestHelpText::readsCompletely()
@@ -135,6 +136,38 @@ void TestHelpText::spreadsheetIsNamedOnlyInTheMenuCaption()
     QVERIFY(text.contains(u"Экспорт в MS Excel"_qs));
     QCOMPARE(text.count(u"Excel"_qs), text.count(u"Экспорт в MS Excel"_qs));
     QVERIFY(!text.contains(u"Microsoft"_qs));
+}
+
+// The librarian's help names every item of every menu, the Сервис menu's windows among them,
+// and says where the program puts what it writes.
+void TestHelpText::coversEveryMenuAndWindow()
+{
+    const QString text = HelpText();
+    for (const QString &caption : {u"Экспорт в MS Excel"_qs,
+                                   u"Печать"_qs,
+                                   u"Выход"_qs,
+                                   u"Добавить запись"_qs,
+                                   u"Удалить запись"_qs,
+                                   u"Сохранить изменения"_qs,
+                                   u"Показать все"_qs,
+                                   u"Поиск"_qs,
+                                   u"Сортировка"_qs,
+                                   u"Помощь"_qs,
+                                   u"Написать письмо"_qs,
+                                   u"О программе"_qs,
+                                   u"Меню «Сервис»"_qs,
+                                   u"Пополнение по ISBN… (Ctrl+I)"_qs,
+                                   u"Импорт записей из файла…"_qs,
+                                   u"Описание записи…"_qs,
+                                   u"Каталожные карточки…"_qs,
+                                   u"Список литературы…"_qs,
+                                   u"Резервная копия"_qs,
+                                   u"«Сохранить изменения?»"_qs,
+                                   u"Общий каталог на сервере"_qs,
+                                   u"Если программа отказывается"_qs,
+                                   u"в папке документов"_qs})
+        QVERIFY2(text.contains(caption), qPrintable(caption));
+    QVERIFY(!text.contains(u"временной папке"_qs));
 }
 
 QTEST_MAIN(TestHelpText)
