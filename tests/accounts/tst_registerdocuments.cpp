@@ -1,0 +1,4 @@
+#include <QtTest>
+class RegisterDocumentsTest : public QObject { Q_OBJECT };
+QTEST_MAIN(RegisterDocumentsTest)
+#include "tst_registerdocuments.moc"
