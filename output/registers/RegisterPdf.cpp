@@ -7,6 +7,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <algorithm>
 #include <numeric>
 
@@ -80,12 +81,22 @@ private:
             .height();
     }
 
+    // Lines break between words, and inside a word only when it is wider than its column
+    // ("педагогические" in a narrow column of the КСУ).
+    static int wrapping(const QFontMetricsF &metrics, const QString &text, double width)
+    {
+        for (const QString &word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            if (metrics.horizontalAdvance(word) > width)
+                return Qt::TextWrapAnywhere;
+        return Qt::TextWordWrap;
+    }
+
     double cellHeight(const QFontMetricsF &metrics, const QString &text, double width, bool &wrapped) const
     {
         if (!text.contains(u'\n') && metrics.horizontalAdvance(text) <= width)
             return metrics.height();
         wrapped = true;
-        return metrics.boundingRect(QRectF(0, 0, width, 1e9), Qt::TextWordWrap, text).height();
+        return metrics.boundingRect(QRectF(0, 0, width, 1e9), wrapping(metrics, text, width), text).height();
     }
 
     void measure()
@@ -232,7 +243,9 @@ private:
             for (int c = 0; c < int(table.columns.size()); ++c)
                 painter->drawText(QRectF(measured.left[size_t(c)] + kPad, y + kPad, cellWidth(measured, c),
                                          measured.headerHeight - 2 * kPad),
-                                  Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap, table.columns[c]);
+                                  Qt::AlignHCenter | Qt::AlignVCenter |
+                                      wrapping(boldMetrics_, table.columns[c], cellWidth(measured, c)),
+                                  table.columns[c]);
             gridLines(measured, y, measured.headerHeight, true);
         }
         y += measured.headerHeight;
@@ -258,7 +271,7 @@ private:
                                  cell);
             } else if (wrapped && metrics.horizontalAdvance(cell) > width) {
                 painter.drawText(QRectF(left, y + kPad, width, height - 2 * kPad),
-                                 int(right ? Qt::AlignRight : Qt::AlignLeft) | Qt::TextWordWrap, cell);
+                                 int(right ? Qt::AlignRight : Qt::AlignLeft) | wrapping(metrics, cell, width), cell);
             } else {
                 const double x = right ? left + width - metrics.horizontalAdvance(cell) : left;
                 painter.drawText(QPointF(x, y + kPad + metrics.ascent()), cell);
