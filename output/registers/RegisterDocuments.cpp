@@ -194,7 +194,7 @@ RegisterDocument InventoryBookDocument(const std::vector<InventoryLine> &lines, 
                      QStringLiteral("Год издания"),      QStringLiteral("Цена, руб. коп."),
                      QStringLiteral("№ записи КСУ"),     QStringLiteral("Отметка о выбытии (№ и дата акта)"),
                      QStringLiteral("Примечание")};
-    table.widths = {1, 1.1, 1, 5, 0.8, 1, 0.7, 1.8, 1.5};
+    table.widths = {1, 1.25, 1, 5, 0.8, 1, 0.7, 1.8, 1.4};
     table.rightColumns = {1, 5};
     table.rows.reserve(lines.size());
     constexpr int kInventoryColumn = 1, kPriceColumn = 5;
