@@ -23,7 +23,8 @@
 
 namespace {
 
-const char *const kSurnames[] = {"Пушкин А. С.", "Толстой Л. Н.", "Чехов А. П.", "Ёлкина М. В.", "Абрамов Ф. А."};
+const char *const kSurnames[] = {"Пушкин А. С.", "Толстой Л. Н.", "Чехов А. П.", "Ёлкина М. В.",
+                                 "Абрамов Ф. А."};
 const char *const kTitles[] = {"Евгений Онегин", "Война и мир", "Рассказы", "Сборник задач по алгебре",
                                "Тепловодообмен в мерзлотных ландшафтах Восточной Сибири"};
 const char *const kBbk[] = {"84(2Рос=Рус)1", "26.8", "51.1(2)09", "74.26", "", "92", "63.3(2)"};
@@ -33,9 +34,10 @@ AccountsSnapshot generatedAccounts(int copies, int batches, int acts)
     AccountsSnapshot accounts;
     const int books = 5000;
     for (int b = 1; b <= books; ++b)
-        accounts.books.push_back({b, QString::fromUtf8(kSurnames[b % 5]),
-                                  QStringLiteral("%1, книга %2").arg(QString::fromUtf8(kTitles[b % 5])).arg(b),
-                                  QString::number(1960 + b % 60), QString::fromUtf8(kBbk[b % 7]), QString()});
+        accounts.books.push_back(
+            {b, QString::fromUtf8(kSurnames[b % 5]),
+             QStringLiteral("%1, книга %2").arg(QString::fromUtf8(kTitles[b % 5])).arg(b),
+             QString::number(1960 + b % 60), QString::fromUtf8(kBbk[b % 7]), QString()});
     const int perBatch = copies / batches;
     qint64 inventory = 1;
     for (int b = 0; b < batches; ++b) {
@@ -113,8 +115,9 @@ int main(int argc, char **argv)
     const SummaryBook book = BuildSummaryBook(accounts, 2026, Fund::Main);
     WriteRegisterCsv(SummaryBookDocument(book, RegisterFormat::Csv), dir.filePath(QStringLiteral("ksu.csv")));
     const double ksu = seconds(timer);
-    std::printf("КСУ of 2026 to CSV (%zu batches, %zu acts of %d copies)  %6.3f s   one CSV line per copy %6.3f s\n",
-                book.receipts.size(), book.writeOffs.size(), copies, ksu, lineBaseline);
+    std::printf(
+        "КСУ of 2026 to CSV (%zu batches, %zu acts of %d copies)  %6.3f s   one CSV line per copy %6.3f s\n",
+        book.receipts.size(), book.writeOffs.size(), copies, ksu, lineBaseline);
 
     timer.restart();
     const QStringList findings = ReconcileAccounts(accounts);
@@ -131,8 +134,9 @@ int main(int argc, char **argv)
     const std::vector<InventoryLine> all = BuildInventoryBook(oneFund, Fund::Main);
     QStringList plain;
     for (const InventoryLine &line : all)
-        plain.append(QStringLiteral("%1 %2 %3 %4").arg(line.inventory).arg(line.authorAndTitle, line.year,
-                                                                              MoneyReaderText(line.price)));
+        plain.append(QStringLiteral("%1 %2 %3 %4")
+                         .arg(line.inventory)
+                         .arg(line.authorAndTitle, line.year, MoneyReaderText(line.price)));
     timer.restart();
     {
         QTextDocument document;
@@ -145,12 +149,12 @@ int main(int argc, char **argv)
 
     timer.restart();
     const QString pdf = dir.filePath(QStringLiteral("book.pdf"));
-    WriteRegisterPdf(InventoryBookDocument(BuildInventoryBook(oneFund, Fund::Main), Fund::Main, RegisterFormat::Pdf),
-                     pdf);
+    WriteRegisterPdf(
+        InventoryBookDocument(BuildInventoryBook(oneFund, Fund::Main), Fund::Main, RegisterFormat::Pdf), pdf);
     const double bookSeconds = seconds(timer);
-    std::printf("inventory book of %zu copies to PDF              %6.2f s   plain lines %6.2f s   ratio %5.2f   "
-                "%6.1f MB\n",
-                all.size(), bookSeconds, pdfBaseline,
-                bookSeconds / pdfBaseline, QFileInfo(pdf).size() / 1e6);
+    std::printf(
+        "inventory book of %zu copies to PDF              %6.2f s   plain lines %6.2f s   ratio %5.2f   "
+        "%6.1f MB\n",
+        all.size(), bookSeconds, pdfBaseline, bookSeconds / pdfBaseline, QFileInfo(pdf).size() / 1e6);
     return 0;
 }

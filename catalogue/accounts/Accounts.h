@@ -56,9 +56,9 @@ struct Copy {
     Money price;
     bool onBalance = true;
     Fund fund = Fund::Main;
-    QString place;              // абонемент, читальный зал, …
-    QDate checked;              // the last stocktaking that found it; null when never
-    std::optional<qint64> act;  // the act that wrote it off
+    QString place;             // абонемент, читальный зал, …
+    QDate checked;             // the last stocktaking that found it; null when never
+    std::optional<qint64> act; // the act that wrote it off
     QString note;
 };
 

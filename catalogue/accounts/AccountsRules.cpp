@@ -20,7 +20,8 @@ qint64 FirstInventoryNumber(const AccountsSnapshot &snapshot, std::optional<qint
     if (!requested)
         return highest + 1;
     if (*requested < 1)
-        throw Exception(QStringLiteral("Инвентарный номер %1 не годится: номера начинаются с 1.").arg(*requested));
+        throw Exception(
+            QStringLiteral("Инвентарный номер %1 не годится: номера начинаются с 1.").arg(*requested));
     if (*requested <= highest)
         throw Exception(QStringLiteral("Инвентарный номер %1 уже выдан: номера никогда не выдаются повторно, "
                                        "следующий свободный — %2. Партия не принята.")
@@ -118,7 +119,8 @@ Act PlanWriteOff(const AccountsSnapshot &snapshot, const WriteOffRequest &reques
         } else if (copy->act) {
             refusals.append(
                 QStringLiteral("инв. № %1 уже списан по акту № %2").arg(inventory).arg(*copy->act));
-        } else if (const QDate received = index.Received(*copy); received.isValid() && received > request.date) {
+        } else if (const QDate received = index.Received(*copy);
+                   received.isValid() && received > request.date) {
             refusals.append(QStringLiteral("инв. № %1 поступил %2, позже даты акта")
                                 .arg(inventory)
                                 .arg(RegisterDate(received)));

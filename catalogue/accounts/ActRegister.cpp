@@ -10,7 +10,8 @@ ActRegister BuildActRegister(const AccountsSnapshot &snapshot, qint64 number)
     const AccountsIndex index(snapshot);
     const Act *act = index.ActOf(number);
     if (!act)
-        throw Exception(QStringLiteral("Акта № %1 нет: актов выбытия с таким номером не составлялось.").arg(number));
+        throw Exception(
+            QStringLiteral("Акта № %1 нет: актов выбытия с таким номером не составлялось.").arg(number));
     ActRegister printed;
     printed.number = act->number;
     printed.date = act->date;

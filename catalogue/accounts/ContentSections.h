@@ -7,15 +7,15 @@
 #include <array>
 
 enum class ContentSection {
-    Natural,        // 2
-    Applied,        // 3, 4, 5
-    Social,         // 1, 6, 7 and 8 but 75, 84, 85
-    Pedagogical,    // 74, also counted in Social
-    ArtsAndSport,   // 75, 85
-    Fiction,        // 84
-    Universal,      // 9
-    Unclassified,   // no index, or one that is not in digits
-    Textbooks,      // the textbook fund, whatever its index
+    Natural,      // 2
+    Applied,      // 3, 4, 5
+    Social,       // 1, 6, 7 and 8 but 75, 84, 85
+    Pedagogical,  // 74, also counted in Social
+    ArtsAndSport, // 75, 85
+    Fiction,      // 84
+    Universal,    // 9
+    Unclassified, // no index, or one that is not in digits
+    Textbooks,    // the textbook fund, whatever its index
 };
 inline constexpr int kContentSectionCount = 9;
 

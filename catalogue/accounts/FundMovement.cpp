@@ -1,6 +1,7 @@
 #include "FundMovement.h"
 
-FundMovement MovementOfYear(const AccountsIndex &index, int year, const std::function<bool(const Copy &)> &counts)
+FundMovement MovementOfYear(const AccountsIndex &index, int year,
+                            const std::function<bool(const Copy &)> &counts)
 {
     FundMovement movement;
     for (const Copy &copy : index.Snapshot().copies) {

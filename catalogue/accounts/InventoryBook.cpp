@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-std::vector<InventoryLine> BuildInventoryBook(const AccountsSnapshot &snapshot, Fund fund, InventoryRange range)
+std::vector<InventoryLine> BuildInventoryBook(const AccountsSnapshot &snapshot, Fund fund,
+                                              InventoryRange range)
 {
     const AccountsIndex index(snapshot);
     std::vector<const Copy *> copies;

@@ -17,12 +17,12 @@ ItemColumns columnsOf(const QStringList &header)
     ItemColumns columns;
     for (int c = 0; c < int(header.size()); ++c) {
         const QString name = header[c].trimmed().remove(QChar(0xFEFF)).toLower();
-        int *slot = name == QLatin1String("key")             ? &columns.key
-                    : name == QLatin1String("isbn")          ? &columns.isbn
+        int *slot = name == QLatin1String("key")            ? &columns.key
+                    : name == QLatin1String("isbn")         ? &columns.isbn
                     : name == QStringLiteral("экземпляров") ? &columns.count
                     : name == QStringLiteral("цена")        ? &columns.price
                     : name == QStringLiteral("место")       ? &columns.place
-                                                             : nullptr;
+                                                            : nullptr;
         if (!slot)
             continue;
         if (*slot >= 0)
@@ -90,13 +90,13 @@ std::optional<int> countOf(const QString &text, QString &reason)
 } // namespace
 
 ItemsRefused::ItemsRefused(std::vector<SkippedRow> rows)
-    : Exception(
-          [&rows] {
-              QStringList lines{QStringLiteral("Партия не принята, ничего не сохранено; исправьте строки файла:")};
-              for (const SkippedRow &row : rows)
-                  lines.append(QStringLiteral("%1: %2").arg(row.where, row.reason));
-              return lines.join(u'\n');
-          }()),
+    : Exception([&rows] {
+          QStringList lines{
+              QStringLiteral("Партия не принята, ничего не сохранено; исправьте строки файла:")};
+          for (const SkippedRow &row : rows)
+              lines.append(QStringLiteral("%1: %2").arg(row.where, row.reason));
+          return lines.join(u'\n');
+      }()),
       rows_(std::move(rows))
 {
 }

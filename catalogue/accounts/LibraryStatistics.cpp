@@ -27,7 +27,8 @@ std::vector<StatisticsRow> BuildStatistics(const AccountsSnapshot &snapshot, int
         {"в том числе: учебники", [](const Copy &copy) { return copy.fund == Fund::Textbooks; }},
         {"художественная литература",
          [&](const Copy &copy) {
-             return ContentSectionsOf(bbkOf(copy), copy.fund == Fund::Textbooks).section == ContentSection::Fiction;
+             return ContentSectionsOf(bbkOf(copy), copy.fund == Fund::Textbooks).section ==
+                    ContentSection::Fiction;
          }},
         {"справочные издания",
          [&](const Copy &copy) {
@@ -38,8 +39,8 @@ std::vector<StatisticsRow> BuildStatistics(const AccountsSnapshot &snapshot, int
     std::vector<StatisticsRow> statistics;
     for (const auto &row : rows) {
         const FundMovement movement = MovementOfYear(index, year, row.counts);
-        statistics.push_back({QString::fromUtf8(row.name), movement.received.Copies(), movement.writtenOff.Copies(),
-                              movement.end.Copies()});
+        statistics.push_back({QString::fromUtf8(row.name), movement.received.Copies(),
+                              movement.writtenOff.Copies(), movement.end.Copies()});
     }
     return statistics;
 }

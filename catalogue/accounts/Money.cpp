@@ -30,17 +30,15 @@ const char *nounForm(qint64 number, const char *one, const char *few, const char
 // A number below a thousand in words; `feminine` for тысяча (одна, две).
 QStringList hundredsInWords(int number, bool feminine)
 {
-    static const char *const hundreds[] = {"",          "сто",      "двести",    "триста",
-                                           "четыреста", "пятьсот",  "шестьсот",  "семьсот",
-                                           "восемьсот", "девятьсот"};
-    static const char *const tens[] = {"",         "",          "двадцать",   "тридцать", "сорок",
-                                       "пятьдесят", "шестьдесят", "семьдесят", "восемьдесят",
-                                       "девяносто"};
-    static const char *const teens[] = {"десять",     "одиннадцать", "двенадцать",  "тринадцать",
+    static const char *const hundreds[] = {"",        "сто",      "двести",  "триста",    "четыреста",
+                                           "пятьсот", "шестьсот", "семьсот", "восемьсот", "девятьсот"};
+    static const char *const tens[] = {"",          "",           "двадцать",  "тридцать",    "сорок",
+                                       "пятьдесят", "шестьдесят", "семьдесят", "восемьдесят", "девяносто"};
+    static const char *const teens[] = {"десять",       "одиннадцать", "двенадцать",  "тринадцать",
                                         "четырнадцать", "пятнадцать",  "шестнадцать", "семнадцать",
                                         "восемнадцать", "девятнадцать"};
-    static const char *const units[] = {"", "один", "два", "три", "четыре", "пять", "шесть", "семь",
-                                        "восемь", "девять"};
+    static const char *const units[] = {"",     "один",  "два",  "три",    "четыре",
+                                        "пять", "шесть", "семь", "восемь", "девять"};
     QStringList words;
     if (number / 100)
         words.append(QString::fromUtf8(hundreds[number / 100]));
@@ -79,8 +77,7 @@ MoneyReading ParseMoney(const QString &text)
     if (!match.hasMatch()) {
         static const QRegularExpression tooManyDecimals(QStringLiteral("^[0-9]+[.,][0-9]{3,}$"));
         if (tooManyDecimals.match(trimmed).hasMatch())
-            return {std::nullopt,
-                    QStringLiteral("в цене «%1» больше двух цифр копеек").arg(trimmed)};
+            return {std::nullopt, QStringLiteral("в цене «%1» больше двух цифр копеек").arg(trimmed)};
         return {std::nullopt, QStringLiteral("цена «%1» не сумма в рублях: пишите, например, 350,00 "
                                              "или 350.50, без пробелов и знака")
                                   .arg(trimmed)};
@@ -111,8 +108,8 @@ QString MoneyReaderText(Money money)
     QString roubles = QString::number(whole / 100);
     for (qsizetype at = roubles.size() - 3; at > 0; at -= 3)
         roubles.insert(at, QChar(0x00A0));
-    return QStringLiteral("%1%2,%3")
-        .arg(kopecks < 0 ? QStringLiteral("−") : QString(), roubles, kopeckDigits(whole));
+    return QStringLiteral("%1%2,%3").arg(kopecks < 0 ? QStringLiteral("−") : QString(), roubles,
+                                         kopeckDigits(whole));
 }
 
 QString MoneyInWords(Money money)

@@ -44,7 +44,8 @@ void checkUnique(const AccountsSnapshot &snapshot, QStringList &findings)
     QHash<QString, qint64> barcodes;
     for (const Copy &copy : snapshot.copies) {
         if (++inventories[copy.inventory] == 2)
-            findings.append(QStringLiteral("Инвентарный номер %1 дан нескольким экземплярам.").arg(copy.inventory));
+            findings.append(
+                QStringLiteral("Инвентарный номер %1 дан нескольким экземплярам.").arg(copy.inventory));
         if (copy.barcode.isEmpty())
             continue;
         const auto at = barcodes.constFind(copy.barcode);
@@ -69,8 +70,9 @@ void checkCopies(const AccountsIndex &index, QStringList &findings)
                             QStringLiteral(" числится в фонде «%1», а его партия — в фонде «%2».")
                                 .arg(FundName(copy.fund), FundName(batch->fund)));
         if (!index.Book(copy.book))
-            findings.append(copyName(copy.inventory) +
-                            QStringLiteral(" относится к книге Key %1, которой нет в каталоге.").arg(copy.book));
+            findings.append(
+                copyName(copy.inventory) +
+                QStringLiteral(" относится к книге Key %1, которой нет в каталоге.").arg(copy.book));
     }
 }
 
@@ -96,27 +98,30 @@ void checkActs(const AccountsIndex &index, QStringList &findings)
         QStringList acts;
         for (const qint64 number : it.value())
             acts.append(QStringLiteral("№ %1").arg(number));
-        findings.append(copyName(it.key()) + QStringLiteral(" списан несколькими актами: ") + acts.join(QStringLiteral(", ")) +
-                        u'.');
+        findings.append(copyName(it.key()) + QStringLiteral(" списан несколькими актами: ") +
+                        acts.join(QStringLiteral(", ")) + u'.');
     }
     for (const Copy &copy : snapshot.copies) {
         const auto listed = actsOfCopy.constFind(copy.inventory);
         if (copy.act) {
             const Act *act = index.ActOf(*copy.act);
             if (!act)
-                findings.append(copyName(copy.inventory) +
-                                QStringLiteral(" отмечен списанным по акту № %1, такого акта нет.").arg(*copy.act));
+                findings.append(
+                    copyName(copy.inventory) +
+                    QStringLiteral(" отмечен списанным по акту № %1, такого акта нет.").arg(*copy.act));
             else if (listed == actsOfCopy.cend() ||
                      std::find(listed->begin(), listed->end(), *copy.act) == listed->end())
                 findings.append(copyName(copy.inventory) +
                                 QStringLiteral(" отмечен списанным по акту № %1, но в списке акта его нет.")
                                     .arg(*copy.act));
             else if (const QDate in = index.Received(copy); in.isValid() && act->date < in)
-                findings.append(copyName(copy.inventory) + QStringLiteral(" списан %1, раньше, чем поступил (%2).")
-                                                               .arg(RegisterDate(act->date), RegisterDate(in)));
+                findings.append(copyName(copy.inventory) +
+                                QStringLiteral(" списан %1, раньше, чем поступил (%2).")
+                                    .arg(RegisterDate(act->date), RegisterDate(in)));
         } else if (listed != actsOfCopy.cend()) {
-            findings.append(copyName(copy.inventory) +
-                            QStringLiteral(" есть в списке акта № %1, но не отмечен списанным.").arg(listed->front()));
+            findings.append(
+                copyName(copy.inventory) +
+                QStringLiteral(" есть в списке акта № %1, но не отмечен списанным.").arg(listed->front()));
         }
     }
 }
@@ -132,7 +137,8 @@ void checkRecordedTotals(const AccountsIndex &index, QStringList &findings)
     std::set<std::tuple<int, Fund, int>> records;
     for (const Batch &batch : snapshot.batches) {
         if (!records.insert({batch.date.year(), batch.fund, batch.record}).second)
-            findings.append(batchName(batch) + QStringLiteral(": этот номер записи КСУ дан нескольким партиям."));
+            findings.append(batchName(batch) +
+                            QStringLiteral(": этот номер записи КСУ дан нескольким партиям."));
         const CopyTotals now = ofBatch.value(batch.id);
         if (now != batch.recorded)
             findings.append(batchName(batch) + QStringLiteral(" записана как ") + totalsText(batch.recorded) +
@@ -144,9 +150,9 @@ void checkRecordedTotals(const AccountsIndex &index, QStringList &findings)
             if (const Copy *copy = index.CopyOf(inventory))
                 now.Add(copy->price, copy->onBalance);
         if (now != act.recorded)
-            findings.append(QStringLiteral("Акт № %1 от %2 записан как ").arg(act.number).arg(RegisterDate(act.date)) +
-                            totalsText(act.recorded) + QStringLiteral(", а его экземпляры теперь: ") +
-                            totalsText(now));
+            findings.append(
+                QStringLiteral("Акт № %1 от %2 записан как ").arg(act.number).arg(RegisterDate(act.date)) +
+                totalsText(act.recorded) + QStringLiteral(", а его экземпляры теперь: ") + totalsText(now));
     }
 }
 
@@ -180,14 +186,15 @@ void checkYears(const AccountsIndex &index, QStringList &findings)
         for (int year = first; year <= last; ++year) {
             const FundMovement movement =
                 MovementOfYear(index, year, [fund](const Copy &copy) { return copy.fund == fund; });
-            const CopyTotals expected = movement.start + received.value(year)[size_t(fund)] -
-                                        writtenOff.value(year)[size_t(fund)];
+            const CopyTotals expected =
+                movement.start + received.value(year)[size_t(fund)] - writtenOff.value(year)[size_t(fund)];
             if (expected == movement.end)
                 continue;
-            findings.append(QStringLiteral("%1 г., %2: на конец года состоит %3, а начало года, поступления и "
-                                           "выбытие по записям КСУ дают %4")
-                                .arg(year)
-                                .arg(fundWords(fund), totalsText(movement.end), totalsText(expected)));
+            findings.append(
+                QStringLiteral("%1 г., %2: на конец года состоит %3, а начало года, поступления и "
+                               "выбытие по записям КСУ дают %4")
+                    .arg(year)
+                    .arg(fundWords(fund), totalsText(movement.end), totalsText(expected)));
         }
     }
 }

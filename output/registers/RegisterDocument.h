@@ -30,7 +30,7 @@ struct DocumentParagraph {
 struct DocumentTable {
     QString heading; // a part's name, above the table
     QStringList columns;
-    std::vector<double> widths;   // relative widths of the columns in print
+    std::vector<double> widths;    // relative widths of the columns in print
     std::vector<int> rightColumns; // figures and sums, aligned right in print
     std::vector<QStringList> rows;
     int totalRows = 0; // the last rows are totals, set in bold in print

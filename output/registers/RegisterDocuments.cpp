@@ -23,10 +23,9 @@ QStringList totalsCells(const CopyTotals &totals, RegisterFormat format)
             count(totals.copiesOffBalance), SumText(totals.sumOffBalance, format)};
 }
 
-const QStringList kTotalsColumns = {QStringLiteral("Всего, экз."), QStringLiteral("На балансе, экз."),
-                                    QStringLiteral("на сумму, руб. коп."),
-                                    QStringLiteral("Не на балансе, экз."),
-                                    QStringLiteral("на сумму, руб. коп.")};
+const QStringList kTotalsColumns = {
+    QStringLiteral("Всего, экз."), QStringLiteral("На балансе, экз."), QStringLiteral("на сумму, руб. коп."),
+    QStringLiteral("Не на балансе, экз."), QStringLiteral("на сумму, руб. коп.")};
 
 std::vector<int> range(int from, int to)
 {
@@ -63,17 +62,20 @@ DocumentTable receiptsTable(const SummaryBook &book, RegisterFormat format)
     table.widths = {0.6, 1, 2.4, 2.4, 0.9, 0.9, 1.2, 0.9, 1.2};
     table.rightColumns = range(4, 9);
     for (const ReceiptLine &line : book.receipts)
-        table.rows.push_back(QStringList{count(line.record), RegisterDate(line.date), line.source, line.document} +
-                          totalsCells(line.totals, format));
-    table.rows.push_back(QStringList{QString(), QString(), QStringLiteral("Итого за %1 год").arg(book.year), QString()} +
-                         totalsCells(book.receivedTotal, format));
+        table.rows.push_back(
+            QStringList{count(line.record), RegisterDate(line.date), line.source, line.document} +
+            totalsCells(line.totals, format));
+    table.rows.push_back(
+        QStringList{QString(), QString(), QStringLiteral("Итого за %1 год").arg(book.year), QString()} +
+        totalsCells(book.receivedTotal, format));
     table.totalRows = 1;
     return table;
 }
 
-DocumentTable contentTable(const QString &heading, const QString &firstColumn, const std::vector<QString> &names,
-                           const std::vector<qint64> &totals, const std::vector<ContentCounts> &contents,
-                           const QString &totalName, qint64 total, const ContentCounts &totalContent)
+DocumentTable contentTable(const QString &heading, const QString &firstColumn,
+                           const std::vector<QString> &names, const std::vector<qint64> &totals,
+                           const std::vector<ContentCounts> &contents, const QString &totalName, qint64 total,
+                           const ContentCounts &totalContent)
 {
     DocumentTable table;
     table.heading = heading;
@@ -97,10 +99,10 @@ DocumentTable writeOffsTable(const SummaryBook &book, RegisterFormat format)
     table.widths = {1, 0.7, 0.9, 0.9, 1.2, 0.9, 1.2, 2.4};
     table.rightColumns = range(2, 7);
     for (const WriteOffLine &line : book.writeOffs)
-        table.rows.push_back(QStringList{RegisterDate(line.date), count(line.act)} + totalsCells(line.totals, format) +
-                          QStringList{ReasonName(line.reason)});
+        table.rows.push_back(QStringList{RegisterDate(line.date), count(line.act)} +
+                             totalsCells(line.totals, format) + QStringList{ReasonName(line.reason)});
     table.rows.push_back(QStringList{QStringLiteral("Итого за %1 год").arg(book.year), QString()} +
-                      totalsCells(book.writtenOffTotal, format) + QStringList{QString()});
+                         totalsCells(book.writtenOffTotal, format) + QStringList{QString()});
     table.totalRows = 1;
     return table;
 }
@@ -113,7 +115,8 @@ DocumentTable reasonsTable(const SummaryBook &book, RegisterFormat format)
     table.widths = {2.4, 0.9, 0.9, 1.2, 0.9, 1.2};
     table.rightColumns = range(1, 6);
     for (const WriteOffReason reason : kWriteOffReasons)
-        table.rows.push_back(QStringList{ReasonName(reason)} + totalsCells(book.writtenOffByReason[size_t(reason)], format));
+        table.rows.push_back(QStringList{ReasonName(reason)} +
+                             totalsCells(book.writtenOffByReason[size_t(reason)], format));
     return table;
 }
 
@@ -133,7 +136,8 @@ DocumentTable movementTable(const SummaryBook &book, RegisterFormat format)
     return table;
 }
 
-DocumentParagraph printOnly(const QString &text, DocumentParagraph::Style style = DocumentParagraph::Style::Plain)
+DocumentParagraph printOnly(const QString &text,
+                            DocumentParagraph::Style style = DocumentParagraph::Style::Plain)
 {
     return {text, style, true};
 }
@@ -156,10 +160,10 @@ RegisterDocument SummaryBookDocument(const SummaryBook &book, RegisterFormat for
         totals.push_back(line.totals.Copies());
         contents.push_back(line.content);
     }
-    document.blocks.push_back(contentTable(QStringLiteral("Часть 1 (продолжение). Распределение поступлений по содержанию"),
-                                           QStringLiteral("№ записи"), names, totals, contents,
-                                           QStringLiteral("Итого"), book.receivedTotal.Copies(),
-                                           book.receivedContent));
+    document.blocks.push_back(
+        contentTable(QStringLiteral("Часть 1 (продолжение). Распределение поступлений по содержанию"),
+                     QStringLiteral("№ записи"), names, totals, contents, QStringLiteral("Итого"),
+                     book.receivedTotal.Copies(), book.receivedContent));
     document.blocks.push_back(writeOffsTable(book, format));
     names.clear();
     totals.clear();
@@ -169,31 +173,34 @@ RegisterDocument SummaryBookDocument(const SummaryBook &book, RegisterFormat for
         totals.push_back(line.totals.Copies());
         contents.push_back(line.content);
     }
-    document.blocks.push_back(contentTable(QStringLiteral("Часть 2 (продолжение). Распределение выбытия по содержанию"),
-                                           QStringLiteral("№ акта"), names, totals, contents, QStringLiteral("Итого"),
-                                           book.writtenOffTotal.Copies(), book.writtenOffContent));
+    document.blocks.push_back(
+        contentTable(QStringLiteral("Часть 2 (продолжение). Распределение выбытия по содержанию"),
+                     QStringLiteral("№ акта"), names, totals, contents, QStringLiteral("Итого"),
+                     book.writtenOffTotal.Copies(), book.writtenOffContent));
     document.blocks.push_back(reasonsTable(book, format));
     document.blocks.push_back(movementTable(book, format));
     return document;
 }
 
-RegisterDocument InventoryBookDocument(const std::vector<InventoryLine> &lines, Fund fund, RegisterFormat format)
+RegisterDocument InventoryBookDocument(const std::vector<InventoryLine> &lines, Fund fund,
+                                       RegisterFormat format)
 {
     RegisterDocument document;
     document.title = QStringLiteral("Инвентарная книга (%1)").arg(fundTitle(fund));
     document.landscape = true;
     if (format == RegisterFormat::Pdf)
-        document.certifyingPage = QStringLiteral(
-            "В этой инвентарной книге %1 пронумерованных и прошнурованных страниц.\n\n"
-            "Дата «___» ____________ 20___ г.\n\n"
-            "Руководитель ____________________ / ____________________ /\n\n"
-            "Библиотекарь ____________________ / ____________________ /\n\nМ. П.");
+        document.certifyingPage =
+            QStringLiteral("В этой инвентарной книге %1 пронумерованных и прошнурованных страниц.\n\n"
+                           "Дата «___» ____________ 20___ г.\n\n"
+                           "Руководитель ____________________ / ____________________ /\n\n"
+                           "Библиотекарь ____________________ / ____________________ /\n\nМ. П.");
     DocumentTable table;
-    table.columns = {QStringLiteral("Дата записи"),      QStringLiteral("Инвентарный номер"),
-                     QStringLiteral("Отметка о проверке"), QStringLiteral("Автор и заглавие"),
-                     QStringLiteral("Год издания"),      QStringLiteral("Цена, руб. коп."),
-                     QStringLiteral("№ записи КСУ"),     QStringLiteral("Отметка о выбытии (№ и дата акта)"),
-                     QStringLiteral("Примечание")};
+    table.columns = {
+        QStringLiteral("Дата записи"),        QStringLiteral("Инвентарный номер"),
+        QStringLiteral("Отметка о проверке"), QStringLiteral("Автор и заглавие"),
+        QStringLiteral("Год издания"),        QStringLiteral("Цена, руб. коп."),
+        QStringLiteral("№ записи КСУ"),       QStringLiteral("Отметка о выбытии (№ и дата акта)"),
+        QStringLiteral("Примечание")};
     table.widths = {1, 1.25, 1, 5, 0.8, 1, 0.7, 1.8, 1.4};
     table.rightColumns = {1, 5};
     table.rows.reserve(lines.size());
@@ -234,34 +241,39 @@ RegisterDocument ActDocument(const ActRegister &act, RegisterFormat format)
                               .arg(act.total.Copies())
                               .arg(SumText(act.total.Sum(), format));
     auto &blocks = document.blocks;
-    blocks.push_back(printOnly(QStringLiteral("УТВЕРЖДАЮ\nРуководитель ____________________\n"
-                                              "____________ / ____________________ /\n«___» ____________ 20___ г."),
-                               Style::Right));
-    blocks.push_back(printOnly(QStringLiteral("Комиссия в составе:\nпредседатель ______________________________\n"
-                                              "члены комиссии ______________________________\n"
-                                              "______________________________\n"
-                                              "составила настоящий акт об исключении из фонда библиотеки документов по списку.")));
+    blocks.push_back(
+        printOnly(QStringLiteral("УТВЕРЖДАЮ\nРуководитель ____________________\n"
+                                 "____________ / ____________________ /\n«___» ____________ 20___ г."),
+                  Style::Right));
+    blocks.push_back(printOnly(
+        QStringLiteral("Комиссия в составе:\nпредседатель ______________________________\n"
+                       "члены комиссии ______________________________\n"
+                       "______________________________\n"
+                       "составила настоящий акт об исключении из фонда библиотеки документов по списку.")));
     blocks.push_back(DocumentParagraph{
         QStringLiteral("Исключено из фонда %1 по причине: %2.").arg(total, ReasonName(act.reason))});
     if (!act.note.isEmpty())
         blocks.push_back(DocumentParagraph{QStringLiteral("Примечание: %1").arg(act.note)});
 
     DocumentTable list;
-    list.columns = {QStringLiteral("№ п/п"), QStringLiteral("Инвентарный номер"), QStringLiteral("Автор и заглавие"),
-                    QStringLiteral("Год издания"), QStringLiteral("Цена, руб. коп.")};
+    list.columns = {QStringLiteral("№ п/п"), QStringLiteral("Инвентарный номер"),
+                    QStringLiteral("Автор и заглавие"), QStringLiteral("Год издания"),
+                    QStringLiteral("Цена, руб. коп.")};
     list.widths = {0.6, 1.2, 5, 0.9, 1.2};
     list.rightColumns = {0, 1, 4};
     for (const ActListLine &line : act.lines)
-        list.rows.push_back({QString::number(line.position), QString::number(line.inventory), line.authorAndTitle,
-                          line.year, SumText(line.price, format)});
-    list.rows.push_back({QString(), QString(), QStringLiteral("Итого: %1 экз.").arg(act.total.Copies()), QString(),
-                      SumText(act.total.Sum(), format)});
+        list.rows.push_back({QString::number(line.position), QString::number(line.inventory),
+                             line.authorAndTitle, line.year, SumText(line.price, format)});
+    list.rows.push_back({QString(), QString(), QStringLiteral("Итого: %1 экз.").arg(act.total.Copies()),
+                         QString(), SumText(act.total.Sum(), format)});
     list.totalRows = 1;
     blocks.push_back(std::move(list));
-    blocks.push_back(DocumentParagraph{QStringLiteral("Итого исключено %1 (%2).").arg(total, act.totalInWords)});
+    blocks.push_back(
+        DocumentParagraph{QStringLiteral("Итого исключено %1 (%2).").arg(total, act.totalInWords)});
     if (act.total.copiesOffBalance > 0)
         blocks.push_back(DocumentParagraph{
-            QStringLiteral("В том числе на балансе %1 экз. на сумму %2 руб., не на балансе %3 экз. на сумму %4 руб.")
+            QStringLiteral(
+                "В том числе на балансе %1 экз. на сумму %2 руб., не на балансе %3 экз. на сумму %4 руб.")
                 .arg(act.total.copiesOnBalance)
                 .arg(SumText(act.total.sumOnBalance, format))
                 .arg(act.total.copiesOffBalance)
@@ -275,11 +287,13 @@ RegisterDocument ActDocument(const ActRegister &act, RegisterFormat format)
     return document;
 }
 
-RegisterDocument ReplacementDocument(const std::vector<ReplacementLine> &lines, int year, RegisterFormat format)
+RegisterDocument ReplacementDocument(const std::vector<ReplacementLine> &lines, int year,
+                                     RegisterFormat format)
 {
     RegisterDocument document;
-    document.title = year ? QStringLiteral("Книга учёта документов, принятых взамен утерянных, за %1 год").arg(year)
-                          : QStringLiteral("Книга учёта документов, принятых взамен утерянных");
+    document.title =
+        year ? QStringLiteral("Книга учёта документов, принятых взамен утерянных, за %1 год").arg(year)
+             : QStringLiteral("Книга учёта документов, принятых взамен утерянных");
     document.landscape = true;
     DocumentTable table;
     table.columns = {QStringLiteral("Дата"),
@@ -301,7 +315,7 @@ RegisterDocument ReplacementDocument(const std::vector<ReplacementLine> &lines, 
     };
     for (const ReplacementLine &line : lines)
         table.rows.push_back(QStringList{RegisterDate(line.date), line.reader} + copyCells(line.lost) +
-                          copyCells(line.received) + QStringList{QString()});
+                             copyCells(line.received) + QStringList{QString()});
     document.blocks.push_back(std::move(table));
     return document;
 }
@@ -327,27 +341,37 @@ RegisterDocument CopiesDocument(const AccountsSnapshot &snapshot, RegisterFormat
     RegisterDocument document;
     document.landscape = true;
     DocumentTable table;
-    table.columns = {QStringLiteral("Инвентарный номер"), QStringLiteral("Штрихкод"),    QStringLiteral("Key"),
-                     QStringLiteral("Автор"),             QStringLiteral("Название"),    QStringLiteral("Дата поступления"),
-                     QStringLiteral("Запись КСУ"),        QStringLiteral("Цена"),        QStringLiteral("На балансе"),
-                     QStringLiteral("Фонд"),              QStringLiteral("Место"),       QStringLiteral("Акт выбытия"),
+    table.columns = {QStringLiteral("Инвентарный номер"),
+                     QStringLiteral("Штрихкод"),
+                     QStringLiteral("Key"),
+                     QStringLiteral("Автор"),
+                     QStringLiteral("Название"),
+                     QStringLiteral("Дата поступления"),
+                     QStringLiteral("Запись КСУ"),
+                     QStringLiteral("Цена"),
+                     QStringLiteral("На балансе"),
+                     QStringLiteral("Фонд"),
+                     QStringLiteral("Место"),
+                     QStringLiteral("Акт выбытия"),
                      QStringLiteral("Дата выбытия")};
     table.widths = {1, 1, 0.6, 2, 3, 1, 0.6, 1, 0.7, 0.9, 1.2, 0.7, 1};
     table.rightColumns = {0, 2, 6, 7, 11};
     std::vector<const Copy *> copies;
     for (const Copy &copy : snapshot.copies)
         copies.push_back(&copy);
-    std::sort(copies.begin(), copies.end(), [](const Copy *a, const Copy *b) { return a->inventory < b->inventory; });
+    std::sort(copies.begin(), copies.end(),
+              [](const Copy *a, const Copy *b) { return a->inventory < b->inventory; });
     for (const Copy *copy : copies) {
         const RegisterBook *book = index.Book(copy->book);
         const Batch *batch = index.BatchOf(copy->batch);
-        table.rows.push_back({QString::number(copy->inventory), copy->barcode, QString::number(copy->book),
-                           book ? book->author : QString(), book ? book->title : QString(),
-                           batch ? RegisterDate(batch->date) : QString(),
-                           batch ? QString::number(batch->record) : QString(), SumText(copy->price, format),
-                           copy->onBalance ? QStringLiteral("да") : QStringLiteral("нет"), FundName(copy->fund),
-                           copy->place, copy->act ? QString::number(*copy->act) : QString(),
-                           RegisterDate(index.WrittenOff(*copy))});
+        table.rows.push_back(
+            {QString::number(copy->inventory), copy->barcode, QString::number(copy->book),
+             book ? book->author : QString(), book ? book->title : QString(),
+             batch ? RegisterDate(batch->date) : QString(),
+             batch ? QString::number(batch->record) : QString(), SumText(copy->price, format),
+             copy->onBalance ? QStringLiteral("да") : QStringLiteral("нет"), FundName(copy->fund),
+             copy->place, copy->act ? QString::number(*copy->act) : QString(),
+             RegisterDate(index.WrittenOff(*copy))});
     }
     document.blocks.push_back(std::move(table));
     return document;

@@ -17,9 +17,11 @@ inline constexpr char16_t kDittoMark[] = u"\"";
 RegisterDocument SummaryBookDocument(const SummaryBook &book, RegisterFormat format);
 // For the further copies of one title in one batch, print puts the ditto mark in every column
 // but the inventory number and the price where the value is the line's above; CSV repeats it.
-RegisterDocument InventoryBookDocument(const std::vector<InventoryLine> &lines, Fund fund, RegisterFormat format);
+RegisterDocument InventoryBookDocument(const std::vector<InventoryLine> &lines, Fund fund,
+                                       RegisterFormat format);
 RegisterDocument ActDocument(const ActRegister &act, RegisterFormat format);
-RegisterDocument ReplacementDocument(const std::vector<ReplacementLine> &lines, int year, RegisterFormat format);
+RegisterDocument ReplacementDocument(const std::vector<ReplacementLine> &lines, int year,
+                                     RegisterFormat format);
 RegisterDocument StatisticsDocument(const std::vector<StatisticsRow> &rows, int year, RegisterFormat format);
 // One row per copy: Инвентарный номер, Штрихкод, Key, Автор, Название, Дата поступления,
 // Запись КСУ, Цена, На балансе, Фонд, Место, Акт выбытия, Дата выбытия.

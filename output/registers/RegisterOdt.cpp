@@ -26,7 +26,8 @@ class OdtRegister {
 public:
     explicit OdtRegister(QTextDocument &document) : cursor_(&document) {}
 
-    void Paragraph(const QString &text, Qt::Alignment align, const QTextCharFormat &format, double leftIndent = 0)
+    void Paragraph(const QString &text, Qt::Alignment align, const QTextCharFormat &format,
+                   double leftIndent = 0)
     {
         QTextBlockFormat block;
         block.setAlignment(align);
@@ -70,15 +71,17 @@ public:
                 const bool right = std::find(table.rightColumns.begin(), table.rightColumns.end(), c) !=
                                    table.rightColumns.end();
                 fill(text, r + 1, c, row[c], r >= firstTotal ? bold : plain,
-                     row[c] == u'"' ? Qt::AlignHCenter : right ? Qt::AlignRight : Qt::AlignLeft);
+                     row[c] == u'"' ? Qt::AlignHCenter
+                     : right        ? Qt::AlignRight
+                                    : Qt::AlignLeft);
             }
         }
         cursor_.movePosition(QTextCursor::End);
     }
 
 private:
-    static void fill(QTextTable *table, int row, int column, const QString &text, const QTextCharFormat &format,
-                     Qt::Alignment align)
+    static void fill(QTextTable *table, int row, int column, const QString &text,
+                     const QTextCharFormat &format, Qt::Alignment align)
     {
         QTextCursor cell = table->cellAt(row, column).firstCursorPosition();
         QTextBlockFormat block = cell.blockFormat();

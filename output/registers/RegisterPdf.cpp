@@ -31,8 +31,8 @@ QFont font(double points, bool bold = false)
 // The heights of everything on the pages, measured once; the pages are then laid out twice
 // from them, to count the pages and to draw them.
 struct MeasuredTable {
-    std::vector<double> left;  // of each column, and the right edge last
-    double headingHeight = 0;  // 0 without a heading
+    std::vector<double> left; // of each column, and the right edge last
+    double headingHeight = 0; // 0 without a heading
     double headerHeight = 0;
     std::vector<double> rows;
     std::vector<bool> wrapped; // per row: some cell needs more than one line
@@ -41,9 +41,10 @@ struct MeasuredTable {
 class PdfRegister {
 public:
     PdfRegister(const RegisterDocument &document, QPdfWriter &writer)
-        : document_(document), writer_(writer), text_(font(8)), bold_(font(8, true)), heading_(font(10, true)),
-          title_(font(12, true)), paragraph_(font(10)), textMetrics_(text_, &writer),
-          boldMetrics_(bold_, &writer), width_(writer.width()), bottom_(writer.height() - mm(8))
+        : document_(document), writer_(writer), text_(font(8)), bold_(font(8, true)),
+          heading_(font(10, true)), title_(font(12, true)), paragraph_(font(10)),
+          textMetrics_(text_, &writer), boldMetrics_(bold_, &writer), width_(writer.width()),
+          bottom_(writer.height() - mm(8))
     {
         measure();
     }
@@ -104,8 +105,9 @@ private:
         titleHeight_ = document_.title.isEmpty() ? 0 : textHeight(title_, document_.title, width_) + mm(4);
         for (const DocumentBlock &block : document_.blocks) {
             if (const auto *paragraph = std::get_if<DocumentParagraph>(&block)) {
-                paragraphs_.push_back(textHeight(paragraphFont(*paragraph), paragraph->text, paragraphWidth(*paragraph)) +
-                                      mm(3));
+                paragraphs_.push_back(
+                    textHeight(paragraphFont(*paragraph), paragraph->text, paragraphWidth(*paragraph)) +
+                    mm(3));
                 tables_.emplace_back();
                 continue;
             }
@@ -130,8 +132,9 @@ private:
             measured.headingHeight = textHeight(heading_, table.heading, width_) + mm(2);
         bool wrapped = false;
         for (int c = 0; c < int(table.columns.size()); ++c)
-            measured.headerHeight = std::max(measured.headerHeight,
-                                             cellHeight(boldMetrics_, table.columns[c], cellWidth(measured, c), wrapped));
+            measured.headerHeight =
+                std::max(measured.headerHeight,
+                         cellHeight(boldMetrics_, table.columns[c], cellWidth(measured, c), wrapped));
         measured.headerHeight += 2 * kPad;
         measured.rows.reserve(table.rows.size());
         const int firstTotal = int(table.rows.size()) - table.totalRows;
@@ -210,7 +213,8 @@ private:
         const double width = paragraphWidth(paragraph);
         const Qt::Alignment align =
             paragraph.style == DocumentParagraph::Style::Heading ? Qt::AlignHCenter : Qt::AlignLeft;
-        painter.drawText(QRectF(width_ - width, y, width, height), int(align) | Qt::TextWordWrap, paragraph.text);
+        painter.drawText(QRectF(width_ - width, y, width, height), int(align) | Qt::TextWordWrap,
+                         paragraph.text);
     }
 
     void layOutTable(QPainter *painter, const DocumentTable &table, const MeasuredTable &measured, double &y)
@@ -220,7 +224,8 @@ private:
         if (measured.headingHeight > 0) {
             if (painter) {
                 painter->setFont(heading_);
-                painter->drawText(QRectF(0, y, width_, measured.headingHeight), Qt::TextWordWrap, table.heading);
+                painter->drawText(QRectF(0, y, width_, measured.headingHeight), Qt::TextWordWrap,
+                                  table.heading);
             }
             y += measured.headingHeight;
         }
@@ -251,8 +256,8 @@ private:
         y += measured.headerHeight;
     }
 
-    void drawRow(QPainter &painter, const DocumentTable &table, const MeasuredTable &measured, int r, bool total,
-                 double y, double height)
+    void drawRow(QPainter &painter, const DocumentTable &table, const MeasuredTable &measured, int r,
+                 bool total, double y, double height)
     {
         const QFontMetricsF &metrics = total ? boldMetrics_ : textMetrics_;
         painter.setFont(total ? bold_ : text_);
@@ -271,7 +276,8 @@ private:
                                  cell);
             } else if (wrapped && metrics.horizontalAdvance(cell) > width) {
                 painter.drawText(QRectF(left, y + kPad, width, height - 2 * kPad),
-                                 int(right ? Qt::AlignRight : Qt::AlignLeft) | wrapping(metrics, cell, width), cell);
+                                 int(right ? Qt::AlignRight : Qt::AlignLeft) | wrapping(metrics, cell, width),
+                                 cell);
             } else {
                 const double x = right ? left + width - metrics.horizontalAdvance(cell) : left;
                 painter.drawText(QPointF(x, y + kPad + metrics.ascent()), cell);
@@ -314,7 +320,7 @@ private:
     QFontMetricsF textMetrics_, boldMetrics_;
     double width_, bottom_;
     double titleHeight_ = 0;
-    std::vector<double> paragraphs_;   // per block; 0 for a table
+    std::vector<double> paragraphs_;    // per block; 0 for a table
     std::vector<MeasuredTable> tables_; // per block; empty for a paragraph
     QList<QLineF> lines_;
     int pages_ = 1, pageCount_ = 0;

@@ -12,7 +12,8 @@ CopyTotals totals(qint64 onCopies, Money onSum, qint64 offCopies = 0, Money offS
     return made;
 }
 
-Copy copy(qint64 inventory, qint64 book, qint64 batch, Money price, Fund fund = Fund::Main, bool onBalance = true)
+Copy copy(qint64 inventory, qint64 book, qint64 batch, Money price, Fund fund = Fund::Main,
+          bool onBalance = true)
 {
     Copy made;
     made.inventory = inventory;
@@ -32,8 +33,8 @@ AccountsSnapshot SampleAccounts()
 {
     AccountsSnapshot accounts;
     accounts.books = {
-        {1, QStringLiteral("Пушкин А. С."), QStringLiteral("Евгений Онегин : роман в стихах"), QStringLiteral("2020"),
-         QStringLiteral("84(2Рос=Рус)1"), QStringLiteral("5-02-013850-9")},
+        {1, QStringLiteral("Пушкин А. С."), QStringLiteral("Евгений Онегин : роман в стихах"),
+         QStringLiteral("2020"), QStringLiteral("84(2Рос=Рус)1"), QStringLiteral("5-02-013850-9")},
         {2, QStringLiteral("Перышкин А. В."), QStringLiteral("Физика. 7 класс"), QStringLiteral("2021"),
          QStringLiteral("22.3я721"), QString()},
         {3, QStringLiteral("Иванов И. И."), QStringLiteral("Педагогика"), QStringLiteral("2019"),
@@ -41,13 +42,14 @@ AccountsSnapshot SampleAccounts()
         {4, QString(), QStringLiteral("Наша школа"), QStringLiteral("2022"), QString(), QString()},
     };
     accounts.batches = {
-        {1, QDate(2026, 2, 10), QStringLiteral("ООО «Книжный мир»"), QStringLiteral("накладная № 15 от 08.02.2026"),
-         Fund::Main, 1, totals(4, Rub(1661, 48))},
-        {2, QDate(2026, 9, 1), QStringLiteral("АО «Просвещение»"), QStringLiteral("накладная № 77"), Fund::Textbooks, 1,
-         totals(2, Rub(824, 60))},
+        {1, QDate(2026, 2, 10), QStringLiteral("ООО «Книжный мир»"),
+         QStringLiteral("накладная № 15 от 08.02.2026"), Fund::Main, 1, totals(4, Rub(1661, 48))},
+        {2, QDate(2026, 9, 1), QStringLiteral("АО «Просвещение»"), QStringLiteral("накладная № 77"),
+         Fund::Textbooks, 1, totals(2, Rub(824, 60))},
         {3, QDate(2027, 1, 15), QStringLiteral("дар"), QStringLiteral("акт приёма № 1"), Fund::Main, 1,
          totals(0, {}, 2, Rub(51))},
-        {4, QDate(2027, 2, 5), QStringLiteral("взамен утерянных"), QString(), Fund::Main, 2, totals(1, Rub(350))},
+        {4, QDate(2027, 2, 5), QStringLiteral("взамен утерянных"), QString(), Fund::Main, 2,
+         totals(1, Rub(350))},
     };
     accounts.copies = {
         copy(101, 1, 1, Rub(350)),
@@ -68,7 +70,11 @@ AccountsSnapshot SampleAccounts()
     }
     accounts.acts = {
         {1, QDate(2027, 1, 20), WriteOffReason::Lost, {102}, totals(1, Rub(350)), QString()},
-        {2, QDate(2027, 3, 15), WriteOffReason::WornOut, {103, 105, 107}, totals(2, Rub(762, 30), 1, Rub(25, 50)),
+        {2,
+         QDate(2027, 3, 15),
+         WriteOffReason::WornOut,
+         {103, 105, 107},
+         totals(2, Rub(762, 30), 1, Rub(25, 50)),
          QString()},
     };
     accounts.replacements = {{102, 109, QStringLiteral("Петрова Анна, 5 «Б»")}};

@@ -108,7 +108,8 @@ private slots:
         ReceiptHeader noSource = header(QDate(2027, 5, 1));
         noSource.source = QStringLiteral("  ");
         QVERIFY(refusal([&] { PlanReceipt(sample, noSource, items); }).contains(QStringLiteral("источник")));
-        QVERIFY(refusal([&] { PlanReceipt(sample, header(QDate()), items); }).contains(QStringLiteral("дата")));
+        QVERIFY(
+            refusal([&] { PlanReceipt(sample, header(QDate()), items); }).contains(QStringLiteral("дата")));
         QVERIFY(!refusal([&] { PlanReceipt(sample, header(QDate(2027, 5, 1)), {}); }).isEmpty());
         ReceiptHeader below = header(QDate(2027, 5, 1));
         below.firstInventory = 100;
@@ -132,14 +133,14 @@ private slots:
         QTest::addColumn<QList<qint64>>("inventories");
         QTest::addColumn<QDate>("date");
         QTest::addColumn<QStringList>("reasons");
-        QTest::newRow("written off already")
-            << QList<qint64>{101, 102} << QDate(2027, 6, 1) << QStringList{"инв. № 102 уже списан по акту № 1"};
+        QTest::newRow("written off already") << QList<qint64>{101, 102} << QDate(2027, 6, 1)
+                                             << QStringList{"инв. № 102 уже списан по акту № 1"};
         QTest::newRow("not known") << QList<qint64>{999} << QDate(2027, 6, 1)
                                    << QStringList{"инв. № 999: такого экземпляра нет"};
         QTest::newRow("named twice") << QList<qint64>{101, 101} << QDate(2027, 6, 1)
                                      << QStringList{"инв. № 101 назван дважды"};
-        QTest::newRow("before it came") << QList<qint64>{109} << QDate(2027, 1, 1)
-                                        << QStringList{"инв. № 109 поступил 05.02.2027"};
+        QTest::newRow("before it came")
+            << QList<qint64>{109} << QDate(2027, 1, 1) << QStringList{"инв. № 109 поступил 05.02.2027"};
         QTest::newRow("every fault listed")
             << QList<qint64>{999, 103, 101} << QDate(2027, 6, 1)
             << QStringList{"инв. № 999: такого экземпляра нет", "инв. № 103 уже списан по акту № 2"};
@@ -150,7 +151,8 @@ private slots:
         QFETCH(QList<qint64>, inventories);
         QFETCH(QDate, date);
         QFETCH(QStringList, reasons);
-        const WriteOffRequest request{date, WriteOffReason::Lost, {inventories.begin(), inventories.end()}, QString()};
+        const WriteOffRequest request{
+            date, WriteOffReason::Lost, {inventories.begin(), inventories.end()}, QString()};
         const QString message = refusal([&] { PlanWriteOff(SampleAccounts(), request); });
         QVERIFY(!message.isEmpty());
         for (const QString &reason : reasons)
@@ -163,7 +165,8 @@ private slots:
         QCOMPARE(ReasonFromWord(QStringLiteral("Ветхость")), WriteOffReason::WornOut);
         QCOMPARE(ReasonFromWord(QStringLiteral("устарелость по содержанию")), WriteOffReason::Obsolete);
         QVERIFY(!ReasonFromWord(QStringLiteral("кража")));
-        QCOMPARE(ReasonWordList(), QStringLiteral("устарелость, утрата, ветхость, дефектность, непрофильность"));
+        QCOMPARE(ReasonWordList(),
+                 QStringLiteral("устарелость, утрата, ветхость, дефектность, непрофильность"));
     }
 
     void itemsFile_data()
@@ -176,10 +179,12 @@ private slots:
                           "9785020138506;;1;350.5;\n;3;2;611,48;читальный зал\n")
             << QList<qint64>{1, 1, 3} << QList<qint64>{35000, 35050, 61148};
         QTest::newRow("commas, quoted price, blank line")
-            << QByteArray("\xEF\xBB\xBF" "Key,Экземпляров,Цена\r\n2,1,\"412,30\"\r\n\r\n4,2,25\r\n")
+            << QByteArray("\xEF\xBB\xBF"
+                          "Key,Экземпляров,Цена\r\n2,1,\"412,30\"\r\n\r\n4,2,25\r\n")
             << QList<qint64>{2, 4} << QList<qint64>{41230, 2500};
         QTest::newRow("Windows-1251")
-            << QByteArray(QStringEncoder("windows-1251").encode(QStringLiteral("Key;Экземпляров;Цена;Место\n1;1;100;абонемент\n")))
+            << QByteArray(QStringEncoder("windows-1251")
+                              .encode(QStringLiteral("Key;Экземпляров;Цена;Место\n1;1;100;абонемент\n")))
             << QList<qint64>{1} << QList<qint64>{10000};
     }
     void itemsFile()
@@ -198,14 +203,14 @@ private slots:
     void itemsFileListsEveryBadRowAndTakesNone()
     {
         const QByteArray bytes("ISBN;Key;Экземпляров;Цена\n"
-                               "5-02-013850-9;;3;350,00\n"      // line 2: good
-                               "978-0-00-000000-2;;1;100\n"     // 3: not in the catalogue
-                               ";77;1;100\n"                    // 4: no such Key
-                               ";1;0;100\n"                     // 5: no copies
-                               ";1;2,5;100\n"                   // 6: not whole
-                               ";1;1;сто\n"                     // 7: not a sum
-                               ";;1;100\n"                      // 8: no book named
-                               ";2;-1;1,234\n");                // 9: two faults at once
+                               "5-02-013850-9;;3;350,00\n"  // line 2: good
+                               "978-0-00-000000-2;;1;100\n" // 3: not in the catalogue
+                               ";77;1;100\n"                // 4: no such Key
+                               ";1;0;100\n"                 // 5: no copies
+                               ";1;2,5;100\n"               // 6: not whole
+                               ";1;1;сто\n"                 // 7: not a sum
+                               ";;1;100\n"                  // 8: no book named
+                               ";2;-1;1,234\n");            // 9: two faults at once
         try {
             ReadItems(bytes, findInSample);
             QFAIL("a file with bad rows was taken");
@@ -213,8 +218,8 @@ private slots:
             QStringList where;
             for (const SkippedRow &row : refused.Rows())
                 where.append(row.where);
-            QCOMPARE(where, (QStringList{"строка 3", "строка 4", "строка 5", "строка 6", "строка 7", "строка 8",
-                                         "строка 9"}));
+            QCOMPARE(where, (QStringList{"строка 3", "строка 4", "строка 5", "строка 6", "строка 7",
+                                         "строка 8", "строка 9"}));
             QVERIFY(refused.Rows()[0].reason.contains(QStringLiteral("978-0-00-000000-2")));
             QVERIFY(refused.Rows()[6].reason.contains(QStringLiteral("«-1»")));
             QVERIFY(refused.Rows()[6].reason.contains(QStringLiteral("1,234")));
@@ -224,8 +229,12 @@ private slots:
 
     void itemsFileWithoutItsColumns()
     {
-        QVERIFY(refusal([] { ReadItems("Название;Цена\nА;1\n", findInSample); }).contains(QStringLiteral("Экземпляров")));
-        QVERIFY(refusal([] { ReadItems("Key;Экземпляров;Цена\n", findInSample); }).contains(QStringLiteral("нет ни одной")));
+        QVERIFY(refusal([] {
+                    ReadItems("Название;Цена\nА;1\n", findInSample);
+                }).contains(QStringLiteral("Экземпляров")));
+        QVERIFY(refusal([] {
+                    ReadItems("Key;Экземпляров;Цена\n", findInSample);
+                }).contains(QStringLiteral("нет ни одной")));
         QVERIFY(!refusal([] { ReadItems("", findInSample); }).isEmpty());
     }
 };

@@ -58,9 +58,12 @@ private slots:
         QTest::addColumn<QString>("csv");
         QTest::addColumn<QString>("reader");
         const QString nbsp(QChar(0x00A0));
-        QTest::newRow("kopecks only") << qint64(5) << "0,05" << "0,05";
-        QTest::newRow("hundreds") << qint64(70000) << "700,00" << "700,00";
-        QTest::newRow("thousands") << qint64(161148) << "1611,48" << "1" + nbsp + "611,48";
+        QTest::newRow("kopecks only") << qint64(5) << "0,05"
+                                      << "0,05";
+        QTest::newRow("hundreds") << qint64(70000) << "700,00"
+                                  << "700,00";
+        QTest::newRow("thousands") << qint64(161148) << "1611,48"
+                                   << "1" + nbsp + "611,48";
         QTest::newRow("millions") << qint64(123456789) << "1234567,89"
                                   << "1" + nbsp + "234" + nbsp + "567,89";
         QTest::newRow("negative") << qint64(-161148) << "-1611,48" << QString("−1") + nbsp + "611,48";

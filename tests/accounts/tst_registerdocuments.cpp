@@ -36,8 +36,9 @@ QString run(const QString &program, const QStringList &arguments)
 // The text of one page (from 1), its lines as pdftotext lays them out.
 QString pdfPage(const QString &pdf, int page)
 {
-    return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
-                                             QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+    return run(QStringLiteral("pdftotext"),
+               {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                QString::number(page), pdf, QStringLiteral("-")});
 }
 
 int pdfPages(const QString &pdf)
@@ -55,16 +56,17 @@ struct PdfWord {
 // The words of one page with their places, from pdftotext -bbox.
 std::vector<PdfWord> pdfWords(const QString &pdf, int page)
 {
-    const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"),
-                                                           QString::number(page), QStringLiteral("-l"),
-                                                           QString::number(page), pdf, QStringLiteral("-")});
+    const QString html = run(QStringLiteral("pdftotext"),
+                             {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
+                              QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
     static const QRegularExpression word(
         QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
     std::vector<PdfWord> words;
     for (auto it = word.globalMatch(html); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
         QString text = match.captured(3);
-        text.replace(QStringLiteral("&quot;"), QStringLiteral("\"")).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        text.replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+            .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
         words.push_back({text, match.captured(1).toDouble(), match.captured(2).toDouble()});
     }
     return words;
@@ -73,7 +75,8 @@ std::vector<PdfWord> pdfWords(const QString &pdf, int page)
 // The words on the same line as the first word `text`, left to right.
 QStringList lineOf(const std::vector<PdfWord> &words, const QString &text)
 {
-    const auto found = std::find_if(words.begin(), words.end(), [&](const PdfWord &w) { return w.text == text; });
+    const auto found =
+        std::find_if(words.begin(), words.end(), [&](const PdfWord &w) { return w.text == text; });
     if (found == words.end())
         return {};
     std::vector<PdfWord> line;
@@ -113,8 +116,8 @@ class RegisterDocumentsTest : public QObject {
 private slots:
     void summaryBookAsCsv()
     {
-        const QStringList lines =
-            csvLines(SummaryBookDocument(BuildSummaryBook(SampleAccounts(), 2027, Fund::Main), RegisterFormat::Csv));
+        const QStringList lines = csvLines(
+            SummaryBookDocument(BuildSummaryBook(SampleAccounts(), 2027, Fund::Main), RegisterFormat::Csv));
         QVERIFY(lines.contains(QStringLiteral("Часть 1. Поступление в фонд")));
         QVERIFY(lines.contains(QStringLiteral("1,15.01.2027,дар,акт приёма № 1,2,0,\"0,00\",2,\"51,00\"")));
         QVERIFY(lines.contains(QStringLiteral(",,Итого за 2027 год,,3,1,\"350,00\",2,\"51,00\"")));
@@ -129,14 +132,18 @@ private slots:
     void copiesAsCsv()
     {
         const QStringList lines = csvLines(CopiesDocument(SampleAccounts(), RegisterFormat::Csv));
-        QCOMPARE(lines[0], QStringLiteral("Инвентарный номер,Штрихкод,Key,Автор,Название,Дата поступления,Запись КСУ,"
-                                          "Цена,На балансе,Фонд,Место,Акт выбытия,Дата выбытия"));
-        QCOMPARE(lines[1], QStringLiteral("101,101,1,Пушкин А. С.,Евгений Онегин : роман в стихах,10.02.2026,1,"
-                                          "\"350,00\",да,основной,абонемент,,"));
-        QCOMPARE(lines[2], QStringLiteral("102,102,1,Пушкин А. С.,Евгений Онегин : роман в стихах,10.02.2026,1,"
-                                          "\"350,00\",да,основной,абонемент,1,20.01.2027"));
-        QCOMPARE(lines[7], QStringLiteral("107,107,4,,Наша школа,15.01.2027,1,\"25,50\",нет,основной,абонемент,2,"
-                                          "15.03.2027"));
+        QCOMPARE(lines[0],
+                 QStringLiteral("Инвентарный номер,Штрихкод,Key,Автор,Название,Дата поступления,Запись КСУ,"
+                                "Цена,На балансе,Фонд,Место,Акт выбытия,Дата выбытия"));
+        QCOMPARE(lines[1],
+                 QStringLiteral("101,101,1,Пушкин А. С.,Евгений Онегин : роман в стихах,10.02.2026,1,"
+                                "\"350,00\",да,основной,абонемент,,"));
+        QCOMPARE(lines[2],
+                 QStringLiteral("102,102,1,Пушкин А. С.,Евгений Онегин : роман в стихах,10.02.2026,1,"
+                                "\"350,00\",да,основной,абонемент,1,20.01.2027"));
+        QCOMPARE(lines[7],
+                 QStringLiteral("107,107,4,,Наша школа,15.01.2027,1,\"25,50\",нет,основной,абонемент,2,"
+                                "15.03.2027"));
         QCOMPARE(lines.size(), 9 + 1 + 2); // the header, nine copies, the blank line after, the end
     }
 
@@ -144,12 +151,14 @@ private slots:
     {
         const std::vector<InventoryLine> lines = BuildInventoryBook(SampleAccounts(), Fund::Main);
         const QStringList csv = csvLines(InventoryBookDocument(lines, Fund::Main, RegisterFormat::Csv));
-        QVERIFY(csv.contains(QStringLiteral("10.02.2026,102,,Пушкин А. С. Евгений Онегин : роман в стихах,2020,"
-                                            "\"350,00\",1,акт № 1 от 20.01.2027,")));
+        QVERIFY(
+            csv.contains(QStringLiteral("10.02.2026,102,,Пушкин А. С. Евгений Онегин : роман в стихах,2020,"
+                                        "\"350,00\",1,акт № 1 от 20.01.2027,")));
         const RegisterDocument printed = InventoryBookDocument(lines, Fund::Main, RegisterFormat::Pdf);
         const auto &rows = std::get<DocumentTable>(printed.blocks[0]).rows;
         // 102 under 101: date, author and title, year and record are dittos; its act is its own.
-        QCOMPARE(rows[1], (QStringList{"\"", "102", "", "\"", "\"", "350,00", "\"", "акт № 1 от 20.01.2027", ""}));
+        QCOMPARE(rows[1],
+                 (QStringList{"\"", "102", "", "\"", "\"", "350,00", "\"", "акт № 1 от 20.01.2027", ""}));
         QCOMPARE(rows[2][7], QStringLiteral("акт № 2 от 15.03.2027"));
         QCOMPARE(rows[3][3], QStringLiteral("Иванов И. И. Педагогика"));
     }
@@ -161,13 +170,16 @@ private slots:
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("book.pdf"));
         const AccountsSnapshot accounts = largerSample();
-        WriteRegister(InventoryBookDocument(BuildInventoryBook(accounts, Fund::Main), Fund::Main, RegisterFormat::Pdf),
-                      pdf, RegisterFormat::Pdf);
+        WriteRegister(
+            InventoryBookDocument(BuildInventoryBook(accounts, Fund::Main), Fund::Main, RegisterFormat::Pdf),
+            pdf, RegisterFormat::Pdf);
         const int pages = pdfPages(pdf);
         QVERIFY2(pages >= 4, qPrintable(QString::number(pages)));
         const QString first = pdfPage(pdf, 1);
-        QVERIFY2(first.contains(QStringLiteral("В этой инвентарной книге %1 пронумерованных и прошнурованных").arg(pages)),
-                 qPrintable(first));
+        QVERIFY2(
+            first.contains(
+                QStringLiteral("В этой инвентарной книге %1 пронумерованных и прошнурованных").arg(pages)),
+            qPrintable(first));
         for (int page = 1; page <= pages; ++page)
             QVERIFY(pdfPage(pdf, page).contains(QStringLiteral("%1 из %2").arg(page).arg(pages)));
 
@@ -179,7 +191,8 @@ private slots:
         // The header comes again on every page the book runs onto, and the last copy is there.
         QVERIFY(pdfPage(pdf, pages).contains(QStringLiteral("Инвентарный")));
         const QString last = pdfPage(pdf, pages).replace(kNbsp, QStringLiteral(" "));
-        QVERIFY2(last.contains(QStringLiteral("259")) && last.contains(QStringLiteral("1 250,05")), qPrintable(last));
+        QVERIFY2(last.contains(QStringLiteral("259")) && last.contains(QStringLiteral("1 250,05")),
+                 qPrintable(last));
     }
 
     void summaryBookAndActAsPdf()
@@ -187,27 +200,36 @@ private slots:
         if (!popplerPresent())
             SKIP_WITHOUT_SERVICE("poppler-utils (pdftotext, pdfinfo) is not installed");
         QTemporaryDir dir;
-        const QString ksu = dir.filePath(QStringLiteral("ksu.pdf")), act = dir.filePath(QStringLiteral("act.pdf"));
-        WriteRegister(SummaryBookDocument(BuildSummaryBook(SampleAccounts(), 2027, Fund::Main), RegisterFormat::Pdf),
-                      ksu, RegisterFormat::Pdf);
-        WriteRegister(ActDocument(BuildActRegister(SampleAccounts(), 2), RegisterFormat::Pdf), act, RegisterFormat::Pdf);
+        const QString ksu = dir.filePath(QStringLiteral("ksu.pdf")),
+                      act = dir.filePath(QStringLiteral("act.pdf"));
+        WriteRegister(
+            SummaryBookDocument(BuildSummaryBook(SampleAccounts(), 2027, Fund::Main), RegisterFormat::Pdf),
+            ksu, RegisterFormat::Pdf);
+        WriteRegister(ActDocument(BuildActRegister(SampleAccounts(), 2), RegisterFormat::Pdf), act,
+                      RegisterFormat::Pdf);
         QString text;
         for (int page = 1; page <= pdfPages(ksu); ++page)
             text += pdfPage(ksu, page);
         text.replace(kNbsp, QStringLiteral(" "));
         QVERIFY(text.contains(QStringLiteral("Часть 3. Итоги движения фонда")));
-        QVERIFY2(QRegularExpression(QStringLiteral("Состоит на конец года\\s+4\\s+3\\s+1 311,48\\s+1\\s+25,50"))
-                     .match(text)
-                     .hasMatch(),
-                 qPrintable(text));
-        QVERIFY(QRegularExpression(QStringLiteral("Состоит на начало года\\s+4\\s+4\\s+1 661,48")).match(text).hasMatch());
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("Состоит на конец года\\s+4\\s+3\\s+1 311,48\\s+1\\s+25,50"))
+                .match(text)
+                .hasMatch(),
+            qPrintable(text));
+        QVERIFY(QRegularExpression(QStringLiteral("Состоит на начало года\\s+4\\s+4\\s+1 661,48"))
+                    .match(text)
+                    .hasMatch());
 
         const QString printed = pdfPage(act, 1).replace(kNbsp, QStringLiteral(" "));
         QVERIFY(printed.contains(QStringLiteral("УТВЕРЖДАЮ")));
         QVERIFY(printed.contains(QStringLiteral("председатель")));
-        QVERIFY(printed.contains(QStringLiteral("Исключено из фонда 3 экз. на сумму 787,80 руб. по причине: ветхость.")));
+        QVERIFY(printed.contains(
+            QStringLiteral("Исключено из фонда 3 экз. на сумму 787,80 руб. по причине: ветхость.")));
         QVERIFY(printed.contains(QStringLiteral("семьсот восемьдесят семь рублей 80 копеек")));
-        QVERIFY(QRegularExpression(QStringLiteral("3\\s+107\\s+Наша школа\\s+2022\\s+25,50")).match(printed).hasMatch());
+        QVERIFY(QRegularExpression(QStringLiteral("3\\s+107\\s+Наша школа\\s+2022\\s+25,50"))
+                    .match(printed)
+                    .hasMatch());
     }
 
     void actAsOpenDocument()
@@ -217,13 +239,14 @@ private slots:
             SKIP_WITHOUT_SERVICE("LibreOffice (libreoffice-writer-nogui) is not installed");
         QTemporaryDir dir;
         const QString odt = dir.filePath(QStringLiteral("act.odt"));
-        WriteRegister(ActDocument(BuildActRegister(SampleAccounts(), 2), RegisterFormat::Odt), odt, RegisterFormat::Odt);
+        WriteRegister(ActDocument(BuildActRegister(SampleAccounts(), 2), RegisterFormat::Odt), odt,
+                      RegisterFormat::Odt);
         QProcess convert;
-        convert.start(office,
-                      {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
-                       QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                       QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("--outdir"),
-                       dir.filePath(QStringLiteral("out")), odt});
+        convert.start(office, {QStringLiteral("-env:UserInstallation=file://") +
+                                   dir.filePath(QStringLiteral("profile")),
+                               QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                               QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("--outdir"),
+                               dir.filePath(QStringLiteral("out")), odt});
         QVERIFY(convert.waitForFinished(120000));
         QFile file(dir.filePath(QStringLiteral("out/act.txt")));
         QVERIFY2(file.open(QIODevice::ReadOnly), convert.readAllStandardError().constData());
@@ -231,8 +254,9 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("УТВЕРЖДАЮ")));
         QVERIFY(text.contains(QStringLiteral("Пушкин А. С. Евгений Онегин : роман в стихах")));
         QVERIFY(text.contains(QStringLiteral("412,30")));
-        QVERIFY(text.contains(QStringLiteral("Итого исключено 3 экз. на сумму 787,80 руб. (семьсот восемьдесят семь "
-                                             "рублей 80 копеек).")));
+        QVERIFY(text.contains(
+            QStringLiteral("Итого исключено 3 экз. на сумму 787,80 руб. (семьсот восемьдесят семь "
+                           "рублей 80 копеек).")));
     }
 
     void anExistingFileIsKept()

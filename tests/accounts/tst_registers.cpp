@@ -32,7 +32,17 @@ Copy &copyOf(AccountsSnapshot &accounts, qint64 inventory)
     qFatal("no copy %lld in the sample", inventory);
 }
 
-enum class Tampering { Price, SecondAct, Inventory, Barcode, NoBatch, MarkWithoutList, ListWithoutMark, Fund, Book };
+enum class Tampering {
+    Price,
+    SecondAct,
+    Inventory,
+    Barcode,
+    NoBatch,
+    MarkWithoutList,
+    ListWithoutMark,
+    Fund,
+    Book
+};
 
 } // namespace
 
@@ -40,7 +50,8 @@ Q_DECLARE_METATYPE(CopyTotals)
 Q_DECLARE_METATYPE(Tampering)
 
 namespace QTest {
-template <> char *toString(const CopyTotals &totals)
+template <>
+char *toString(const CopyTotals &totals)
 {
     return qstrdup(QStringLiteral("on %1 / %2, off %3 / %4")
                        .arg(totals.copiesOnBalance)
@@ -95,7 +106,8 @@ private slots:
         QCOMPARE(book.writeOffs[1].content[ContentSection::Unclassified], qint64(1));
         QCOMPARE(book.writtenOffTotal, totals(2, Rub(700), 1, Rub(25, 50)));
         QCOMPARE(book.writtenOffByReason[size_t(WriteOffReason::Lost)], totals(1, Rub(350)));
-        QCOMPARE(book.writtenOffByReason[size_t(WriteOffReason::WornOut)], totals(1, Rub(350), 1, Rub(25, 50)));
+        QCOMPARE(book.writtenOffByReason[size_t(WriteOffReason::WornOut)],
+                 totals(1, Rub(350), 1, Rub(25, 50)));
         QCOMPARE(book.writtenOffByReason[size_t(WriteOffReason::Obsolete)], CopyTotals());
 
         // 1 661,48 + 350,00 − 700,00 = 1 311,48 on the balance; 51,00 − 25,50 = 25,50 off it.
@@ -143,7 +155,8 @@ private slots:
         QCOMPARE(act.total.Copies(), qint64(3));
         QCOMPARE(act.total.Sum(), Rub(787, 80));
         QCOMPARE(act.totalInWords, QStringLiteral("семьсот восемьдесят семь рублей 80 копеек"));
-        QCOMPARE(BuildActRegister(SampleAccounts(), 1).totalInWords, QStringLiteral("триста пятьдесят рублей 00 копеек"));
+        QCOMPARE(BuildActRegister(SampleAccounts(), 1).totalInWords,
+                 QStringLiteral("триста пятьдесят рублей 00 копеек"));
         QVERIFY_THROWS_EXCEPTION(Exception, BuildActRegister(SampleAccounts(), 3));
     }
 
@@ -193,7 +206,7 @@ private slots:
         QCOMPARE(rows[0].received, qint64(3));
         QCOMPARE(rows[0].writtenOff, qint64(4));
         QCOMPARE(rows[0].held, qint64(5));
-        QCOMPARE(rows[1].held, qint64(1)); // textbooks: 106
+        QCOMPARE(rows[1].held, qint64(1));     // textbooks: 106
         QCOMPARE(rows[2].received, qint64(1)); // fiction: 109 in, 102 and 103 out, 101 and 109 held
         QCOMPARE(rows[2].writtenOff, qint64(2));
         QCOMPARE(rows[2].held, qint64(2));
@@ -205,10 +218,7 @@ private slots:
         QCOMPARE(rows[1].received, textbooks.received.Copies());
     }
 
-    void sampleReconciles()
-    {
-        QCOMPARE(ReconcileAccounts(SampleAccounts()), QStringList());
-    }
+    void sampleReconciles() { QCOMPARE(ReconcileAccounts(SampleAccounts()), QStringList()); }
 
     void tamperedAccountsAreNamed_data()
     {
@@ -216,18 +226,20 @@ private slots:
         QTest::addColumn<QStringList>("findings");
         QTest::newRow("price changed after entry")
             << Tampering::Price
-            << QStringList{"Партия — запись КСУ № 1 за 2026 г. (основной фонд, 10.02.2026) записана как на балансе 4 "
-                           "экз. на 1\u00A0661,48 руб.",
-                           "а её экземпляры теперь: на балансе 4 экз. на 1\u00A0650,00 руб.",
-                           "2026 г., основной фонд: на конец года состоит на балансе 4 экз. на 1\u00A0650,00 руб."};
-        QTest::newRow("copy in two acts") << Tampering::SecondAct
-                                          << QStringList{"Экземпляр инв. № 102 списан несколькими актами: № 1, № 2."};
+            << QStringList{
+                   "Партия — запись КСУ № 1 за 2026 г. (основной фонд, 10.02.2026) записана как на балансе 4 "
+                   "экз. на 1\u00A0661,48 руб.",
+                   "а её экземпляры теперь: на балансе 4 экз. на 1\u00A0650,00 руб.",
+                   "2026 г., основной фонд: на конец года состоит на балансе 4 экз. на 1\u00A0650,00 руб."};
+        QTest::newRow("copy in two acts")
+            << Tampering::SecondAct
+            << QStringList{"Экземпляр инв. № 102 списан несколькими актами: № 1, № 2."};
         QTest::newRow("inventory number twice")
             << Tampering::Inventory << QStringList{"Инвентарный номер 101 дан нескольким экземплярам."};
-        QTest::newRow("barcode twice") << Tampering::Barcode
-                                       << QStringList{"Штрихкод 101 у двух экземпляров: инв. № 101 и инв. № 104."};
-        QTest::newRow("copy in no batch") << Tampering::NoBatch
-                                          << QStringList{"Экземпляр инв. № 104 не записан ни в одну партию."};
+        QTest::newRow("barcode twice")
+            << Tampering::Barcode << QStringList{"Штрихкод 101 у двух экземпляров: инв. № 101 и инв. № 104."};
+        QTest::newRow("copy in no batch")
+            << Tampering::NoBatch << QStringList{"Экземпляр инв. № 104 не записан ни в одну партию."};
         QTest::newRow("marked, not listed")
             << Tampering::MarkWithoutList
             << QStringList{"Экземпляр инв. № 101 отмечен списанным по акту № 1, но в списке акта его нет."};
@@ -237,9 +249,11 @@ private slots:
                            "Акт № 1 от 20.01.2027 записан как на балансе 1 экз."};
         QTest::newRow("copy of another fund than its batch")
             << Tampering::Fund
-            << QStringList{"Экземпляр инв. № 106 числится в фонде «основной», а его партия — в фонде «учебный»."};
+            << QStringList{
+                   "Экземпляр инв. № 106 числится в фонде «основной», а его партия — в фонде «учебный»."};
         QTest::newRow("book gone") << Tampering::Book
-                                   << QStringList{"Экземпляр инв. № 104 относится к книге Key 3, которой нет"};
+                                   << QStringList{
+                                          "Экземпляр инв. № 104 относится к книге Key 3, которой нет"};
     }
     void tamperedAccountsAreNamed()
     {
