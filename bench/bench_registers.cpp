@@ -3,7 +3,6 @@
 // line per copy, the check of the accounts, and the inventory book of every copy to PDF (target
 // at most 1.5 times the baseline) beside as many plain lines set into a QTextDocument and printed
 // to PDF, the baseline the cards benchmark uses.
-// Usage: bench_registers [--copies N]
 
 #include "catalogue/accounts/AccountsRules.h"
 #include "catalogue/accounts/Reconciliation.h"
@@ -87,12 +86,6 @@ double seconds(QElapsedTimer &timer)
     return timer.nsecsElapsed() / 1e9;
 }
 
-int argumentAfter(const QStringList &arguments, const QString &name, int fallback)
-{
-    const int at = int(arguments.indexOf(name));
-    return at >= 0 && at + 1 < arguments.size() ? arguments[at + 1].toInt() : fallback;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -100,7 +93,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
-    const int copies = argumentAfter(application.arguments(), QStringLiteral("--copies"), 100000);
+    const int copies = 100000;
     QTemporaryDir dir;
     const AccountsSnapshot accounts = generatedAccounts(copies, 2000, 500);
 

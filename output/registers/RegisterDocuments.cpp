@@ -72,10 +72,10 @@ DocumentTable receiptsTable(const SummaryBook &book, RegisterFormat format)
     return table;
 }
 
-DocumentTable contentTable(const QString &heading, const QString &firstColumn,
-                           const std::vector<QString> &names, const std::vector<qint64> &totals,
-                           const std::vector<ContentCounts> &contents, const QString &totalName, qint64 total,
-                           const ContentCounts &totalContent)
+// The second sheet of parts 1 and 2: each line's copies by content, then the year's total.
+template <typename Line, typename NumberOf>
+DocumentTable contentTable(const QString &heading, const QString &firstColumn, const std::vector<Line> &lines,
+                           NumberOf numberOf, qint64 total, const ContentCounts &totalContent)
 {
     DocumentTable table;
     table.heading = heading;
@@ -83,9 +83,10 @@ DocumentTable contentTable(const QString &heading, const QString &firstColumn,
     table.widths = {0.8, 0.8};
     table.widths.resize(size_t(table.columns.size()), 1);
     table.rightColumns = range(1, int(table.columns.size()));
-    for (size_t i = 0; i < names.size(); ++i)
-        table.rows.push_back(QStringList{names[i], count(totals[i])} + contentCells(contents[i]));
-    table.rows.push_back(QStringList{totalName, count(total)} + contentCells(totalContent));
+    for (const Line &line : lines)
+        table.rows.push_back(QStringList{count(numberOf(line)), count(line.totals.Copies())} +
+                             contentCells(line.content));
+    table.rows.push_back(QStringList{QStringLiteral("Итого"), count(total)} + contentCells(totalContent));
     table.totalRows = 1;
     return table;
 }
@@ -152,31 +153,15 @@ RegisterDocument SummaryBookDocument(const SummaryBook &book, RegisterFormat for
                          .arg(fundTitle(book.fund));
     document.landscape = true;
     document.blocks.push_back(receiptsTable(book, format));
-    std::vector<QString> names;
-    std::vector<qint64> totals;
-    std::vector<ContentCounts> contents;
-    for (const ReceiptLine &line : book.receipts) {
-        names.push_back(count(line.record));
-        totals.push_back(line.totals.Copies());
-        contents.push_back(line.content);
-    }
-    document.blocks.push_back(
-        contentTable(QStringLiteral("Часть 1 (продолжение). Распределение поступлений по содержанию"),
-                     QStringLiteral("№ записи"), names, totals, contents, QStringLiteral("Итого"),
-                     book.receivedTotal.Copies(), book.receivedContent));
+    document.blocks.push_back(contentTable(
+        QStringLiteral("Часть 1 (продолжение). Распределение поступлений по содержанию"),
+        QStringLiteral("№ записи"), book.receipts, [](const ReceiptLine &line) { return line.record; },
+        book.receivedTotal.Copies(), book.receivedContent));
     document.blocks.push_back(writeOffsTable(book, format));
-    names.clear();
-    totals.clear();
-    contents.clear();
-    for (const WriteOffLine &line : book.writeOffs) {
-        names.push_back(count(line.act));
-        totals.push_back(line.totals.Copies());
-        contents.push_back(line.content);
-    }
-    document.blocks.push_back(
-        contentTable(QStringLiteral("Часть 2 (продолжение). Распределение выбытия по содержанию"),
-                     QStringLiteral("№ акта"), names, totals, contents, QStringLiteral("Итого"),
-                     book.writtenOffTotal.Copies(), book.writtenOffContent));
+    document.blocks.push_back(contentTable(
+        QStringLiteral("Часть 2 (продолжение). Распределение выбытия по содержанию"),
+        QStringLiteral("№ акта"), book.writeOffs, [](const WriteOffLine &line) { return line.act; },
+        book.writtenOffTotal.Copies(), book.writtenOffContent));
     document.blocks.push_back(reasonsTable(book, format));
     document.blocks.push_back(movementTable(book, format));
     return document;

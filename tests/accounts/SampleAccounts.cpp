@@ -2,16 +2,6 @@
 
 namespace {
 
-CopyTotals totals(qint64 onCopies, Money onSum, qint64 offCopies = 0, Money offSum = {})
-{
-    CopyTotals made;
-    made.copiesOnBalance = onCopies;
-    made.sumOnBalance = onSum;
-    made.copiesOffBalance = offCopies;
-    made.sumOffBalance = offSum;
-    return made;
-}
-
 Copy copy(qint64 inventory, qint64 book, qint64 batch, Money price, Fund fund = Fund::Main,
           bool onBalance = true)
 {
@@ -29,6 +19,16 @@ Copy copy(qint64 inventory, qint64 book, qint64 batch, Money price, Fund fund = 
 
 } // namespace
 
+CopyTotals Totals(qint64 onCopies, Money onSum, qint64 offCopies, Money offSum)
+{
+    CopyTotals made;
+    made.copiesOnBalance = onCopies;
+    made.sumOnBalance = onSum;
+    made.copiesOffBalance = offCopies;
+    made.sumOffBalance = offSum;
+    return made;
+}
+
 AccountsSnapshot SampleAccounts()
 {
     AccountsSnapshot accounts;
@@ -43,13 +43,13 @@ AccountsSnapshot SampleAccounts()
     };
     accounts.batches = {
         {1, QDate(2026, 2, 10), QStringLiteral("ООО «Книжный мир»"),
-         QStringLiteral("накладная № 15 от 08.02.2026"), Fund::Main, 1, totals(4, Rub(1661, 48))},
+         QStringLiteral("накладная № 15 от 08.02.2026"), Fund::Main, 1, Totals(4, Rub(1661, 48))},
         {2, QDate(2026, 9, 1), QStringLiteral("АО «Просвещение»"), QStringLiteral("накладная № 77"),
-         Fund::Textbooks, 1, totals(2, Rub(824, 60))},
+         Fund::Textbooks, 1, Totals(2, Rub(824, 60))},
         {3, QDate(2027, 1, 15), QStringLiteral("дар"), QStringLiteral("акт приёма № 1"), Fund::Main, 1,
-         totals(0, {}, 2, Rub(51))},
+         Totals(0, {}, 2, Rub(51))},
         {4, QDate(2027, 2, 5), QStringLiteral("взамен утерянных"), QString(), Fund::Main, 2,
-         totals(1, Rub(350))},
+         Totals(1, Rub(350))},
     };
     accounts.copies = {
         copy(101, 1, 1, Rub(350)),
@@ -69,12 +69,12 @@ AccountsSnapshot SampleAccounts()
             held.act = 2;
     }
     accounts.acts = {
-        {1, QDate(2027, 1, 20), WriteOffReason::Lost, {102}, totals(1, Rub(350)), QString()},
+        {1, QDate(2027, 1, 20), WriteOffReason::Lost, {102}, Totals(1, Rub(350)), QString()},
         {2,
          QDate(2027, 3, 15),
          WriteOffReason::WornOut,
          {103, 105, 107},
-         totals(2, Rub(762, 30), 1, Rub(25, 50)),
+         Totals(2, Rub(762, 30), 1, Rub(25, 50)),
          QString()},
     };
     accounts.replacements = {{102, 109, QStringLiteral("Петрова Анна, 5 «Б»")}};

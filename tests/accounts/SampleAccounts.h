@@ -18,6 +18,9 @@
 
 AccountsSnapshot SampleAccounts();
 
+// Copies and sums on and off the balance, for comparing with a register's totals.
+CopyTotals Totals(qint64 onCopies, Money onSum, qint64 offCopies = 0, Money offSum = {});
+
 inline Money Rub(qint64 roubles, qint64 kopecks = 0)
 {
     return Money::FromKopecks(roubles * 100 + kopecks);

@@ -14,16 +14,6 @@
 
 namespace {
 
-CopyTotals totals(qint64 onCopies, Money onSum, qint64 offCopies = 0, Money offSum = {})
-{
-    CopyTotals made;
-    made.copiesOnBalance = onCopies;
-    made.sumOnBalance = onSum;
-    made.copiesOffBalance = offCopies;
-    made.sumOffBalance = offSum;
-    return made;
-}
-
 Copy &copyOf(AccountsSnapshot &accounts, qint64 inventory)
 {
     for (Copy &copy : accounts.copies)
@@ -74,7 +64,7 @@ private slots:
         QCOMPARE(line.record, 1);
         QCOMPARE(line.date, QDate(2026, 2, 10));
         QCOMPARE(line.document, QStringLiteral("накладная № 15 от 08.02.2026"));
-        QCOMPARE(line.totals, totals(4, Rub(1661, 48)));
+        QCOMPARE(line.totals, Totals(4, Rub(1661, 48)));
         // Three Пушкин (84), one Педагогика (74, counted in the social sciences too).
         QCOMPARE(line.content[ContentSection::Fiction], qint64(3));
         QCOMPARE(line.content[ContentSection::Pedagogical], qint64(1));
@@ -82,39 +72,39 @@ private slots:
         QCOMPARE(line.content[ContentSection::Natural], qint64(0));
         QVERIFY(book.writeOffs.empty());
         QCOMPARE(book.movement.start, CopyTotals());
-        QCOMPARE(book.movement.received, totals(4, Rub(1661, 48)));
-        QCOMPARE(book.movement.end, totals(4, Rub(1661, 48)));
+        QCOMPARE(book.movement.received, Totals(4, Rub(1661, 48)));
+        QCOMPARE(book.movement.end, Totals(4, Rub(1661, 48)));
     }
 
     void summaryBookOfTheSecondYear()
     {
         const SummaryBook book = BuildSummaryBook(SampleAccounts(), 2027, Fund::Main);
         QCOMPARE(book.receipts.size(), size_t(2));
-        QCOMPARE(book.receipts[0].totals, totals(0, {}, 2, Rub(51)));
+        QCOMPARE(book.receipts[0].totals, Totals(0, {}, 2, Rub(51)));
         QCOMPARE(book.receipts[0].content[ContentSection::Unclassified], qint64(2));
         QCOMPARE(book.receipts[1].source, QStringLiteral("взамен утерянных"));
-        QCOMPARE(book.receipts[1].totals, totals(1, Rub(350)));
-        QCOMPARE(book.receivedTotal, totals(1, Rub(350), 2, Rub(51)));
+        QCOMPARE(book.receipts[1].totals, Totals(1, Rub(350)));
+        QCOMPARE(book.receivedTotal, Totals(1, Rub(350), 2, Rub(51)));
 
         // Act 2 also took a textbook: the main fund's line holds only 103 and 107.
         QCOMPARE(book.writeOffs.size(), size_t(2));
         QCOMPARE(book.writeOffs[0].act, qint64(1));
         QCOMPARE(book.writeOffs[0].reason, WriteOffReason::Lost);
-        QCOMPARE(book.writeOffs[0].totals, totals(1, Rub(350)));
-        QCOMPARE(book.writeOffs[1].totals, totals(1, Rub(350), 1, Rub(25, 50)));
+        QCOMPARE(book.writeOffs[0].totals, Totals(1, Rub(350)));
+        QCOMPARE(book.writeOffs[1].totals, Totals(1, Rub(350), 1, Rub(25, 50)));
         QCOMPARE(book.writeOffs[1].content[ContentSection::Fiction], qint64(1));
         QCOMPARE(book.writeOffs[1].content[ContentSection::Unclassified], qint64(1));
-        QCOMPARE(book.writtenOffTotal, totals(2, Rub(700), 1, Rub(25, 50)));
-        QCOMPARE(book.writtenOffByReason[size_t(WriteOffReason::Lost)], totals(1, Rub(350)));
+        QCOMPARE(book.writtenOffTotal, Totals(2, Rub(700), 1, Rub(25, 50)));
+        QCOMPARE(book.writtenOffByReason[size_t(WriteOffReason::Lost)], Totals(1, Rub(350)));
         QCOMPARE(book.writtenOffByReason[size_t(WriteOffReason::WornOut)],
-                 totals(1, Rub(350), 1, Rub(25, 50)));
+                 Totals(1, Rub(350), 1, Rub(25, 50)));
         QCOMPARE(book.writtenOffByReason[size_t(WriteOffReason::Obsolete)], CopyTotals());
 
         // 1 661,48 + 350,00 − 700,00 = 1 311,48 on the balance; 51,00 − 25,50 = 25,50 off it.
-        QCOMPARE(book.movement.start, totals(4, Rub(1661, 48)));
+        QCOMPARE(book.movement.start, Totals(4, Rub(1661, 48)));
         QCOMPARE(book.movement.received, book.receivedTotal);
         QCOMPARE(book.movement.writtenOff, book.writtenOffTotal);
-        QCOMPARE(book.movement.end, totals(3, Rub(1311, 48), 1, Rub(25, 50)));
+        QCOMPARE(book.movement.end, Totals(3, Rub(1311, 48), 1, Rub(25, 50)));
     }
 
     void summaryBookOfTheTextbooks()
@@ -124,9 +114,9 @@ private slots:
         QCOMPARE(book.writeOffs.size(), size_t(1));
         QCOMPARE(book.writeOffs[0].act, qint64(2));
         QCOMPARE(book.writeOffs[0].content[ContentSection::Textbooks], qint64(1));
-        QCOMPARE(book.movement.start, totals(2, Rub(824, 60)));
-        QCOMPARE(book.movement.writtenOff, totals(1, Rub(412, 30)));
-        QCOMPARE(book.movement.end, totals(1, Rub(412, 30)));
+        QCOMPARE(book.movement.start, Totals(2, Rub(824, 60)));
+        QCOMPARE(book.movement.writtenOff, Totals(1, Rub(412, 30)));
+        QCOMPARE(book.movement.end, Totals(1, Rub(412, 30)));
     }
 
     void eachYearStartsWhereTheLastEnded()
