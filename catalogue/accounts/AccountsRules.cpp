@@ -52,6 +52,29 @@ qint64 NextActNumber(const AccountsSnapshot &snapshot)
     return highest + 1;
 }
 
+namespace {
+
+// Why `item` cannot stand in for the lost copy it names; empty when it can.
+QString replacementRefusal(const AccountsIndex &index, const ReceiptItem &item, const QSet<qint64> &replaced)
+{
+    const qint64 lost = *item.replaces;
+    if (item.count != 1)
+        return QStringLiteral("строка %1: взамен инв. № %2 можно принять только один экземпляр")
+            .arg(item.line)
+            .arg(lost);
+    const Copy *copy = index.CopyOf(lost);
+    if (!copy)
+        return QStringLiteral("строка %1: экземпляра инв. № %2 нет").arg(item.line).arg(lost);
+    const Act *act = copy->act ? index.ActOf(*copy->act) : nullptr;
+    if (!act || act->reason != WriteOffReason::Lost)
+        return QStringLiteral("строка %1: инв. № %2 не списан как утраченный").arg(item.line).arg(lost);
+    if (replaced.contains(lost))
+        return QStringLiteral("строка %1: взамен инв. № %2 книга уже принята").arg(item.line).arg(lost);
+    return {};
+}
+
+} // namespace
+
 PlannedReceipt PlanReceipt(const AccountsSnapshot &snapshot, const ReceiptHeader &header,
                            const std::vector<ReceiptItem> &items)
 {
@@ -73,9 +96,26 @@ PlannedReceipt PlanReceipt(const AccountsSnapshot &snapshot, const ReceiptHeader
     batch.fund = header.fund;
     batch.record = NextKsuRecord(snapshot, header.date.year(), header.fund);
 
+    const AccountsIndex index(snapshot);
+    QSet<qint64> replaced;
+    for (const Replacement &replacement : snapshot.replacements)
+        replaced.insert(replacement.lost);
+    QStringList refusals;
+    for (const ReceiptItem &item : items) {
+        if (!item.replaces)
+            continue;
+        if (const QString refusal = replacementRefusal(index, item, replaced); !refusal.isEmpty())
+            refusals.append(refusal);
+        replaced.insert(*item.replaces);
+    }
+    if (!refusals.isEmpty())
+        throw Exception(QStringLiteral("Партия не принята, ничего не сохранено:\n") + refusals.join(u'\n'));
+
     qint64 next = FirstInventoryNumber(snapshot, header.firstInventory);
     for (const ReceiptItem &item : items) {
         plan.items.push_back({item.line, next, next + item.count - 1});
+        if (item.replaces)
+            plan.replacements.push_back({*item.replaces, next, item.reader.trimmed()});
         for (int n = 0; n < item.count; ++n, ++next) {
             Copy copy;
             copy.inventory = next;

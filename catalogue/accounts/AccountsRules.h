@@ -28,6 +28,10 @@ struct ReceiptItem {
     int count = 0;
     Money price;
     QString place;
+    // A copy given instead of a lost one: the lost copy's inventory number (written off for
+    // утрата) and the reader who brought the new one, for the register of replacements.
+    std::optional<qint64> replaces;
+    QString reader;
 };
 
 struct ReceiptHeader {
@@ -49,10 +53,13 @@ struct PlannedReceipt {
     Batch batch;              // its id the next one free in the snapshot
     std::vector<Copy> copies; // in inventory order
     std::vector<NumberedItem> items;
+    std::vector<Replacement> replacements;
 };
 
 // The batch and copies a delivery adds. Throws Exception (nothing planned) for a missing date or
-// source, no items, or a first inventory number that is not above every number given.
+// source, no items, a first inventory number that is not above every number given, or an item
+// given instead of a copy that was not lost (not written off for утрата, or replaced already)
+// or of more than one copy.
 PlannedReceipt PlanReceipt(const AccountsSnapshot &snapshot, const ReceiptHeader &header,
                            const std::vector<ReceiptItem> &items);
 

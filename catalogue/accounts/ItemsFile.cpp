@@ -9,7 +9,7 @@
 namespace {
 
 struct ItemColumns {
-    int key = -1, isbn = -1, count = -1, price = -1, place = -1;
+    int key = -1, isbn = -1, count = -1, price = -1, place = -1, replaces = -1, reader = -1;
 };
 
 ItemColumns columnsOf(const QStringList &header)
@@ -22,6 +22,8 @@ ItemColumns columnsOf(const QStringList &header)
                     : name == QStringLiteral("экземпляров") ? &columns.count
                     : name == QStringLiteral("цена")        ? &columns.price
                     : name == QStringLiteral("место")       ? &columns.place
+                    : name == QStringLiteral("взамен")      ? &columns.replaces
+                    : name == QStringLiteral("читатель")    ? &columns.reader
                                                             : nullptr;
         if (!slot)
             continue;
@@ -129,11 +131,19 @@ std::vector<ReceiptItem> ReadItems(const QByteArray &bytes, const FindBook &find
         const MoneyReading price = ParseMoney(field(fields, columns.price));
         if (!price.money)
             reasons.append(price.reason);
+        std::optional<qint64> replaces;
+        if (const QString lost = field(fields, columns.replaces); !lost.isEmpty()) {
+            bool number = false;
+            replaces = lost.toLongLong(&number);
+            if (!number || *replaces <= 0)
+                reasons.append(QStringLiteral("«%1» в столбце Взамен не инвентарный номер").arg(lost));
+        }
         if (!reasons.isEmpty()) {
             bad.push_back({where, reasons.join(QStringLiteral("; "))});
             continue;
         }
-        items.push_back({reader.RecordLine(), *book, *count, *price.money, field(fields, columns.place)});
+        items.push_back({reader.RecordLine(), *book, *count, *price.money, field(fields, columns.place),
+                         replaces, field(fields, columns.reader)});
     }
     if (!bad.empty())
         throw ItemsRefused(std::move(bad));

@@ -1,7 +1,8 @@
 #pragma once
 // The items file of a delivery (ITEMS.csv): UTF-8 or Windows-1251, separated by commas or
 // semicolons, with a header naming the columns ISBN or Key, Экземпляров, Цена (roubles) and
-// optionally Место; other columns are left alone. It is read whole or refused whole: every row
+// optionally Место, and for a book given instead of a lost one Взамен (the lost copy's inventory
+// number) and Читатель; other columns are left alone. It is read whole or refused whole: every row
 // that does not fit is listed with its line, and then no row is taken.
 
 #include "AccountsRules.h"

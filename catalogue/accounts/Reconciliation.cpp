@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QSet>
 #include <algorithm>
 #include <set>
 #include <tuple>
@@ -126,6 +127,28 @@ void checkActs(const AccountsIndex &index, QStringList &findings)
     }
 }
 
+// A replacement stands for a copy written off as lost, once, by a copy that is there.
+void checkReplacements(const AccountsIndex &index, QStringList &findings)
+{
+    QSet<qint64> replaced;
+    for (const Replacement &replacement : index.Snapshot().replacements) {
+        const Copy *lost = index.CopyOf(replacement.lost);
+        const Act *act = lost && lost->act ? index.ActOf(*lost->act) : nullptr;
+        if (!act || act->reason != WriteOffReason::Lost)
+            findings.append(
+                copyName(replacement.lost) +
+                QStringLiteral(" записан заменённым (взамен принят инв. № %1), но не списан как утраченный.")
+                    .arg(replacement.received));
+        if (!index.CopyOf(replacement.received))
+            findings.append(QStringLiteral("Взамен инв. № %1 записан инв. № %2, такого экземпляра нет.")
+                                .arg(replacement.lost)
+                                .arg(replacement.received));
+        if (replaced.contains(replacement.lost))
+            findings.append(copyName(replacement.lost) + QStringLiteral(" заменён несколько раз."));
+        replaced.insert(replacement.lost);
+    }
+}
+
 // Each batch and act against its copies as they are now: a price or balance changed after the
 // entry, or a copy added or taken away, shows here.
 void checkRecordedTotals(const AccountsIndex &index, QStringList &findings)
@@ -208,6 +231,7 @@ QStringList ReconcileAccounts(const AccountsSnapshot &snapshot)
     checkUnique(snapshot, findings);
     checkCopies(index, findings);
     checkActs(index, findings);
+    checkReplacements(index, findings);
     checkRecordedTotals(index, findings);
     checkYears(index, findings);
     return findings;

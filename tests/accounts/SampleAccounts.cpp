@@ -80,3 +80,14 @@ AccountsSnapshot SampleAccounts()
     accounts.replacements = {{102, 109, QStringLiteral("Петрова Анна, 5 «Б»")}};
     return accounts;
 }
+
+ReceiptItem Item(int line, qint64 book, int count, Money price, const QString &place)
+{
+    ReceiptItem item;
+    item.line = line;
+    item.book = book;
+    item.count = count;
+    item.price = price;
+    item.place = place;
+    return item;
+}

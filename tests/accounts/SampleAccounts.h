@@ -14,12 +14,15 @@
 // The main fund at the end of 2027: 101, 104, 109 on the balance (350,00 + 611,48 + 350,00 =
 // 1 311,48) and 108 off it (25,50).
 
-#include "catalogue/accounts/Accounts.h"
+#include "catalogue/accounts/AccountsRules.h"
 
 AccountsSnapshot SampleAccounts();
 
 // Copies and sums on and off the balance, for comparing with a register's totals.
 CopyTotals Totals(qint64 onCopies, Money onSum, qint64 offCopies = 0, Money offSum = {});
+
+// One row of a delivery.
+ReceiptItem Item(int line, qint64 book, int count, Money price, const QString &place = {});
 
 inline Money Rub(qint64 roubles, qint64 kopecks = 0)
 {

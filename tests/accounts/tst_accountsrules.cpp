@@ -68,8 +68,8 @@ private slots:
     void receiptNumbersItsBatchAndCopies()
     {
         const AccountsSnapshot sample = SampleAccounts();
-        const std::vector<ReceiptItem> items = {{2, 2, 2, Rub(100), QStringLiteral("читальный зал")},
-                                                {3, 3, 1, Rub(50, 50), QString()}};
+        const std::vector<ReceiptItem> items = {Item(2, 2, 2, Rub(100), QStringLiteral("читальный зал")),
+                                                Item(3, 3, 1, Rub(50, 50))};
         const PlannedReceipt plan = PlanReceipt(sample, header(QDate(2027, 5, 1)), items);
         QCOMPARE(plan.batch.id, qint64(5));
         QCOMPARE(plan.batch.record, 3); // 2027 has records 1 and 2 in the main fund
@@ -104,7 +104,7 @@ private slots:
     void receiptRefusals()
     {
         const AccountsSnapshot sample = SampleAccounts();
-        const std::vector<ReceiptItem> items = {{2, 1, 1, Rub(100), QString()}};
+        const std::vector<ReceiptItem> items = {Item(2, 1, 1, Rub(100))};
         ReceiptHeader noSource = header(QDate(2027, 5, 1));
         noSource.source = QStringLiteral("  ");
         QVERIFY(refusal([&] { PlanReceipt(sample, noSource, items); }).contains(QStringLiteral("источник")));
@@ -114,6 +114,34 @@ private slots:
         ReceiptHeader below = header(QDate(2027, 5, 1));
         below.firstInventory = 100;
         QVERIFY(refusal([&] { PlanReceipt(sample, below, items); }).contains(QStringLiteral("уже выдан")));
+    }
+
+    void replacementsOfLostCopies()
+    {
+        AccountsSnapshot accounts = SampleAccounts();
+        accounts.replacements.clear();
+        ReceiptItem instead = Item(2, 1, 1, Rub(350));
+        instead.replaces = 102;
+        instead.reader = QStringLiteral(" Сидоров Пётр, 7 «А» ");
+        ReceiptHeader replacing = header(QDate(2027, 5, 1));
+        replacing.source = QStringLiteral("взамен утерянных");
+        const PlannedReceipt plan = PlanReceipt(accounts, replacing, {Item(2, 3, 2, Rub(10)), instead});
+        QCOMPARE(plan.replacements.size(), size_t(1));
+        QCOMPARE(plan.replacements[0].lost, qint64(102));
+        QCOMPARE(plan.replacements[0].received, qint64(112)); // after 110 and 111 of the first row
+        QCOMPARE(plan.replacements[0].reader, QStringLiteral("Сидоров Пётр, 7 «А»"));
+
+        const auto refusedFor = [&](qint64 lost, int count, const AccountsSnapshot &snapshot) {
+            ReceiptItem item = Item(2, 1, count, Rub(350));
+            item.replaces = lost;
+            return refusal([&] { PlanReceipt(snapshot, replacing, {item}); });
+        };
+        QVERIFY(refusedFor(102, 1, SampleAccounts()).contains(QStringLiteral("уже принята")));
+        QVERIFY(
+            refusedFor(103, 1, accounts).contains(QStringLiteral("не списан как утраченный"))); // ветхость
+        QVERIFY(refusedFor(101, 1, accounts).contains(QStringLiteral("не списан как утраченный"))); // held
+        QVERIFY(refusedFor(999, 1, accounts).contains(QStringLiteral("инв. № 999 нет")));
+        QVERIFY(refusedFor(102, 2, accounts).contains(QStringLiteral("только один")));
     }
 
     void actsAreNumberedOnAcrossYears()
@@ -198,6 +226,18 @@ private slots:
             QCOMPARE(items[size_t(i)].book, books[i]);
             QCOMPARE(items[size_t(i)].price.Kopecks(), prices[i]);
         }
+    }
+
+    void itemsFileNamesTheLostCopy()
+    {
+        const std::vector<ReceiptItem> items = ReadItems(
+            "Key;Экземпляров;Цена;Взамен;Читатель\n1;1;350;102;Петрова Анна\n3;1;100;;\n", findInSample);
+        QCOMPARE(items[0].replaces, std::optional<qint64>(102));
+        QCOMPARE(items[0].reader, QStringLiteral("Петрова Анна"));
+        QVERIFY(!items[1].replaces);
+        QVERIFY(refusal([] {
+                    ReadItems("Key;Экземпляров;Цена;Взамен\n1;1;350;сто два\n", findInSample);
+                }).contains(QStringLiteral("строка 2")));
     }
 
     void itemsFileListsEveryBadRowAndTakesNone()

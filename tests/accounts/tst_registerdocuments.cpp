@@ -103,7 +103,7 @@ AccountsSnapshot largerSample()
     ReceiptHeader header;
     header.date = QDate(2027, 9, 1);
     header.source = QStringLiteral("ООО «Книжный мир»");
-    const PlannedReceipt plan = PlanReceipt(accounts, header, {{2, 3, 150, Rub(1250, 5), QString()}});
+    const PlannedReceipt plan = PlanReceipt(accounts, header, {Item(2, 3, 150, Rub(1250, 5))});
     accounts.batches.push_back(plan.batch);
     accounts.copies.insert(accounts.copies.end(), plan.copies.begin(), plan.copies.end());
     return accounts;

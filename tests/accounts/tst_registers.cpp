@@ -31,7 +31,8 @@ enum class Tampering {
     MarkWithoutList,
     ListWithoutMark,
     Fund,
-    Book
+    Book,
+    Replaced
 };
 
 } // namespace
@@ -244,6 +245,12 @@ private slots:
         QTest::newRow("book gone") << Tampering::Book
                                    << QStringList{
                                           "Экземпляр инв. № 104 относится к книге Key 3, которой нет"};
+        QTest::newRow("replacement of a copy not lost")
+            << Tampering::Replaced
+            << QStringList{
+                   "Экземпляр инв. № 103 записан заменённым (взамен принят инв. № 109), но не списан как "
+                   "утраченный.",
+                   "Экземпляр инв. № 102 заменён несколько раз."};
     }
     void tamperedAccountsAreNamed()
     {
@@ -274,6 +281,10 @@ private slots:
             break;
         case Tampering::Fund:
             copyOf(accounts, 106).fund = Fund::Main;
+            break;
+        case Tampering::Replaced:
+            accounts.replacements.push_back({103, 109, QString()});
+            accounts.replacements.push_back({102, 109, QString()});
             break;
         case Tampering::Book:
             accounts.books.erase(accounts.books.begin() + 2);
