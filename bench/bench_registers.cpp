@@ -10,6 +10,7 @@
 #include "output/registers/RegisterCsv.h"
 #include "output/registers/RegisterDocuments.h"
 #include "output/registers/RegisterPdf.h"
+#include "output/registers/RegisterWriters.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -149,5 +150,11 @@ int main(int argc, char **argv)
         "inventory book of %zu copies to PDF              %6.2f s   plain lines %6.2f s   ratio %5.2f   "
         "%6.1f MB\n",
         all.size(), bookSeconds, pdfBaseline, bookSeconds / pdfBaseline, QFileInfo(pdf).size() / 1e6);
+
+    timer.restart();
+    const QString odt = dir.filePath(QStringLiteral("book.odt"));
+    WriteRegister(InventoryBookDocument(all, Fund::Main, RegisterFormat::Odt), odt, RegisterFormat::Odt);
+    std::printf("inventory book of %zu copies to ODT              %6.2f s   %6.1f MB\n", all.size(),
+                seconds(timer), QFileInfo(odt).size() / 1e6);
     return 0;
 }

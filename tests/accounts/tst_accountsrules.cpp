@@ -4,6 +4,7 @@
 #include "SampleAccounts.h"
 #include "catalogue/accounts/AccountsRules.h"
 #include "catalogue/accounts/ItemsFile.h"
+#include "catalogue/accounts/PlanSummaries.h"
 #include "catalogue/maintenance/Isbn.h"
 
 #include <QStringDecoder>
@@ -88,6 +89,11 @@ private slots:
         QCOMPARE(plan.batch.recorded.sumOnBalance, Rub(250, 50));
         QCOMPARE(plan.batch.recorded.copiesOffBalance, qint64(0));
 
+        QCOMPARE(ReceiptSummary(plan),
+                 (QStringList{
+                     "Партия принята: запись КСУ № 3 за 2027 г. (основной фонд), 3 экз. на сумму 250,50 руб.",
+                     "строка 2: 2 экз., инв. № 110–111", "строка 3: 1 экз., инв. № 112"}));
+
         // The record restarts every year and per fund.
         QCOMPARE(PlanReceipt(sample, header(QDate(2027, 5, 1), Fund::Textbooks), items).batch.record, 1);
         QCOMPARE(PlanReceipt(sample, header(QDate(2028, 1, 9)), items).batch.record, 1);
@@ -154,6 +160,9 @@ private slots:
         // 350,00 + 611,48 = 961,48.
         QCOMPARE(act.recorded.copiesOnBalance, qint64(2));
         QCOMPARE(act.recorded.sumOnBalance, Rub(961, 48));
+        QCOMPARE(WriteOffSummary(act),
+                 QStringLiteral("Составлен акт № 3 от 10.01.2028: исключено 2 экз. на сумму "
+                                "961,48 руб., причина — устарелость по содержанию."));
     }
 
     void writeOffRefusals_data()
