@@ -163,6 +163,34 @@ private slots:
         QCOMPARE(rows[3][3], QStringLiteral("Иванов И. И. Педагогика"));
     }
 
+    void replacementsAndStatisticsAsCsv()
+    {
+        const QStringList replacements =
+            csvLines(ReplacementDocument(BuildReplacementRegister(SampleAccounts()), 0, RegisterFormat::Csv));
+        QCOMPARE(replacements[1],
+                 QStringLiteral("Дата,Читатель,Утерянный: инв. №,автор и заглавие,год,\"цена, руб. коп.\","
+                                "Принятый взамен: инв. №,автор и заглавие,год,\"цена, руб. коп.\","
+                                "Подпись читателя"));
+        QCOMPARE(replacements[2],
+                 QStringLiteral("05.02.2027,\"Петрова Анна, 5 «Б»\",102,Пушкин А. С. Евгений Онегин : "
+                                "роман в стихах,2020,\"350,00\",109,Пушкин А. С. Евгений Онегин : "
+                                "роман в стихах,2020,\"350,00\","));
+        const QStringList statistics =
+            csvLines(StatisticsDocument(BuildStatistics(SampleAccounts(), 2027), 2027, RegisterFormat::Csv));
+        QCOMPARE(statistics[2], QStringLiteral("Фонд библиотеки — всего,3,4,5"));
+        QCOMPARE(statistics[3], QStringLiteral("в том числе: учебники,0,1,1"));
+    }
+
+    void openDocumentMarksDittoAsPrintDoes()
+    {
+        const std::vector<InventoryLine> lines = BuildInventoryBook(SampleAccounts(), Fund::Main);
+        const auto rows = [&](RegisterFormat format) {
+            return std::get<DocumentTable>(InventoryBookDocument(lines, Fund::Main, format).blocks[0]).rows;
+        };
+        QCOMPARE(rows(RegisterFormat::Odt), rows(RegisterFormat::Pdf));
+        QVERIFY(InventoryBookDocument(lines, Fund::Main, RegisterFormat::Odt).certifyingPage.isEmpty());
+    }
+
     void inventoryBookAsPdf()
     {
         if (!popplerPresent())
