@@ -260,6 +260,22 @@ private slots:
                     .hasMatch());
     }
 
+    void emptyRegistersAreStillWhole()
+    {
+        if (!popplerPresent())
+            SKIP_WITHOUT_SERVICE("poppler-utils (pdftotext, pdfinfo) is not installed");
+        QTemporaryDir dir;
+        const QString ksu = dir.filePath(QStringLiteral("ksu.pdf")),
+                      book = dir.filePath(QStringLiteral("book.pdf"));
+        WriteRegister(SummaryBookDocument(BuildSummaryBook(AccountsSnapshot(), 2026, Fund::Textbooks),
+                                          RegisterFormat::Pdf),
+                      ksu, RegisterFormat::Pdf);
+        WriteRegister(InventoryBookDocument({}, Fund::Main, RegisterFormat::Pdf), book, RegisterFormat::Pdf);
+        QVERIFY(pdfPage(ksu, 1).contains(QStringLiteral("Итого за 2026 год")));
+        QCOMPARE(pdfPages(book), 2);
+        QVERIFY(pdfPage(book, 1).contains(QStringLiteral("В этой инвентарной книге 2 пронумерованных")));
+    }
+
     void actAsOpenDocument()
     {
         const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
