@@ -4,6 +4,8 @@
 #include "catalogue/maintenance/Isbn.h"
 #include "catalogue/maintenance/TextDecoding.h"
 
+#include <QHash>
+#include <QSet>
 #include <QStringList>
 
 namespace {
@@ -89,7 +91,37 @@ std::optional<int> countOf(const QString &text, QString &reason)
     return std::nullopt;
 }
 
+// The characters of an ISBN that matter: digits and the check character X.
+QString isbnCharacters(const QString &isbn)
+{
+    QString kept;
+    for (const QChar c : isbn)
+        if (c.isDigit() || c == u'X' || c == u'x')
+            kept += c.toUpper();
+    return kept;
+}
+
 } // namespace
+
+FindBook BookFinder(const std::vector<RegisterBook> &books)
+{
+    QSet<qint64> keys;
+    QHash<QString, qint64> byIsbn;
+    for (const RegisterBook &book : books) {
+        keys.insert(book.key);
+        if (book.isbn.trimmed().isEmpty())
+            continue;
+        const QString isbn13 = Isbn13(book.isbn);
+        byIsbn.insert(isbn13.isEmpty() ? isbnCharacters(book.isbn) : isbn13, book.key);
+    }
+    return [keys, byIsbn](const BookReference &reference) -> std::optional<qint64> {
+        if (reference.key)
+            return keys.contains(reference.key) ? std::optional<qint64>(reference.key) : std::nullopt;
+        const QString wanted = reference.isbn13.isEmpty() ? isbnCharacters(reference.isbn) : reference.isbn13;
+        const auto found = byIsbn.constFind(wanted);
+        return found == byIsbn.cend() || wanted.isEmpty() ? std::nullopt : std::optional<qint64>(*found);
+    };
+}
 
 ItemsRefused::ItemsRefused(std::vector<SkippedRow> rows)
     : Exception([&rows] {

@@ -5,6 +5,7 @@
 // number) and Читатель; other columns are left alone. It is read whole or refused whole: every row
 // that does not fit is listed with its line, and then no row is taken.
 
+#include "Accounts.h"
 #include "AccountsRules.h"
 #include "catalogue/maintenance/ImportTypes.h"
 
@@ -20,6 +21,11 @@ struct BookReference {
 
 // The book's Key, or nothing when the catalogue has no such book. The store serves it.
 using FindBook = std::function<std::optional<qint64>(const BookReference &reference)>;
+
+// A finder over the catalogue's books: by Key, or by ISBN in either form, with or without
+// hyphens (an ISBN with a wrong check digit matches when its characters are the same). Keeps
+// its own index; `books` may go away after the call.
+FindBook BookFinder(const std::vector<RegisterBook> &books);
 
 // A refused items file: every bad row, with its line ("строка 4") and what is wrong with it.
 class ItemsRefused : public Exception {

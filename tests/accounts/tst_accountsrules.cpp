@@ -5,7 +5,6 @@
 #include "catalogue/accounts/AccountsRules.h"
 #include "catalogue/accounts/ItemsFile.h"
 #include "catalogue/accounts/PlanSummaries.h"
-#include "catalogue/maintenance/Isbn.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -15,12 +14,8 @@ namespace {
 
 std::optional<qint64> findInSample(const BookReference &reference)
 {
-    for (const RegisterBook &book : SampleAccounts().books) {
-        if (reference.key ? book.key == reference.key
-                          : !reference.isbn13.isEmpty() && Isbn13(book.isbn) == reference.isbn13)
-            return book.key;
-    }
-    return std::nullopt;
+    static const FindBook find = BookFinder(SampleAccounts().books);
+    return find(reference);
 }
 
 QString refusal(const std::function<void()> &work)
@@ -247,6 +242,22 @@ private slots:
         QVERIFY(refusal([] {
                     ReadItems("Key;Экземпляров;Цена;Взамен\n1;1;350;сто два\n", findInSample);
                 }).contains(QStringLiteral("строка 2")));
+    }
+
+    void bookFinder()
+    {
+        std::vector<RegisterBook> books = SampleAccounts().books;
+        books.push_back({9, QString(), QStringLiteral("С неверным ISBN"), QString(), QString(),
+                         QStringLiteral("5-02-013851-0")});
+        const FindBook find = BookFinder(books);
+        QCOMPARE(find({0, QStringLiteral("5020138509"), QStringLiteral("9785020138506")}),
+                 std::optional<qint64>(1));
+        QCOMPARE(find({3, QString(), QString()}), std::optional<qint64>(3));
+        QVERIFY(!find({77, QString(), QString()}));
+        // A wrong check digit is found by the same characters, not by another ISBN.
+        QCOMPARE(find({0, QStringLiteral("502013851-0"), QString()}), std::optional<qint64>(9));
+        QVERIFY(!find({0, QStringLiteral("5-02-013851-1"), QString()}));
+        QVERIFY(!find({0, QStringLiteral("-"), QString()}));
     }
 
     void itemsFileListsEveryBadRowAndTakesNone()
