@@ -63,7 +63,9 @@ struct Copy {
 };
 
 // An act of write-off: its number runs on across years. `copies` lists the inventory numbers
-// it wrote off; `recorded` is what the КСУ part 2 line said when it was entered.
+// it wrote off; `recorded` is what the КСУ part 2 line said when it was entered. The list and
+// each copy's `act` say the same thing twice on purpose, as the act's paper list and the mark in
+// the inventory book do: the check finds where they part.
 struct Act {
     qint64 number = 0;
     QDate date;
