@@ -1,0 +1,6 @@
+#include "Fund.h"
+
+QString FundName(Fund fund)
+{
+    return fund == Fund::Main ? QStringLiteral("основной") : QStringLiteral("учебный");
+}
