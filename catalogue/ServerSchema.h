@@ -18,7 +18,7 @@ struct ServerTable {
     // Each column's name and its definition (type and checks, the column's name quoted inside),
     // in order; a column missing from an existing table is added at its end.
     std::vector<std::pair<QString, QString>> columns;
-    QString primaryKey; // the primary key's column, quoted
+    QString primaryKey; // the primary key's column
     // The column holding a Key of Main, for a table whose rows belong to a record (empty for
     // Main itself and the change counter): a restore that numbers the records anew moves these
     // rows to their record's new key.
