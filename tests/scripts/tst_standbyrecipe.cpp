@@ -59,8 +59,7 @@ QString onThisMachine(QString text, const QString &server, const QString &author
 {
     // The servers run as postgres when started by root, else as the caller.
     if (geteuid() != 0)
-        text.replace(QStringLiteral("-o postgres -g postgres"),
-                     QStringLiteral("-o %1").arg(qEnvironmentVariable("USER")));
+        text.replace(QStringLiteral("-o postgres -g postgres"), QStringLiteral("-o \"$(id -un)\""));
     text.replace(QStringLiteral("/etc/postgresql/15/main/postgresql.conf"),
                  server + QStringLiteral("/data/postgresql.conf"))
         .replace(QStringLiteral("/etc/postgresql/15/main/pg_hba.conf"),
