@@ -344,6 +344,9 @@ void ServerBackupTest::restoreIsAllOrNothing_data()
                                       << "is not a sound catalogue";
     QTest::newRow("a backup that is no regular file") << "folder"
                                                       << "is not a regular file";
+    // A catalogue made before the fuller record, not yet brought up to date by server-upgrade.
+    QTest::newRow("fuller records for a server without Details") << "no details"
+                                                                 << "server-upgrade";
 }
 
 void ServerBackupTest::restoreIsAllOrNothing()
@@ -363,7 +366,11 @@ void ServerBackupTest::restoreIsAllOrNothing()
         role = QStringLiteral("reader");
     else if (fault == QLatin1String("damaged"))
         QFile::resize(backup, 1000);
-    else
+    else if (fault == QLatin1String("no details")) {
+        server->Execute(
+            QStringLiteral("DROP TABLE \"Details\"; DROP FUNCTION \"Details_follow_Main\"() CASCADE"));
+        files.Execute(QStringLiteral("INSERT INTO Details (Key, \"Сведения\") VALUES (1, 'поэма')"));
+    } else
         QVERIFY(QDir().mkdir(backup = files.Directory() + QStringLiteral("/folder.mdb")));
     TestCatalogue work;
 
