@@ -6,6 +6,7 @@
 // certificates hold) taking the standby read-only with the certificate verified, and the
 // primary while the standby is down.
 
+#include "catalogue/maintenance/ServerCatalogue.h"
 #include "platform/data/postgres/PgConnection.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/ToolRun.h"
@@ -204,6 +205,8 @@ void StandbyRecipeTest::readingRoomTakesTheStandbyOverVerifiedTls()
     QCOMPARE(reading.port, standbyPort);
     QCOMPARE(reading.tls, QStringLiteral("t"));
     QCOMPARE(reading.sslmode, QStringLiteral("verify-full"));
+    // The program opens the catalogue there read-only.
+    QVERIFY(CheckServerCatalogue(here).readOnly);
 
     RunServerScript({QStringLiteral("stop"), standbyDir});
     const Answer fallback = ask(here);
