@@ -14,21 +14,21 @@ class PgConnection;
 
 // A table of the catalogue. Names are written as they are, unquoted; every statement quotes them.
 struct ServerTable {
-    QString name;
+    QString name = {};
     // Each column's name and its definition (type and checks, the column's name quoted inside),
     // in order; a column missing from an existing table is added at its end.
-    std::vector<std::pair<QString, QString>> columns;
-    QString primaryKey; // the primary key's column
+    std::vector<std::pair<QString, QString>> columns = {};
+    QString primaryKey = {}; // the primary key's column
     // The column holding a Key of Main, for a table whose rows belong to a record (empty for
     // Main itself and the change counter): a restore that numbers the records anew moves these
     // rows to their record's new key.
-    QString bookKey;
+    QString bookKey = {};
     // What each role may do, as the privileges of GRANT ("SELECT, DELETE", "INSERT (a, b)");
     // nothing listed is nothing granted. PUBLIC is granted nothing on any table.
-    QStringList librarian, reader;
+    QStringList librarian = {}, reader = {};
     // Statements made after the table, each harmless when run again: its indexes, the functions
     // and triggers it needs, its rows of the schema's own.
-    QString extras;
+    QString extras = {};
 };
 
 // The tables of the catalogue, Main first, in the order they are made.
