@@ -5,6 +5,7 @@
 // values (never the keys, which the server numbers), and reader, who only reads them.
 
 #include <QString>
+#include <QStringList>
 
 class PgConnection;
 
@@ -21,9 +22,9 @@ inline const QString kChangeColumn = QStringLiteral("Change");
 // Whether the connection's database already holds the table Main.
 bool ServerHasCatalogue(PgConnection &connection);
 
-// Creates the table, the change counter, the roles where they are missing, and the grants, all
-// in one transaction; refuses (throws Exception) a database that already has Main. Needs a role
-// that may create tables and roles.
+// Makes the catalogue's schema (ServerSchema.h): the tables, the change counter, the roles where
+// they are missing, and the rights, all in one transaction; refuses (throws Exception) a
+// database that already has Main. Needs a role that may create tables and roles.
 void CreateServerCatalogue(PgConnection &connection);
 
 // Gives a catalogue made before the fuller record existed its table Details (with its grants and
@@ -32,11 +33,12 @@ void CreateServerCatalogue(PgConnection &connection);
 bool AddServerDetails(PgConnection &connection);
 // What UpgradeServerCatalogue did.
 struct ServerUpgrade {
-    bool changesAdded = false;   // the change counter was made
-    bool grantsNarrowed = false; // librarian lost the right to set keys
+    QStringList tablesAdded;     // tables of the schema the catalogue lacked
+    bool grantsNarrowed = false; // librarian lost the right to set keys or draw them
+    bool changed = false;        // anything at all differed from what server-init makes
 };
 
-// Brings a catalogue made by an earlier server-init up to date, in one transaction: adds the
-// change counter where it is missing and narrows librarian's rights to the books' values. Safe
-// to run again; refuses (throws Exception) a database without Main.
+// Brings a catalogue made by any earlier server-init to exactly what server-init makes now, in
+// one transaction (ApplyServerSchema); where nothing differed, nothing is committed. Safe to
+// run again; refuses (throws Exception) a database without Main. Needs the owner of Main.
 ServerUpgrade UpgradeServerCatalogue(PgConnection &connection);

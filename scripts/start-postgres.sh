@@ -111,9 +111,10 @@ standby)
     chmod 755 "$dir"
     [ "$owner" = "$caller" ] || chown "$owner" "$dir"
     # A copy of the primary taken over the replication protocol; -R writes the settings that
-    # make the copy follow the primary as a standby.
+    # make the copy follow the primary as a standby. A fast checkpoint starts it at once, where
+    # the default spread one can take a minute and more after the primary's first writes.
     (cd "$dir" && as_owner "$bindir/pg_basebackup" -h "$primary" -p "$primary_port" -U postgres \
-        -D "$dir/data" -R -X stream >/dev/null)
+        -D "$dir/data" -R -X stream -c fast >/dev/null)
     start_server "$dir"
     port=$(cat "$dir/port")
     # The standby takes the primary's settings, socket folder included: each keeps its own.

@@ -2,7 +2,7 @@
 
 #include "FullerRecord.h"
 #include "catalogue/CatalogueSchema.h"
-#include "catalogue/CatalogueServer.h"
+#include "catalogue/ServerSchema.h"
 #include "platform/data/postgres/PgConnection.h"
 #include "platform/data/sqlite/SqliteConnection.h"
 #include "platform/data/sqlite/SqliteStatement.h"
@@ -44,34 +44,10 @@ void CreateFileDetails(sqlite3 *db)
 
 bool ServerHasDetails(PgConnection &c)
 {
-    const QByteArray name = c.Identifier(kDetailsTable).toUtf8();
-    return !c.Execute(QStringLiteral("SELECT to_regclass($1) IS NOT NULL"), {QByteArrayView(name)})
-                .Text(0, 0)
-                .startsWith(u'f');
+    return ServerHasTable(c, kDetailsTable);
 }
 
 void CreateServerDetails(PgConnection &c)
 {
-    const QString key = c.Identifier(kKeyColumn), details = c.Identifier(kDetailsTable),
-                  main = c.Identifier(kCatalogueTable);
-    QStringList columns{QStringLiteral("%1 integer PRIMARY KEY").arg(key)};
-    for (const FullerColumn &column : kFullerColumns) {
-        const QString name = c.Identifier(QString::fromUtf16(column.name));
-        columns.append(
-            QStringLiteral("%1 varchar(%2) CHECK (char_length(%1) <= %2)").arg(name).arg(column.size));
-    }
-    // A trigger rather than a foreign key removes the row with its record: a reference from
-    // Details would stop the administrator's DROP TABLE of Main, which must stay as it was.
-    const QString follow = c.Identifier(kDetailsTable + QStringLiteral("_follow_") + kCatalogueTable);
-    c.ExecuteScript(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2); "
-                                   "REVOKE ALL ON %1 FROM PUBLIC; "
-                                   "GRANT SELECT, INSERT, UPDATE, DELETE ON %1 TO %3; "
-                                   "GRANT SELECT ON %1 TO %4; "
-                                   "CREATE OR REPLACE FUNCTION %5() RETURNS trigger LANGUAGE plpgsql AS "
-                                   "$body$ BEGIN DELETE FROM %1 WHERE %6 = OLD.%6; RETURN NULL; END $body$; "
-                                   "DROP TRIGGER IF EXISTS %7 ON %8; "
-                                   "CREATE TRIGGER %7 AFTER DELETE ON %8 FOR EACH ROW EXECUTE FUNCTION %5()")
-                        .arg(details, columns.join(QStringLiteral(", ")), c.Identifier(kLibrarianRole),
-                             c.Identifier(kReaderRole), follow, key,
-                             c.Identifier(kDetailsTable + QStringLiteral("_delete")), main));
+    ApplyServerTable(c, kDetailsTable);
 }

@@ -17,6 +17,7 @@ bool FileHasDetails(sqlite3 *db);
 void CreateFileDetails(sqlite3 *db);
 
 bool ServerHasDetails(PgConnection &connection);
-// Creates the table with its grants (the librarian changes it, the reader only reads), inside
-// the caller's transaction; throws EDatabaseError with the server's text.
+// Creates the table as the server's schema describes it (ServerSchema.h): its grants (the
+// librarian changes it, the reader only reads) and the trigger that follows Main's deletions,
+// inside the caller's transaction; throws EDatabaseError with the server's text.
 void CreateServerDetails(PgConnection &connection);

@@ -10,6 +10,7 @@
 #include "ReadOnlyCatalogue.h"
 #include "ServerCatalogue.h"
 #include "catalogue/CatalogueSchema.h"
+#include "catalogue/ServerSchema.h"
 #include "platform/data/postgres/PgConnection.h"
 #include "platform/data/postgres/PgCopy.h"
 #include "platform/data/sqlite/SqliteStatement.h"
@@ -116,8 +117,8 @@ qint64 copyRecordsIn(const QString &backupPath, PgConnection &c, bool withKeys, 
                          .arg(c.Identifier(kCatalogueTable), columnList(c, withKeys)));
     const qint64 copied = sendRows(select, copy, withKeys, total, progress);
     copy.Finish();
-    // The fuller records follow: under the backup's keys, or the ones the server just gave.
-    CopyFileDetailsToServer(file.Handle(), c, withKeys, 0);
+    // The records' parts follow: under the backup's keys, or the ones the server just gave.
+    CopyFileBookTablesToServer(file.Handle(), c, withKeys, 0);
     if (progress)
         progress(copied, total);
     return copied;
@@ -163,6 +164,17 @@ bool maySetKeys(PgConnection &c)
     return c.Execute(QStringLiteral("SELECT has_column_privilege($1::text, $2::text, 'INSERT')"),
                      {table, key})
                .Text(0, 0) == QLatin1String("t");
+}
+
+// Every record goes, and with it every row that belongs to a record, whether its record is
+// there or not: a row left behind would be taken for a part of the restored record that gets
+// its key.
+void emptyCatalogue(PgConnection &c)
+{
+    for (const ServerTable &table : ServerBookTables(c))
+        if (ServerHasTable(c, table.name))
+            c.Execute(QStringLiteral("DELETE FROM %1").arg(c.Identifier(table.name)));
+    c.Execute(QStringLiteral("DELETE FROM %1").arg(c.Identifier(kCatalogueTable)));
 }
 
 } // namespace
@@ -214,7 +226,7 @@ RestoreResult RestoreServerCatalogue(const QString &backupPath, const QString &s
         };
         result.keptCurrent = writeServerCopy(c, folder, namingOf(access.database),
                                              QStringLiteral("-before-restore"), failure, {});
-        c.Execute(QStringLiteral("DELETE FROM %1").arg(c.Identifier(kCatalogueTable)));
+        emptyCatalogue(c);
         const bool keepKeys = maySetKeys(c);
         result.records = copyRecordsIn(backupPath, c, keepKeys, progress);
         if (keepKeys)

@@ -336,6 +336,14 @@ const MessageText kTexts[] = {
     {Msg::ServerGrantsNarrowed,
      "The role librarian in the database %1 now changes the books' values only, not their keys",
      "Роль librarian в базе данных %1 теперь меняет только данные книг, но не их ключи"},
+    {Msg::ServerTableAdded, "Added the table %2 to the database %1", "В базу данных %1 добавлена таблица %2"},
+    {Msg::ServerSchemaMended,
+     "The catalogue in the database %1 now has exactly the columns, triggers and rights that "
+     "server-init makes (the change counter numbers the changes under a lock no workstation can "
+     "hold); the records were not touched",
+     "Каталог в базе данных %1 теперь имеет ровно те столбцы, триггеры и права, что создаёт "
+     "server-init (счётчик изменений нумерует их под блокировкой, которую не может удержать ни одно "
+     "рабочее место); записи не затронуты"},
     {Msg::ServerInitDone, "Made the table Main and the roles librarian and reader in the database %1",
      "В базе данных %1 созданы таблица Main и роли librarian и reader"},
     {Msg::CopiedRecords, "Copied %1 records to %2", "Скопировано записей в %2: %1"},

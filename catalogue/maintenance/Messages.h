@@ -169,6 +169,8 @@ enum class Msg {
     ServerUpToDate,
     ServerChangesAdded,
     ServerGrantsNarrowed,
+    ServerTableAdded,
+    ServerSchemaMended,
     // A restore by a role that may not set keys.
     RestoreRenumbered,
     MarcNotAFile,

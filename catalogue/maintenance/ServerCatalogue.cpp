@@ -8,6 +8,7 @@
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/CatalogueSchema.h"
 #include "catalogue/CatalogueServer.h"
+#include "catalogue/ServerSchema.h"
 #include "catalogue/description/FullerRecord.h"
 #include "catalogue/description/FullerRecordSchema.h"
 #include "platform/data/TADOTable.h"
@@ -20,6 +21,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -136,7 +139,7 @@ qint64 CopyFileToServer(const QString &path, const QString &server, bool intoEmp
                 ++copied;
         }
         copy.Finish();
-        CopyFileDetailsToServer(file.Handle(), c, false, lastKeyBefore);
+        CopyFileBookTablesToServer(file.Handle(), c, false, lastKeyBefore);
         transaction.Commit();
     }
     if (progress)
@@ -144,48 +147,79 @@ qint64 CopyFileToServer(const QString &path, const QString &server, bool intoEmp
     return copied;
 }
 
-void CopyFileDetailsToServer(sqlite3 *file, PgConnection &c, bool keysKept, qint64 lastKeyBefore)
+namespace {
+
+// The columns of the file's table `table`, empty where the file has no such table.
+QStringList fileColumns(sqlite3 *file, const QString &table)
 {
-    if (!FileHasDetails(file))
-        return;
-    const QString fileKey = QuoteIdentifier(kKeyColumn);
-    // Each fuller record with the place of its book in the order of entry (0 for the first).
-    SqliteStatement select(
-        file,
-        QStringLiteral("SELECT p.position, p.%1, %2 FROM (SELECT %1, row_number() OVER (ORDER BY rowid) - 1 "
-                       "AS position FROM %3) AS p JOIN %4 AS d ON d.%1 = p.%1 ORDER BY p.position")
-            .arg(fileKey, fullerColumns(QuoteIdentifier, QStringLiteral("d.")),
-                 QuoteIdentifier(kCatalogueTable), QuoteIdentifier(kDetailsTable)));
-    if (!ServerHasDetails(c))
-        CreateServerDetails(c);
-    const QString key = c.Identifier(kKeyColumn);
-    // The new keys are read first, whole (a number each): one connection reads one answer at a
-    // time, and the copy below is one.
+    SqliteStatement info(file, QStringLiteral("SELECT name FROM pragma_table_info(?)"));
+    const QByteArray name = table.toUtf8();
+    info.Bind(1, QByteArrayView(name));
+    QStringList columns;
+    while (info.Step())
+        columns.append(QString::fromUtf8(info.Text(0).value_or(QByteArrayView())));
+    return columns;
+}
+
+// Each book's key in the file beside the key it has on the server now, sorted by the file's
+// key. The books were sent in the file's order of entry, and the server numbered them upwards
+// after `lastKeyBefore` while Main was locked against every other writer, so the n-th book sent
+// holds the n-th new key.
+std::vector<std::pair<qint64, QByteArray>> serverKeysOfBooks(sqlite3 *file, PgConnection &c,
+                                                             qint64 lastKeyBefore)
+{
+    SqliteStatement sent(file, QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+                                   .arg(QuoteIdentifier(kKeyColumn), QuoteIdentifier(kCatalogueTable)));
     const QByteArray after = QByteArray::number(lastKeyBefore);
-    std::vector<QByteArray> keys;
-    if (!keysKept) {
-        const PgResult all = c.Execute(QStringLiteral("SELECT %1 FROM %2 WHERE %1 > $1::integer ORDER BY %1")
-                                           .arg(key, c.Identifier(kCatalogueTable)),
-                                       {QByteArrayView(after)});
-        keys.reserve(size_t(all.Rows()));
-        for (int r = 0; r < all.Rows(); ++r)
-            keys.push_back(all.Text(r, 0).toUtf8());
+    const PgResult given = c.Execute(QStringLiteral("SELECT %1 FROM %2 WHERE %1 > $1::integer ORDER BY %1")
+                                         .arg(c.Identifier(kKeyColumn), c.Identifier(kCatalogueTable)),
+                                     {QByteArrayView(after)});
+    std::vector<std::pair<qint64, QByteArray>> keys;
+    keys.reserve(size_t(given.Rows()));
+    while (sent.Step()) {
+        if (int(keys.size()) >= given.Rows())
+            throw EDatabaseError(
+                QStringLiteral("На сервере оказалось меньше записей, чем скопировано; ничего не сохранено."));
+        keys.emplace_back(sent.Int(0), given.Text(int(keys.size()), 0).toUtf8());
     }
-    PgCopyIn copy(c, QStringLiteral("COPY %1 (%2,%3) FROM STDIN")
-                         .arg(c.Identifier(kDetailsTable), key,
-                              fullerColumns([&c](const QString &name) { return c.Identifier(name); })));
+    std::sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    return keys;
+}
+
+// Copies the rows of one table of records' parts from the file: under the file's keys, or under
+// the keys in `keys`. A row whose book is not in the file's Main belongs to no record and stays
+// behind.
+void copyBookTable(sqlite3 *file, PgConnection &c, const ServerTable &table,
+                   const std::vector<std::pair<qint64, QByteArray>> *keys)
+{
+    const QStringList inFile = fileColumns(file, table.name);
+    QStringList fileNames{QStringLiteral("t.") + QuoteIdentifier(table.bookKey)},
+        serverNames{c.Identifier(table.bookKey)};
+    // A backup made before a column was added to the table lacks it: that column stays empty.
+    for (const auto &[column, definition] : table.columns)
+        if (column != table.bookKey && inFile.contains(column)) {
+            fileNames.append(QStringLiteral("t.") + QuoteIdentifier(column));
+            serverNames.append(c.Identifier(column));
+        }
+    SqliteStatement select(file, QStringLiteral("SELECT %1 FROM %2 AS t WHERE t.%3 IN (SELECT %4 FROM %5)")
+                                     .arg(fileNames.join(u','), QuoteIdentifier(table.name),
+                                          QuoteIdentifier(table.bookKey), QuoteIdentifier(kKeyColumn),
+                                          QuoteIdentifier(kCatalogueTable)));
+    PgCopyIn copy(
+        c, QStringLiteral("COPY %1 (%2) FROM STDIN").arg(c.Identifier(table.name), serverNames.join(u',')));
     QByteArray lines;
     while (select.Step()) {
-        const qint64 position = select.Int(0);
-        if (keysKept) {
-            lines += QByteArray::number(select.Int(1));
+        const qint64 key = select.Int(0);
+        if (!keys) {
+            lines += QByteArray::number(key);
         } else {
-            if (position >= qint64(keys.size()))
-                throw EDatabaseError(QStringLiteral(
-                    "На сервере оказалось меньше записей, чем скопировано; ничего не сохранено."));
-            lines += keys[size_t(position)];
+            const auto found = std::lower_bound(keys->begin(), keys->end(), key,
+                                                [](const auto &entry, qint64 k) { return entry.first < k; });
+            if (found == keys->end() || found->first != key)
+                continue;
+            lines += found->second;
         }
-        for (int col = 2; col < 2 + int(kFullerColumns.size()); ++col) {
+        for (int col = 1; col < int(serverNames.size()); ++col) {
             lines += '\t';
             AppendCopyValue(lines, select.Text(col));
         }
@@ -197,6 +231,39 @@ void CopyFileDetailsToServer(sqlite3 *file, PgConnection &c, bool keysKept, qint
     }
     copy.Put(lines);
     copy.Finish();
+}
+
+// A catalogue made before the table existed gets it here where the role may make it; else the
+// administrator's server-upgrade does.
+void requireServerTable(PgConnection &c, const QString &table)
+{
+    if (ServerHasTable(c, table))
+        return;
+    try {
+        ApplyServerTable(c, table);
+    } catch (const EDatabaseError &refused) {
+        throw EDatabaseError(QStringLiteral("на сервере нет таблицы %1, а создать её роль %2 не может (%3): "
+                                            "попросите администратора выполнить tomariy-catalogue "
+                                            "server-upgrade")
+                                 .arg(table, c.UserName(), refused.Message()));
+    }
+}
+
+} // namespace
+
+void CopyFileBookTablesToServer(sqlite3 *file, PgConnection &c, bool keysKept, qint64 lastKeyBefore)
+{
+    std::optional<std::vector<std::pair<qint64, QByteArray>>> keys;
+    for (const ServerTable &table : ServerBookTables(c)) {
+        if (fileColumns(file, table.name).isEmpty())
+            continue;
+        requireServerTable(c, table.name);
+        // The new keys are read first, whole (a number each): one connection reads one answer
+        // at a time, and each copy is one.
+        if (!keysKept && !keys)
+            keys = serverKeysOfBooks(file, c, lastKeyBefore);
+        copyBookTable(file, c, table, keys ? &*keys : nullptr);
+    }
 }
 
 qint64 CopyServerToFile(const QString &server, const QString &path, const Progress &progress)

@@ -33,12 +33,14 @@ class PgConnection;
 qint64 CopyServerTableToFile(PgConnection &c, const QString &path, const Progress &progress);
 
 struct sqlite3;
-// Copies the fuller records (Details) of the catalogue file `file`, whose books were just copied
-// to the server in the file's order of entry, inside the transaction open on `c` with Main
-// locked against other writers. With `keysKept` they keep the file's keys; else they follow the
-// keys the server gave the books, which are those after `lastKeyBefore`, ascending in the order
-// the books were sent. The server gets the table where it has none yet.
-void CopyFileDetailsToServer(sqlite3 *file, PgConnection &c, bool keysKept, qint64 lastKeyBefore);
+// Copies the rows of every table whose rows belong to a record (ServerBookTables: Details, and
+// the tables to come) from the catalogue file `file`, whose books were just copied to the
+// server in the file's order of entry, inside the transaction open on `c` with Main locked
+// against other writers. With `keysKept` they keep the file's keys; else each follows its book
+// to the key the server gave it, those after `lastKeyBefore` ascending in the order the books
+// were sent. Rows of a book the file does not hold stay behind. A server without such a table
+// gets it where the role may make it; else the failure says to run server-upgrade.
+void CopyFileBookTablesToServer(sqlite3 *file, PgConnection &c, bool keysKept, qint64 lastKeyBefore);
 
 struct ServerAccess {
     QString user, database;

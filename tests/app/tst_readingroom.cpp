@@ -26,30 +26,6 @@ const std::vector<BookRow> kBooks = {
 constexpr int kWithinMs = 2000;
 const QString kReadOnlySuffix = QStringLiteral(" — только чтение");
 
-QString script()
-{
-    return QStringLiteral(SCRIPTS_DIR "/start-postgres.sh");
-}
-
-// The NAME=value assignments that start-postgres.sh prints.
-QMap<QString, QString> runScript(const QStringList &arguments)
-{
-    QProcess p;
-    p.start(script(), arguments);
-    if (!p.waitForFinished(120000) || p.exitCode() != 0)
-        qFatal("start-postgres.sh %s failed: %s", qPrintable(arguments.join(' ')),
-               p.readAllStandardError().constData());
-    QMap<QString, QString> settings;
-    for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
-        const QByteArray assignment = line.split(';').value(0);
-        const qsizetype eq = assignment.indexOf('=');
-        if (eq > 0)
-            settings.insert(QString::fromLocal8Bit(assignment.left(eq)),
-                            QString::fromLocal8Bit(assignment.mid(eq + 1)));
-    }
-    return settings;
-}
-
 // One real program in a program folder of its own, its tomariy.conf naming `server`; what its
 // window shows is read from the view reports it writes when asked to.
 class Program {
@@ -138,10 +114,10 @@ void ReadingRoomTest::initTestCase()
 {
     if (!TestServer::Available())
         QSKIP(TestServer::MissingText());
-    const auto primary = runScript({"start"});
+    const auto primary = RunServerScript({"start"});
     primaryDir_ = primary.value("TOMARIY_TEST_PG_DIR");
     primaryPort_ = primary.value("TOMARIY_TEST_PG_PORT");
-    const auto standby = runScript({"standby", primaryDir_});
+    const auto standby = RunServerScript({"standby", primaryDir_});
     standbyDir_ = standby.value("TOMARIY_TEST_PG_STANDBY_DIR");
     standbyPort_ = standby.value("TOMARIY_TEST_PG_STANDBY_PORT");
     // This test's servers have passwords of their own, which the programs inherit.
@@ -152,7 +128,7 @@ void ReadingRoomTest::cleanupTestCase()
 {
     for (const QString &dir : {standbyDir_, primaryDir_})
         if (!dir.isEmpty())
-            runScript({"remove", dir});
+            RunServerScript({"remove", dir});
 }
 
 void ReadingRoomTest::everyProgramSeesTheStores()

@@ -49,6 +49,8 @@ private slots:
     void librarianCannotSetOrRenumberKeys();
     void changeCounterNotesEveryStore();
     void changeNumbersShowInTheOrderDrawn();
+    void noWorkstationCanHoldUpTheCounter_data();
+    void noWorkstationCanHoldUpTheCounter();
     void ourSessionSettings_data();
     void ourSessionSettings();
     void serverEnforcesTheSizes();
@@ -286,6 +288,46 @@ void ServerCatalogueTest::changeNumbersShowInTheOrderDrawn()
         QStringLiteral("SELECT \"Key\" FROM \"MainChanges\" WHERE \"Key\" IN (1, 2) ORDER BY \"Change\""));
     QCOMPARE(numbers.Text(0, 0), QStringLiteral("1"));
     QCOMPARE(numbers.Text(1, 0), QStringLiteral("2"));
+}
+
+void ServerCatalogueTest::noWorkstationCanHoldUpTheCounter_data()
+{
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<QString>("hold");
+    QTest::addColumn<bool>("refused"); // whether the server refuses the holding itself
+    const QString advisory =
+        QStringLiteral("SELECT pg_advisory_lock('\"public\".\"MainChanges\"'::regclass::oid::bigint)");
+    const QString lockRow = QStringLiteral("BEGIN; SELECT FROM \"MainChangesLock\" FOR UPDATE");
+    QTest::newRow("a reader holding the lock") << kReaderRole << advisory << false;
+    QTest::newRow("a librarian holding the lock") << kLibrarianRole << advisory << false;
+    QTest::newRow("a reader locking the lock row") << kReaderRole << lockRow << true;
+    QTest::newRow("a librarian locking the lock row") << kLibrarianRole << lockRow << true;
+    QTest::newRow("a librarian locking the lock table")
+        << kLibrarianRole << QStringLiteral("BEGIN; LOCK TABLE \"MainChangesLock\"") << true;
+    QTest::newRow("a reader locking the counter")
+        << kReaderRole << QStringLiteral("BEGIN; LOCK TABLE \"MainChanges\" IN SHARE MODE") << true;
+}
+
+// The counter's order is kept by a lock that only the catalogue's owner can take: a session of
+// a workstation, whatever it tries to hold, never makes another's store wait.
+void ServerCatalogueTest::noWorkstationCanHoldUpTheCounter()
+{
+    QFETCH(QString, role);
+    QFETCH(QString, hold);
+    QFETCH(bool, refused);
+    TestServer server(kBooks);
+    PgConnection holder(server.Url(role), PgSessionLimits{});
+    const QString failure = FailureOf([&] { holder.ExecuteScript(hold); });
+    QVERIFY2(refused == failure.startsWith(QLatin1String("permission denied")), qPrintable(failure));
+    PgConnection store(server.Url(kLibrarianRole), PgSessionLimits{5, 10000, 300, 2000});
+    QCOMPARE(FailureOf([&] {
+                 store.Execute(QStringLiteral("UPDATE \"Main\" SET \"Автор\" = 'Свой' WHERE \"Key\" = 1"));
+                 store.Execute(QStringLiteral("INSERT INTO \"Main\" (\"Автор\") VALUES ('Новый')"));
+             }),
+             QStringLiteral("<no failure>"));
+    PgConnection watcher(server.AdminUrl(), PgSessionLimits{});
+    QCOMPARE(watcher.Execute(QStringLiteral("SELECT count(*) FROM \"MainChanges\"")).Text(0, 0),
+             QStringLiteral("3"));
 }
 
 void ServerCatalogueTest::serverEnforcesTheSizes()

@@ -5,6 +5,7 @@
 #include "platform/data/postgres/PgConnection.h"
 #include "platform/failure/Exception.h"
 
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -30,6 +31,24 @@ QString columnList(PgConnection &c)
 }
 
 } // namespace
+
+QMap<QString, QString> RunServerScript(const QStringList &arguments)
+{
+    QProcess p;
+    p.start(QStringLiteral(START_POSTGRES_SCRIPT), arguments);
+    if (!p.waitForFinished(120000) || p.exitCode() != 0)
+        qFatal("start-postgres.sh %s failed: %s", qPrintable(arguments.join(' ')),
+               p.readAllStandardError().constData());
+    QMap<QString, QString> settings;
+    for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
+        const QByteArray assignment = line.split(';').value(0);
+        const qsizetype eq = assignment.indexOf('=');
+        if (eq > 0)
+            settings.insert(QString::fromLocal8Bit(assignment.left(eq)),
+                            QString::fromLocal8Bit(assignment.mid(eq + 1)));
+    }
+    return settings;
+}
 
 TestServerAddress TestServerAddress::FromEnvironment()
 {

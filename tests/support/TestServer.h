@@ -6,10 +6,16 @@
 #include "tests/support/MissingService.h"
 #include "tests/support/TestCatalogue.h"
 
+#include <QMap>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class PgConnection;
+
+// Runs scripts/start-postgres.sh with `arguments` (start, standby DIR, stop DIR, restart DIR,
+// remove DIR) and returns the NAME=value assignments it prints; ends the test run when it fails.
+QMap<QString, QString> RunServerScript(const QStringList &arguments);
 
 // Where a test server listens: its socket folder and its port.
 struct TestServerAddress {

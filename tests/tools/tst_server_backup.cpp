@@ -99,6 +99,8 @@ private slots:
     void restoreReplacesTheRecordsAndKeepsWhatItReplaced();
     void restoreAsTheAdministratorSetsTheNumbering();
     void backupAndRestoreCarryTheFullerRecord();
+    void restoreLeavesNoPartWithoutItsRecord_data();
+    void restoreLeavesNoPartWithoutItsRecord();
     void restoreIsAllOrNothing_data();
     void restoreIsAllOrNothing();
     void dailyBackupFollowsTomariyConf();
@@ -284,6 +286,52 @@ void ServerBackupTest::restoreAsTheAdministratorSetsTheNumbering()
         QStringLiteral("3"));
 }
 
+void ServerBackupTest::restoreLeavesNoPartWithoutItsRecord_data()
+{
+    QTest::addColumn<bool>("asOwner");
+    QTest::newRow("the librarian, who renumbers") << false;
+    QTest::newRow("the owner, who keeps the keys") << true;
+}
+
+// Every row that belongs to a record (Details today) is replaced with the records and follows
+// its book's key, renumbered or kept, in the restore's one transaction: rows the server held
+// without their record are gone, whatever key they had, and so are the backup's own such rows.
+void ServerBackupTest::restoreLeavesNoPartWithoutItsRecord()
+{
+    QFETCH(bool, asOwner);
+    const auto server = serverWithAGap(); // keys 1, 3 and 4: the librarian's next is 5
+    server->Execute(QStringLiteral("INSERT INTO \"Details\" (\"Key\", \"Сведения\") VALUES "
+                                   "(1, 'повесть'), (2, 'без записи'), (5, 'без записи')"));
+    TestCatalogue backup;
+    backup.Create(kFileBooks); // keys 1 and 2
+    backup.Execute(QStringLiteral("INSERT INTO Details (Key, \"Сведения\") VALUES (1, 'поэма'), "
+                                  "(2, 'роман'), (9, 'без записи')"));
+    TestCatalogue work;
+    const TestServerAddress address = TestServerAddress::FromEnvironment();
+    const QString target = asOwner ? QStringLiteral("postgresql:///%1?host=%2&port=%3&user=postgres")
+                                         .arg(server->Database(), address.host, address.port)
+                                   : uriOf(*server);
+    const ToolRun run = runTool({QStringLiteral("restore"), backup.DatabasePath(), target}, work.Directory());
+    QVERIFY2(run.code == 0, qPrintable(run.err));
+    QCOMPARE(run.err.contains(QStringLiteral("numbered the restored records anew")), !asOwner);
+
+    PgConnection c(server->AdminUrl(), PgSessionLimits{});
+    QCOMPARE(c.Execute(QStringLiteral("SELECT count(*) FROM \"Details\" d WHERE NOT EXISTS "
+                                      "(SELECT FROM \"Main\" m WHERE m.\"Key\" = d.\"Key\")"))
+                 .Text(0, 0),
+             QStringLiteral("0"));
+    const PgResult parts = c.Execute(QStringLiteral("SELECT m.\"Название\", d.\"Сведения\" FROM \"Main\" m "
+                                                    "JOIN \"Details\" d USING (\"Key\") ORDER BY m.\"Key\""));
+    QCOMPARE(parts.Rows(), 2);
+    QCOMPARE(parts.Text(0, 0) + u'|' + parts.Text(0, 1), QStringLiteral("Мёртвые души|поэма"));
+    QCOMPARE(parts.Text(1, 0) + u'|' + parts.Text(1, 1), QStringLiteral("Герой нашего времени|роман"));
+    const QStringList keys = serverKeys(*server);
+    if (asOwner)
+        QCOMPARE(keys, QStringList({"1", "2"}));
+    else
+        QCOMPARE(keys, QStringList({"5", "6"}));
+}
+
 void ServerBackupTest::restoreIsAllOrNothing_data()
 {
     QTest::addColumn<QString>("fault");
@@ -296,6 +344,9 @@ void ServerBackupTest::restoreIsAllOrNothing_data()
                                       << "is not a sound catalogue";
     QTest::newRow("a backup that is no regular file") << "folder"
                                                       << "is not a regular file";
+    // A catalogue made before the fuller record, not yet brought up to date by server-upgrade.
+    QTest::newRow("fuller records for a server without Details") << "no details"
+                                                                 << "server-upgrade";
 }
 
 void ServerBackupTest::restoreIsAllOrNothing()
@@ -315,7 +366,11 @@ void ServerBackupTest::restoreIsAllOrNothing()
         role = QStringLiteral("reader");
     else if (fault == QLatin1String("damaged"))
         QFile::resize(backup, 1000);
-    else
+    else if (fault == QLatin1String("no details")) {
+        server->Execute(
+            QStringLiteral("DROP TABLE \"Details\"; DROP FUNCTION \"Details_follow_Main\"() CASCADE"));
+        files.Execute(QStringLiteral("INSERT INTO Details (Key, \"Сведения\") VALUES (1, 'поэма')"));
+    } else
         QVERIFY(QDir().mkdir(backup = files.Directory() + QStringLiteral("/folder.mdb")));
     TestCatalogue work;
 

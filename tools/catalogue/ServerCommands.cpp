@@ -7,6 +7,7 @@
 
 #include "catalogue/CatalogueConfig.h"
 #include "catalogue/CatalogueServer.h"
+#include "catalogue/description/FullerRecord.h"
 #include "catalogue/maintenance/Messages.h"
 #include "catalogue/maintenance/ServerCatalogue.h"
 #include "platform/data/postgres/PgConnection.h"
@@ -30,19 +31,29 @@ int RunServerInit(const CommandLine &line, Console &console)
     return 0;
 }
 
-// Brings a server's catalogue made before the change counter and the narrower grants up to
-// date; running it again changes nothing.
+// Brings a server's catalogue made by any earlier server-init to what server-init makes now;
+// running it again changes nothing and says so.
 int RunServerUpgrade(const CommandLine &line, Console &console)
 {
     RequireUsage(line, 1, {});
     PgConnection connection(line.arguments[0], PgSessionLimits{10, 0, 10000});
+    const QString database = connection.DatabaseName();
     const ServerUpgrade done = UpgradeServerCatalogue(connection);
-    if (!done.changesAdded && !done.grantsNarrowed)
-        console.out << Tr(Msg::ServerUpToDate).arg(connection.DatabaseName()) << Qt::endl;
-    if (done.changesAdded)
-        console.out << Tr(Msg::ServerChangesAdded).arg(connection.DatabaseName()) << Qt::endl;
+    if (!done.changed) {
+        console.out << Tr(Msg::ServerUpToDate).arg(database) << Qt::endl;
+        return 0;
+    }
+    for (const QString &table : done.tablesAdded) {
+        if (table == kChangesTable)
+            console.out << Tr(Msg::ServerChangesAdded).arg(database) << Qt::endl;
+        else if (table == kDetailsTable)
+            console.out << Tr(Msg::ServerDetailsAdded).arg(database) << Qt::endl;
+        else
+            console.out << Tr(Msg::ServerTableAdded).arg(database, table) << Qt::endl;
+    }
     if (done.grantsNarrowed)
-        console.out << Tr(Msg::ServerGrantsNarrowed).arg(connection.DatabaseName()) << Qt::endl;
+        console.out << Tr(Msg::ServerGrantsNarrowed).arg(database) << Qt::endl;
+    console.out << Tr(Msg::ServerSchemaMended).arg(database) << Qt::endl;
     return 0;
 }
 
