@@ -2,12 +2,10 @@
 
 #include "catalogue/CatalogueSchema.h"
 #include "catalogue/maintenance/Isbn.h"
-#include "platform/data/ConnectionString.h"
 #include "platform/data/Fields.h"
 #include "platform/data/TADOConnection.h"
 #include "platform/data/TADOTable.h"
 
-#include <QDir>
 #include <functional>
 
 namespace {
@@ -45,14 +43,6 @@ int keyField(const TADOTable &table)
 }
 
 } // namespace
-
-QString CatalogueLocation(const TADOConnection &connection)
-{
-    if (!connection.Server.isEmpty())
-        return connection.Server;
-    return QDir::current().absoluteFilePath(
-        ConnectionString::Parse(connection.ConnectionString).DataSource());
-}
 
 std::set<QString> CatalogueIsbns(TADOConnection &connection)
 {

@@ -74,12 +74,12 @@ void store(BookIntake &intake, CatalogueWriter &writer, const IsbnLookup &lookup
 
 } // namespace
 
-FetchSummary FetchRecords(const QString &cataloguePath, const QStringList &isbns, const FetchOptions &options,
-                          const std::function<void(const FetchReport &)> &report)
+FetchSummary FetchRecords(const CatalogueAddress &catalogue, const QStringList &isbns,
+                          const FetchOptions &options, const std::function<void(const FetchReport &)> &report)
 {
     for (const QString &target : options.servers)
         CheckFetchTarget(target);
-    CatalogueWriter writer(cataloguePath);
+    CatalogueWriter writer(catalogue);
     BookIntake intake(writer, options.intake);
     // The catalogue's ISBNs are read; no write lock is held while the servers are asked.
     writer.Commit();

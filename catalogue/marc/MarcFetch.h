@@ -44,5 +44,6 @@ void CheckFetchTarget(const QString &target);
 // Asks for each of `isbns` (13 digits each) and stores each book found at once, in a short
 // transaction of its own, before `report` hears of it: a run stopped half-way keeps every book
 // reported added, and other programs writing the catalogue wait only for one insert at a time.
-FetchSummary FetchRecords(const QString &cataloguePath, const QStringList &isbns, const FetchOptions &options,
+FetchSummary FetchRecords(const CatalogueAddress &catalogue, const QStringList &isbns,
+                          const FetchOptions &options,
                           const std::function<void(const FetchReport &)> &report);

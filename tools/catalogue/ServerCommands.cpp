@@ -49,18 +49,18 @@ int RunServerUpgrade(const CommandLine &line, Console &console)
 int RunCopy(const CommandLine &line, Console &console)
 {
     RequireUsage(line, 2, {});
-    const QString &from = line.arguments[0], &to = line.arguments[1];
+    const CatalogueAddress from(line.arguments[0]), to(line.arguments[1]);
     qint64 copied = 0;
     {
         TerminalProgress progress;
-        if (!IsServerAddress(from) && IsServerAddress(to))
-            copied = CopyFileToServer(from, to, true, progress.Callback());
-        else if (IsServerAddress(from) && !IsServerAddress(to))
-            copied = CopyServerToFile(from, to, progress.Callback());
+        if (!from.IsServer() && to.IsServer())
+            copied = CopyFileToServer(from.Path(), to.ConnectionString(), true, progress.Callback());
+        else if (from.IsServer() && !to.IsServer())
+            copied = CopyServerToFile(from.ConnectionString(), to.Path(), progress.Callback());
         else
             throw EUsage(Tr(Msg::CopyNeedsServer));
     }
-    console.out << Tr(Msg::CopiedRecords).arg(copied).arg(to) << Qt::endl;
+    console.out << Tr(Msg::CopiedRecords).arg(copied).arg(to.Text()) << Qt::endl;
     return 0;
 }
 

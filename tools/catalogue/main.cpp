@@ -92,7 +92,7 @@ int main(int argc, char **argv)
         // The commands that write go to the server through the catalogue writer; those that
         // only read work on a copy read from the server in one snapshot.
         const bool reads = command == RunCheck || command == RunExportCsv || command == RunExportMarc;
-        if (reads && !line.arguments.isEmpty() && IsServerAddress(line.arguments[0]))
+        if (reads && !line.arguments.isEmpty() && CatalogueAddress(line.arguments[0]).IsServer())
             return RunOnServer(command, line, console);
         return command(line, console);
     } catch (const EUsage &wrong) {
