@@ -69,6 +69,11 @@ void CatalogueWriter::Commit()
     bulk_->Commit();
 }
 
+qint64 CatalogueWriter::LastAddedKey() const
+{
+    return bulk_->LastKey();
+}
+
 QStringList CatalogueWriter::ColumnValues(int column) const
 {
     return bulk_->ColumnValues(column);

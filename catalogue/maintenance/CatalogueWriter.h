@@ -30,6 +30,8 @@ public:
     // The same with the record's key given, for a copy that keeps the keys of its source.
     QString AddWithKey(qint64 key, const BookValues &values, const FullerRecord &fuller = {});
     void Commit();
+    // The key of the record stored last, 0 before the first.
+    qint64 LastAddedKey() const;
 
     // Every value of book column `column` (0 for УДК ... 7 for ISBN) stored so far, this
     // transaction's included; empty values are left out.

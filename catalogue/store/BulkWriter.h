@@ -28,6 +28,8 @@ public:
     virtual QString Insert(std::optional<qint64> key, const BookValuesUtf8 &values,
                            const FullerValuesUtf8 &fuller) = 0;
     virtual void Commit() = 0;
+    // The key of the record the last Insert stored; 0 before the first.
+    virtual qint64 LastKey() const = 0;
     // Every non-empty value of book column `column`, this transaction's included.
     virtual QStringList ColumnValues(int column) = 0;
 };

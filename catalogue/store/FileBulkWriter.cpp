@@ -62,13 +62,18 @@ public:
             insert->Bind(int(c) + first,
                          values[c].isEmpty() ? std::nullopt : std::optional<QByteArrayView>(values[c]));
         QString refusal = step(*insert);
-        if (refusal.isEmpty() && AnyFullerValue(fuller)) {
-            const qint64 added = SqliteLastInsertedRow(db_);
+        if (!refusal.isEmpty())
+            return refusal;
+        const qint64 added = SqliteLastInsertedRow(db_);
+        if (AnyFullerValue(fuller)) {
             refusal = insertDetails(added, fuller);
-            if (!refusal.isEmpty())
+            if (!refusal.isEmpty()) {
                 removeRecord(added);
+                return refusal;
+            }
         }
-        return refusal;
+        lastKey_ = added;
+        return {};
     }
 
     void Commit() override
@@ -80,6 +85,8 @@ public:
             transaction_->Commit();
         transaction_.reset();
     }
+
+    qint64 LastKey() const override { return lastKey_; }
 
     QStringList ColumnValues(int column) override
     {
@@ -146,6 +153,7 @@ private:
     CatalogueStore &store_;
     sqlite3 *db_;
     std::unique_ptr<StoreTransaction> transaction_;
+    qint64 lastKey_ = 0;
     std::unique_ptr<SqliteStatement> insert_;
     std::unique_ptr<SqliteStatement> insertWithKey_;
     std::unique_ptr<SqliteStatement> insertDetails_;

@@ -81,6 +81,8 @@ public:
         transaction_.reset();
     }
 
+    qint64 LastKey() const override { return lastKey_; }
+
     QStringList ColumnValues(int column) override
     {
         begin();
@@ -115,8 +117,12 @@ private:
             parameters.push_back(value.isEmpty() ? std::nullopt : std::optional<QByteArrayView>(value));
         try {
             const PgResult added = c_.ExecutePrepared(record.key ? kInsertWithKey : kInsert, parameters);
-            return AnyFullerValue(record.fuller) ? insertDetails(added.Text(0, 0).toUtf8(), record.fuller)
-                                                 : QString();
+            const QString refusal = AnyFullerValue(record.fuller)
+                                        ? insertDetails(added.Text(0, 0).toUtf8(), record.fuller)
+                                        : QString();
+            if (refusal.isEmpty())
+                lastKey_ = added.Text(0, 0).toLongLong();
+            return refusal;
         } catch (const EDatabaseError &failure) {
             // SQLSTATE class 23: an integrity constraint of the table refused this record only.
             if (!c_.LastFailureState().startsWith(QLatin1String("23")))
@@ -172,6 +178,7 @@ private:
     std::unique_ptr<StoreTransaction> transaction_; // rolled back with the writer unless committed
     bool detailsReady_ = false;
     std::vector<PendingRecord> run_; // the records added since the run's savepoint
+    qint64 lastKey_ = 0;
 };
 
 } // namespace
