@@ -2,6 +2,7 @@
 
 #include "Messages.h"
 #include "catalogue/CatalogueFile.h"
+#include "catalogue/store/CatalogueStore.h"
 #include "platform/failure/Exception.h"
 
 #include <QFileInfo>
@@ -17,4 +18,10 @@ void CheckCatalogueFile(const QString &path)
     }
     if (IsAccessDatabaseFile(path))
         throw Exception(Tr(Msg::AccessFileAsCatalogue).arg(path));
+}
+
+void RequireCatalogueTable(CatalogueStore &store)
+{
+    if (!store.HasCatalogue())
+        throw Exception(Tr(Msg::ServerHasNoCatalogue).arg(store.DatabaseName()));
 }

@@ -7,6 +7,12 @@
 
 #include <QString>
 
+class CatalogueStore;
+
 // Refuses (throws Exception) a path that names no file, or names a Microsoft Access file that
 // is still to be converted.
 void CheckCatalogueFile(const QString &path);
+
+// Refuses (throws Exception) a store whose database has no table Main: a server before
+// server-init.
+void RequireCatalogueTable(CatalogueStore &store);

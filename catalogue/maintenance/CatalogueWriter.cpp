@@ -15,8 +15,7 @@ std::unique_ptr<CatalogueStore> openForAdding(const CatalogueAddress &catalogue)
     if (!catalogue.IsServer())
         CheckCatalogueFile(catalogue.Path());
     std::unique_ptr<CatalogueStore> store = OpenCatalogueStore(catalogue);
-    if (!store->HasCatalogue())
-        throw Exception(Tr(Msg::ServerHasNoCatalogue).arg(store->DatabaseName()));
+    RequireCatalogueTable(*store);
     if (!store->MayAddRecords())
         throw Exception(Tr(Msg::ServerMayNotAdd).arg(store->UserName(), store->DatabaseName()));
     return store;

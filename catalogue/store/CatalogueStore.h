@@ -15,6 +15,7 @@
 #include "catalogue/description/FullerRecord.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,10 @@ public:
     // The books from `key` on, in key order, or with `exactly` the book `key` alone; each with
     // its fuller record (empty where the catalogue has no Details yet).
     virtual std::vector<CatalogueBook> ReadFrom(qint64 key, bool exactly) = 0;
+    // Every book in key order, each handed to `take` as the database sends it, so that a large
+    // catalogue is never held whole.
+    virtual void ReadEach(const std::function<void(const CatalogueBook &)> &take) = 0;
+    virtual qint64 Count() = 0;
     // Every non-empty value of book column `column` (0 for УДК ... 7 for ISBN).
     virtual QStringList ColumnValues(int column) = 0;
     // The largest key, 0 for an empty catalogue.
@@ -64,12 +69,19 @@ public:
     // Begins a transaction that holds the catalogue's write lock until it ends (a file's BEGIN
     // IMMEDIATE), so what was read inside it stays true until the writes are stored.
     virtual std::unique_ptr<StoreTransaction> Begin() = 0;
+    // Begins a transaction in which every part reads the catalogue as it stood at one moment
+    // (a file's read transaction; on a server REPEATABLE READ, READ ONLY), for the exports and
+    // the check.
+    virtual std::unique_ptr<StoreTransaction> BeginSnapshot() = 0;
     // A writer of many records, in transactions of this store.
     virtual std::unique_ptr<BulkWriter> OpenBulkWriter() = 0;
 
     // Whether the catalogue has its table Main, and whether this connection may add to it.
     virtual bool HasCatalogue() = 0;
     virtual bool MayAddRecords() = 0;
+    // The findings of the file's own integrity check; none when it is sound, and none on a
+    // server, which keeps its tables sound itself.
+    virtual QStringList IntegrityFindings() = 0;
     // Who is connected to which database, for texts about a server; empty for a file.
     virtual QString UserName() const = 0;
     virtual QString DatabaseName() const = 0;

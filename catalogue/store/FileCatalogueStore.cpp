@@ -4,6 +4,7 @@
 #include "catalogue/CatalogueSchema.h"
 #include "catalogue/description/FullerRecordSchema.h"
 #include "platform/data/TADOConnection.h"
+#include "platform/data/sqlite/SqliteConnection.h"
 #include "platform/data/sqlite/SqliteStatement.h"
 #include "platform/failure/Exception.h"
 
@@ -35,6 +36,21 @@ public:
         while (select.Step())
             books.push_back(BookOfRow([&](int i) { return textOf(select.Text(i)); }, withDetails));
         return books;
+    }
+
+    void ReadEach(const std::function<void(const CatalogueBook &)> &take) override
+    {
+        const bool withDetails = FileHasDetails(db_);
+        SqliteStatement select(db_, BookSelectSql(QuoteIdentifier, withDetails, {}));
+        while (select.Step())
+            take(BookOfRow([&](int i) { return textOf(select.Text(i)); }, withDetails));
+    }
+
+    qint64 Count() override
+    {
+        SqliteStatement count(
+            db_, QStringLiteral("SELECT count(*) FROM %1").arg(QuoteIdentifier(kCatalogueTable)));
+        return count.Step() ? count.Int(0) : 0;
     }
 
     QStringList ColumnValues(int column) override
@@ -129,6 +145,31 @@ private:
     SqliteTransaction transaction_; // BEGIN IMMEDIATE: waits out other writers, then holds the lock
 };
 
+// A deferred transaction: it takes no write lock, and its first read fixes what it sees.
+class FileSnapshot : public StoreTransaction {
+public:
+    explicit FileSnapshot(sqlite3 *db) : db_(db) { SqliteExecute(db_, QStringLiteral("BEGIN DEFERRED")); }
+    ~FileSnapshot() override
+    {
+        if (!open_)
+            return;
+        try {
+            SqliteExecute(db_, QStringLiteral("ROLLBACK"));
+        } catch (const EDatabaseError &) {
+            // A transaction that SQLite ended by itself has nothing left to end.
+        }
+    }
+    void Commit() override
+    {
+        SqliteExecute(db_, QStringLiteral("COMMIT"));
+        open_ = false;
+    }
+
+private:
+    sqlite3 *db_;
+    bool open_ = true;
+};
+
 class FileCatalogueStore : public CatalogueStore {
 public:
     FileCatalogueStore(TADOConnection &connection, std::unique_ptr<TADOConnection> owned)
@@ -141,7 +182,20 @@ public:
     BookTable &Books() override { return books_; }
     FullerRecordTable &FullerRecords() override { return fuller_; }
     std::unique_ptr<StoreTransaction> Begin() override { return std::make_unique<FileTransaction>(db_); }
+    std::unique_ptr<StoreTransaction> BeginSnapshot() override { return std::make_unique<FileSnapshot>(db_); }
     std::unique_ptr<BulkWriter> OpenBulkWriter() override { return OpenFileBulkWriter(*this, db_); }
+
+    QStringList IntegrityFindings() override
+    {
+        SqliteStatement check(db_, QStringLiteral("PRAGMA integrity_check"));
+        QStringList findings;
+        while (check.Step()) {
+            const QString line = textOf(check.Text(0));
+            if (line != QLatin1String("ok"))
+                findings.append(line);
+        }
+        return findings;
+    }
     // A file is opened as the program opens it, which has found its table Main; a read-only
     // file refuses its first write with SQLite's own text.
     bool HasCatalogue() override { return true; }

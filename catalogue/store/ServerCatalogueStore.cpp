@@ -5,6 +5,7 @@
 #include "catalogue/CatalogueServer.h"
 #include "catalogue/description/FullerRecordSchema.h"
 #include "platform/data/postgres/PgConnection.h"
+#include "platform/data/postgres/PgRowReader.h"
 #include "platform/failure/Exception.h"
 
 #include <optional>
@@ -33,6 +34,21 @@ public:
         for (int row = 0; row < result.Rows(); ++row)
             books.push_back(BookOfRow([&](int i) { return result.Text(row, i); }, withDetails));
         return books;
+    }
+
+    void ReadEach(const std::function<void(const CatalogueBook &)> &take) override
+    {
+        const bool withDetails = ServerHasDetails(c_);
+        PgRowReader rows(c_, BookSelectSql(quoteOn(c_), withDetails, {}));
+        while (const std::optional<PgResult> row = rows.Next())
+            take(BookOfRow([&](int i) { return row->Text(0, i); }, withDetails));
+    }
+
+    qint64 Count() override
+    {
+        return c_.Execute(QStringLiteral("SELECT count(*) FROM %1").arg(c_.Identifier(kCatalogueTable)))
+            .Text(0, 0)
+            .toLongLong();
     }
 
     QStringList ColumnValues(int column) override
@@ -139,7 +155,7 @@ private:
 
 class ServerTransaction : public StoreTransaction {
 public:
-    explicit ServerTransaction(PgConnection &c) : transaction_(c) {}
+    ServerTransaction(PgConnection &c, const QString &begin) : transaction_(c, begin) {}
     void Commit() override { transaction_.Commit(); }
 
 private:
@@ -155,7 +171,16 @@ public:
 
     BookTable &Books() override { return books_; }
     FullerRecordTable &FullerRecords() override { return fuller_; }
-    std::unique_ptr<StoreTransaction> Begin() override { return std::make_unique<ServerTransaction>(c_); }
+    std::unique_ptr<StoreTransaction> Begin() override
+    {
+        return std::make_unique<ServerTransaction>(c_, QStringLiteral("BEGIN"));
+    }
+    std::unique_ptr<StoreTransaction> BeginSnapshot() override
+    {
+        return std::make_unique<ServerTransaction>(
+            c_, QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+    }
+    QStringList IntegrityFindings() override { return {}; }
     std::unique_ptr<BulkWriter> OpenBulkWriter() override { return OpenServerBulkWriter(*this, c_); }
     bool HasCatalogue() override { return ServerHasCatalogue(c_); }
 

@@ -22,8 +22,9 @@ QString BookSelectSql(const Quote &quote, bool withDetails, const QString &keyCo
         columns.append(FullerColumnNames(quote, QStringLiteral("d.")));
         from += QStringLiteral(" LEFT JOIN %1 d ON d.%2 = m.%2").arg(quote(kDetailsTable), key);
     }
-    return QStringLiteral("SELECT %1 FROM %2 WHERE m.%3 %4 ORDER BY m.%3")
-        .arg(columns.join(u','), from, key, keyCondition);
+    const QString where =
+        keyCondition.isEmpty() ? QString() : QStringLiteral(" WHERE m.%1 %2").arg(key, keyCondition);
+    return QStringLiteral("SELECT %1 FROM %2%3 ORDER BY m.%4").arg(columns.join(u','), from, where, key);
 }
 
 std::vector<QByteArray> FullerUtf8(const FullerRecord &record)

@@ -15,7 +15,7 @@ using Quote = std::function<QString(const QString &)>;
 QStringList FullerColumnNames(const Quote &quote, const QString &prefix = {});
 
 // SELECT of the key, the eight values and (with `withDetails`) the fuller record of the books
-// whose key meets `keyCondition` ("= ?", ">= $1"), in key order.
+// whose key meets `keyCondition` ("= ?", ">= $1"; every book when empty), in key order.
 QString BookSelectSql(const Quote &quote, bool withDetails, const QString &keyCondition);
 
 // Puts one row of BookSelectSql's answer into a book; `text(i)` is its column i.

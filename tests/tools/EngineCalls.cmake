@@ -32,11 +32,8 @@ set(known_include_exceptions
     catalogue/maintenance/CatalogueBackup.cpp
     catalogue/maintenance/CatalogueBackupChecks.cpp
     catalogue/maintenance/CatalogueBackupServer.cpp
-    catalogue/maintenance/CatalogueCheck.cpp
     catalogue/maintenance/CatalogueInUse.cpp
-    catalogue/maintenance/CsvExport.cpp
     catalogue/maintenance/ServerCatalogue.cpp
-    catalogue/marc/MarcExport.cpp
     tools/catalogue/ServerCommands.cpp)
 
 if(NOT ROOT)

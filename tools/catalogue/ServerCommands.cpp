@@ -1,6 +1,6 @@
 // The commands for a catalogue on a PostgreSQL server: server-init SERVER, server-upgrade SERVER,
 // copy FROM TO,
-// connect SERVER PROGRAM_DIR, and the file commands run with a SERVER in place of CATALOGUE.
+// connect SERVER PROGRAM_DIR.
 
 #include "Commands.h"
 #include "TerminalProgress.h"
@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTemporaryDir>
 
 int RunServerInit(const CommandLine &line, Console &console)
 {
@@ -88,43 +87,4 @@ int RunConnect(const CommandLine &line, Console &console)
                             access.readOnly ? Tr(Msg::ConfigReadOnly) : Tr(Msg::ConfigReadWrite))
                 << Qt::endl;
     return 0;
-}
-
-// A command that only reads a catalogue, run over a server: the records are first read into a
-// private file in one snapshot, so the command sees every record in one state, and the texts
-// name the server rather than that file.
-int RunOnServer(int (*command)(const CommandLine &, Console &), const CommandLine &line, Console &console)
-{
-    const QString server = line.arguments.value(0);
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        throw Exception(Tr(Msg::CannotWrite).arg(dir.path(), dir.errorString()));
-    const QString staged = dir.filePath(QStringLiteral("catalogue.mdb"));
-    {
-        TerminalProgress progress;
-        CopyServerToFile(server, staged, progress.Callback());
-    }
-
-    CommandLine local = line;
-    local.arguments[0] = staged;
-    QString out, err;
-    Console buffered{QTextStream(&out), QTextStream(&err)};
-    auto named = [&](QString text) { return text.replace(staged, server); };
-    int code = 0;
-    try {
-        code = command(local, buffered);
-        buffered.out.flush();
-        buffered.err.flush();
-    } catch (const EUsage &wrong) {
-        throw EUsage(named(wrong.Message()));
-    } catch (const Exception &refused) {
-        buffered.err.flush();
-        console.err << named(err);
-        throw Exception(named(refused.Message()));
-    }
-    console.out << named(out);
-    console.err << named(err);
-    console.out.flush();
-    console.err.flush();
-    return code;
 }
