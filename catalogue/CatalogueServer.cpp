@@ -136,17 +136,9 @@ void grantLibrarianTheBooks(PgConnection &c)
 template <class Work>
 void inTransaction(PgConnection &c, Work work)
 {
-    c.ExecuteScript(QStringLiteral("BEGIN"));
-    try {
-        work();
-        c.ExecuteScript(QStringLiteral("COMMIT"));
-    } catch (...) {
-        try {
-            c.ExecuteScript(QStringLiteral("ROLLBACK"));
-        } catch (...) {
-        }
-        throw;
-    }
+    PgTransaction transaction(c); // rolled back should the work fail
+    work();
+    transaction.Commit();
 }
 
 } // namespace
