@@ -20,8 +20,6 @@ BackupResult BackUpServiceCatalogue(const TADOConnection &connection, const QStr
 {
     // A server's records are read in one snapshot into a checked .mdb, the file the tool's
     // restore and copy take; the server may be named in any form libpq takes.
-    if (!connection.Server.isEmpty())
-        return BackUpServerCatalogue(connection.Server, folder, keep, progress);
     return BackUpCatalogue(CatalogueAddressOf(connection), folder, keep, progress);
 }
 
