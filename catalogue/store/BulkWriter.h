@@ -17,6 +17,8 @@ using BookValuesUtf8 = std::array<QByteArray, 8>;
 // Details.
 using FullerValuesUtf8 = std::array<QByteArray, kFullerColumns.size()>;
 
+class CatalogueStore;
+
 class BulkWriter {
 public:
     virtual ~BulkWriter() = default; // rolls back an open transaction
@@ -28,10 +30,18 @@ public:
     virtual QString Insert(std::optional<qint64> key, const BookValuesUtf8 &values,
                            const FullerValuesUtf8 &fuller) = 0;
     virtual void Commit() = 0;
-    // The key of the record the last Insert stored; 0 before the first.
-    virtual qint64 LastKey() const = 0;
+    // The key of the record stored last; 0 before the first.
+    qint64 LastKey() const { return lastKey_; }
     // Every non-empty value of book column `column`, this transaction's included.
-    virtual QStringList ColumnValues(int column) = 0;
+    QStringList ColumnValues(int column);
+
+protected:
+    explicit BulkWriter(CatalogueStore &store) : store_(store) {}
+    // Begins the writer's transaction where none is open.
+    virtual void begin() = 0;
+
+    CatalogueStore &store_;
+    qint64 lastKey_ = 0;
 };
 
 // Whether the fuller record has any value, and so a row in Details.

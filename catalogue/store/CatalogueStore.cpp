@@ -16,6 +16,12 @@ constexpr PgSessionLimits kToolLimits{10, 0, 10000};
 
 } // namespace
 
+QStringList BulkWriter::ColumnValues(int column)
+{
+    begin();
+    return store_.Books().ColumnValues(column);
+}
+
 std::unique_ptr<CatalogueStore> OpenCatalogueStore(TADOConnection &connection)
 {
     if (PgConnection *server = connection.ServerConnection())

@@ -40,7 +40,7 @@ QString detailsInsertStatement()
 
 class FileBulkWriter : public BulkWriter {
 public:
-    FileBulkWriter(CatalogueStore &store, sqlite3 *db) : store_(store), db_(db) { begin(); }
+    FileBulkWriter(CatalogueStore &store, sqlite3 *db) : BulkWriter(store), db_(db) { begin(); }
 
     ~FileBulkWriter() override
     {
@@ -86,14 +86,6 @@ public:
         transaction_.reset();
     }
 
-    qint64 LastKey() const override { return lastKey_; }
-
-    QStringList ColumnValues(int column) override
-    {
-        begin();
-        return store_.Books().ColumnValues(column);
-    }
-
 private:
     // Runs an insert; returns the refusal of a rule of the database (the statement undoes only
     // itself, and the transaction with the rows before it stays). Any other failure throws.
@@ -136,7 +128,7 @@ private:
 
     // BEGIN IMMEDIATE waits out other writers and then holds the file's write lock, so what
     // ColumnValues reads stays true until the records are stored.
-    void begin()
+    void begin() override
     {
         if (!transaction_)
             transaction_ = store_.Begin();
@@ -150,10 +142,8 @@ private:
         transaction_.reset();
     }
 
-    CatalogueStore &store_;
     sqlite3 *db_;
     std::unique_ptr<StoreTransaction> transaction_;
-    qint64 lastKey_ = 0;
     std::unique_ptr<SqliteStatement> insert_;
     std::unique_ptr<SqliteStatement> insertWithKey_;
     std::unique_ptr<SqliteStatement> insertDetails_;

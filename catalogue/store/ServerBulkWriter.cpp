@@ -31,7 +31,7 @@ struct PendingRecord {
 
 class ServerBulkWriter : public BulkWriter {
 public:
-    ServerBulkWriter(CatalogueStore &store, PgConnection &connection) : store_(store), c_(connection)
+    ServerBulkWriter(CatalogueStore &store, PgConnection &connection) : BulkWriter(store), c_(connection)
     {
         prepare(kInsert, false);
         prepare(kInsertWithKey, true);
@@ -79,14 +79,6 @@ public:
         run_.clear();
         transaction_->Commit();
         transaction_.reset();
-    }
-
-    qint64 LastKey() const override { return lastKey_; }
-
-    QStringList ColumnValues(int column) override
-    {
-        begin();
-        return store_.Books().ColumnValues(column);
     }
 
 private:
@@ -162,7 +154,7 @@ private:
     }
 
     // The import's one transaction; a lost connection is never made again inside it.
-    void begin()
+    void begin() override
     {
         if (transaction_)
             return;
@@ -173,12 +165,10 @@ private:
 
     void run(const char *sql) { c_.ExecuteScript(QString::fromLatin1(sql)); }
 
-    CatalogueStore &store_;
     PgConnection &c_;
     std::unique_ptr<StoreTransaction> transaction_; // rolled back with the writer unless committed
     bool detailsReady_ = false;
     std::vector<PendingRecord> run_; // the records added since the run's savepoint
-    qint64 lastKey_ = 0;
 };
 
 } // namespace
