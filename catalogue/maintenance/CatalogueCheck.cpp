@@ -45,12 +45,13 @@ CheckReport CheckCatalogue(const CatalogueAddress &catalogue, const Progress &pr
         throw Exception(Tr(Msg::CannotReadCatalogue).arg(catalogue.Text(), failure.Message()));
     }
     CatalogueStore &store = opened->Store();
-    const std::unique_ptr<StoreTransaction> snapshot = store.BeginSnapshot();
     CheckReport report;
     report.integrity = store.IntegrityFindings();
     report.tableFailure = opened->OpeningFailure();
-    if (report.tableFailure.isEmpty())
+    if (report.tableFailure.isEmpty()) {
+        const std::unique_ptr<StoreTransaction> snapshot = store.BeginSnapshot();
         report.isbns = wrongIsbns(store.Books(), progress);
+    }
     return report;
 }
 
