@@ -1,8 +1,7 @@
 #pragma once
 // What the Сервис windows need to know of the whole catalogue beyond the view the main window
-// shows (which a filter may narrow): the ISBNs it holds and its newest
-// key. Each column is read through a table component of its own over the main window's
-// connection, so file and server catalogues are read alike.
+// shows (which a filter may narrow): the ISBNs it holds and its newest key, read through the
+// catalogue store over the main window's connection.
 
 #include <QString>
 #include <set>
