@@ -43,6 +43,8 @@ public:
     ~ServerBulkWriter() override
     {
         transaction_.reset();
+        if (c_.Lost())
+            return; // a lost connection has lost them with it, and is not made again for this
         try {
             c_.ExecuteScript(QStringLiteral("DEALLOCATE %1; DEALLOCATE %2")
                                  .arg(QLatin1String(kInsert), QLatin1String(kInsertWithKey)));

@@ -306,6 +306,11 @@ void IsbnIntakeTest::serverCatalogue()
         QCOMPARE(state(1), QStringLiteral("добавлено"));
         QCOMPARE(server.Rows().size(), size_t(2));
         QVERIFY(boxes.Boxes().empty());
+        // The view learnt of them as of other workstations' records, the last one current.
+        QCOMPARE(Form1->ADOTable1->RowCount(), 2);
+        QCOMPARE(Form1->ADOTable1->RecNo(), 1);
+        QCOMPARE(Form1->ADOTable1->FieldByName(QStringLiteral("Название"))->AsString(),
+                 cell(1, IsbnIntakeDialog::TitleColumn));
         return;
     }
     // The writer refuses the role once, before any book, in the usual box; every row reads it.
