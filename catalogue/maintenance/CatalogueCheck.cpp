@@ -16,18 +16,21 @@ std::vector<IsbnFinding> wrongIsbns(BookTable &books, const Progress &progress)
     // place in the order of entry; the key is hidden from the librarian.
     std::vector<IsbnFinding> findings;
     qint64 done = 0;
-    books.ReadEach([&](const CatalogueBook &book) {
-        ++done;
-        IsbnFinding finding{
-            book.key, book.fields[7].trimmed(), {}, book.fields[2].trimmed(), book.fields[3].trimmed(), done};
-        if (!finding.isbn.isEmpty()) {
-            finding.check = CheckIsbn(finding.isbn);
-            if (finding.check.verdict != IsbnVerdict::Valid)
-                findings.push_back(finding);
-        }
-        if (progress && done % 1000 == 0)
-            progress(done, total);
-    });
+    books.ReadEach(
+        [&](CatalogueBook &book) {
+            ++done;
+            IsbnFinding finding{
+                book.key, book.fields[7].trimmed(), {}, book.fields[2].trimmed(), book.fields[3].trimmed(),
+                done};
+            if (!finding.isbn.isEmpty()) {
+                finding.check = CheckIsbn(finding.isbn);
+                if (finding.check.verdict != IsbnVerdict::Valid)
+                    findings.push_back(finding);
+            }
+            if (progress && done % 1000 == 0)
+                progress(done, total);
+        },
+        false);
     if (progress)
         progress(total, total);
     return findings;

@@ -60,21 +60,24 @@ int ExportCsv(const CatalogueAddress &catalogue, const QString &csvPath, const C
         file.Write("\xEF\xBB\xBF");
     file.Write(CsvLine(header).toUtf8());
     int written = 0;
-    QStringList fields;
-    store.Books().ReadEach([&](const CatalogueBook &book) {
-        fields.clear();
-        if (options.allFields)
-            fields.append(QString::number(book.key));
-        for (const QString &value : book.fields)
-            fields.append(value);
-        if (options.allFields)
-            for (const FullerColumn &column : kFullerColumns)
-                fields.append(book.fuller.*column.member);
-        file.Write(CsvLine(fields).toUtf8());
-        ++written;
-        if (options.progress && written % 1000 == 0)
-            options.progress(written, total);
-    });
+    // One list for every line, its cells overwritten: the export's cost is in its rows.
+    QStringList fields(header.size());
+    const int first = options.allFields ? 1 : 0;
+    store.Books().ReadEach(
+        [&](CatalogueBook &book) {
+            if (options.allFields)
+                fields[0] = QString::number(book.key);
+            for (int c = 0; c < int(book.fields.size()); ++c)
+                fields[first + c] = std::move(book.fields[size_t(c)]);
+            for (int c = 0; options.allFields && c < int(kFullerColumns.size()); ++c)
+                fields[first + int(book.fields.size()) + c] =
+                    std::move(book.fuller.*kFullerColumns[size_t(c)].member);
+            file.Write(CsvLine(fields).toUtf8());
+            ++written;
+            if (options.progress && written % 1000 == 0)
+                options.progress(written, total);
+        },
+        options.allFields);
     file.Finish();
     if (options.progress)
         options.progress(written, total);

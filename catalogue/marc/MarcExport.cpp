@@ -333,7 +333,7 @@ int ExportMarc(const CatalogueAddress &catalogue, const QString &path, const Mar
     int written = 0;
     BookValues values;
     FullerRecord fuller;
-    store.Books().ReadEach([&](const CatalogueBook &book) {
+    store.Books().ReadEach([&](CatalogueBook &book) {
         for (int c = 0; c < int(values.size()); ++c)
             values[size_t(c)] = book.fields[size_t(c)].trimmed();
         // The fuller record is empty where the catalogue has no table Details.

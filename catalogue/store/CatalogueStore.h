@@ -29,9 +29,10 @@ public:
     // The books from `key` on, in key order, or with `exactly` the book `key` alone; each with
     // its fuller record (empty where the catalogue has no Details yet).
     virtual std::vector<CatalogueBook> ReadFrom(qint64 key, bool exactly) = 0;
-    // Every book in key order, each handed to `take` as the database sends it, so that a large
-    // catalogue is never held whole.
-    virtual void ReadEach(const std::function<void(const CatalogueBook &)> &take) = 0;
+    // Every book in key order, each handed to `take` as the database sends it (its values
+    // `take`'s to keep), so that a large catalogue is never held whole; with `withFuller` false, without
+    // reading its fuller record.
+    virtual void ReadEach(const std::function<void(CatalogueBook &)> &take, bool withFuller = true) = 0;
     virtual qint64 Count() = 0;
     // Every non-empty value of book column `column` (0 for УДК ... 7 for ISBN).
     virtual QStringList ColumnValues(int column) = 0;

@@ -34,16 +34,20 @@ public:
         select.Bind(1, key);
         std::vector<CatalogueBook> books;
         while (select.Step())
-            books.push_back(BookOfRow([&](int i) { return textOf(select.Text(i)); }, withDetails));
+            books.push_back(BookOfRow(
+                select.Int(0), [&](int i) { return textOf(select.Text(i)); }, withDetails));
         return books;
     }
 
-    void ReadEach(const std::function<void(const CatalogueBook &)> &take) override
+    void ReadEach(const std::function<void(CatalogueBook &)> &take, bool withFuller) override
     {
-        const bool withDetails = FileHasDetails(db_);
+        const bool withDetails = withFuller && FileHasDetails(db_);
         SqliteStatement select(db_, BookSelectSql(QuoteIdentifier, withDetails, {}));
-        while (select.Step())
-            take(BookOfRow([&](int i) { return textOf(select.Text(i)); }, withDetails));
+        while (select.Step()) {
+            CatalogueBook book = BookOfRow(
+                select.Int(0), [&](int i) { return textOf(select.Text(i)); }, withDetails);
+            take(book);
+        }
     }
 
     qint64 Count() override

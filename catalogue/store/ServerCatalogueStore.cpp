@@ -32,16 +32,20 @@ public:
         std::vector<CatalogueBook> books;
         books.reserve(size_t(result.Rows()));
         for (int row = 0; row < result.Rows(); ++row)
-            books.push_back(BookOfRow([&](int i) { return result.Text(row, i); }, withDetails));
+            books.push_back(BookOfRow(
+                result.Text(row, 0).toLongLong(), [&](int i) { return result.Text(row, i); }, withDetails));
         return books;
     }
 
-    void ReadEach(const std::function<void(const CatalogueBook &)> &take) override
+    void ReadEach(const std::function<void(CatalogueBook &)> &take, bool withFuller) override
     {
-        const bool withDetails = ServerHasDetails(c_);
+        const bool withDetails = withFuller && ServerHasDetails(c_);
         PgRowReader rows(c_, BookSelectSql(quoteOn(c_), withDetails, {}));
-        while (const std::optional<PgResult> row = rows.Next())
-            take(BookOfRow([&](int i) { return row->Text(0, i); }, withDetails));
+        while (const std::optional<PgResult> row = rows.Next()) {
+            CatalogueBook book = BookOfRow(
+                row->Text(0, 0).toLongLong(), [&](int i) { return row->Text(0, i); }, withDetails);
+            take(book);
+        }
     }
 
     qint64 Count() override

@@ -18,12 +18,12 @@ QStringList FullerColumnNames(const Quote &quote, const QString &prefix = {});
 // whose key meets `keyCondition` ("= ?", ">= $1"; every book when empty), in key order.
 QString BookSelectSql(const Quote &quote, bool withDetails, const QString &keyCondition);
 
-// Puts one row of BookSelectSql's answer into a book; `text(i)` is its column i.
+// Puts one row of BookSelectSql's answer into a book: `key` is its key, `text(i)` its column i.
 template <typename TextAt>
-CatalogueBook BookOfRow(const TextAt &text, bool withDetails)
+CatalogueBook BookOfRow(qint64 key, const TextAt &text, bool withDetails)
 {
     CatalogueBook book;
-    book.key = text(0).toLongLong();
+    book.key = key;
     for (int i = 0; i < int(book.fields.size()); ++i)
         book.fields[size_t(i)] = text(i + 1);
     if (withDetails)
