@@ -1,7 +1,8 @@
 #pragma once
 // One catalogue as the catalogue's code asks for it, a file or a server alike: its parts (the
 // books of Main, the fuller records of Details, a writer of many records) reached from one
-// opened store and working in its one transaction. FileCatalogueStore and ServerCatalogueStore
+// opened store and working in its one transaction. The file backend (FileCatalogueStore.cpp,
+// FileBulkWriter.cpp) and the server backend (ServerCatalogueStore.cpp, ServerBulkWriter.cpp)
 // are the only places that speak their engine's SQL; nothing above them asks which it has.
 //
 // A table is added as one more part: an interface of its own beside BookTable (say
