@@ -11,17 +11,9 @@ namespace {
 template <class Work>
 void inTransaction(PgConnection &c, Work work)
 {
-    c.ExecuteScript(QStringLiteral("BEGIN"));
-    try {
-        work();
-        c.ExecuteScript(QStringLiteral("COMMIT"));
-    } catch (...) {
-        try {
-            c.ExecuteScript(QStringLiteral("ROLLBACK"));
-        } catch (...) {
-        }
-        throw;
-    }
+    PgTransaction transaction(c); // rolled back should the work fail
+    work();
+    transaction.Commit();
 }
 
 // Whether librarian may set a record's key or draw numbers from the key's sequence.

@@ -1,17 +1,13 @@
 #pragma once
 // What the Сервис windows need to know of the whole catalogue beyond the view the main window
-// shows (which a filter may narrow): where the catalogue is, the ISBNs it holds and its newest
-// key. Each column is read through a table component of its own over the main window's
-// connection, so file and server catalogues are read alike.
+// shows (which a filter may narrow): the ISBNs it holds and its newest key, read through the
+// catalogue store over the main window's connection.
 
 #include <QString>
 #include <set>
 
 class TADOConnection;
 class TADOTable;
-
-// The catalogue file's absolute path, or the server's connection string.
-QString CatalogueLocation(const TADOConnection &connection);
 
 // The ISBN-13 of every record whose ISBN is valid, ISBN-10s converted.
 std::set<QString> CatalogueIsbns(TADOConnection &connection);

@@ -3,14 +3,17 @@
 #include "CatalogueColumns.h"
 #include "IsbnRequests.h"
 #include "catalogue/CatalogueSchema.h"
-#include "catalogue/description/FullerRecordStore.h"
+#include "catalogue/description/CatalogueBooks.h"
 #include "catalogue/maintenance/BookIntake.h"
 #include "catalogue/maintenance/Isbn.h"
-#include "catalogue/maintenance/TextDecoding.h"
 #include "catalogue/marc/IsbnList.h"
+#include "catalogue/marc/MarcFetch.h"
+#include "catalogue/store/CatalogueAddress.h"
 #include "platform/data/Fields.h"
+#include "platform/data/RecordChange.h"
 #include "platform/data/TADOTable.h"
 #include "platform/failure/ErrorText.h"
+#include "platform/failure/Exception.h"
 #include "platform/failure/Guard.h"
 
 #include <QHBoxLayout>
@@ -26,6 +29,23 @@ namespace {
 constexpr int kAuthorField = 2;
 constexpr int kTitleField = 3;
 constexpr int kIsbnField = 7;
+
+// A stored book as the table's change feed would report it: every field's column, by name.
+RecordChange changeOf(const TADOTable &table, const CatalogueBook &book)
+{
+    RecordValues values;
+    for (int f = 0; f < table.FieldCount(); ++f) {
+        const QString &column = table.Fields(f)->FieldName;
+        std::optional<QByteArray> value;
+        if (column == kKeyColumn)
+            value = QByteArray::number(book.key);
+        for (int c = 0; c < int(book.fields.size()); ++c)
+            if (column == BookColumnName(c) && !book.fields[size_t(c)].isEmpty())
+                value = book.fields[size_t(c)].toUtf8();
+        values.push_back(std::move(value));
+    }
+    return RecordChange{book.key, std::move(values)};
+}
 
 } // namespace
 
@@ -106,7 +126,7 @@ void IsbnIntakeDialog::TakeScannedIsbn()
         return;
     const ScannedIsbn scanned = ParseIsbn(text);
     const int row = int(scans_.size());
-    scans_.push_back({scanned.isbn, State::Asking, {}, {}});
+    scans_.push_back({scanned.isbn, State::Asking, {}});
     list_->insertRow(row);
     for (int column = IsbnColumn; column <= SourceColumn; ++column)
         list_->setItem(row, column, new QTableWidgetItem);
@@ -134,8 +154,7 @@ void IsbnIntakeDialog::answered(int row, const IsbnLookup &lookup)
     const QString failures = lookup.failures.join(u'\n');
     switch (lookup.outcome) {
     case IsbnLookup::Outcome::Found:
-        scans_[size_t(row)].values = lookup.values;
-        scans_[size_t(row)].fuller = lookup.fuller;
+        scans_[size_t(row)].found = lookup;
         list_->item(row, AuthorColumn)->setText(lookup.values[kAuthorField]);
         list_->item(row, TitleColumn)->setText(lookup.values[kTitleField]);
         list_->item(row, SourceColumn)->setText(lookup.server);
@@ -156,7 +175,7 @@ void IsbnIntakeDialog::answered(int row, const IsbnLookup &lookup)
 
 bool IsbnIntakeDialog::held(const Scan &scan) const
 {
-    for (const QString &isbn : {scan.isbn, Isbn13(scan.values[kIsbnField])})
+    for (const QString &isbn : {scan.isbn, Isbn13(scan.found.values[kIsbnField])})
         if (!isbn.isEmpty() && held_.count(isbn))
             return true;
     return false;
@@ -164,83 +183,89 @@ bool IsbnIntakeDialog::held(const Scan &scan) const
 
 void IsbnIntakeDialog::AddFound()
 {
+    std::vector<int> rows;
     for (int row = 0; row < int(scans_.size()); ++row)
         if (scans_[size_t(row)].state == State::Found)
-            addOne(row);
+            rows.push_back(row);
+    if (!rows.empty())
+        storeFound(rows);
     // The next book is scanned straight away.
     isbnEdit_->setFocus();
 }
 
-// One record through the table, as if typed: appended at the end of the view, each value cut at
-// a word to its field's size, stored at once. A refusal is shown in the usual box and the row
-// reads it; the record is dropped from the table and the next one goes on.
-bool IsbnIntakeDialog::addOne(int row)
+// The books go through the writer on a connection of its own, the pending edit of the main
+// window ended first; a catalogue that cannot be written (a reading role, a file that is not
+// there) refuses them all at once.
+void IsbnIntakeDialog::storeFound(const std::vector<int> &rows)
 {
-    Scan &scan = scans_[size_t(row)];
-    if (held(scan)) {
-        setState(row, State::InCatalogue);
-        return false;
-    }
-    QStringList cut;
+    if (!table_.Connection)
+        throw EDatabaseError(QStringLiteral("Каталог не открыт."));
+    table_.CheckBrowseMode();
+    std::unique_ptr<CatalogueWriter> writer;
+    std::unique_ptr<BookIntake> intake;
     try {
-        table_.Append();
-        for (int c = 0; c < int(scan.values.size()); ++c) {
-            TField *field = table_.FieldByName(BookColumnName(c));
-            QString value = scan.values[size_t(c)];
-            if (field->Size > 0 && CharacterCount(value) > field->Size) {
-                value = CutAtWord(value, field->Size);
-                cut.append(QStringLiteral("%1: «%2»").arg(BookColumnName(c), value));
-            }
-            if (!value.isEmpty())
-                field->SetAsString(value);
-        }
-        table_.Post();
+        writer = std::make_unique<CatalogueWriter>(CatalogueAddressOf(*table_.Connection));
+        intake = std::make_unique<BookIntake>(*writer, IntakeOptions{});
+        // The catalogue's ISBNs are read; no write lock is held between the books.
+        writer->Commit();
     } catch (const std::exception &failure) {
         ReportFailure(failure);
-        RunGuarded([this] {
-            if (table_.State() == dsInsert || table_.State() == dsEdit)
-                table_.Cancel();
-        });
-        setState(row, State::Refused, FailureMessage(failure), FailureMessage(failure));
-        return false;
+        for (int row : rows)
+            setState(row, State::Refused, FailureMessage(failure), FailureMessage(failure));
+        return;
     }
-    for (const QString &isbn : {scan.isbn, Isbn13(scan.values[kIsbnField])})
-        if (!isbn.isEmpty())
-            held_.insert(isbn);
-    if (!storeFuller(row, cut))
-        return true;
-    setState(row, State::Added, {},
-             cut.isEmpty() ? QString() : QStringLiteral("Сокращено по слову:\n") + cut.join(u'\n'));
-    return true;
+    std::vector<qint64> added;
+    for (int row : rows)
+        if (!addOne(row, *intake, *writer, added))
+            break;
+    showAdded(added);
 }
 
-// The fuller record of the book just posted, under the key the table read back, in a store of
-// its own: the book is in the catalogue whatever happens here. A refusal is shown in the usual
-// box and the row says the book came without its description.
-bool IsbnIntakeDialog::storeFuller(int row, QStringList &cut)
+// One book as `fetch` stores it. A refusal is shown in the usual box and the row reads it, and
+// the next book goes on; a failure of the catalogue itself (the server gone) ends the adding,
+// the books not yet stored left found. Returns false then.
+bool IsbnIntakeDialog::addOne(int row, BookIntake &intake, CatalogueWriter &writer,
+                              std::vector<qint64> &added)
 {
     const Scan &scan = scans_[size_t(row)];
-    if (scan.fuller.IsEmpty() || !table_.Connection)
-        return true;
+    QStringList notes;
+    QString refusal;
+    bool goOn = true;
     try {
-        const qint64 key = table_.FieldByName(kKeyColumn)->AsString().toLongLong();
-        const FullerRecord fitted = CutToColumns(scan.fuller);
-        for (int c = 0; c < int(kFullerColumns.size()); ++c)
-            if (fitted.*kFullerColumns[size_t(c)].member !=
-                (scan.fuller.*kFullerColumns[size_t(c)].member).trimmed())
-                cut.append(QStringLiteral("%1: «%2»")
-                               .arg(FullerColumnName(c), fitted.*kFullerColumns[size_t(c)].member));
-        FullerRecordStore(*table_.Connection).Write(key, fitted);
+        switch (StoreFetchedBook(intake, writer, scan.found, notes, refusal)) {
+        case FetchOutcome::Added:
+            added.push_back(writer.LastAddedKey());
+            for (const QString &isbn : {scan.isbn, Isbn13(scan.found.values[kIsbnField])})
+                if (!isbn.isEmpty())
+                    held_.insert(isbn);
+            setState(row, State::Added, {}, notes.join(u'\n'));
+            return true;
+        case FetchOutcome::InCatalogue:
+            setState(row, State::InCatalogue);
+            return true;
+        default:
+            break;
+        }
     } catch (const std::exception &failure) {
-        ReportFailure(failure);
-        const QString text = QStringLiteral("Книга добавлена, но дополнительные сведения (место, серия, "
-                                            "ответственность) не сохранены: %1. Их можно ввести в "
-                                            "«Описание записи…».")
-                                 .arg(FailureMessage(failure));
-        setState(row, State::Added, {}, text);
-        return false;
+        refusal = FailureMessage(failure);
+        goOn = false;
     }
-    return true;
+    ReportFailure(EDatabaseError(refusal));
+    setState(row, State::Refused, refusal, refusal);
+    return goOn;
+}
+
+// The books stored join the view as other workstations' new records do: at its end (where they
+// pass the filter), the last one current.
+void IsbnIntakeDialog::showAdded(const std::vector<qint64> &keys)
+{
+    if (keys.empty())
+        return;
+    std::vector<RecordChange> changes;
+    for (const CatalogueBook &book : ReadCatalogueBooks(*table_.Connection, BookSelection{keys, 0}))
+        changes.push_back(changeOf(table_, book));
+    table_.ApplyChanges(changes);
+    GoToFirstKeyAfter(table_, keys.back() - 1);
 }
 
 void IsbnIntakeDialog::setState(int row, State state, const QString &stateText, const QString &tip)

@@ -1,8 +1,10 @@
 #pragma once
 // "Пополнение по ISBN": the librarian scans the barcodes of new books (a scanner types the digits
 // and Enter), each ISBN is asked of the configured servers in the background, and "Добавить"
-// puts the records found into the catalogue through the main window's table component, one
-// record at a time, as if they had been typed. The window stays open beside the main window.
+// stores the records found as `fetch` stores them (the same intake rules; each book with its
+// fuller record in one transaction of the catalogue writer), after which the main window's
+// table shows them as it shows other workstations' new records. The window stays open beside
+// the main window.
 
 #include "catalogue/CatalogueConfig.h"
 #include "catalogue/maintenance/ImportTypes.h"
@@ -12,6 +14,8 @@
 #include <set>
 #include <vector>
 
+class BookIntake;
+class CatalogueWriter;
 class IsbnRequests;
 class QLineEdit;
 class QPushButton;
@@ -41,14 +45,14 @@ private:
     struct Scan {
         QString isbn; // 13 digits; empty for a value that is no ISBN
         State state = State::Asking;
-        BookValues values;
-        FullerRecord fuller;
+        IsbnLookup found; // the record the servers gave
     };
 
     void buildWindow();
     void answered(int row, const IsbnLookup &lookup);
-    bool addOne(int row);
-    bool storeFuller(int row, QStringList &cut);
+    void storeFound(const std::vector<int> &rows);
+    bool addOne(int row, BookIntake &intake, CatalogueWriter &writer, std::vector<qint64> &added);
+    void showAdded(const std::vector<qint64> &keys);
     bool held(const Scan &scan) const;
     void setState(int row, State state, const QString &stateText = {}, const QString &tip = {});
 

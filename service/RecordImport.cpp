@@ -8,8 +8,8 @@
 #include "catalogue/maintenance/CsvImport.h"
 #include "catalogue/maintenance/InputFile.h"
 #include "catalogue/maintenance/Messages.h"
-#include "catalogue/maintenance/ServerCatalogue.h"
 #include "catalogue/marc/MarcImport.h"
+#include "catalogue/store/CatalogueAddress.h"
 #include "platform/application/MessageBoxes.h"
 #include "platform/data/TADOConnection.h"
 #include "platform/data/TADOTable.h"
@@ -29,7 +29,8 @@ bool isCsvFile(const QString &path)
 
 // One pass of the import over the file: a dry run for the preview, or the real one. The
 // librarian's cancel (the progress callback throwing) ends either with nothing stored.
-ImportPreview importFile(const QString &path, const QString &catalogue, bool dryRun, const Progress &progress)
+ImportPreview importFile(const QString &path, const CatalogueAddress &catalogue, bool dryRun,
+                         const Progress &progress)
 {
     ImportPreview preview;
     preview.file = path;
@@ -99,12 +100,7 @@ void ImportRecordsFrom(const QString &path, TADOTable &table, QWidget *parent)
 {
     if (!table.Connection)
         throw EDatabaseError(QStringLiteral("Каталог не открыт."));
-    // The imports write to a server named by its postgresql:// address, however tomariy.conf
-    // names it.
-    const TADOConnection &connection = *table.Connection;
-    const QString catalogue = connection.Server.isEmpty()          ? CatalogueLocation(connection)
-                              : IsServerAddress(connection.Server) ? connection.Server
-                                                                   : ServerAddress(connection.Server);
+    const CatalogueAddress catalogue = CatalogueAddressOf(*table.Connection);
     ImportPreview preview;
     {
         WorkProgress checking(QStringLiteral("Проверка файла %1…").arg(QFileInfo(path).fileName()), parent);

@@ -3,6 +3,7 @@
 #include "CatalogueColumns.h"
 #include "catalogue/CatalogueConfig.h"
 #include "catalogue/CatalogueSchema.h"
+#include "catalogue/store/CatalogueAddress.h"
 #include "platform/application/TApplication.h"
 #include "platform/data/TADOConnection.h"
 #include "platform/data/TADOTable.h"
@@ -19,9 +20,7 @@ BackupResult BackUpServiceCatalogue(const TADOConnection &connection, const QStr
 {
     // A server's records are read in one snapshot into a checked .mdb, the file the tool's
     // restore and copy take; the server may be named in any form libpq takes.
-    if (!connection.Server.isEmpty())
-        return BackUpServerCatalogue(connection.Server, folder, keep, progress);
-    return BackUpCatalogue(CatalogueLocation(connection), folder, keep, progress);
+    return BackUpCatalogue(CatalogueAddressOf(connection), folder, keep, progress);
 }
 
 QString ServiceBackupFolder(const ServiceSettings &settings, const QString &programDirectory)

@@ -1,7 +1,7 @@
 #pragma once
 // Reading and storing the fuller record of one book over the catalogue's own connection, a file
-// or a server alike. A catalogue without the table Details reads as empty fuller records and
-// gets the table on its first store.
+// or a server alike, through the catalogue store. A catalogue without the table Details reads as empty fuller
+// records and gets the table on its first store.
 
 #include "FullerRecord.h"
 
@@ -23,9 +23,6 @@ public:
     void Write(qint64 key, const FullerRecord &record);
 
 private:
-    void writeFile(qint64 key, const FullerRecord &record);
-    void writeServer(qint64 key, const FullerRecord &record);
-
     TADOConnection &connection_;
 };
 

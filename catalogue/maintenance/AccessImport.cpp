@@ -12,10 +12,10 @@
 
 namespace {
 
-ImportResult importRows(AccessTable &source, const SourceColumns &columns, const QString &cataloguePath,
+ImportResult importRows(AccessTable &source, const SourceColumns &columns, const CatalogueAddress &catalogue,
                         const ImportOptions &options)
 {
-    CatalogueWriter writer(cataloguePath);
+    CatalogueWriter writer(catalogue);
     ImportResult result;
     QStringList fields;
     qint64 record = 0;
@@ -39,7 +39,7 @@ ImportResult importRows(AccessTable &source, const SourceColumns &columns, const
 
 } // namespace
 
-ImportResult ImportAccess(const QString &cataloguePath, const QString &accessPath,
+ImportResult ImportAccess(const CatalogueAddress &catalogue, const QString &accessPath,
                           const ImportOptions &options)
 {
     ColumnMapping mapping = ParseMapping(options.mapping);
@@ -55,14 +55,14 @@ ImportResult ImportAccess(const QString &cataloguePath, const QString &accessPat
             source.CheckTextual(column);
 
     // A server's catalogue exists once server-init made it; only a file is made here.
-    const bool created = !IsServerAddress(cataloguePath) && !QFile::exists(cataloguePath);
+    const bool created = !catalogue.IsServer() && !QFile::exists(catalogue.Path());
     if (created)
-        CreateCatalogueFile(cataloguePath);
+        CreateCatalogueFile(catalogue.Path());
     try {
-        return importRows(source, columns, cataloguePath, options);
+        return importRows(source, columns, catalogue, options);
     } catch (...) {
         if (created)
-            QFile::remove(cataloguePath);
+            QFile::remove(catalogue.Path());
         throw;
     }
 }

@@ -3,10 +3,11 @@
 // a column mapping) into a catalogue, in one transaction. The Access file is only read.
 
 #include "ImportTypes.h"
+#include "catalogue/store/CatalogueAddress.h"
 
 // Adds the records of options.table (Main when empty) of the Access database `accessPath`,
 // each book column from the source column of the same name, or as options.mapping says.
 // Makes the catalogue when `cataloguePath` does not exist, and removes it again when the import
 // stores nothing because it failed. Rows that do not fit are handled as by ImportCsv.
-ImportResult ImportAccess(const QString &cataloguePath, const QString &accessPath,
+ImportResult ImportAccess(const CatalogueAddress &catalogue, const QString &accessPath,
                           const ImportOptions &options = {});

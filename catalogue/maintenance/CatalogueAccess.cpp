@@ -1,15 +1,11 @@
 #include "CatalogueAccess.h"
 
 #include "Messages.h"
-#include "catalogue/CatalogueBinding.h"
 #include "catalogue/CatalogueFile.h"
-#include "platform/data/TADOConnection.h"
-#include "platform/data/TADOTable.h"
-#include "platform/data/TDataSource.h"
+#include "catalogue/store/CatalogueStore.h"
 #include "platform/failure/Exception.h"
 
 #include <QFileInfo>
-#include <QUrl>
 
 void CheckCatalogueFile(const QString &path)
 {
@@ -24,30 +20,8 @@ void CheckCatalogueFile(const QString &path)
         throw Exception(Tr(Msg::AccessFileAsCatalogue).arg(path));
 }
 
-QString CatalogueConnectionString(const QString &path, bool readOnly)
+void RequireCatalogueTable(CatalogueStore &store)
 {
-    QString source = QFileInfo(path).absoluteFilePath();
-    if (readOnly)
-        source = QUrl::fromLocalFile(source).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro");
-    source.replace(u'"', QStringLiteral("\"\""));
-    return QStringLiteral("Data Source=\"%1\"").arg(source);
-}
-
-QString ProgramOpeningFailure(TADOConnection &connection)
-{
-    // SetUpCatalogue names the program's relative db.mdb; the caller's data source stays.
-    const QString connectionString = connection.ConnectionString;
-    const auto beforeOpen = connection.BeforeOpen;
-    TADOTable table;
-    TDataSource source;
-    SetUpCatalogue(connection, table, source);
-    connection.ConnectionString = connectionString;
-    connection.BeforeOpen = beforeOpen;
-    try {
-        table.Open();
-    } catch (const EDatabaseError &failure) {
-        return failure.Message();
-    }
-    table.Close();
-    return {};
+    if (!store.HasCatalogue())
+        throw Exception(Tr(Msg::ServerHasNoCatalogue).arg(store.DatabaseName()));
 }

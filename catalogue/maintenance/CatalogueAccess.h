@@ -2,18 +2,17 @@
 // Reaching a catalogue file from the tool through the program's own data components, so that
 // the tool refuses what the program refuses, with the same texts.
 
+#include "catalogue/store/CatalogueAddress.h"
+#include "catalogue/store/ProgramOpening.h"
+
 #include <QString>
 
-class TADOConnection;
+class CatalogueStore;
 
 // Refuses (throws Exception) a path that names no file, or names a Microsoft Access file that
 // is still to be converted.
 void CheckCatalogueFile(const QString &path);
 
-// A connection string naming the catalogue at `path`. Read-only goes through SQLite's URI
-// parameter mode=ro, so the engine itself refuses any write and replays no journal.
-QString CatalogueConnectionString(const QString &path, bool readOnly);
-
-// Opens the table Main with the program's own settings and fields over `connection`, then
-// closes it again; returns the failure text the program would show, or an empty string.
-QString ProgramOpeningFailure(TADOConnection &connection);
+// Refuses (throws Exception) a store whose database has no table Main: a server before
+// server-init.
+void RequireCatalogueTable(CatalogueStore &store);

@@ -282,19 +282,20 @@ RestoreResult restoreFile(const QString &backupPath, const QString &cataloguePat
 
 } // namespace
 
-QString DefaultBackupFolder(const QString &catalogue)
+QString DefaultBackupFolder(const CatalogueAddress &catalogue)
 {
-    if (IsServerAddress(catalogue))
+    if (catalogue.IsServer())
         return QDir::current().filePath(QStringLiteral("backups"));
-    return QFileInfo(catalogue).absoluteDir().filePath(QStringLiteral("backups"));
+    return QFileInfo(catalogue.Path()).absoluteDir().filePath(QStringLiteral("backups"));
 }
 
-BackupResult BackUpCatalogue(const QString &catalogue, const QString &folder, int keep,
+BackupResult BackUpCatalogue(const CatalogueAddress &catalogue, const QString &folder, int keep,
                              const Progress &progress)
 {
-    if (IsServerAddress(catalogue))
-        return BackUpServerCatalogue(catalogue, folder, keep, progress);
-    return backUpFile(catalogue, folder.isEmpty() ? DefaultBackupFolder(catalogue) : folder, keep, progress);
+    if (catalogue.IsServer())
+        return BackUpServerCatalogue(catalogue.ConnectionString(), folder, keep, progress);
+    return backUpFile(catalogue.Path(), folder.isEmpty() ? DefaultBackupFolder(catalogue) : folder, keep,
+                      progress);
 }
 
 ProgramCatalogue FindProgramCatalogue(const QString &programFolder)
@@ -316,9 +317,10 @@ BackupResult BackUpProgramCatalogue(const QString &programFolder, const QString 
     return backUpFile(catalogue.file, into, keep, progress);
 }
 
-RestoreResult RestoreCatalogue(const QString &backupPath, const QString &catalogue, const Progress &progress)
+RestoreResult RestoreCatalogue(const QString &backupPath, const CatalogueAddress &catalogue,
+                               const Progress &progress)
 {
-    if (IsServerAddress(catalogue))
-        return RestoreServerCatalogue(backupPath, catalogue, progress);
-    return restoreFile(backupPath, catalogue, progress);
+    if (catalogue.IsServer())
+        return RestoreServerCatalogue(backupPath, catalogue.ConnectionString(), progress);
+    return restoreFile(backupPath, catalogue.Path(), progress);
 }

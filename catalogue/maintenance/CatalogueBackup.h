@@ -5,6 +5,7 @@
 // backup, keeps what it replaces and replaces it in one step.
 
 #include "ImportTypes.h"
+#include "catalogue/store/CatalogueAddress.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,7 +14,7 @@ inline constexpr int kDefaultBackupsKept = 30;
 
 // The default folder of a catalogue's backups: backups/ beside a catalogue file, or in the
 // current folder for a server.
-QString DefaultBackupFolder(const QString &catalogue);
+QString DefaultBackupFolder(const CatalogueAddress &catalogue);
 
 struct BackupResult {
     QString backup;       // the new, checked backup
@@ -29,7 +30,7 @@ struct BackupResult {
 // passed; then this catalogue's backups beyond the newest `keep` (at least 1) are removed, oldest
 // written first. Throws Exception, with nothing published or removed, when the copy cannot be
 // made or is not sound. `progress` is told how far the copy is.
-BackupResult BackUpCatalogue(const QString &catalogue, const QString &folder, int keep,
+BackupResult BackUpCatalogue(const CatalogueAddress &catalogue, const QString &folder, int keep,
                              const Progress &progress = {});
 
 // The same for a server named by any libpq connection string (keywords as well as a URI), as
@@ -67,7 +68,7 @@ struct RestoreResult {
 // server's records as a backup in the current folder's backups/, then replaces them with the
 // backup's, keys kept, and moves the key numbering past the highest key.
 // Throws Exception with the catalogue untouched when any step fails.
-RestoreResult RestoreCatalogue(const QString &backupPath, const QString &catalogue,
+RestoreResult RestoreCatalogue(const QString &backupPath, const CatalogueAddress &catalogue,
                                const Progress &progress = {});
 
 // The same for a server named by any libpq connection string.

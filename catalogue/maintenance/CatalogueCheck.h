@@ -4,6 +4,7 @@
 
 #include "ImportTypes.h"
 #include "Isbn.h"
+#include "catalogue/store/CatalogueAddress.h"
 
 struct IsbnFinding {
     qint64 key = 0;
@@ -28,5 +29,6 @@ struct CheckReport {
 };
 
 // Throws Exception naming the file for one that cannot be looked at (missing, an Access file,
-// no SQLite database). The ISBNs are read only when the program could open the table.
-CheckReport CheckCatalogue(const QString &cataloguePath, const Progress &progress = {});
+// no SQLite database), or the server's refusal. The ISBNs are read only when the program could
+// open the table, all as the catalogue stood at one moment.
+CheckReport CheckCatalogue(const CatalogueAddress &catalogue, const Progress &progress = {});

@@ -1,15 +1,30 @@
 #include "CatalogueWriter.h"
 
-#include "CatalogueWriterBackend.h"
+#include "CatalogueAccess.h"
 #include "Messages.h"
-#include "ServerCatalogue.h"
 #include "TextDecoding.h"
 #include "catalogue/CatalogueSchema.h"
+#include "catalogue/store/CatalogueStore.h"
 #include "platform/data/snapshot/TextOrder.h"
+#include "platform/failure/Exception.h"
 
-CatalogueWriter::CatalogueWriter(const QString &catalogue)
-    : backend_(IsServerAddress(catalogue) ? OpenServerCatalogueWriter(catalogue)
-                                          : OpenCatalogueFileWriter(catalogue))
+namespace {
+
+std::unique_ptr<CatalogueStore> openForAdding(const CatalogueAddress &catalogue)
+{
+    if (!catalogue.IsServer())
+        CheckCatalogueFile(catalogue.Path());
+    std::unique_ptr<CatalogueStore> store = OpenCatalogueStore(catalogue);
+    RequireCatalogueTable(*store);
+    if (!store->MayAddRecords())
+        throw Exception(Tr(Msg::ServerMayNotAdd).arg(store->UserName(), store->DatabaseName()));
+    return store;
+}
+
+} // namespace
+
+CatalogueWriter::CatalogueWriter(const CatalogueAddress &catalogue)
+    : store_(openForAdding(catalogue)), bulk_(store_->OpenBulkWriter())
 {
 }
 
@@ -45,15 +60,20 @@ QString CatalogueWriter::add(std::optional<qint64> key, const BookValues &values
             return Tr(Msg::ValueTooLong).arg(FullerColumnName(int(c))).arg(kFullerColumns[c].size);
         details[c] = value.toUtf8();
     }
-    return backend_->Insert(key, utf8, details);
+    return bulk_->Insert(key, utf8, details);
 }
 
 void CatalogueWriter::Commit()
 {
-    backend_->Commit();
+    bulk_->Commit();
+}
+
+qint64 CatalogueWriter::LastAddedKey() const
+{
+    return bulk_->LastKey();
 }
 
 QStringList CatalogueWriter::ColumnValues(int column) const
 {
-    return backend_->ColumnValues(column);
+    return bulk_->ColumnValues(column);
 }

@@ -6,17 +6,19 @@
 
 #include "ImportTypes.h"
 #include "catalogue/description/FullerRecord.h"
+#include "catalogue/store/CatalogueAddress.h"
 
 #include <memory>
 
-class CatalogueWriterBackend;
+class BulkWriter;
+class CatalogueStore;
 
 class CatalogueWriter {
 public:
     // Opens the catalogue as the program does, refusing what the program would refuse (a
     // missing or foreign file, a table Main it cannot open; a server without Main, or a role
     // that may not add records), and starts the transaction.
-    explicit CatalogueWriter(const QString &catalogue);
+    explicit CatalogueWriter(const CatalogueAddress &catalogue);
     ~CatalogueWriter(); // rolls back what was added since the last Commit()
 
     // Adds one record; returns an empty string, or why the record does not fit (a value longer
@@ -28,6 +30,8 @@ public:
     // The same with the record's key given, for a copy that keeps the keys of its source.
     QString AddWithKey(qint64 key, const BookValues &values, const FullerRecord &fuller = {});
     void Commit();
+    // The key of the record stored last, 0 before the first.
+    qint64 LastAddedKey() const;
 
     // Every value of book column `column` (0 for УДК ... 7 for ISBN) stored so far, this
     // transaction's included; empty values are left out.
@@ -36,5 +40,6 @@ public:
 private:
     QString add(std::optional<qint64> key, const BookValues &values, const FullerRecord &fuller);
 
-    std::unique_ptr<CatalogueWriterBackend> backend_;
+    std::unique_ptr<CatalogueStore> store_;
+    std::unique_ptr<BulkWriter> bulk_;
 };

@@ -6,8 +6,7 @@
 #include "ReadOnlyCatalogue.h"
 #include "catalogue/CatalogueSchema.h"
 #include "catalogue/description/FullerRecord.h"
-#include "catalogue/description/FullerRecordSchema.h"
-#include "platform/data/sqlite/SqliteStatement.h"
+#include "catalogue/store/CatalogueStore.h"
 
 namespace {
 
@@ -28,13 +27,6 @@ QStringList bookColumnNames()
     return names;
 }
 
-qint64 recordCount(sqlite3 *db)
-{
-    SqliteStatement count(db,
-                          QStringLiteral("SELECT count(*) FROM %1").arg(QuoteIdentifier(kCatalogueTable)));
-    return count.Step() ? count.Int(0) : 0;
-}
-
 } // namespace
 
 QString CsvLine(const QStringList &fields)
@@ -45,54 +37,47 @@ QString CsvLine(const QStringList &fields)
     return cells.join(u',') + QStringLiteral("\r\n");
 }
 
-int ExportCsv(const QString &cataloguePath, const QString &csvPath, const CsvExportOptions &options)
+int ExportCsv(const CatalogueAddress &catalogue, const QString &csvPath, const CsvExportOptions &options)
 {
-    ReadOnlyCatalogue catalogue(cataloguePath);
+    CatalogueForReading reading(catalogue);
     // Only a table the program can open is exported: SQLite would take a quoted column name
     // that is missing for a text literal and write that name into every record.
-    if (const QString failure = ProgramOpeningFailure(catalogue.Connection()); !failure.isEmpty())
+    if (const QString failure = reading.OpeningFailure(); !failure.isEmpty())
         throw EDatabaseError(failure);
-    const QString main = QuoteIdentifier(kCatalogueTable), key = QuoteIdentifier(kKeyColumn);
-    QStringList header = bookColumnNames(), columns;
-    for (const QString &name : bookColumnNames())
-        columns.append(main + u'.' + QuoteIdentifier(name));
-    QString join;
+    CatalogueStore &store = reading.Store();
+    const std::unique_ptr<StoreTransaction> snapshot = store.BeginSnapshot();
+    QStringList header = bookColumnNames();
     if (options.allFields) {
         header.prepend(kKeyColumn);
-        columns.prepend(main + u'.' + key);
-        // A catalogue without the table has no fuller records: their columns stay empty.
-        const bool details = FileHasDetails(catalogue.Handle());
-        for (int c = 0; c < int(kFullerColumns.size()); ++c) {
+        // A catalogue without the table Details has no fuller records: their columns stay empty.
+        for (int c = 0; c < int(kFullerColumns.size()); ++c)
             header.append(FullerColumnName(c));
-            columns.append(details ? QStringLiteral("d.") + QuoteIdentifier(FullerColumnName(c))
-                                   : QStringLiteral("NULL"));
-        }
-        if (details)
-            join = QStringLiteral(" LEFT JOIN %1 AS d ON d.%2 = %3.%2")
-                       .arg(QuoteIdentifier(kDetailsTable), key, main);
     }
-    SqliteStatement select(
-        catalogue.Handle(),
-        QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %2.%4").arg(columns.join(u','), main, join, key));
-    const qint64 total = options.progress ? recordCount(catalogue.Handle()) : 0;
+    const qint64 total = options.progress ? store.Books().Count() : 0;
 
     ExportFile file(csvPath);
     if (options.byteOrderMark)
         file.Write("\xEF\xBB\xBF");
     file.Write(CsvLine(header).toUtf8());
     int written = 0;
-    QStringList fields;
-    while (select.Step()) {
-        fields.clear();
-        for (int c = 0; c < int(header.size()); ++c) {
-            const std::optional<QByteArrayView> text = select.Text(c);
-            fields.append(text ? QString::fromUtf8(*text) : QString());
-        }
-        file.Write(CsvLine(fields).toUtf8());
-        ++written;
-        if (options.progress && written % 1000 == 0)
-            options.progress(written, total);
-    }
+    // One list for every line, its cells overwritten: the export's cost is in its rows.
+    QStringList fields(header.size());
+    const int first = options.allFields ? 1 : 0;
+    store.Books().ReadEach(
+        [&](CatalogueBook &book) {
+            if (options.allFields)
+                fields[0] = QString::number(book.key);
+            for (int c = 0; c < int(book.fields.size()); ++c)
+                fields[first + c] = std::move(book.fields[size_t(c)]);
+            for (int c = 0; options.allFields && c < int(kFullerColumns.size()); ++c)
+                fields[first + int(book.fields.size()) + c] =
+                    std::move(book.fuller.*kFullerColumns[size_t(c)].member);
+            file.Write(CsvLine(fields).toUtf8());
+            ++written;
+            if (options.progress && written % 1000 == 0)
+                options.progress(written, total);
+        },
+        options.allFields);
     file.Finish();
     if (options.progress)
         options.progress(written, total);

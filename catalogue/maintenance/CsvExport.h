@@ -4,6 +4,7 @@
 // field quoted where it must be (RFC 4180: a comma, a quote or a line break inside).
 
 #include "ImportTypes.h"
+#include "catalogue/store/CatalogueAddress.h"
 
 struct CsvExportOptions {
     bool byteOrderMark = false; // for spreadsheet programs that take text without it as ANSI
@@ -13,9 +14,11 @@ struct CsvExportOptions {
     Progress progress;
 };
 
-// Returns the number of records written. Refuses (throws Exception) to overwrite `csvPath`;
-// the catalogue is opened read-only. A failure part way leaves no file behind.
-int ExportCsv(const QString &cataloguePath, const QString &csvPath, const CsvExportOptions &options = {});
+// Returns the number of records written, as the catalogue stood at one moment. Refuses (throws
+// Exception) to overwrite `csvPath`; a file is opened read-only. A failure part way leaves no
+// file behind.
+int ExportCsv(const CatalogueAddress &catalogue, const QString &csvPath,
+              const CsvExportOptions &options = {});
 
 // One CSV line of `fields` with the line end "\r\n".
 QString CsvLine(const QStringList &fields);

@@ -38,10 +38,11 @@ QString isbnNote(const QString &isbn)
 
 } // namespace
 
-ImportResult ImportCsv(const QString &cataloguePath, const QByteArray &csvBytes, const ImportOptions &options)
+ImportResult ImportCsv(const CatalogueAddress &catalogue, const QByteArray &csvBytes,
+                       const ImportOptions &options)
 {
     const ColumnMapping mapping = ParseMapping(options.mapping);
-    CatalogueWriter writer(cataloguePath);
+    CatalogueWriter writer(catalogue);
 
     const QString text = DecodeText(csvBytes, options.encoding).text;
     CsvReader reader(text, CsvReader::GuessSeparator(text));

@@ -6,6 +6,7 @@
 // wrong ISBN is stored and listed, and a value too long is cut at a word when asked.
 
 #include "ImportTypes.h"
+#include "catalogue/store/CatalogueAddress.h"
 
 #include <QByteArray>
 
@@ -14,5 +15,5 @@
 // Exception naming its line, and nothing is stored; with options.skipBadRows it is listed in the result
 // instead. A header or mapping that does not fit, undecodable text and an unclosed quote always stop the
 // import.
-ImportResult ImportCsv(const QString &cataloguePath, const QByteArray &csvBytes,
+ImportResult ImportCsv(const CatalogueAddress &catalogue, const QByteArray &csvBytes,
                        const ImportOptions &options = {});

@@ -2,7 +2,12 @@
 // A catalogue opened for reading only, through the program's connection component, for the
 // commands that must change nothing: the export and the check.
 
+#include "catalogue/store/CatalogueAddress.h"
 #include "platform/data/TADOConnection.h"
+
+#include <memory>
+
+class CatalogueStore;
 
 class ReadOnlyCatalogue {
 public:
@@ -15,4 +20,21 @@ public:
 
 private:
     TADOConnection connection_;
+};
+
+// The catalogue that the exports and the check read through the catalogue store: a file opened
+// read-only as above, or a server, refused when it has no table Main.
+class CatalogueForReading {
+public:
+    explicit CatalogueForReading(const CatalogueAddress &catalogue);
+    ~CatalogueForReading();
+
+    CatalogueStore &Store() { return *store_; }
+    // What the program would report opening a file's table Main; empty when it opens, and for a
+    // server, whose opening is its store's.
+    QString OpeningFailure();
+
+private:
+    std::unique_ptr<ReadOnlyCatalogue> file_;
+    std::unique_ptr<CatalogueStore> store_;
 };

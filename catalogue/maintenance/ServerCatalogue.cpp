@@ -64,25 +64,6 @@ void requireCatalogue(PgConnection &c)
 
 } // namespace
 
-bool IsServerAddress(const QString &catalogue)
-{
-    return catalogue.startsWith(QLatin1String("postgresql://")) ||
-           catalogue.startsWith(QLatin1String("postgres://"));
-}
-
-QString ServerAddress(const QString &connectionString)
-{
-    if (IsServerAddress(connectionString))
-        return connectionString;
-    if (const QString fault = PgConnection::ConnectionStringFault(connectionString); !fault.isEmpty())
-        throw Exception(fault);
-    QStringList parameters;
-    for (const auto &[keyword, value] :
-         PgConnectionOptions(connectionString).value_or(std::vector<std::pair<QString, QString>>{}))
-        parameters.append(keyword + u'=' + QString::fromUtf8(QUrl::toPercentEncoding(value)));
-    return QStringLiteral("postgresql://?") + parameters.join(u'&');
-}
-
 qint64 CopyFileToServer(const QString &path, const QString &server, bool intoEmptyOnly,
                         const Progress &progress)
 {

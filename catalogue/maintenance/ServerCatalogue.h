@@ -1,20 +1,12 @@
 #pragma once
-// The companion tool's work with a catalogue on a PostgreSQL server: telling a server address
-// from a file name, copying every record between a file and a server in one transaction, and
-// checking what a workstation would get before tomariy.conf is written for it.
+// The companion tool's work with a catalogue on a PostgreSQL server: copying every record between a file and
+// a server in one transaction, and checking what a workstation would get before tomariy.conf is written for
+// it.
 
 #include "ImportTypes.h"
+#include "catalogue/store/CatalogueAddress.h"
 
 #include <QString>
-
-// Whether a catalogue argument names a server rather than a file: only a postgresql:// or
-// postgres:// address does, so that any file name (a=b.mdb too) stays a file.
-bool IsServerAddress(const QString &catalogue);
-
-// A libpq connection string (keywords or an address) written as a postgresql:// address with
-// the same settings, for a server given as --server CONNINFO. Throws Exception for a string
-// libpq cannot read or one that holds a password.
-QString ServerAddress(const QString &connectionString);
 
 // Copies every record of the catalogue file into the server's table Main, in the file's order
 // of entry, all in one transaction; the server numbers the records. With `intoEmptyOnly` a

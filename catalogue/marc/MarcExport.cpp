@@ -3,12 +3,11 @@
 #include "MarcMapping.h"
 #include "YazHandles.h"
 #include "catalogue/CatalogueSchema.h"
-#include "catalogue/description/FullerRecordSchema.h"
 #include "catalogue/maintenance/CatalogueAccess.h"
 #include "catalogue/maintenance/ExportFile.h"
 #include "catalogue/maintenance/Messages.h"
 #include "catalogue/maintenance/ReadOnlyCatalogue.h"
-#include "platform/data/sqlite/SqliteStatement.h"
+#include "catalogue/store/CatalogueStore.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -273,13 +272,6 @@ void buildMarc21(RecordBuilder &record, const BookValues &values, qint64 key, co
     record.Data("908", "  ", {{'a', fuller.authorMark}});
 }
 
-qint64 recordCount(sqlite3 *db)
-{
-    SqliteStatement count(db,
-                          QStringLiteral("SELECT count(*) FROM %1").arg(QuoteIdentifier(kCatalogueTable)));
-    return count.Step() ? count.Int(0) : 0;
-}
-
 } // namespace
 
 struct MarcRecordWriter::Handles {
@@ -327,46 +319,31 @@ QByteArray MarcRecordWriter::Finish()
     return QByteArray(wrbuf_buf(buffer), qsizetype(wrbuf_len(buffer)));
 }
 
-int ExportMarc(const QString &cataloguePath, const QString &path, const MarcExportOptions &options)
+int ExportMarc(const CatalogueAddress &catalogue, const QString &path, const MarcExportOptions &options)
 {
-    ReadOnlyCatalogue catalogue(cataloguePath);
-    if (const QString failure = ProgramOpeningFailure(catalogue.Connection()); !failure.isEmpty())
+    CatalogueForReading reading(catalogue);
+    if (const QString failure = reading.OpeningFailure(); !failure.isEmpty())
         throw EDatabaseError(failure);
-    // The fuller record comes from Details where the catalogue has the table.
-    const bool details = FileHasDetails(catalogue.Handle());
-    const QString main = QuoteIdentifier(kCatalogueTable), key = QuoteIdentifier(kKeyColumn);
-    QStringList columns{main + u'.' + key};
-    for (int c = 0; c < int(kBookColumns.size()); ++c)
-        columns.append(main + u'.' + QuoteIdentifier(BookColumnName(c)));
-    for (int c = 0; details && c < int(kFullerColumns.size()); ++c)
-        columns.append(QStringLiteral("d.") + QuoteIdentifier(FullerColumnName(c)));
-    const QString join = details ? QStringLiteral(" LEFT JOIN %1 AS d ON d.%2 = %3.%2")
-                                       .arg(QuoteIdentifier(kDetailsTable), key, main)
-                                 : QString();
-    SqliteStatement select(
-        catalogue.Handle(),
-        QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %2.%4").arg(columns.join(u','), main, join, key));
-    const qint64 total = options.progress ? recordCount(catalogue.Handle()) : 0;
+    CatalogueStore &store = reading.Store();
+    const std::unique_ptr<StoreTransaction> snapshot = store.BeginSnapshot();
+    const qint64 total = options.progress ? store.Books().Count() : 0;
 
     ExportFile file(path);
     MarcRecordWriter writer(options);
     int written = 0;
     BookValues values;
     FullerRecord fuller;
-    while (select.Step()) {
-        for (int c = 0; c < int(values.size()); ++c) {
-            const std::optional<QByteArrayView> text = select.Text(c + 1);
-            values[size_t(c)] = text ? QString::fromUtf8(*text).trimmed() : QString();
-        }
-        for (int c = 0; details && c < int(kFullerColumns.size()); ++c) {
-            const std::optional<QByteArrayView> text = select.Text(c + 1 + int(values.size()));
-            fuller.*kFullerColumns[size_t(c)].member = text ? QString::fromUtf8(*text).trimmed() : QString();
-        }
-        file.Write(writer.Record(values, select.Int(0), fuller));
+    store.Books().ReadEach([&](CatalogueBook &book) {
+        for (int c = 0; c < int(values.size()); ++c)
+            values[size_t(c)] = book.fields[size_t(c)].trimmed();
+        // The fuller record is empty where the catalogue has no table Details.
+        for (const FullerColumn &column : kFullerColumns)
+            fuller.*column.member = (book.fuller.*column.member).trimmed();
+        file.Write(writer.Record(values, book.key, fuller));
         ++written;
         if (options.progress && written % 1000 == 0)
             options.progress(written, total);
-    }
+    });
     file.Write(writer.Finish());
     file.Finish();
     if (options.progress)

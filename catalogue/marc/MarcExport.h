@@ -6,6 +6,7 @@
 #include "MarcCharset.h"
 #include "catalogue/description/FullerRecord.h"
 #include "catalogue/maintenance/ImportTypes.h"
+#include "catalogue/store/CatalogueAddress.h"
 
 struct MarcExportOptions {
     MarcFlavour flavour = MarcFlavour::Rusmarc; // Rusmarc (UNIMARC written the same) or Marc21
@@ -13,9 +14,9 @@ struct MarcExportOptions {
     Progress progress;
 };
 
-// Returns the number of records written, in the order of entry. Refuses to overwrite `path`;
-// the catalogue is opened read-only; a failure part way leaves no file behind.
-int ExportMarc(const QString &cataloguePath, const QString &path, const MarcExportOptions &options = {});
+// Returns the number of records written, in the order of entry, as the catalogue stood at one
+// moment. Refuses to overwrite `path`; a file is opened read-only; a failure part way leaves no file behind.
+int ExportMarc(const CatalogueAddress &catalogue, const QString &path, const MarcExportOptions &options = {});
 
 // Catalogue records as MARC bytes, one after another; `key` becomes the record's 001. For
 // MARCXML the first record opens the <collection> and Finish() closes it.

@@ -55,31 +55,37 @@ void noteFailures(FetchSummary &summary, const QStringList &failures, const QStr
     }
 }
 
-// Stores the book the servers gave, at once and durably, and says how it went.
+// Stores the book the servers gave and says how it went.
 void store(BookIntake &intake, CatalogueWriter &writer, const IsbnLookup &lookup, FetchReport &outcome,
            FetchSummary &summary)
 {
     outcome.server = lookup.server;
     QString refusal;
     QStringList notes;
-    const BookIntake::Outcome added = intake.Add(lookup.values, lookup.fuller, notes, refusal);
-    writer.Commit();
+    outcome.outcome = StoreFetchedBook(intake, writer, lookup, notes, refusal);
     for (const QString &note : notes)
         summary.notes.push_back({outcome.isbn, note});
-    outcome.outcome = added == BookIntake::Outcome::Added       ? FetchOutcome::Added
-                      : added == BookIntake::Outcome::Duplicate ? FetchOutcome::InCatalogue
-                                                                : FetchOutcome::Refused;
-    outcome.detail = added == BookIntake::Outcome::Refused ? refusal : lookup.values[3];
+    outcome.detail = outcome.outcome == FetchOutcome::Refused ? refusal : lookup.values[3];
 }
 
 } // namespace
 
-FetchSummary FetchRecords(const QString &cataloguePath, const QStringList &isbns, const FetchOptions &options,
-                          const std::function<void(const FetchReport &)> &report)
+FetchOutcome StoreFetchedBook(BookIntake &intake, CatalogueWriter &writer, const IsbnLookup &lookup,
+                              QStringList &notes, QString &refusal)
+{
+    const BookIntake::Outcome added = intake.Add(lookup.values, lookup.fuller, notes, refusal);
+    writer.Commit();
+    return added == BookIntake::Outcome::Added       ? FetchOutcome::Added
+           : added == BookIntake::Outcome::Duplicate ? FetchOutcome::InCatalogue
+                                                     : FetchOutcome::Refused;
+}
+
+FetchSummary FetchRecords(const CatalogueAddress &catalogue, const QStringList &isbns,
+                          const FetchOptions &options, const std::function<void(const FetchReport &)> &report)
 {
     for (const QString &target : options.servers)
         CheckFetchTarget(target);
-    CatalogueWriter writer(cataloguePath);
+    CatalogueWriter writer(catalogue);
     BookIntake intake(writer, options.intake);
     // The catalogue's ISBNs are read; no write lock is held while the servers are asked.
     writer.Commit();

@@ -4,6 +4,7 @@
 // servers are asked in turn and the first record found is added with the MARC mapping; every
 // ISBN gets its own outcome, so one server's silence costs only that server.
 
+#include "IsbnLookup.h"
 #include "catalogue/maintenance/BookIntake.h"
 
 #include <functional>
@@ -41,8 +42,17 @@ struct FetchSummary {
 // Refuses (throws EUsage) a target that is neither form.
 void CheckFetchTarget(const QString &target);
 
+// Stores the book that `lookup` found through `intake`, at once and durably: the book and its
+// fuller record in one transaction of `writer`, committed before this returns. Says whether it
+// was added, was in the catalogue already, or was refused (`refusal` says why; nothing of it is
+// stored then); what was cut to fit goes to `notes`. The fetch and the ISBN window store
+// every book they find through it.
+FetchOutcome StoreFetchedBook(BookIntake &intake, CatalogueWriter &writer, const IsbnLookup &lookup,
+                              QStringList &notes, QString &refusal);
+
 // Asks for each of `isbns` (13 digits each) and stores each book found at once, in a short
 // transaction of its own, before `report` hears of it: a run stopped half-way keeps every book
 // reported added, and other programs writing the catalogue wait only for one insert at a time.
-FetchSummary FetchRecords(const QString &cataloguePath, const QStringList &isbns, const FetchOptions &options,
+FetchSummary FetchRecords(const CatalogueAddress &catalogue, const QStringList &isbns,
+                          const FetchOptions &options,
                           const std::function<void(const FetchReport &)> &report);

@@ -81,8 +81,8 @@ private:
 
 class Importer {
 public:
-    Importer(const QString &cataloguePath, const MarcImportOptions &options)
-        : options_(options), writer_(cataloguePath), intake_(writer_, options.intake)
+    Importer(const CatalogueAddress &catalogue, const MarcImportOptions &options)
+        : options_(options), writer_(catalogue), intake_(writer_, options.intake)
     {
     }
 
@@ -157,14 +157,14 @@ private:
 
 } // namespace
 
-MarcImportResult ImportMarc(const QString &cataloguePath, const QStringList &files,
+MarcImportResult ImportMarc(const CatalogueAddress &catalogue, const QStringList &files,
                             const MarcImportOptions &options)
 {
     if (!options.read.charset.isEmpty() && !OpenToUtf8(options.read.charset))
         throw Exception(Tr(Msg::UnknownEncoding).arg(options.read.charset));
     for (const QString &path : files)
         requireRegularFile(path);
-    Importer importer(cataloguePath, options);
+    Importer importer(catalogue, options);
     qint64 total = 0;
     for (const QString &path : files)
         total += QFileInfo(path).size();

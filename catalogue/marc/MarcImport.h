@@ -5,6 +5,7 @@
 
 #include "MarcSource.h"
 #include "catalogue/maintenance/BookIntake.h"
+#include "catalogue/store/CatalogueAddress.h"
 
 struct MarcImportOptions {
     MarcReadOptions read;
@@ -25,5 +26,5 @@ struct MarcImportResult {
 // Throws Exception naming the file and record ("a.mrc: record 2 (byte 127): ...") for the
 // first record that cannot be read or stored, and stores nothing; with skipBadRecords such
 // records are listed instead. A missing file or a foreign catalogue always stops the import.
-MarcImportResult ImportMarc(const QString &cataloguePath, const QStringList &files,
+MarcImportResult ImportMarc(const CatalogueAddress &catalogue, const QStringList &files,
                             const MarcImportOptions &options = {});

@@ -76,6 +76,7 @@ private slots:
     void cleanup();
     void windowTakesTheScannerAndFocusOrder();
     void scannedBooksAreAskedAndAdded();
+    void fullerRecordGoesWithItsBook();
     void silentServerIsNamedInTheTip();
     void closingWhileAskingDoesNotWait();
     void serverCatalogue_data();
@@ -194,6 +195,33 @@ void IsbnIntakeTest::scannedBooksAreAskedAndAdded()
     QCOMPARE(files.Rows().size(), size_t(4));
 }
 
+// A book and its fuller record are stored together or not at all: where the catalogue refuses
+// the fuller record, the book is refused with it, the box and the row say why, and the view
+// and the catalogue are as they were.
+void IsbnIntakeTest::fullerRecordGoesWithItsBook()
+{
+    const QString zebra = ZebraAddress();
+    REQUIRE_SERVICE(!zebra.isEmpty(), "no Zebra server: run scripts/start-zebra.sh or set TOMARIY_ZEBRA");
+    TestCatalogue files;
+    files.Create();
+    files.Execute(QStringLiteral("CREATE TRIGGER refuse_details BEFORE INSERT ON Details "
+                                 "BEGIN SELECT RAISE(ABORT, 'сведения не принимаются'); END"));
+    files.WriteConfig(serviceConfig({zebra + "/rusmarc"}));
+    BoxRecorder boxes;
+    recorder = &boxes;
+    StartProgramOver(files);
+    openWithShortcut();
+    Scan(QStringLiteral("9785969103719"));
+    QTRY_COMPARE(state(0), QStringLiteral("найдено"));
+    QTest::mouseClick(intake()->findChild<QPushButton *>(QStringLiteral("AddButton")), Qt::LeftButton);
+    QVERIFY2(state(0).contains(QStringLiteral("сведения не принимаются")), qPrintable(state(0)));
+    QCOMPARE(boxes.Texts().size(), 1);
+    QVERIFY(boxes.Texts()[0].contains(QStringLiteral("сведения не принимаются")));
+    QVERIFY(files.Rows().empty());
+    QVERIFY(files.DetailsRows().empty());
+    QCOMPARE(Form1->ADOTable1->RowCount(), 0);
+}
+
 void IsbnIntakeTest::silentServerIsNamedInTheTip()
 {
     const SilentPeer peer;
@@ -249,8 +277,8 @@ void IsbnIntakeTest::serverCatalogue_data()
     QTest::newRow("reader") << "reader" << false;
 }
 
-// On a server the records go to the server as typed; the reader's refusal is shown in the usual
-// box for each record, the row reads it, and the next record is still tried.
+// On a server the records go to the server through the catalogue writer; the reader's refusal
+// is shown in the usual box once, and each row reads it.
 void IsbnIntakeTest::serverCatalogue()
 {
     QFETCH(QString, role);
@@ -278,13 +306,17 @@ void IsbnIntakeTest::serverCatalogue()
         QCOMPARE(state(1), QStringLiteral("добавлено"));
         QCOMPARE(server.Rows().size(), size_t(2));
         QVERIFY(boxes.Boxes().empty());
+        // The view learnt of them as of other workstations' records, the last one current.
+        QCOMPARE(Form1->ADOTable1->RowCount(), 2);
+        QCOMPARE(Form1->ADOTable1->RecNo(), 1);
+        QCOMPARE(Form1->ADOTable1->FieldByName(QStringLiteral("Название"))->AsString(),
+                 cell(1, IsbnIntakeDialog::TitleColumn));
         return;
     }
-    QCOMPARE(boxes.Texts().size(), 2);
-    // The table component knows the role may not write and refuses as for a typed record.
-    const QString refusal = QStringLiteral("ADOTable1: Cannot modify a read-only dataset");
-    QCOMPARE(boxes.Texts()[0], refusal + u'.');
-    QCOMPARE(state(0), refusal);
+    // The writer refuses the role once, before any book, in the usual box; every row reads it.
+    QCOMPARE(boxes.Texts().size(), 1);
+    QVERIFY2(state(0).contains(QStringLiteral("reader")), qPrintable(state(0)));
+    QVERIFY(boxes.Texts()[0].startsWith(state(0)));
     QCOMPARE(state(1), state(0));
     QVERIFY(server.Rows().empty());
     QCOMPARE(Form1->ADOTable1->RowCount(), 0);

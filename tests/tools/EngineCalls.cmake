@@ -1,7 +1,10 @@
 # Checks that each database engine's C library is called from its own folder of the data library
 # only: SQLite (sqlite3_...) from platform/data/sqlite, libpq (PQ...) from platform/data/postgres,
-# so that each engine's handles, result codes and clean-up stay in one place. Tests, benchmarks
-# and fuzz targets may call them. Fails naming every offending file, line and call.
+# so that each engine's handles, result codes and clean-up stay in one place; and that the
+# engines' headers of the data library (platform/data/sqlite/..., platform/data/postgres/...) are
+# included only by the data library and the catalogue store (catalogue/store), the one place
+# above it that speaks an engine's SQL. Tests, benchmarks and fuzz targets may do both. Fails
+# naming every offending file, line and call or include.
 # Usage: cmake -DROOT=<source folder> -P EngineCalls.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -14,6 +17,24 @@ set(exempt tests bench fuzz resources)
 # Known exceptions: files that still call an engine directly while their calls move into the
 # data library, each a path from the source folder. There are none: keep it so.
 set(known_exceptions)
+
+# The folders that may include an engine's headers of the data library.
+set(engine_header_folders "platform/data/" "catalogue/store/")
+# Known exceptions: files that still include an engine's header while their SQL moves into the
+# catalogue store. The list only shrinks: a file leaves it once its SQL is in the store.
+set(known_include_exceptions
+    app/ServerChanges.cpp
+    catalogue/CatalogueConfig.cpp
+    catalogue/CatalogueFile.cpp
+    catalogue/CatalogueServer.cpp
+    catalogue/ServerTexts.cpp
+    catalogue/description/FullerRecordSchema.cpp
+    catalogue/maintenance/CatalogueBackup.cpp
+    catalogue/maintenance/CatalogueBackupChecks.cpp
+    catalogue/maintenance/CatalogueBackupServer.cpp
+    catalogue/maintenance/CatalogueInUse.cpp
+    catalogue/maintenance/ServerCatalogue.cpp
+    tools/catalogue/ServerCommands.cpp)
 
 if(NOT ROOT)
     message(FATAL_ERROR "usage: cmake -DROOT=<source folder> -P EngineCalls.cmake")
@@ -31,6 +52,21 @@ foreach(line IN LISTS subdirectories)
          "${ROOT}/${folder}/*.c")
     list(SORT sources)
     foreach(source IN LISTS sources)
+        set(may_include_engines FALSE)
+        foreach(folder_allowed IN LISTS engine_header_folders)
+            string(FIND "${source}" "${folder_allowed}" at)
+            if(at EQUAL 0)
+                set(may_include_engines TRUE)
+            endif()
+        endforeach()
+        if(NOT may_include_engines AND NOT source IN_LIST known_include_exceptions)
+            file(STRINGS "${ROOT}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"platform/data/(sqlite|postgres)/")
+            foreach(line IN LISTS includes)
+                string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" header "${line}")
+                list(APPEND problems
+                     "${source} includes ${header}: only platform/data and catalogue/store may include an engine's header")
+            endforeach()
+        endif()
         if(source IN_LIST known_exceptions)
             continue()
         endif()
@@ -65,5 +101,5 @@ if(problems)
     list(JOIN problems "\n" text)
     list(LENGTH problems count)
     message("${text}")
-    message(FATAL_ERROR "${count} call(s) of an engine's C library outside its folder")
+    message(FATAL_ERROR "${count} call(s) or include(s) of an engine outside its folder")
 endif()

@@ -34,19 +34,19 @@ BookSelection SelectionOf(const CommandLine &line)
     return selection;
 }
 
-ChosenCatalogue::ChosenCatalogue(const QString &catalogue)
+ChosenCatalogue::ChosenCatalogue(const CatalogueAddress &catalogue)
 {
-    if (IsServerAddress(catalogue)) {
+    if (catalogue.IsServer()) {
         // The program's own opening first, so a server without the catalogue or a role without
         // rights is refused with the texts a workstation would show.
-        CheckServerCatalogue(catalogue);
+        CheckServerCatalogue(catalogue.ConnectionString());
         server_ = std::make_unique<TADOConnection>();
-        server_->Server = catalogue;
+        server_->Server = catalogue.ConnectionString();
         server_->Open();
         connection_ = server_.get();
         return;
     }
-    file_ = std::make_unique<ReadOnlyCatalogue>(catalogue);
+    file_ = std::make_unique<ReadOnlyCatalogue>(catalogue.Path());
     if (const QString failure = ProgramOpeningFailure(file_->Connection()); !failure.isEmpty())
         throw EDatabaseError(failure);
     connection_ = &file_->Connection();

@@ -6,6 +6,7 @@
 #include "CommandLine.h"
 
 #include "catalogue/description/CatalogueBooks.h"
+#include "catalogue/store/CatalogueAddress.h"
 
 #include <memory>
 
@@ -14,7 +15,7 @@ class TADOConnection;
 
 class ChosenCatalogue {
 public:
-    explicit ChosenCatalogue(const QString &catalogue);
+    explicit ChosenCatalogue(const CatalogueAddress &catalogue);
     ~ChosenCatalogue();
 
     // The records that --key (in the order given) or --since-key choose, else every record in

@@ -29,8 +29,6 @@ int RunServerInit(const CommandLine &line, Console &console);
 int RunServerUpgrade(const CommandLine &line, Console &console);
 int RunCopy(const CommandLine &line, Console &console);
 int RunConnect(const CommandLine &line, Console &console);
-// Runs a command that only reads a catalogue (check, export-csv, export-marc) over a server.
-int RunOnServer(int (*command)(const CommandLine &, Console &), const CommandLine &line, Console &console);
 int RunImportMarc(const CommandLine &line, Console &console);
 int RunExportMarc(const CommandLine &line, Console &console);
 int RunFetch(const CommandLine &line, Console &console);

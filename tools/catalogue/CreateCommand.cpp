@@ -14,7 +14,7 @@ int RunCreate(const CommandLine &line, Console &console)
 {
     RequireUsage(line, 1, {});
     const QString &path = line.arguments[0];
-    if (IsServerAddress(path))
+    if (CatalogueAddress(path).IsServer())
         throw Exception(Tr(Msg::CreateOnServer).arg(path));
     // CreateCatalogueFile refuses an existing file as well, in the same step as creating it;
     // asking first gives the librarian the text in their language.

@@ -1,6 +1,6 @@
 // The commands for a catalogue on a PostgreSQL server: server-init SERVER, server-upgrade SERVER,
 // copy FROM TO,
-// connect SERVER PROGRAM_DIR, and the file commands run with a SERVER in place of CATALOGUE.
+// connect SERVER PROGRAM_DIR.
 
 #include "Commands.h"
 #include "TerminalProgress.h"
@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTemporaryDir>
 
 int RunServerInit(const CommandLine &line, Console &console)
 {
@@ -60,18 +59,18 @@ int RunServerUpgrade(const CommandLine &line, Console &console)
 int RunCopy(const CommandLine &line, Console &console)
 {
     RequireUsage(line, 2, {});
-    const QString &from = line.arguments[0], &to = line.arguments[1];
+    const CatalogueAddress from(line.arguments[0]), to(line.arguments[1]);
     qint64 copied = 0;
     {
         TerminalProgress progress;
-        if (!IsServerAddress(from) && IsServerAddress(to))
-            copied = CopyFileToServer(from, to, true, progress.Callback());
-        else if (IsServerAddress(from) && !IsServerAddress(to))
-            copied = CopyServerToFile(from, to, progress.Callback());
+        if (!from.IsServer() && to.IsServer())
+            copied = CopyFileToServer(from.Path(), to.ConnectionString(), true, progress.Callback());
+        else if (from.IsServer() && !to.IsServer())
+            copied = CopyServerToFile(from.ConnectionString(), to.Path(), progress.Callback());
         else
             throw EUsage(Tr(Msg::CopyNeedsServer));
     }
-    console.out << Tr(Msg::CopiedRecords).arg(copied).arg(to) << Qt::endl;
+    console.out << Tr(Msg::CopiedRecords).arg(copied).arg(to.Text()) << Qt::endl;
     return 0;
 }
 
@@ -99,43 +98,4 @@ int RunConnect(const CommandLine &line, Console &console)
                             access.readOnly ? Tr(Msg::ConfigReadOnly) : Tr(Msg::ConfigReadWrite))
                 << Qt::endl;
     return 0;
-}
-
-// A command that only reads a catalogue, run over a server: the records are first read into a
-// private file in one snapshot, so the command sees every record in one state, and the texts
-// name the server rather than that file.
-int RunOnServer(int (*command)(const CommandLine &, Console &), const CommandLine &line, Console &console)
-{
-    const QString server = line.arguments.value(0);
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        throw Exception(Tr(Msg::CannotWrite).arg(dir.path(), dir.errorString()));
-    const QString staged = dir.filePath(QStringLiteral("catalogue.mdb"));
-    {
-        TerminalProgress progress;
-        CopyServerToFile(server, staged, progress.Callback());
-    }
-
-    CommandLine local = line;
-    local.arguments[0] = staged;
-    QString out, err;
-    Console buffered{QTextStream(&out), QTextStream(&err)};
-    auto named = [&](QString text) { return text.replace(staged, server); };
-    int code = 0;
-    try {
-        code = command(local, buffered);
-        buffered.out.flush();
-        buffered.err.flush();
-    } catch (const EUsage &wrong) {
-        throw EUsage(named(wrong.Message()));
-    } catch (const Exception &refused) {
-        buffered.err.flush();
-        console.err << named(err);
-        throw Exception(named(refused.Message()));
-    }
-    console.out << named(out);
-    console.err << named(err);
-    console.out.flush();
-    console.err.flush();
-    return code;
 }

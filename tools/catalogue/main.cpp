@@ -89,11 +89,6 @@ int main(int argc, char **argv)
         // fetch's --server names the servers to ask, and service takes a program folder only.
         if (command != RunFetch && command != RunService)
             PlaceCatalogueServer(line);
-        // The commands that write go to the server through the catalogue writer; those that
-        // only read work on a copy read from the server in one snapshot.
-        const bool reads = command == RunCheck || command == RunExportCsv || command == RunExportMarc;
-        if (reads && !line.arguments.isEmpty() && IsServerAddress(line.arguments[0]))
-            return RunOnServer(command, line, console);
         return command(line, console);
     } catch (const EUsage &wrong) {
         console.err << "tomariy-catalogue: " << ForeignTextInLanguage(wrong.Message()) << '\n';

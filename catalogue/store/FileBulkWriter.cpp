@@ -1,15 +1,14 @@
-// The catalogue writer's backend for a catalogue file: one SQLite transaction (BEGIN IMMEDIATE)
-// at a time, opened on the first record after the connection or the last commit.
+// The bulk writer of a catalogue file: one transaction of its store (BEGIN IMMEDIATE) at a
+// time, begun on the first record after the writer was opened or last committed.
 
-#include "CatalogueAccess.h"
-#include "CatalogueWriterBackend.h"
+#include "FileCatalogueStore.h"
 #include "catalogue/CatalogueSchema.h"
-#include "catalogue/description/FullerRecord.h"
 #include "catalogue/description/FullerRecordSchema.h"
-#include "platform/data/TADOConnection.h"
 #include "platform/data/sqlite/SqliteConnection.h"
 #include "platform/data/sqlite/SqliteStatement.h"
 #include "platform/failure/Exception.h"
+
+#include <memory>
 
 namespace {
 
@@ -39,27 +38,11 @@ QString detailsInsertStatement()
         .arg(QuoteIdentifier(kDetailsTable), names.join(u','), marks.join(u','));
 }
 
-bool anyValue(const FullerValuesUtf8 &fuller)
-{
-    for (const QByteArray &value : fuller)
-        if (!value.isEmpty())
-            return true;
-    return false;
-}
-
-class FileCatalogueWriter : public CatalogueWriterBackend {
+class FileBulkWriter : public BulkWriter {
 public:
-    explicit FileCatalogueWriter(const QString &path)
-    {
-        CheckCatalogueFile(path);
-        connection_.ConnectionString = CatalogueConnectionString(path, false);
-        connection_.Open();
-        if (const QString failure = ProgramOpeningFailure(connection_); !failure.isEmpty())
-            throw EDatabaseError(failure);
-        begin();
-    }
+    FileBulkWriter(CatalogueStore &store, sqlite3 *db) : BulkWriter(store), db_(db) { begin(); }
 
-    ~FileCatalogueWriter() override
+    ~FileBulkWriter() override
     {
         // The statements and the transaction end before the connection closes.
         endTransaction();
@@ -71,8 +54,7 @@ public:
         begin();
         std::unique_ptr<SqliteStatement> &insert = key ? insertWithKey_ : insert_;
         if (!insert)
-            insert =
-                std::make_unique<SqliteStatement>(connection_.Handle(), insertStatement(key.has_value()));
+            insert = std::make_unique<SqliteStatement>(db_, insertStatement(key.has_value()));
         int first = 1;
         if (key)
             insert->Bind(first++, *key);
@@ -80,13 +62,18 @@ public:
             insert->Bind(int(c) + first,
                          values[c].isEmpty() ? std::nullopt : std::optional<QByteArrayView>(values[c]));
         QString refusal = step(*insert);
-        if (refusal.isEmpty() && anyValue(fuller)) {
-            const qint64 added = SqliteLastInsertedRow(connection_.Handle());
+        if (!refusal.isEmpty())
+            return refusal;
+        const qint64 added = SqliteLastInsertedRow(db_);
+        if (AnyFullerValue(fuller)) {
             refusal = insertDetails(added, fuller);
-            if (!refusal.isEmpty())
+            if (!refusal.isEmpty()) {
                 removeRecord(added);
+                return refusal;
+            }
         }
-        return refusal;
+        lastKey_ = added;
+        return {};
     }
 
     void Commit() override
@@ -99,20 +86,6 @@ public:
         transaction_.reset();
     }
 
-    QStringList ColumnValues(int column) override
-    {
-        begin();
-        const QString name = QuoteIdentifier(BookColumnName(column));
-        SqliteStatement select(
-            connection_.Handle(),
-            QStringLiteral("SELECT %1 FROM %2 WHERE %1 <> ''").arg(name, QuoteIdentifier(kCatalogueTable)));
-        QStringList values;
-        while (select.Step())
-            if (const std::optional<QByteArrayView> text = select.Text(0))
-                values.append(QString::fromUtf8(*text));
-        return values;
-    }
-
 private:
     // Runs an insert; returns the refusal of a rule of the database (the statement undoes only
     // itself, and the transaction with the rows before it stays). Any other failure throws.
@@ -122,7 +95,7 @@ private:
         try {
             statement.Step();
         } catch (const EDatabaseError &failure) {
-            if (!SqliteFailedOnConstraint(connection_.Handle()))
+            if (!SqliteFailedOnConstraint(db_))
                 throw;
             refusal = failure.Message();
         }
@@ -134,9 +107,8 @@ private:
     {
         if (!insertDetails_) {
             // A catalogue made before the fuller record gets its table inside this transaction.
-            CreateFileDetails(connection_.Handle());
-            insertDetails_ =
-                std::make_unique<SqliteStatement>(connection_.Handle(), detailsInsertStatement());
+            CreateFileDetails(db_);
+            insertDetails_ = std::make_unique<SqliteStatement>(db_, detailsInsertStatement());
         }
         insertDetails_->Bind(1, key);
         for (size_t c = 0; c < fuller.size(); ++c)
@@ -148,19 +120,18 @@ private:
     // The record whose fuller record was refused goes again, so that it costs only itself.
     void removeRecord(qint64 key)
     {
-        SqliteStatement remove(connection_.Handle(),
-                               QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                                   .arg(QuoteIdentifier(kCatalogueTable), QuoteIdentifier(kKeyColumn)));
+        SqliteStatement remove(db_, QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                                        .arg(QuoteIdentifier(kCatalogueTable), QuoteIdentifier(kKeyColumn)));
         remove.Bind(1, key);
         remove.Step();
     }
 
     // BEGIN IMMEDIATE waits out other writers and then holds the file's write lock, so what
     // ColumnValues reads stays true until the records are stored.
-    void begin()
+    void begin() override
     {
         if (!transaction_)
-            transaction_ = std::make_unique<SqliteTransaction>(connection_.Handle());
+            transaction_ = store_.Begin();
     }
 
     void endTransaction()
@@ -171,8 +142,8 @@ private:
         transaction_.reset();
     }
 
-    TADOConnection connection_;
-    std::unique_ptr<SqliteTransaction> transaction_;
+    sqlite3 *db_;
+    std::unique_ptr<StoreTransaction> transaction_;
     std::unique_ptr<SqliteStatement> insert_;
     std::unique_ptr<SqliteStatement> insertWithKey_;
     std::unique_ptr<SqliteStatement> insertDetails_;
@@ -180,7 +151,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<CatalogueWriterBackend> OpenCatalogueFileWriter(const QString &path)
+std::unique_ptr<BulkWriter> OpenFileBulkWriter(CatalogueStore &store, sqlite3 *db)
 {
-    return std::make_unique<FileCatalogueWriter>(path);
+    return std::make_unique<FileBulkWriter>(store, db);
 }

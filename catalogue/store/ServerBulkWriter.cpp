@@ -1,17 +1,13 @@
-// The catalogue writer's backend for the table Main on a PostgreSQL server: one transaction at a
-// time. A record the server refuses by one of its rules (a size, a check) must cost only itself,
-// as on a file, but a failed statement ends a PostgreSQL transaction; so the records are added
-// in runs under one savepoint each, and a refusal rolls back to the run's savepoint and adds the
-// run's earlier records again. A savepoint per record would be simpler, but every savepoint
-// costs the server a subtransaction for the rest of the import, which slows every other
-// workstation's reading of the table. Nothing here reconnects: a connection lost inside a
+// The bulk writer of a catalogue on a PostgreSQL server: one transaction of its store at a time. A record the
+// server refuses by one of its rules (a size, a check) must cost only itself, as on a file, but a failed
+// statement ends a PostgreSQL transaction; so the records are added in runs under one savepoint each, and a
+// refusal rolls back to the run's savepoint and adds the run's earlier records again. A savepoint per record
+// would be simpler, but every savepoint costs the server a subtransaction for the rest of the import, which
+// slows every other workstation's reading of the table. Nothing here reconnects: a connection lost inside a
 // transaction ends the work, and the server has rolled the transaction back.
 
-#include "CatalogueWriterBackend.h"
-#include "Messages.h"
+#include "ServerCatalogueStore.h"
 #include "catalogue/CatalogueSchema.h"
-#include "catalogue/CatalogueServer.h"
-#include "catalogue/description/FullerRecord.h"
 #include "catalogue/description/FullerRecordSchema.h"
 #include "platform/data/postgres/PgConnection.h"
 #include "platform/failure/Exception.h"
@@ -20,10 +16,6 @@
 #include <vector>
 
 namespace {
-
-// An import is one long transaction of short statements; a lock another workstation holds on
-// a record is waited for at most 10 s.
-constexpr PgSessionLimits kWriterLimits{10, 0, 10000};
 
 // Records per savepoint: the most that a refusal adds again.
 constexpr size_t kRunLength = 1000;
@@ -37,30 +29,28 @@ struct PendingRecord {
     FullerValuesUtf8 fuller;
 };
 
-bool anyValue(const FullerValuesUtf8 &fuller)
-{
-    for (const QByteArray &value : fuller)
-        if (!value.isEmpty())
-            return true;
-    return false;
-}
-
-class ServerCatalogueWriter : public CatalogueWriterBackend {
+class ServerBulkWriter : public BulkWriter {
 public:
-    explicit ServerCatalogueWriter(const QString &server) : c_(server, kWriterLimits)
+    ServerBulkWriter(CatalogueStore &store, PgConnection &connection) : BulkWriter(store), c_(connection)
     {
-        if (!ServerHasCatalogue(c_))
-            throw Exception(Tr(Msg::ServerHasNoCatalogue).arg(c_.DatabaseName()));
-        // Any column's right will do: a role may be let into the book columns only.
-        const QByteArray table = c_.Identifier(kCatalogueTable).toUtf8();
-        if (c_.Execute(QStringLiteral("SELECT has_any_column_privilege($1::text, 'INSERT') AND "
-                                      "current_setting('transaction_read_only') = 'off'"),
-                       {QByteArrayView(table)})
-                .Text(0, 0) != u"t")
-            throw Exception(Tr(Msg::ServerMayNotAdd).arg(c_.UserName(), c_.DatabaseName()));
         prepare(kInsert, false);
         prepare(kInsertWithKey, true);
         begin();
+    }
+
+    // The prepared inserts go with the writer, so that another writer may prepare them again
+    // on the same connection.
+    ~ServerBulkWriter() override
+    {
+        transaction_.reset();
+        if (c_.Lost())
+            return; // a lost connection has lost them with it, and is not made again for this
+        try {
+            c_.ExecuteScript(QStringLiteral("DEALLOCATE %1; DEALLOCATE %2")
+                                 .arg(QLatin1String(kInsert), QLatin1String(kInsertWithKey)));
+        } catch (const Exception &) {
+            // A connection that was lost has lost them with it.
+        }
     }
 
     QString Insert(std::optional<qint64> key, const BookValuesUtf8 &values,
@@ -93,19 +83,6 @@ public:
         transaction_.reset();
     }
 
-    QStringList ColumnValues(int column) override
-    {
-        begin();
-        const QString name = c_.Identifier(BookColumnName(column));
-        const PgResult rows = c_.Execute(
-            QStringLiteral("SELECT %1 FROM %2 WHERE %1 <> ''").arg(name, c_.Identifier(kCatalogueTable)));
-        QStringList found;
-        found.reserve(rows.Rows());
-        for (int row = 0; row < rows.Rows(); ++row)
-            found.append(rows.Text(row, 0));
-        return found;
-    }
-
 private:
     void prepare(const char *name, bool withKey)
     {
@@ -134,8 +111,12 @@ private:
             parameters.push_back(value.isEmpty() ? std::nullopt : std::optional<QByteArrayView>(value));
         try {
             const PgResult added = c_.ExecutePrepared(record.key ? kInsertWithKey : kInsert, parameters);
-            return anyValue(record.fuller) ? insertDetails(added.Text(0, 0).toUtf8(), record.fuller)
-                                           : QString();
+            const QString refusal = AnyFullerValue(record.fuller)
+                                        ? insertDetails(added.Text(0, 0).toUtf8(), record.fuller)
+                                        : QString();
+            if (refusal.isEmpty())
+                lastKey_ = added.Text(0, 0).toLongLong();
+            return refusal;
         } catch (const EDatabaseError &failure) {
             // SQLSTATE class 23: an integrity constraint of the table refused this record only.
             if (!c_.LastFailureState().startsWith(QLatin1String("23")))
@@ -175,26 +156,26 @@ private:
     }
 
     // The import's one transaction; a lost connection is never made again inside it.
-    void begin()
+    void begin() override
     {
         if (transaction_)
             return;
-        transaction_.emplace(c_);
+        transaction_ = store_.Begin();
         run("SAVEPOINT run");
         run_.clear();
     }
 
     void run(const char *sql) { c_.ExecuteScript(QString::fromLatin1(sql)); }
 
-    PgConnection c_;
-    std::optional<PgTransaction> transaction_; // rolled back with the writer unless committed
+    PgConnection &c_;
+    std::unique_ptr<StoreTransaction> transaction_; // rolled back with the writer unless committed
     bool detailsReady_ = false;
     std::vector<PendingRecord> run_; // the records added since the run's savepoint
 };
 
 } // namespace
 
-std::unique_ptr<CatalogueWriterBackend> OpenServerCatalogueWriter(const QString &server)
+std::unique_ptr<BulkWriter> OpenServerBulkWriter(CatalogueStore &store, PgConnection &connection)
 {
-    return std::make_unique<ServerCatalogueWriter>(server);
+    return std::make_unique<ServerBulkWriter>(store, connection);
 }

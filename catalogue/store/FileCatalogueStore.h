@@ -1,0 +1,15 @@
+#pragma once
+// The store's backend for a catalogue file (SQLite): the only place above the data library that
+// writes SQLite's SQL for the catalogue's tables.
+
+#include "CatalogueStore.h"
+
+struct sqlite3;
+
+// The store over the file open on `connection`; `owned` is kept open as long as the store
+// lives, when it is the store's own.
+std::unique_ptr<CatalogueStore> OpenFileCatalogueStore(TADOConnection &connection,
+                                                       std::unique_ptr<TADOConnection> owned = {});
+
+// The bulk writer of the file store `store`, over its handle `db`.
+std::unique_ptr<BulkWriter> OpenFileBulkWriter(CatalogueStore &store, sqlite3 *db);

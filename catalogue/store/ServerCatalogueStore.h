@@ -1,0 +1,15 @@
+#pragma once
+// The store's backend for a catalogue on a PostgreSQL server: the only place above the data
+// library that writes the server's SQL for the catalogue's tables.
+
+#include "CatalogueStore.h"
+
+class PgConnection;
+
+// The store over `connection`; `owned` is kept open as long as the store lives, when it is the
+// store's own.
+std::unique_ptr<CatalogueStore> OpenServerCatalogueStore(PgConnection &connection,
+                                                         std::unique_ptr<PgConnection> owned = {});
+
+// The bulk writer of the server store `store`, over its connection.
+std::unique_ptr<BulkWriter> OpenServerBulkWriter(CatalogueStore &store, PgConnection &connection);

@@ -1,0 +1,36 @@
+#pragma once
+// The statements both backends build alike, each naming tables and columns through its engine's
+// own quoting; every Details column list comes from kFullerColumns.
+
+#include "CatalogueBook.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+using Quote = std::function<QString(const QString &)>;
+
+// Every column of Details after its key, each quoted and put after `prefix` ("d.").
+QStringList FullerColumnNames(const Quote &quote, const QString &prefix = {});
+
+// SELECT of the key, the eight values and (with `withDetails`) the fuller record of the books
+// whose key meets `keyCondition` ("= ?", ">= $1"; every book when empty), in key order.
+QString BookSelectSql(const Quote &quote, bool withDetails, const QString &keyCondition);
+
+// Puts one row of BookSelectSql's answer into a book: `key` is its key, `text(i)` its column i.
+template <typename TextAt>
+CatalogueBook BookOfRow(qint64 key, const TextAt &text, bool withDetails)
+{
+    CatalogueBook book;
+    book.key = key;
+    for (int i = 0; i < int(book.fields.size()); ++i)
+        book.fields[size_t(i)] = text(i + 1);
+    if (withDetails)
+        for (int i = 0; i < int(kFullerColumns.size()); ++i)
+            book.fuller.*kFullerColumns[size_t(i)].member = text(i + 1 + int(book.fields.size()));
+    return book;
+}
+
+// The fuller record's values as UTF-8, in the order of kFullerColumns.
+std::vector<QByteArray> FullerUtf8(const FullerRecord &record);

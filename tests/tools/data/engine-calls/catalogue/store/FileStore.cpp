@@ -1,0 +1,2 @@
+// The catalogue store may include an engine's header of the data library.
+#include "platform/data/sqlite/SqliteStatement.h"
