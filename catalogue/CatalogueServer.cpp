@@ -208,7 +208,7 @@ ServerUpgrade UpgradeServerCatalogue(PgConnection &c)
 
 bool AddServerDetails(PgConnection &c)
 {
-    if (!ServerHasCatalogue(c) || ServerHasDetails(c))
+    if (!ServerHasCatalogue(c) || AllDetailsColumns(ServerDetailsColumns(c)))
         return false;
     inTransaction(c, [&] { CreateServerDetails(c); });
     return true;

@@ -8,6 +8,7 @@
 #include "platform/failure/Exception.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 #include <unordered_map>
 
@@ -15,17 +16,21 @@ namespace {
 
 using Quote = std::function<QString(const QString &)>;
 
+bool withDetails(const DetailsColumns &details)
+{
+    return std::find(details.begin(), details.end(), true) != details.end();
+}
+
 // SELECT of the key, the eight values and (where the table is there) the fuller record.
-QString selectSql(const Quote &quote, bool withDetails, const QString &keyCondition)
+QString selectSql(const Quote &quote, const DetailsColumns &details, const QString &keyCondition)
 {
     const QString main = quote(kCatalogueTable), key = quote(kKeyColumn);
     QStringList columns{QStringLiteral("m.%1").arg(key)};
     for (int i = 0; i < int(kBookColumns.size()); ++i)
         columns.append(QStringLiteral("m.%1").arg(quote(BookColumnName(i))));
     QString from = QStringLiteral("%1 m").arg(main);
-    if (withDetails) {
-        for (int i = 0; i < int(kFullerColumns.size()); ++i)
-            columns.append(QStringLiteral("d.%1").arg(quote(FullerColumnName(i))));
+    if (withDetails(details)) {
+        columns.append(DetailsSelectList(details, quote, QStringLiteral("d.")));
         from += QStringLiteral(" LEFT JOIN %1 d ON d.%2 = m.%2").arg(quote(kDetailsTable), key);
     }
     return QStringLiteral("SELECT %1 FROM %2 WHERE m.%3 %4 ORDER BY m.%3")
@@ -52,8 +57,8 @@ std::vector<CatalogueBook> readFrom(TADOConnection &connection, qint64 key, bool
     const QString op = exactly ? QStringLiteral("=") : QStringLiteral(">=");
     std::vector<CatalogueBook> books;
     if (sqlite3 *db = connection.Handle()) {
-        const bool withDetails = FileHasDetails(db);
-        SqliteStatement select(db, selectSql(QuoteIdentifier, withDetails, op + QStringLiteral(" ?")));
+        const DetailsColumns details = FileDetailsColumns(db);
+        SqliteStatement select(db, selectSql(QuoteIdentifier, details, op + QStringLiteral(" ?")));
         select.Bind(1, key);
         while (select.Step()) {
             books.push_back(bookOf(
@@ -61,22 +66,22 @@ std::vector<CatalogueBook> readFrom(TADOConnection &connection, qint64 key, bool
                     const auto value = select.Text(i);
                     return value ? QString::fromUtf8(*value) : QString();
                 },
-                withDetails));
+                withDetails(details)));
         }
         return books;
     }
     PgConnection *server = connection.ServerConnection();
     if (!server)
         throw EDatabaseError(QStringLiteral("Каталог не открыт."));
-    const bool withDetails = ServerHasDetails(*server);
+    const DetailsColumns details = ServerDetailsColumns(*server);
     const QByteArray since = QByteArray::number(key);
     const PgResult result =
-        server->Execute(selectSql([server](const QString &n) { return server->Identifier(n); }, withDetails,
+        server->Execute(selectSql([server](const QString &n) { return server->Identifier(n); }, details,
                                   op + QStringLiteral(" $1")),
                         {QByteArrayView(since)});
     books.reserve(size_t(result.Rows()));
     for (int row = 0; row < result.Rows(); ++row)
-        books.push_back(bookOf([&](int i) { return result.Text(row, i); }, withDetails));
+        books.push_back(bookOf([&](int i) { return result.Text(row, i); }, withDetails(details)));
     return books;
 }
 

@@ -10,6 +10,74 @@
 
 #include <QStringList>
 
+namespace {
+
+QString fileColumnDefinition(int column)
+{
+    const QString name = QuoteIdentifier(FullerColumnName(column));
+    return QStringLiteral("%1 VARCHAR(%2) CHECK(length(%1) <= %2)").arg(name).arg(kFullerColumns[size_t(column)].size);
+}
+
+QString serverColumnDefinition(PgConnection &c, int column)
+{
+    const QString name = c.Identifier(FullerColumnName(column));
+    return QStringLiteral("%1 varchar(%2) CHECK (char_length(%1) <= %2)")
+        .arg(name)
+        .arg(kFullerColumns[size_t(column)].size);
+}
+
+// Marks the columns of `names` (Details' columns as the database lists them) present.
+DetailsColumns presentAmong(const QStringList &names)
+{
+    DetailsColumns present{};
+    for (int c = 0; c < int(kFullerColumns.size()); ++c)
+        present[size_t(c)] = names.contains(FullerColumnName(c));
+    return present;
+}
+
+} // namespace
+
+DetailsColumns FileDetailsColumns(sqlite3 *db)
+{
+    SqliteStatement columns(db, QStringLiteral("SELECT name FROM pragma_table_info(?)"));
+    const QByteArray table = kDetailsTable.toUtf8();
+    columns.Bind(1, QByteArrayView(table));
+    QStringList names;
+    while (columns.Step())
+        if (const std::optional<QByteArrayView> name = columns.Text(0))
+            names.append(QString::fromUtf8(*name));
+    return presentAmong(names);
+}
+
+DetailsColumns ServerDetailsColumns(PgConnection &c)
+{
+    const QByteArray table = c.Identifier(kDetailsTable).toUtf8();
+    const PgResult result = c.Execute(QStringLiteral("SELECT attname FROM pg_attribute WHERE attrelid = "
+                                                     "to_regclass($1) AND attnum > 0 AND NOT attisdropped"),
+                                      {QByteArrayView(table)});
+    QStringList names;
+    for (int row = 0; row < result.Rows(); ++row)
+        names.append(result.Text(row, 0));
+    return presentAmong(names);
+}
+
+bool AllDetailsColumns(const DetailsColumns &present)
+{
+    for (bool column : present)
+        if (!column)
+            return false;
+    return true;
+}
+
+QString DetailsSelectList(const DetailsColumns &present, const std::function<QString(const QString &)> &quote,
+                          const QString &prefix)
+{
+    QStringList columns;
+    for (int c = 0; c < int(kFullerColumns.size()); ++c)
+        columns.append(present[size_t(c)] ? prefix + quote(FullerColumnName(c)) : QStringLiteral("NULL"));
+    return columns.join(u',');
+}
+
 QString FileDetailsDdl()
 {
     const QString key = QuoteIdentifier(kKeyColumn), main = QuoteIdentifier(kCatalogueTable),
@@ -18,10 +86,8 @@ QString FileDetailsDdl()
     // switched on, which the program does not do, so the trigger is what removes the row.
     QStringList columns{
         QStringLiteral("%1 INTEGER PRIMARY KEY REFERENCES %2(%1) ON DELETE CASCADE").arg(key, main)};
-    for (const FullerColumn &c : kFullerColumns) {
-        const QString name = QuoteIdentifier(QString::fromUtf16(c.name));
-        columns.append(QStringLiteral("%1 VARCHAR(%2) CHECK(length(%1) <= %2)").arg(name).arg(c.size));
-    }
+    for (int c = 0; c < int(kFullerColumns.size()); ++c)
+        columns.append(fileColumnDefinition(c));
     return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\n  %2\n);\n"
                           "CREATE TRIGGER IF NOT EXISTS %3 AFTER DELETE ON %4 "
                           "BEGIN DELETE FROM %1 WHERE %5 = old.%5; END;")
@@ -40,6 +106,11 @@ bool FileHasDetails(sqlite3 *db)
 void CreateFileDetails(sqlite3 *db)
 {
     SqliteExecute(db, FileDetailsDdl());
+    const DetailsColumns present = FileDetailsColumns(db);
+    for (int c = 0; c < int(kFullerColumns.size()); ++c)
+        if (!present[size_t(c)])
+            SqliteExecute(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                                  .arg(QuoteIdentifier(kDetailsTable), fileColumnDefinition(c)));
 }
 
 bool ServerHasDetails(PgConnection &c)
@@ -54,16 +125,17 @@ void CreateServerDetails(PgConnection &c)
 {
     const QString key = c.Identifier(kKeyColumn), details = c.Identifier(kDetailsTable),
                   main = c.Identifier(kCatalogueTable);
-    QStringList columns{QStringLiteral("%1 integer PRIMARY KEY").arg(key)};
-    for (const FullerColumn &column : kFullerColumns) {
-        const QString name = c.Identifier(QString::fromUtf16(column.name));
-        columns.append(
-            QStringLiteral("%1 varchar(%2) CHECK (char_length(%1) <= %2)").arg(name).arg(column.size));
+    QStringList columns{QStringLiteral("%1 integer PRIMARY KEY").arg(key)}, added;
+    for (int column = 0; column < int(kFullerColumns.size()); ++column) {
+        columns.append(serverColumnDefinition(c, column));
+        added.append(QStringLiteral("ALTER TABLE %1 ADD COLUMN IF NOT EXISTS %2; ")
+                         .arg(details, serverColumnDefinition(c, column)));
     }
     // A trigger rather than a foreign key removes the row with its record: a reference from
     // Details would stop the administrator's DROP TABLE of Main, which must stay as it was.
     const QString follow = c.Identifier(kDetailsTable + QStringLiteral("_follow_") + kCatalogueTable);
-    c.ExecuteScript(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2); "
+    // A table of an older version gets the columns it lacks.
+    c.ExecuteScript(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2); %9"
                                    "REVOKE ALL ON %1 FROM PUBLIC; "
                                    "GRANT SELECT, INSERT, UPDATE, DELETE ON %1 TO %3; "
                                    "GRANT SELECT ON %1 TO %4; "
@@ -73,5 +145,6 @@ void CreateServerDetails(PgConnection &c)
                                    "CREATE TRIGGER %7 AFTER DELETE ON %8 FOR EACH ROW EXECUTE FUNCTION %5()")
                         .arg(details, columns.join(QStringLiteral(", ")), c.Identifier(kLibrarianRole),
                              c.Identifier(kReaderRole), follow, key,
-                             c.Identifier(kDetailsTable + QStringLiteral("_delete")), main));
+                             c.Identifier(kDetailsTable + QStringLiteral("_delete")), main,
+                             added.join(QString())));
 }

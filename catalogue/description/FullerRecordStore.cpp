@@ -59,7 +59,7 @@ FullerRecord FullerRecordStore::Read(qint64 key) const
         if (!FileHasDetails(db))
             return record;
         SqliteStatement select(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                       .arg(quotedColumns(QuoteIdentifier).join(u','),
+                                       .arg(DetailsSelectList(FileDetailsColumns(db), QuoteIdentifier, {}),
                                             QuoteIdentifier(kDetailsTable), QuoteIdentifier(kKeyColumn)));
         select.Bind(1, key);
         if (select.Step())
@@ -75,7 +75,8 @@ FullerRecord FullerRecordStore::Read(qint64 key) const
     const QByteArray keyText = QByteArray::number(key);
     const PgResult result = server->Execute(
         QStringLiteral("SELECT %1 FROM %2 WHERE %3 = $1")
-            .arg(quotedColumns([server](const QString &n) { return server->Identifier(n); }).join(u','),
+            .arg(DetailsSelectList(
+                     ServerDetailsColumns(*server), [server](const QString &n) { return server->Identifier(n); }, {}),
                  server->Identifier(kDetailsTable), server->Identifier(kKeyColumn)),
         {QByteArrayView(keyText)});
     if (result.Rows() > 0)
@@ -136,8 +137,9 @@ void FullerRecordStore::writeFile(qint64 key, const FullerRecord &record)
 void FullerRecordStore::writeServer(qint64 key, const FullerRecord &record)
 {
     PgConnection &c = *connection_.ServerConnection();
-    if (!ServerHasDetails(c)) {
-        // A catalogue made before the fuller record existed gets its table on the first store;
+    if (!AllDetailsColumns(ServerDetailsColumns(c))) {
+        // A catalogue made before the fuller record existed gets its table (or the columns a
+        // table of an older version lacks) on the first store;
         // a role that may not create tables gets the server's refusal, with what to do.
         try {
             c.ExecuteScript(QStringLiteral("BEGIN"));
@@ -152,7 +154,7 @@ void FullerRecordStore::writeServer(qint64 key, const FullerRecord &record)
             throw EDatabaseError(
                 QStringLiteral("На сервере ещё нет таблицы %1 для дополнительных сведений, и "
                                "создать её не удалось: %2. Сведения не сохранены; попросите "
-                               "администратора выполнить tomariy-catalogue server-init для "
+                               "администратора выполнить tomariy-catalogue server-upgrade для "
                                "этой базы данных.")
                     .arg(kDetailsTable, refused.Message()));
         }

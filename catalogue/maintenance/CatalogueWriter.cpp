@@ -57,3 +57,29 @@ QStringList CatalogueWriter::ColumnValues(int column) const
 {
     return backend_->ColumnValues(column);
 }
+
+std::vector<QStringList> CatalogueWriter::Rows(const QStringList &mainColumns,
+                                               const QStringList &detailsColumns) const
+{
+    return backend_->Rows(mainColumns, detailsColumns);
+}
+
+QString RowsSelect(const QStringList &mainColumns, const QStringList &detailsColumns,
+                   const DetailsColumns &present, const std::function<QString(const QString &)> &quote)
+{
+    QStringList columns;
+    for (const QString &name : mainColumns)
+        columns.append(QStringLiteral("m.") + quote(name));
+    bool joined = false;
+    for (const QString &name : detailsColumns) {
+        bool there = false;
+        for (int c = 0; c < int(kFullerColumns.size()); ++c)
+            there = there || (present[size_t(c)] && FullerColumnName(c) == name);
+        columns.append(there ? QStringLiteral("d.") + quote(name) : QStringLiteral("NULL"));
+        joined = joined || there;
+    }
+    QString from = quote(kCatalogueTable) + QStringLiteral(" m");
+    if (joined)
+        from += QStringLiteral(" LEFT JOIN %1 d ON d.%2 = m.%2").arg(quote(kDetailsTable), quote(kKeyColumn));
+    return QStringLiteral("SELECT %1 FROM %2").arg(columns.join(u','), from);
+}

@@ -32,6 +32,9 @@ public:
     // Every value of book column `column` (0 for УДК ... 7 for ISBN) stored so far, this
     // transaction's included; empty values are left out.
     QStringList ColumnValues(int column) const;
+    // For each record stored so far, the values of the Main columns and then of the Details
+    // columns named (empty where a record has none, or the catalogue lacks the column).
+    std::vector<QStringList> Rows(const QStringList &mainColumns, const QStringList &detailsColumns) const;
 
 private:
     QString add(std::optional<qint64> key, const BookValues &values, const FullerRecord &fuller);

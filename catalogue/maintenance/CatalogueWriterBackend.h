@@ -3,18 +3,22 @@
 // PostgreSQL server. The writer has composed and measured the values already; a backend only
 // stores them inside its transaction, beginning a new one when the last was committed.
 
+#include "catalogue/description/FullerRecord.h"
+#include "catalogue/description/FullerRecordSchema.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // The eight book values as UTF-8; an empty value is stored as no value (NULL).
 using BookValuesUtf8 = std::array<QByteArray, 8>;
-// The fuller record's seven values as UTF-8, in the order of kFullerColumns; all empty: no row
-// in Details.
-using FullerValuesUtf8 = std::array<QByteArray, 7>;
+// The fuller record's values as UTF-8, in the order of kFullerColumns; all empty: no row in
+// Details.
+using FullerValuesUtf8 = std::array<QByteArray, kFullerColumns.size()>;
 
 class CatalogueWriterBackend {
 public:
@@ -29,7 +33,14 @@ public:
     virtual void Commit() = 0;
     // Every non-empty value of book column `column`, this transaction's included.
     virtual QStringList ColumnValues(int column) = 0;
+    // See CatalogueWriter::Rows().
+    virtual std::vector<QStringList> Rows(const QStringList &mainColumns, const QStringList &detailsColumns) = 0;
 };
+
+// The SELECT of CatalogueWriter::Rows() for an engine that quotes names with `quote`; `present`
+// says which of Details' columns the catalogue has (a column it lacks reads as NULL).
+QString RowsSelect(const QStringList &mainColumns, const QStringList &detailsColumns,
+                   const DetailsColumns &present, const std::function<QString(const QString &)> &quote);
 
 // Opens the catalogue file at `path` as the program does; throws what the program would show.
 std::unique_ptr<CatalogueWriterBackend> OpenCatalogueFileWriter(const QString &path);

@@ -62,11 +62,10 @@ int ExportCsv(const QString &cataloguePath, const QString &csvPath, const CsvExp
         columns.prepend(main + u'.' + key);
         // A catalogue without the table has no fuller records: their columns stay empty.
         const bool details = FileHasDetails(catalogue.Handle());
-        for (int c = 0; c < int(kFullerColumns.size()); ++c) {
+        for (int c = 0; c < int(kFullerColumns.size()); ++c)
             header.append(FullerColumnName(c));
-            columns.append(details ? QStringLiteral("d.") + QuoteIdentifier(FullerColumnName(c))
-                                   : QStringLiteral("NULL"));
-        }
+        columns.append(DetailsSelectList(FileDetailsColumns(catalogue.Handle()), QuoteIdentifier,
+                                         QStringLiteral("d.")));
         if (details)
             join = QStringLiteral(" LEFT JOIN %1 AS d ON d.%2 = %3.%2")
                        .arg(QuoteIdentifier(kDetailsTable), key, main);

@@ -4,7 +4,6 @@
 #include "CatalogueWriter.h"
 #include "ColumnMapping.h"
 #include "CsvReader.h"
-#include "Isbn.h"
 #include "Messages.h"
 #include "TextDecoding.h"
 
@@ -21,19 +20,6 @@ SourceColumns columnsOf(const QStringList &header, const ColumnMapping &mapping)
 bool isBlankLine(const QStringList &fields)
 {
     return fields.size() == 1 && fields[0].isEmpty();
-}
-
-// An ISBN that is stored although it is wrong: the librarian sees it listed and can mend it.
-QString isbnNote(const QString &isbn)
-{
-    if (isbn.trimmed().isEmpty())
-        return {};
-    const IsbnCheck check = CheckIsbn(isbn);
-    if (check.verdict == IsbnVerdict::WrongCheckDigit)
-        return Tr(Msg::IsbnNoteCheckDigit).arg(isbn, QString(check.expected));
-    if (check.verdict == IsbnVerdict::NotAnIsbn)
-        return Tr(Msg::IsbnNoteMalformed).arg(isbn);
-    return {};
 }
 
 } // namespace
@@ -72,8 +58,6 @@ ImportResult ImportCsv(const QString &cataloguePath, const QByteArray &csvBytes,
                 ++result.imported;
                 if (options.stored)
                     options.stored(CutToColumns(values));
-                if (const QString note = isbnNote(values[7]); !note.isEmpty())
-                    notes.append(note);
             } else if (outcome == BookIntake::Outcome::Duplicate) {
                 ++result.duplicates;
             }

@@ -113,6 +113,25 @@ public:
         return values;
     }
 
+    std::vector<QStringList> Rows(const QStringList &mainColumns, const QStringList &detailsColumns) override
+    {
+        begin();
+        const QString sql =
+            RowsSelect(mainColumns, detailsColumns, FileDetailsColumns(connection_.Handle()), QuoteIdentifier);
+        SqliteStatement select(connection_.Handle(), sql);
+        std::vector<QStringList> rows;
+        const int width = int(mainColumns.size() + detailsColumns.size());
+        while (select.Step()) {
+            QStringList row;
+            for (int c = 0; c < width; ++c) {
+                const std::optional<QByteArrayView> text = select.Text(c);
+                row.append(text ? QString::fromUtf8(*text) : QString());
+            }
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
 private:
     // Runs an insert; returns the refusal of a rule of the database (the statement undoes only
     // itself, and the transaction with the rows before it stays). Any other failure throws.

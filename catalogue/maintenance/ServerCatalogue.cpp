@@ -45,12 +45,12 @@ qint64 fileRecordCount(sqlite3 *db)
     return count.Int(0);
 }
 
-QString fullerColumns(const std::function<QString(const QString &)> &quote, const QString &prefix = {})
+// Every column of the fuller record, as the writers name them (the table has them all by then).
+QString fullerColumns(const std::function<QString(const QString &)> &quote)
 {
-    QStringList names;
-    for (int i = 0; i < int(kFullerColumns.size()); ++i)
-        names.append(prefix + quote(FullerColumnName(i)));
-    return names.join(u',');
+    DetailsColumns all;
+    all.fill(true);
+    return DetailsSelectList(all, quote, {});
 }
 
 void requireCatalogue(PgConnection &c)
@@ -154,9 +154,9 @@ void CopyFileDetailsToServer(sqlite3 *file, PgConnection &c, bool keysKept, qint
         file,
         QStringLiteral("SELECT p.position, p.%1, %2 FROM (SELECT %1, row_number() OVER (ORDER BY rowid) - 1 "
                        "AS position FROM %3) AS p JOIN %4 AS d ON d.%1 = p.%1 ORDER BY p.position")
-            .arg(fileKey, fullerColumns(QuoteIdentifier, QStringLiteral("d.")),
+            .arg(fileKey, DetailsSelectList(FileDetailsColumns(file), QuoteIdentifier, QStringLiteral("d.")),
                  QuoteIdentifier(kCatalogueTable), QuoteIdentifier(kDetailsTable)));
-    if (!ServerHasDetails(c))
+    if (!AllDetailsColumns(ServerDetailsColumns(c)))
         CreateServerDetails(c);
     const QString key = c.Identifier(kKeyColumn);
     // The new keys are read first, whole (a number each): one connection reads one answer at a
@@ -222,13 +222,15 @@ qint64 CopyServerTableToFile(PgConnection &c, const QString &path, const Progres
         // One row at a time from the server, so a large catalogue is never held whole here; the
         // fuller records come with their books, under the same keys.
         const QString key = c.Identifier(kKeyColumn), main = c.Identifier(kCatalogueTable);
+        const DetailsColumns present = ServerDetailsColumns(c);
         const bool details = ServerHasDetails(c);
         QStringList columns{main + u'.' + key};
         for (int i = 0; i < int(kBookColumns.size()); ++i)
             columns.append(main + u'.' + c.Identifier(BookColumnName(i)));
         QString join;
         if (details) {
-            columns.append(fullerColumns([&c](const QString &name) { return c.Identifier(name); }, "d."));
+            columns.append(DetailsSelectList(
+                present, [&c](const QString &name) { return c.Identifier(name); }, QStringLiteral("d.")));
             join = QStringLiteral(" LEFT JOIN %1 AS d ON d.%2 = %3.%2")
                        .arg(c.Identifier(kDetailsTable), key, main);
         }

@@ -106,6 +106,24 @@ public:
         return found;
     }
 
+    std::vector<QStringList> Rows(const QStringList &mainColumns, const QStringList &detailsColumns) override
+    {
+        begin();
+        const PgResult result =
+            c_.Execute(RowsSelect(mainColumns, detailsColumns, ServerDetailsColumns(c_),
+                                  [this](const QString &name) { return c_.Identifier(name); }));
+        std::vector<QStringList> rows;
+        rows.reserve(size_t(result.Rows()));
+        const int width = int(mainColumns.size() + detailsColumns.size());
+        for (int r = 0; r < result.Rows(); ++r) {
+            QStringList row;
+            for (int c = 0; c < width; ++c)
+                row.append(result.Text(r, c));
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
 private:
     void prepare(const char *name, bool withKey)
     {
@@ -149,7 +167,7 @@ private:
     QString insertDetails(const QByteArray &key, const FullerValuesUtf8 &fuller)
     {
         if (!detailsReady_) {
-            if (!ServerHasDetails(c_))
+            if (!AllDetailsColumns(ServerDetailsColumns(c_)))
                 CreateServerDetails(c_);
             detailsReady_ = true;
         }

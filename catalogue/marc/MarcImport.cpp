@@ -104,7 +104,7 @@ public:
             if (!item.failure.isEmpty())
                 leaveOut(where(), item.failure);
             else
-                add(where, MapRecord(item.record, item.flavour), MapFullerRecord(item.record, item.flavour));
+                add(where, MapRecord(item.record, item.flavour), fullerRecord(item, path));
             if (options_.progress)
                 options_.progress(doneBefore + source->Position(), total);
         }
@@ -118,6 +118,16 @@ public:
     }
 
 private:
+    // A record that does not say whose it is (no 003) is the file's: importing the same file
+    // again finds each of its records by its 001.
+    static FullerRecord fullerRecord(const MarcReadItem &item, const QString &path)
+    {
+        FullerRecord fuller = MapFullerRecord(item.record, item.flavour);
+        if (fuller.source.isEmpty() && !fuller.sourceId.isEmpty())
+            fuller.source = QFileInfo(path).fileName();
+        return fuller;
+    }
+
     void leaveOut(const QString &where, const QString &reason)
     {
         if (!options_.skipBadRecords)
