@@ -121,6 +121,27 @@ bool ServerHasDetails(PgConnection &c)
                 .startsWith(u'f');
 }
 
+DetailsColumns ServerDetailsForWriting(PgConnection &c)
+{
+    DetailsColumns present = ServerDetailsColumns(c);
+    if (AllDetailsColumns(present))
+        return present;
+    if (!ServerHasDetails(c)) {
+        CreateServerDetails(c);
+        return ServerDetailsColumns(c);
+    }
+    c.ExecuteScript(QStringLiteral("SAVEPOINT details_columns"));
+    try {
+        CreateServerDetails(c);
+        c.ExecuteScript(QStringLiteral("RELEASE SAVEPOINT details_columns"));
+        present = ServerDetailsColumns(c);
+    } catch (const EDatabaseError &) {
+        // Not the table's owner: the whole values and the source wait for server-upgrade.
+        c.ExecuteScript(QStringLiteral("ROLLBACK TO SAVEPOINT details_columns; RELEASE SAVEPOINT details_columns"));
+    }
+    return present;
+}
+
 void CreateServerDetails(PgConnection &c)
 {
     const QString key = c.Identifier(kKeyColumn), details = c.Identifier(kDetailsTable),

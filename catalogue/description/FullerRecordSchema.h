@@ -36,6 +36,10 @@ bool FileHasDetails(sqlite3 *db);
 void CreateFileDetails(sqlite3 *db);
 
 bool ServerHasDetails(PgConnection &connection);
+// Inside the caller's transaction: makes the table where there is none (throwing as
+// CreateServerDetails does), else adds the columns an older table lacks where the role may
+// (the owner's right); a role that may not goes on with the columns there are. Returns those.
+DetailsColumns ServerDetailsForWriting(PgConnection &connection);
 // Creates the table with its grants (the librarian changes it, the reader only reads), or adds
 // the columns an older table lacks, inside the caller's transaction; throws EDatabaseError with
 // the server's text.

@@ -137,9 +137,8 @@ void FullerRecordStore::writeFile(qint64 key, const FullerRecord &record)
 void FullerRecordStore::writeServer(qint64 key, const FullerRecord &record)
 {
     PgConnection &c = *connection_.ServerConnection();
-    if (!AllDetailsColumns(ServerDetailsColumns(c))) {
-        // A catalogue made before the fuller record existed gets its table (or the columns a
-        // table of an older version lacks) on the first store;
+    if (!ServerHasDetails(c)) {
+        // A catalogue made before the fuller record existed gets its table on the first store;
         // a role that may not create tables gets the server's refusal, with what to do.
         try {
             c.ExecuteScript(QStringLiteral("BEGIN"));
@@ -166,16 +165,21 @@ void FullerRecordStore::writeServer(qint64 key, const FullerRecord &record)
                   {QByteArrayView(keyText)});
         return;
     }
-    const QStringList names = quotedColumns([&c](const QString &n) { return c.Identifier(n); });
-    QStringList values, updates;
-    for (int i = 0; i < names.size(); ++i) {
-        values.append(QStringLiteral("$%1::text").arg(i + 2));
-        updates.append(QStringLiteral("%1 = excluded.%1").arg(names[i]));
-    }
+    // A table of an older version is written in the columns it has: the typed ones are all
+    // there, and the rest come with server-upgrade.
+    const DetailsColumns present = ServerDetailsColumns(c);
     const std::vector<QByteArray> texts = utf8Values(record);
+    QStringList names, values, updates;
     std::vector<std::optional<QByteArrayView>> parameters{QByteArrayView(keyText)};
-    for (const QByteArray &value : texts)
+    for (int i = 0; i < int(kFullerColumns.size()); ++i) {
+        if (!present[size_t(i)])
+            continue;
+        names.append(c.Identifier(FullerColumnName(i)));
+        values.append(QStringLiteral("$%1::text").arg(names.size() + 1));
+        updates.append(QStringLiteral("%1 = excluded.%1").arg(names.back()));
+        const QByteArray &value = texts[size_t(i)];
         parameters.push_back(value.isEmpty() ? std::nullopt : std::optional<QByteArrayView>(value));
+    }
     // One statement: the record's row in Main is locked against deletion while its fuller record
     // is stored (FOR KEY SHARE), so a record deleted meanwhile stores nothing and leaves no row.
     const PgResult stored =

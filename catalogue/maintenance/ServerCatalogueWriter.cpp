@@ -166,19 +166,18 @@ private:
     // fuller record gets its table in this transaction, where the role may make it.
     QString insertDetails(const QByteArray &key, const FullerValuesUtf8 &fuller)
     {
-        if (!detailsReady_) {
-            if (!AllDetailsColumns(ServerDetailsColumns(c_)))
-                CreateServerDetails(c_);
-            detailsReady_ = true;
-        }
+        if (!detailsColumns_)
+            detailsColumns_ = ServerDetailsForWriting(c_);
         QStringList names{c_.Identifier(kKeyColumn)}, marks{QStringLiteral("$1::integer")};
-        for (int c = 0; c < int(kFullerColumns.size()); ++c) {
-            names.append(c_.Identifier(FullerColumnName(c)));
-            marks.append(QStringLiteral("$%1::text").arg(c + 2));
-        }
         std::vector<std::optional<QByteArrayView>> parameters{QByteArrayView(key)};
-        for (const QByteArray &value : fuller)
+        for (int c = 0; c < int(kFullerColumns.size()); ++c) {
+            if (!(*detailsColumns_)[size_t(c)])
+                continue;
+            names.append(c_.Identifier(FullerColumnName(c)));
+            marks.append(QStringLiteral("$%1::text").arg(names.size()));
+            const QByteArray &value = fuller[size_t(c)];
             parameters.push_back(value.isEmpty() ? std::nullopt : std::optional<QByteArrayView>(value));
+        }
         try {
             c_.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                            .arg(c_.Identifier(kDetailsTable), names.join(u','), marks.join(u',')),
@@ -206,7 +205,7 @@ private:
 
     PgConnection c_;
     std::optional<PgTransaction> transaction_; // rolled back with the writer unless committed
-    bool detailsReady_ = false;
+    std::optional<DetailsColumns> detailsColumns_; // the columns of Details the records go into
     std::vector<PendingRecord> run_; // the records added since the run's savepoint
 };
 
