@@ -26,6 +26,17 @@ bool isCsvFile(const QString &path)
     return suffix == u"csv" || suffix == u"txt";
 }
 
+// What an import of either kind did: every record of the file counted (stored, left out as in
+// the catalogue already, or refused), and every one left out, refused or changed listed with why.
+template <typename Result>
+void tell(ImportPreview &preview, const Result &result)
+{
+    preview.toAdd = result.imported;
+    preview.inFile = result.imported + result.duplicates + int(result.skipped.size());
+    preview.notes = result.skipped;
+    preview.notes.insert(preview.notes.end(), result.notes.begin(), result.notes.end());
+}
+
 // One pass of the import over the file: a dry run for the preview, or the real one. The
 // librarian's cancel (the progress callback throwing) ends either with nothing stored.
 ImportPreview importFile(const QString &path, const QString &catalogue, bool dryRun, const Progress &progress)
@@ -42,10 +53,7 @@ ImportPreview importFile(const QString &path, const QString &catalogue, bool dry
         options.progress = progress;
         options.dryRun = dryRun;
         options.stored = stored;
-        const ImportResult result = ImportCsv(catalogue, ReadInputFile(path), options);
-        preview.toAdd = result.imported;
-        preview.inFile = result.imported + int(result.skipped.size());
-        preview.notes = result.skipped;
+        tell(preview, ImportCsv(catalogue, ReadInputFile(path), options));
         return preview;
     }
     MarcImportOptions options;
@@ -53,11 +61,7 @@ ImportPreview importFile(const QString &path, const QString &catalogue, bool dry
     options.progress = progress;
     options.dryRun = dryRun;
     options.stored = stored;
-    const MarcImportResult result = ImportMarc(catalogue, {path}, options);
-    preview.toAdd = result.imported;
-    preview.inFile = result.imported + result.duplicates + int(result.skipped.size());
-    preview.notes = result.skipped;
-    preview.notes.insert(preview.notes.end(), result.notes.begin(), result.notes.end());
+    tell(preview, ImportMarc(catalogue, {path}, options));
     return preview;
 }
 

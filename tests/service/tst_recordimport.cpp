@@ -116,6 +116,7 @@ private slots:
     void marcFileAddedAsTheToolAddsIt();
     void unreadableRecordsAreListedWithTheirNumber();
     void csvRowsThatDoNotFitAreListed();
+    void csvImportedAgainListsEveryRowLeftOut();
     void cancelledPreviewStoresNothing();
     void serverCatalogueTakesTheRecords();
     void readerOnTheServerIsRefused();
@@ -230,6 +231,44 @@ void RecordImportTest::csvRowsThatDoNotFitAreListed()
     QCOMPARE(rows[1][3], QStringLiteral("Война и мир"));
     QCOMPARE(Form1->ADOTable1->FieldByName(QStringLiteral("Название"))->AsString(),
              QStringLiteral("Мёртвые души"));
+}
+
+// The second import of a file: the preview counts every row of the file and lists each one
+// that the catalogue holds already; the first lists the wrong check digit it stores.
+void RecordImportTest::csvImportedAgainListsEveryRowLeftOut()
+{
+    TestCatalogue files;
+    files.Create();
+    files.WriteConfig("[service]\n");
+    const QString path = writeCsv(files, QStringLiteral("поступления.csv"),
+                                  "Автор;Название;Год;ISBN\n"
+                                  "Гоголь Н. В.;Мёртвые души;1842;\n"
+                                  "Чехов А. П.;Рассказы;1890;5-17-054537-2\n"
+                                  "Толстой Л. Н.;Война и мир;1869;978-5-699-12014-7\n"
+                                  "Пушкин А. С.;Стихи;1837;\n"
+                                  "Лермонтов М. Ю.;Герой нашего времени;1840;\n");
+    BoxRecorder boxes;
+    StartProgramOver(files);
+    Preview first;
+    pickFileAndAnswer(path, true, first);
+    ServiceItem(QStringLiteral("ImportRecords1"))->trigger();
+    QVERIFY2(first.summary.contains(QStringLiteral("записей в файле — 5, будет добавлено — 5")),
+             qPrintable(first.summary));
+    QCOMPARE(first.notes.size(), 1);
+    QVERIFY2(first.notes[0].startsWith(QStringLiteral("строка 3: у ISBN 5-17-054537-2 неверная контрольная")) &&
+                 first.notes[0].contains(QStringLiteral("контрольн")),
+             qPrintable(first.notes[0]));
+
+    Preview again;
+    pickFileAndAnswer(path, true, again);
+    ServiceItem(QStringLiteral("ImportRecords1"))->trigger();
+    QVERIFY2(boxes.Boxes().empty(), qPrintable(boxes.Texts().join(u'\n')));
+    QVERIFY2(again.summary.contains(QStringLiteral("записей в файле — 5, будет добавлено — 0")),
+             qPrintable(again.summary));
+    QCOMPARE(again.notes.size(), 5);
+    for (const QString &note : again.notes)
+        QVERIFY2(note.contains(QStringLiteral("уже есть в каталоге")), qPrintable(note));
+    QCOMPARE(files.Rows().size(), size_t(5));
 }
 
 void RecordImportTest::cancelledPreviewStoresNothing()
