@@ -38,8 +38,10 @@ void tell(ImportPreview &preview, const Result &result)
 }
 
 // One pass of the import over the file: a dry run for the preview, or the real one. The
-// librarian's cancel (the progress callback throwing) ends either with nothing stored.
-ImportPreview importFile(const QString &path, const QString &catalogue, bool dryRun, const Progress &progress)
+// librarian's cancel (the progress callback throwing) ends either with nothing stored. A dry
+// run of a MARC file keeps its records in `kept`, so that storing them reads nothing again.
+ImportPreview importFile(const QString &path, const QString &catalogue, bool dryRun, const Progress &progress,
+                         IncomingRecords *kept = nullptr)
 {
     ImportPreview preview;
     preview.file = path;
@@ -61,6 +63,7 @@ ImportPreview importFile(const QString &path, const QString &catalogue, bool dry
     options.progress = progress;
     options.dryRun = dryRun;
     options.stored = stored;
+    options.kept = kept;
     tell(preview, ImportMarc(catalogue, {path}, options));
     return preview;
 }
@@ -109,9 +112,10 @@ void ImportRecordsFrom(const QString &path, TADOTable &table, QWidget *parent)
                               : IsServerAddress(connection.Server) ? connection.Server
                                                                    : ServerAddress(connection.Server);
     ImportPreview preview;
+    IncomingRecords kept;
     {
         WorkProgress checking(QStringLiteral("Проверка файла %1…").arg(QFileInfo(path).fileName()), parent);
-        preview = importFile(path, catalogue, true, checking.Callback());
+        preview = importFile(path, catalogue, true, checking.Callback(), isCsvFile(path) ? nullptr : &kept);
     }
     ImportPreviewDialog confirm(preview, parent);
     if (confirm.exec() != QDialog::Accepted || preview.toAdd == 0)
@@ -120,7 +124,16 @@ void ImportRecordsFrom(const QString &path, TADOTable &table, QWidget *parent)
     {
         WorkProgress storing(QStringLiteral("Добавление записей из %1…").arg(QFileInfo(path).fileName()),
                              parent);
-        importFile(path, catalogue, false, storing.Callback());
+        // The records read for the preview are stored, with the catalogue asked again; no write
+        // lock was held while the librarian read the preview.
+        if (isCsvFile(path)) {
+            importFile(path, catalogue, false, storing.Callback());
+        } else {
+            MarcImportOptions options;
+            options.skipBadRecords = true;
+            options.progress = storing.Callback();
+            StoreMarcRecords(catalogue, kept, options);
+        }
     }
     showImported(table, largestKeyBefore);
 }

@@ -168,20 +168,20 @@ BookIntake::BookIntake(CatalogueWriter &writer, const IntakeOptions &options)
 bool BookIntake::Holds(const QString &isbn) const
 {
     const QString key = isbnKey(isbn);
-    return !key.isEmpty() && isbns_.count(key);
+    return !key.isEmpty() && isbns_.contains(key);
 }
 
-QString BookIntake::duplicateOf(const BookValues &given, const FullerRecord &fuller)
+QString BookIntake::duplicateOf(const BookValues &given, const FullerRecord &fuller, bool fitted)
 {
     // Compared as Main holds them: cut values match the cut values stored.
-    BookValues values;
-    for (size_t c = 0; c < values.size(); ++c)
+    BookValues values = given;
+    for (size_t c = 0; c < values.size() && !fitted; ++c)
         values[c] = CutToColumn(TextOrder::Composed(given[c]), int(c));
     const QString isbn = values[kIsbnColumn];
     if (Holds(isbn))
         return Tr(Msg::MarcDuplicateIsbn).arg(isbn);
     if (const QString source = sourceKey(fuller); !source.isEmpty())
-        return sources_.count(source) ? Tr(Msg::DuplicateSourceRecord).arg(fuller.sourceId, fuller.source)
+        return sources_.contains(source) ? Tr(Msg::DuplicateSourceRecord).arg(fuller.sourceId, fuller.source)
                                       : QString();
     if (!isbnKey(isbn).isEmpty())
         return {};
@@ -194,7 +194,7 @@ QString BookIntake::duplicateOf(const BookValues &given, const FullerRecord &ful
                 books_.insert(key);
         booksRead_ = true;
     }
-    if (const QString key = bookKey(values); !key.isEmpty() && books_.count(key))
+    if (const QString key = bookKey(values); !key.isEmpty() && books_.contains(key))
     {
         QStringList known;
         for (int c : {kAuthorColumn, kTitleColumn, kPublisherColumn, kYearColumn})
@@ -254,8 +254,22 @@ QString BookIntake::fit(FullerRecord &fuller, QStringList &notes)
     return {};
 }
 
+BookIntake::Outcome BookIntake::AddDecided(const IncomingRecord &record, QStringList &notes, QString &refusal)
+{
+    if (!options_.allowDuplicates)
+        if (const QString duplicate = duplicateOf(record.values, record.fuller, true); !duplicate.isEmpty()) {
+            notes.append(duplicate);
+            return Outcome::Duplicate;
+        }
+    refusal = writer_.Add(record.values, record.fuller);
+    if (!refusal.isEmpty())
+        return Outcome::Refused;
+    remember(record.values, record.fuller);
+    return Outcome::Added;
+}
+
 BookIntake::Outcome BookIntake::Add(BookValues values, FullerRecord fuller, QStringList &notes,
-                                    QString &refusal)
+                                    QString &refusal, IncomingRecord *decided)
 {
     if (std::all_of(values.begin(), values.end(), [](const QString &value) { return value.isEmpty(); })) {
         refusal = Tr(Msg::MarcNothingToStore);
@@ -273,11 +287,15 @@ BookIntake::Outcome BookIntake::Add(BookValues values, FullerRecord fuller, QStr
     if (refusal.isEmpty())
         refusal = fit(fuller, notes);
     if (refusal.isEmpty())
-        refusal = writer_.Add(values, fuller);
+        refusal = options_.checkOnly ? writer_.Check(values, fuller) : writer_.Add(values, fuller);
     if (!refusal.isEmpty())
         return Outcome::Refused;
     if (const QString note = isbnNote(values[kIsbnColumn]); !note.isEmpty())
         notes.append(note);
     remember(values, fuller);
+    if (decided) {
+        decided->values = std::move(values);
+        decided->fuller = std::move(fuller);
+    }
     return Outcome::Added;
 }

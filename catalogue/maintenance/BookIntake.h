@@ -8,11 +8,12 @@
 
 #include "CatalogueWriter.h"
 
-#include <set>
+#include <QSet>
 
 struct IntakeOptions {
     bool strict = false;          // refuse a value too long instead of cutting it
     bool allowDuplicates = false; // add a book whose ISBN is already in the catalogue
+    bool checkOnly = false;       // decide everything as for storing, but store nothing
 };
 
 class BookIntake {
@@ -30,7 +31,13 @@ public:
     {
         return Add(values, {}, notes, refusal);
     }
-    Outcome Add(BookValues values, FullerRecord fuller, QStringList &notes, QString &refusal);
+    // `decided`, when given, gets the record of an Added outcome as it is (or, checking only,
+    // would be) stored: its values fitted to their columns.
+    Outcome Add(BookValues values, FullerRecord fuller, QStringList &notes, QString &refusal,
+                IncomingRecord *decided = nullptr);
+    // Stores a record that Add() decided on in a check-only run, fitted already: left out
+    // only where the catalogue holds it by now (another workstation added it meanwhile).
+    Outcome AddDecided(const IncomingRecord &record, QStringList &notes, QString &refusal);
 
     // True when a book with this ISBN (either form, or the same text where its check digit is
     // wrong) is in the catalogue or was added.
@@ -40,16 +47,18 @@ private:
     QString fit(BookValues &values, FullerRecord &fuller, QStringList &notes);
     QString fit(FullerRecord &fuller, QStringList &notes);
     // Why the record is one the catalogue holds already, or an empty string.
-    QString duplicateOf(const BookValues &given, const FullerRecord &fuller);
+    QString duplicateOf(const BookValues &given, const FullerRecord &fuller, bool fitted = false);
     void remember(const BookValues &values, const FullerRecord &fuller);
 
     CatalogueWriter &writer_;
     IntakeOptions options_;
-    std::set<QString> isbns_;
-    std::set<QString> sources_; // "source\x1fidentifier"
+    // Hashed: the ISBNs and identifiers of a large catalogue are many, the source's prefix
+    // shared by all of one file's.
+    QSet<QString> isbns_;
+    QSet<QString> sources_; // "source\x1fidentifier"
     // Normalised author, title, year and publisher of the books without ISBN or identifier,
     // read from the catalogue when the first such record comes.
-    std::set<QString> books_;
+    QSet<QString> books_;
     bool booksRead_ = false;
 };
 

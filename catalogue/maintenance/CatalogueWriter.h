@@ -7,6 +7,8 @@
 #include "ImportTypes.h"
 #include "catalogue/description/FullerRecord.h"
 
+#include "CatalogueWriterBackend.h"
+
 #include <memory>
 
 class CatalogueWriterBackend;
@@ -27,6 +29,8 @@ public:
     QString Add(const BookValues &values, const FullerRecord &fuller = {});
     // The same with the record's key given, for a copy that keeps the keys of its source.
     QString AddWithKey(qint64 key, const BookValues &values, const FullerRecord &fuller = {});
+    // Why Add() would refuse the record by its sizes, or an empty string; stores nothing.
+    QString Check(const BookValues &values, const FullerRecord &fuller) const;
     void Commit();
 
     // Every value of book column `column` (0 for УДК ... 7 for ISBN) stored so far, this
@@ -38,6 +42,9 @@ public:
 
 private:
     QString add(std::optional<qint64> key, const BookValues &values, const FullerRecord &fuller);
+    // The values as the backend stores them, or why they do not fit.
+    static QString measure(const BookValues &values, const FullerRecord &fuller, BookValuesUtf8 &utf8,
+                           FullerValuesUtf8 &details);
 
     std::unique_ptr<CatalogueWriterBackend> backend_;
 };

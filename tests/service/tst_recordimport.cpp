@@ -117,6 +117,7 @@ private slots:
     void unreadableRecordsAreListedWithTheirNumber();
     void csvRowsThatDoNotFitAreListed();
     void csvImportedAgainListsEveryRowLeftOut();
+    void storeTakesTheRecordsReadForThePreview();
     void cancelledPreviewStoresNothing();
     void serverCatalogueTakesTheRecords();
     void readerOnTheServerIsRefused();
@@ -269,6 +270,42 @@ void RecordImportTest::csvImportedAgainListsEveryRowLeftOut()
     for (const QString &note : again.notes)
         QVERIFY2(note.contains(QStringLiteral("уже есть в каталоге")), qPrintable(note));
     QCOMPARE(files.Rows().size(), size_t(5));
+}
+
+// The file is read once: what the preview showed is stored even when the file has changed
+// since, and the catalogue is asked again, so that a book another workstation added while the
+// librarian read the preview is left out.
+void RecordImportTest::storeTakesTheRecordsReadForThePreview()
+{
+    const std::vector<BookRow> tool = importedByTheTool(marcData(QStringLiteral("marcrecord_marcxml_1.xml")));
+    TestCatalogue files;
+    files.Create();
+    files.WriteConfig("[service]\n");
+    const QString path = QDir(files.Directory()).filePath(QStringLiteral("records.xml"));
+    QVERIFY(QFile::copy(marcData(QStringLiteral("marcrecord_marcxml_1.xml")), path));
+    BoxRecorder boxes;
+    StartProgramOver(files);
+    pickFile(path);
+    QString summary;
+    WhenModal(QStringLiteral("ImportPreviewDialog"), [&](QWidget *window) {
+        summary = window->findChild<QLabel *>(QStringLiteral("ImportSummary"))->text();
+        QFile changed(path);
+        QVERIFY(changed.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        changed.write("not a record any more");
+        changed.close();
+        files.Execute(QStringLiteral("INSERT INTO Main (\"Автор\", \"Название\", \"ISBN\") VALUES "
+                                     "('Другое место', 'Добавлена тем временем', '%1')")
+                          .arg(tool[5][7]));
+        QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("AddButton")), Qt::LeftButton);
+    });
+    ServiceItem(QStringLiteral("ImportRecords1"))->trigger();
+    QVERIFY2(boxes.Boxes().empty(), qPrintable(boxes.Texts().join(u'\n')));
+    QVERIFY2(summary.contains(QStringLiteral("будет добавлено — 12")), qPrintable(summary));
+    const std::vector<BookRow> rows = files.Rows();
+    QCOMPARE(rows.size(), size_t(12));
+    QCOMPARE(rows[1][3], tool[0][3]);
+    for (const BookRow &row : rows)
+        QVERIFY(row[3] != tool[5][3]);
 }
 
 void RecordImportTest::cancelledPreviewStoresNothing()
