@@ -68,6 +68,8 @@ ImportPreviewDialog::ImportPreviewDialog(const ImportPreview &preview, QWidget *
     QPushButton *add = buttons->addButton(QStringLiteral("Добавить"), QDialogButtonBox::AcceptRole);
     add->setObjectName(QStringLiteral("AddButton"));
     add->setDefault(true);
+    // Nothing to add: only "Отмена" does anything.
+    add->setEnabled(preview.toAdd > 0);
     QPushButton *cancel = buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("CancelButton"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -17,13 +17,42 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cctype>
 
 namespace {
 
+// Whether the file is a CSV table, told by its content (a name ending .mrc may hold a table,
+// one ending .csv records): ISO 2709 starts with the record's length and has its base address at
+// 12-16, MARCXML starts with markup, and a table is text. Anything else is neither, said in one
+// line before any of it is read as records.
 bool isCsvFile(const QString &path)
 {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    return suffix == u"csv" || suffix == u"txt";
+    QFile file(path);
+    QByteArray head;
+    if (file.open(QIODevice::ReadOnly))
+        head = file.read(4096);
+    const auto digits = [&head](int from, int count) {
+        for (int i = from; i < from + count; ++i)
+            if (i >= head.size() || !std::isdigit(static_cast<unsigned char>(head[i])))
+                return false;
+        return true;
+    };
+    if (digits(0, 5) && digits(12, 5))
+        return false;
+    QByteArray start = head.startsWith("\xEF\xBB\xBF") ? head.mid(3) : head;
+    if (start.trimmed().startsWith('<'))
+        return false;
+    const bool text = std::none_of(head.begin(), head.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 && c != '\t' && c != '\n' && c != '\r';
+    });
+    if (!text && file.isOpen())
+        throw Exception(QStringLiteral("Файл %1 — не записи MARC (ISO 2709, MARCXML) и не таблица CSV; ничего "
+                                       "не добавлено. Выберите файл .iso, .mrc, .xml или .csv.")
+                            .arg(QFileInfo(path).fileName()));
+    // A file that cannot be opened is named by the import that reads it, with the reason.
+    return text && !head.isEmpty() ? true : QFileInfo(path).suffix().toLower() == u"csv";
 }
 
 // What an import of either kind did: every record of the file counted (stored, left out as in
@@ -40,8 +69,8 @@ void tell(ImportPreview &preview, const Result &result)
 // One pass of the import over the file: a dry run for the preview, or the real one. The
 // librarian's cancel (the progress callback throwing) ends either with nothing stored. A dry
 // run of a MARC file keeps its records in `kept`, so that storing them reads nothing again.
-ImportPreview importFile(const QString &path, const QString &catalogue, bool dryRun, const Progress &progress,
-                         IncomingRecords *kept = nullptr)
+ImportPreview importFile(const QString &path, bool csv, const QString &catalogue, bool dryRun,
+                         const Progress &progress, IncomingRecords *kept = nullptr)
 {
     ImportPreview preview;
     preview.file = path;
@@ -49,7 +78,7 @@ ImportPreview importFile(const QString &path, const QString &catalogue, bool dry
         if (int(preview.first.size()) < kPreviewRecords)
             preview.first.push_back(values);
     };
-    if (isCsvFile(path)) {
+    if (csv) {
         ImportOptions options;
         options.skipBadRows = true;
         options.progress = progress;
@@ -111,11 +140,12 @@ void ImportRecordsFrom(const QString &path, TADOTable &table, QWidget *parent)
     const QString catalogue = connection.Server.isEmpty()          ? CatalogueLocation(connection)
                               : IsServerAddress(connection.Server) ? connection.Server
                                                                    : ServerAddress(connection.Server);
+    const bool csv = isCsvFile(path);
     ImportPreview preview;
     IncomingRecords kept;
     {
         WorkProgress checking(QStringLiteral("Проверка файла %1…").arg(QFileInfo(path).fileName()), parent);
-        preview = importFile(path, catalogue, true, checking.Callback(), isCsvFile(path) ? nullptr : &kept);
+        preview = importFile(path, csv, catalogue, true, checking.Callback(), csv ? nullptr : &kept);
     }
     ImportPreviewDialog confirm(preview, parent);
     if (confirm.exec() != QDialog::Accepted || preview.toAdd == 0)
@@ -126,8 +156,8 @@ void ImportRecordsFrom(const QString &path, TADOTable &table, QWidget *parent)
                              parent);
         // The records read for the preview are stored, with the catalogue asked again; no write
         // lock was held while the librarian read the preview.
-        if (isCsvFile(path)) {
-            importFile(path, catalogue, false, storing.Callback());
+        if (csv) {
+            importFile(path, csv, catalogue, false, storing.Callback());
         } else {
             MarcImportOptions options;
             options.skipBadRecords = true;

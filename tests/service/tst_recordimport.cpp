@@ -48,6 +48,7 @@ struct Preview {
     QStringList notes;
     int records = 0;
     QString firstTitle;
+    bool addEnabled = false;
 };
 
 // Queues the librarian's steps: the path typed into the file dialog, then the preview read and
@@ -88,6 +89,7 @@ void pickFileAndAnswer(const QString &path, bool add, Preview &seen)
         seen.records = records->rowCount();
         if (seen.records > 0)
             seen.firstTitle = records->item(0, 3)->text();
+        seen.addEnabled = window->findChild<QPushButton *>(QStringLiteral("AddButton"))->isEnabled();
         auto *button = window->findChild<QPushButton *>(add ? QStringLiteral("AddButton")
                                                             : QStringLiteral("CancelButton"));
         QVERIFY(!add || button->isDefault());
@@ -118,6 +120,8 @@ private slots:
     void csvRowsThatDoNotFitAreListed();
     void csvImportedAgainListsEveryRowLeftOut();
     void storeTakesTheRecordsReadForThePreview();
+    void fileKindToldByContent_data();
+    void fileKindToldByContent();
     void cancelledPreviewStoresNothing();
     void serverCatalogueTakesTheRecords();
     void readerOnTheServerIsRefused();
@@ -261,11 +265,13 @@ void RecordImportTest::csvImportedAgainListsEveryRowLeftOut()
              qPrintable(first.notes[0]));
 
     Preview again;
-    pickFileAndAnswer(path, true, again);
+    pickFileAndAnswer(path, false, again);
     ServiceItem(QStringLiteral("ImportRecords1"))->trigger();
     QVERIFY2(boxes.Boxes().empty(), qPrintable(boxes.Texts().join(u'\n')));
     QVERIFY2(again.summary.contains(QStringLiteral("записей в файле — 5, будет добавлено — 0")),
              qPrintable(again.summary));
+    QVERIFY(first.addEnabled);
+    QVERIFY(!again.addEnabled);
     QCOMPARE(again.notes.size(), 5);
     for (const QString &note : again.notes)
         QVERIFY2(note.contains(QStringLiteral("уже есть в каталоге")), qPrintable(note));
@@ -306,6 +312,51 @@ void RecordImportTest::storeTakesTheRecordsReadForThePreview()
     QCOMPARE(rows[1][3], tool[0][3]);
     for (const BookRow &row : rows)
         QVERIFY(row[3] != tool[5][3]);
+}
+
+void RecordImportTest::fileKindToldByContent_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("told"); // the one line of the box, or empty where the file is imported
+    QTest::addColumn<int>("added");
+    QFile marc(marcData(QStringLiteral("pymarc_testunimarc.dat")));
+    if (!marc.open(QIODevice::ReadOnly))
+        qFatal("no MARC test data");
+    const QByteArray records = marc.readAll();
+    QTest::newRow("MARC records named .csv") << "records.csv" << records << QString() << 1;
+    QTest::newRow("a table named .mrc") << "table.mrc"
+                                        << QByteArray("Автор;Название\nГоголь Н. В.;Мёртвые души\n") << QString()
+                                        << 1;
+    QByteArray picture("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    picture += QByteArray(478, '\0');
+    QTest::newRow("a picture named .mrc")
+        << "picture.mrc" << picture
+        << "Файл picture.mrc — не записи MARC (ISO 2709, MARCXML) и не таблица CSV; ничего не добавлено. "
+           "Выберите файл .iso, .mrc, .xml или .csv."
+        << 0;
+}
+
+void RecordImportTest::fileKindToldByContent()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, told);
+    QFETCH(int, added);
+    TestCatalogue files;
+    files.Create();
+    files.WriteConfig("[service]\n");
+    const QString path = writeCsv(files, name, bytes);
+    BoxRecorder boxes;
+    StartProgramOver(files);
+    Preview seen;
+    if (told.isEmpty())
+        pickFileAndAnswer(path, true, seen);
+    else
+        pickFile(path);
+    ServiceItem(QStringLiteral("ImportRecords1"))->trigger();
+    QCOMPARE(boxes.Texts(), told.isEmpty() ? QStringList() : QStringList{told});
+    QCOMPARE(int(files.Rows().size()), added);
 }
 
 void RecordImportTest::cancelledPreviewStoresNothing()
