@@ -70,7 +70,8 @@ void tell(ImportPreview &preview, const Result &result)
 // librarian's cancel (the progress callback throwing) ends either with nothing stored. A dry
 // run of a MARC file keeps its records in `kept`, so that storing them reads nothing again.
 ImportPreview importFile(const QString &path, bool csv, const QString &catalogue, bool dryRun,
-                         const Progress &progress, IncomingRecords *kept = nullptr)
+                         const Progress &progress, IncomingRecords *kept = nullptr,
+                         const QStringList &mapping = {})
 {
     ImportPreview preview;
     preview.file = path;
@@ -80,6 +81,7 @@ ImportPreview importFile(const QString &path, bool csv, const QString &catalogue
     };
     if (csv) {
         ImportOptions options;
+        options.mapping = mapping;
         options.skipBadRows = true;
         options.progress = progress;
         options.dryRun = dryRun;
@@ -141,14 +143,34 @@ void ImportRecordsFrom(const QString &path, TADOTable &table, QWidget *parent)
                               : IsServerAddress(connection.Server) ? connection.Server
                                                                    : ServerAddress(connection.Server);
     const bool csv = isCsvFile(path);
-    ImportPreview preview;
-    IncomingRecords kept;
-    {
+    // A table's columns are taken by their names, ours or the common ones of other programs;
+    // the librarian may choose others in the preview.
+    const QStringList header = csv ? CsvHeader(ReadInputFile(path)) : QStringList();
+    const SourceColumns guessed = GuessColumns(header);
+    const auto check = [&](const SourceColumns &columns) {
+        if (std::all_of(columns.begin(), columns.end(), [](int column) { return column < 0; })) {
+            ImportPreview none;
+            none.file = path;
+            none.notes.push_back({QFileInfo(path).fileName(),
+                                  QStringLiteral("ни один столбец файла не выбран: выберите выше, из каких "
+                                                 "столбцов брать значения каталога")});
+            return none;
+        }
         WorkProgress checking(QStringLiteral("Проверка файла %1…").arg(QFileInfo(path).fileName()), parent);
-        preview = importFile(path, csv, catalogue, true, checking.Callback(), csv ? nullptr : &kept);
+        return importFile(path, csv, catalogue, true, checking.Callback(), nullptr, MappingOf(columns, header));
+    };
+    IncomingRecords kept;
+    ImportPreview preview;
+    if (csv) {
+        preview = check(guessed);
+        preview.sourceColumns = header;
+        preview.columns = guessed;
+    } else {
+        WorkProgress checking(QStringLiteral("Проверка файла %1…").arg(QFileInfo(path).fileName()), parent);
+        preview = importFile(path, csv, catalogue, true, checking.Callback(), &kept);
     }
-    ImportPreviewDialog confirm(preview, parent);
-    if (confirm.exec() != QDialog::Accepted || preview.toAdd == 0)
+    ImportPreviewDialog confirm(preview, parent, csv ? ImportPreviewDialog::Remap(check) : ImportPreviewDialog::Remap());
+    if (confirm.exec() != QDialog::Accepted || confirm.Preview().toAdd == 0)
         return;
     const qint64 largestKeyBefore = LargestKey(*table.Connection);
     {
@@ -157,7 +179,8 @@ void ImportRecordsFrom(const QString &path, TADOTable &table, QWidget *parent)
         // The records read for the preview are stored, with the catalogue asked again; no write
         // lock was held while the librarian read the preview.
         if (csv) {
-            importFile(path, csv, catalogue, false, storing.Callback());
+            importFile(path, csv, catalogue, false, storing.Callback(), nullptr,
+                       MappingOf(confirm.Preview().columns, header));
         } else {
             MarcImportOptions options;
             options.skipBadRecords = true;

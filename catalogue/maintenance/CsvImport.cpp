@@ -24,6 +24,15 @@ bool isBlankLine(const QStringList &fields)
 
 } // namespace
 
+QStringList CsvHeader(const QByteArray &csvBytes, const QString &encoding)
+{
+    const QString text = DecodeText(csvBytes, encoding).text;
+    CsvReader reader(text, CsvReader::GuessSeparator(text));
+    QStringList header;
+    reader.Next(header);
+    return header;
+}
+
 ImportResult ImportCsv(const QString &cataloguePath, const QByteArray &csvBytes, const ImportOptions &options)
 {
     const ColumnMapping mapping = ParseMapping(options.mapping);

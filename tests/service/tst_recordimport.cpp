@@ -14,6 +14,7 @@
 #include "tests/support/Typing.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -120,6 +121,7 @@ private slots:
     void csvRowsThatDoNotFitAreListed();
     void csvImportedAgainListsEveryRowLeftOut();
     void storeTakesTheRecordsReadForThePreview();
+    void foreignColumnNamesAreGuessedAndChosen();
     void fileKindToldByContent_data();
     void fileKindToldByContent();
     void cancelledPreviewStoresNothing();
@@ -312,6 +314,45 @@ void RecordImportTest::storeTakesTheRecordsReadForThePreview()
     QCOMPARE(rows[1][3], tool[0][3]);
     for (const BookRow &row : rows)
         QVERIFY(row[3] != tool[5][3]);
+}
+
+// A table exported by another program: its columns are guessed from their names, shown, and
+// the librarian chooses another (here: no year) before adding.
+void RecordImportTest::foreignColumnNamesAreGuessedAndChosen()
+{
+    TestCatalogue files;
+    files.Create();
+    files.WriteConfig("[service]\n");
+    const QString path = writeCsv(files, QStringLiteral("goodreads.csv"),
+                                  "book_id,authors,original_publication_year,title,isbn,isbn13\n"
+                                  "1,George Orwell,1949,1984,451524934,9780451524935\n"
+                                  "2,Harper Lee,1960,To Kill a Mockingbird,61120081,9780061120084\n");
+    BoxRecorder boxes;
+    StartProgramOver(files);
+    pickFile(path);
+    QStringList guessed;
+    QString before, after;
+    WhenModal(QStringLiteral("ImportPreviewDialog"), [&](QWidget *window) {
+        for (int c = 0; c < 8; ++c)
+            guessed.append(window->findChild<QComboBox *>(QStringLiteral("ColumnChoice%1").arg(c))->currentText());
+        const auto *records = window->findChild<QTableWidget *>(QStringLiteral("ImportRecords"));
+        before = records->item(0, 5)->text();
+        auto *year = window->findChild<QComboBox *>(QStringLiteral("ColumnChoice5"));
+        year->setFocus();
+        QTest::keyClick(year, Qt::Key_Home);
+        after = records->item(0, 5)->text();
+        QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("AddButton")), Qt::LeftButton);
+    });
+    ServiceItem(QStringLiteral("ImportRecords1"))->trigger();
+    QVERIFY2(boxes.Boxes().empty(), qPrintable(boxes.Texts().join(u'\n')));
+    QCOMPARE(guessed, (QStringList{"(не заполнять)", "(не заполнять)", "authors", "title", "(не заполнять)",
+                                   "original_publication_year", "(не заполнять)", "isbn13"}));
+    QCOMPARE(before, QStringLiteral("1949"));
+    QCOMPARE(after, QString());
+    const std::vector<BookRow> rows = files.Rows();
+    QCOMPARE(rows.size(), size_t(2));
+    QCOMPARE(rows[0], (BookRow{"<null>", "<null>", "George Orwell", "1984", "<null>", "<null>", "<null>",
+                               "9780451524935"}));
 }
 
 void RecordImportTest::fileKindToldByContent_data()
