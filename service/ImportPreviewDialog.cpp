@@ -105,8 +105,9 @@ void ImportPreviewDialog::showPreview()
         notes_->addItem(QStringLiteral("%1: %2").arg(note.where, note.reason));
     notesTitle_->setVisible(!preview_.notes.empty());
     notes_->setVisible(!preview_.notes.empty());
-    recordsTitle_->setText(preview_.first.empty() ? QStringLiteral("Добавлять нечего.")
-                                                  : QStringLiteral("Первые записи, как они будут сохранены:"));
+    recordsTitle_->setText(preview_.first.empty()
+                               ? QStringLiteral("Добавлять нечего.")
+                               : QStringLiteral("Первые записи, как они будут сохранены:"));
     records_->setRowCount(int(preview_.first.size()));
     for (int r = 0; r < int(preview_.first.size()); ++r)
         for (int c = 0; c < int(kBookColumns.size()); ++c)

@@ -48,9 +48,10 @@ bool isCsvFile(const QString &path)
         return byte < 0x20 && c != '\t' && c != '\n' && c != '\r';
     });
     if (!text && file.isOpen())
-        throw Exception(QStringLiteral("Файл %1 — не записи MARC (ISO 2709, MARCXML) и не таблица CSV; ничего "
-                                       "не добавлено. Выберите файл .iso, .mrc, .xml или .csv.")
-                            .arg(QFileInfo(path).fileName()));
+        throw Exception(
+            QStringLiteral("Файл %1 — не записи MARC (ISO 2709, MARCXML) и не таблица CSV; ничего "
+                           "не добавлено. Выберите файл .iso, .mrc, .xml или .csv.")
+                .arg(QFileInfo(path).fileName()));
     // A file that cannot be opened is named by the import that reads it, with the reason.
     return text && !head.isEmpty() ? true : QFileInfo(path).suffix().toLower() == u"csv";
 }
@@ -157,7 +158,8 @@ void ImportRecordsFrom(const QString &path, TADOTable &table, QWidget *parent)
             return none;
         }
         WorkProgress checking(QStringLiteral("Проверка файла %1…").arg(QFileInfo(path).fileName()), parent);
-        return importFile(path, csv, catalogue, true, checking.Callback(), nullptr, MappingOf(columns, header));
+        return importFile(path, csv, catalogue, true, checking.Callback(), nullptr,
+                          MappingOf(columns, header));
     };
     IncomingRecords kept;
     ImportPreview preview;
@@ -169,7 +171,8 @@ void ImportRecordsFrom(const QString &path, TADOTable &table, QWidget *parent)
         WorkProgress checking(QStringLiteral("Проверка файла %1…").arg(QFileInfo(path).fileName()), parent);
         preview = importFile(path, csv, catalogue, true, checking.Callback(), &kept);
     }
-    ImportPreviewDialog confirm(preview, parent, csv ? ImportPreviewDialog::Remap(check) : ImportPreviewDialog::Remap());
+    ImportPreviewDialog confirm(preview, parent,
+                                csv ? ImportPreviewDialog::Remap(check) : ImportPreviewDialog::Remap());
     if (confirm.exec() != QDialog::Accepted || confirm.Preview().toAdd == 0)
         return;
     const qint64 largestKeyBefore = LargestKey(*table.Connection);

@@ -15,7 +15,9 @@ namespace {
 QString fileColumnDefinition(int column)
 {
     const QString name = QuoteIdentifier(FullerColumnName(column));
-    return QStringLiteral("%1 VARCHAR(%2) CHECK(length(%1) <= %2)").arg(name).arg(kFullerColumns[size_t(column)].size);
+    return QStringLiteral("%1 VARCHAR(%2) CHECK(length(%1) <= %2)")
+        .arg(name)
+        .arg(kFullerColumns[size_t(column)].size);
 }
 
 QString serverColumnDefinition(PgConnection &c, int column)
@@ -137,7 +139,8 @@ DetailsColumns ServerDetailsForWriting(PgConnection &c)
         present = ServerDetailsColumns(c);
     } catch (const EDatabaseError &) {
         // Not the table's owner: the whole values and the source wait for server-upgrade.
-        c.ExecuteScript(QStringLiteral("ROLLBACK TO SAVEPOINT details_columns; RELEASE SAVEPOINT details_columns"));
+        c.ExecuteScript(
+            QStringLiteral("ROLLBACK TO SAVEPOINT details_columns; RELEASE SAVEPOINT details_columns"));
     }
     return present;
 }

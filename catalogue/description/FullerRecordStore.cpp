@@ -75,8 +75,8 @@ FullerRecord FullerRecordStore::Read(qint64 key) const
     const QByteArray keyText = QByteArray::number(key);
     const PgResult result = server->Execute(
         QStringLiteral("SELECT %1 FROM %2 WHERE %3 = $1")
-            .arg(DetailsSelectList(
-                     ServerDetailsColumns(*server), [server](const QString &n) { return server->Identifier(n); }, {}),
+            .arg(DetailsSelectList(ServerDetailsColumns(*server),
+                                   [server](const QString &n) { return server->Identifier(n); }, {}),
                  server->Identifier(kDetailsTable), server->Identifier(kKeyColumn)),
         {QByteArrayView(keyText)});
     if (result.Rows() > 0)

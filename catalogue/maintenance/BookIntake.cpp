@@ -182,7 +182,7 @@ QString BookIntake::duplicateOf(const BookValues &given, const FullerRecord &ful
         return Tr(Msg::MarcDuplicateIsbn).arg(isbn);
     if (const QString source = sourceKey(fuller); !source.isEmpty())
         return sources_.contains(source) ? Tr(Msg::DuplicateSourceRecord).arg(fuller.sourceId, fuller.source)
-                                      : QString();
+                                         : QString();
     if (!isbnKey(isbn).isEmpty())
         return {};
     // Neither ISBN nor identifier: the book is known by what its description says.
@@ -194,8 +194,7 @@ QString BookIntake::duplicateOf(const BookValues &given, const FullerRecord &ful
                 books_.insert(key);
         booksRead_ = true;
     }
-    if (const QString key = bookKey(values); !key.isEmpty() && books_.contains(key))
-    {
+    if (const QString key = bookKey(values); !key.isEmpty() && books_.contains(key)) {
         QStringList known;
         for (int c : {kAuthorColumn, kTitleColumn, kPublisherColumn, kYearColumn})
             if (!values[size_t(c)].isEmpty())

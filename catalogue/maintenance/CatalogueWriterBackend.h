@@ -34,7 +34,8 @@ public:
     // Every non-empty value of book column `column`, this transaction's included.
     virtual QStringList ColumnValues(int column) = 0;
     // See CatalogueWriter::Rows().
-    virtual std::vector<QStringList> Rows(const QStringList &mainColumns, const QStringList &detailsColumns) = 0;
+    virtual std::vector<QStringList> Rows(const QStringList &mainColumns,
+                                          const QStringList &detailsColumns) = 0;
 };
 
 // The SELECT of CatalogueWriter::Rows() for an engine that quotes names with `quote`; `present`

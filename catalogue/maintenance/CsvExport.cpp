@@ -64,8 +64,8 @@ int ExportCsv(const QString &cataloguePath, const QString &csvPath, const CsvExp
         const bool details = FileHasDetails(catalogue.Handle());
         for (int c = 0; c < int(kFullerColumns.size()); ++c)
             header.append(FullerColumnName(c));
-        columns.append(DetailsSelectList(FileDetailsColumns(catalogue.Handle()), QuoteIdentifier,
-                                         QStringLiteral("d.")));
+        columns.append(
+            DetailsSelectList(FileDetailsColumns(catalogue.Handle()), QuoteIdentifier, QStringLiteral("d.")));
         if (details)
             join = QStringLiteral(" LEFT JOIN %1 AS d ON d.%2 = %3.%2")
                        .arg(QuoteIdentifier(kDetailsTable), key, main);

@@ -116,8 +116,8 @@ public:
     std::vector<QStringList> Rows(const QStringList &mainColumns, const QStringList &detailsColumns) override
     {
         begin();
-        const QString sql =
-            RowsSelect(mainColumns, detailsColumns, FileDetailsColumns(connection_.Handle()), QuoteIdentifier);
+        const QString sql = RowsSelect(mainColumns, detailsColumns, FileDetailsColumns(connection_.Handle()),
+                                       QuoteIdentifier);
         SqliteStatement select(connection_.Handle(), sql);
         std::vector<QStringList> rows;
         const int width = int(mainColumns.size() + detailsColumns.size());

@@ -204,9 +204,9 @@ private:
     void run(const char *sql) { c_.ExecuteScript(QString::fromLatin1(sql)); }
 
     PgConnection c_;
-    std::optional<PgTransaction> transaction_; // rolled back with the writer unless committed
+    std::optional<PgTransaction> transaction_;     // rolled back with the writer unless committed
     std::optional<DetailsColumns> detailsColumns_; // the columns of Details the records go into
-    std::vector<PendingRecord> run_; // the records added since the run's savepoint
+    std::vector<PendingRecord> run_;               // the records added since the run's savepoint
 };
 
 } // namespace

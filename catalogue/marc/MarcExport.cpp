@@ -125,7 +125,8 @@ TitleSplit splitTitle(const QString &title, const QStringList &otherParts)
 
 // A whole title that Main's column had to cut is the title proper as the source wrote it: it is
 // written as it stands, so that the import cuts it again and keeps it whole.
-TitleSplit wholeTitleSplit(const BookValues &values, const FullerRecord &fuller, const QStringList &otherParts)
+TitleSplit wholeTitleSplit(const BookValues &values, const FullerRecord &fuller,
+                           const QStringList &otherParts)
 {
     if (!fuller.wholeTitle.isEmpty() && values[Title] == fuller.wholeTitle)
         return {fuller.wholeTitle, otherParts};
@@ -201,8 +202,7 @@ void buildRusmarc(RecordBuilder &record, const BookValues &values, qint64 key, c
     // person's name (a body, a statement typed there) is the first statement, unless it is that
     // already: import-marc takes only a person into Автор and keeps the statements whole.
     const QStringList statements = partsOf(fuller.responsibility, QStringLiteral(" ; "));
-    const bool authorAsStatement =
-        !person && (statements.isEmpty() || statements.first() != values[Author]);
+    const bool authorAsStatement = !person && (statements.isEmpty() || statements.first() != values[Author]);
     std::vector<std::pair<char, QString>> titleField{{'a', title.proper}};
     for (const QString &other : title.other)
         titleField.emplace_back('e', other);

@@ -161,13 +161,14 @@ void FullerIntakeTest::secondImportOfTheFilesAddsNothing()
     TestCatalogue files;
     files.Create();
     const std::vector<std::pair<const char *, bool>> sources = {
-        {"marcrecord_rusmarc_1.iso", true}, {"marcrecord_rusmarc_2.iso", true}, {"marcrecord_marcxml_1.xml", false},
-        {"pymarc_testunimarc.dat", false},  {"marcjs_bib.mrc", false},          {"pymarc_1251.dat", true}};
+        {"marcrecord_rusmarc_1.iso", true},  {"marcrecord_rusmarc_2.iso", true},
+        {"marcrecord_marcxml_1.xml", false}, {"pymarc_testunimarc.dat", false},
+        {"marcjs_bib.mrc", false},           {"pymarc_1251.dat", true}};
     const auto importAll = [&] {
         MarcImportResult all;
         for (const auto &[name, windows1251] : sources) {
-            const MarcImportResult one =
-                ImportMarc(catalogueOf(files), {dataFile(name)}, windows1251 ? cp1251() : MarcImportOptions{});
+            const MarcImportResult one = ImportMarc(catalogueOf(files), {dataFile(name)},
+                                                    windows1251 ? cp1251() : MarcImportOptions{});
             all.imported += one.imported;
             all.duplicates += one.duplicates;
         }
@@ -181,7 +182,8 @@ void FullerIntakeTest::secondImportOfTheFilesAddsNothing()
     QCOMPARE(files.Rows().size(), size_t(first.imported));
     // The source of a record without 003 is its file.
     const std::vector<QStringList> sourcesKept = files.DetailsRows({"Идентификатор", "Источник"});
-    QCOMPARE(sourcesKept.front().join(u'|'), QStringLiteral("1|RU\\TOUNB\\ekold\\0-АГ-И|marcrecord_rusmarc_1.iso"));
+    QCOMPARE(sourcesKept.front().join(u'|'),
+             QStringLiteral("1|RU\\TOUNB\\ekold\\0-АГ-И|marcrecord_rusmarc_1.iso"));
 }
 
 void FullerIntakeTest::csvDuplicates_data()
@@ -226,12 +228,14 @@ void FullerIntakeTest::olderDetailsGetsItsNewColumns()
     TestCatalogue files;
     files.Create();
     files.Execute(QStringLiteral("DROP TABLE \"Details\""));
-    files.Execute(QStringLiteral("CREATE TABLE \"Details\" (\"Key\" integer PRIMARY KEY, \"Сведения\" varchar(300), "
-                                 "\"Ответственность\" varchar(300), \"Издание\" varchar(100), \"Место\" varchar(100), "
-                                 "\"Серия\" varchar(200), \"Выпуск\" varchar(30), \"Знак\" varchar(10))"));
+    files.Execute(
+        QStringLiteral("CREATE TABLE \"Details\" (\"Key\" integer PRIMARY KEY, \"Сведения\" varchar(300), "
+                       "\"Ответственность\" varchar(300), \"Издание\" varchar(100), \"Место\" varchar(100), "
+                       "\"Серия\" varchar(200), \"Выпуск\" varchar(30), \"Знак\" varchar(10))"));
     if (files.OnServer())
         files.Execute(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON \"Details\" TO librarian"));
-    const MarcImportResult result = ImportMarc(catalogueOf(files), {dataFile("marcrecord_rusmarc_1.iso")}, cp1251());
+    const MarcImportResult result =
+        ImportMarc(catalogueOf(files), {dataFile("marcrecord_rusmarc_1.iso")}, cp1251());
     QCOMPARE(result.imported, 1);
     QCOMPARE(files.DetailsRows().size(), size_t(1));
     QVERIFY(files.DetailsRows()[0][2].startsWith("А.Г. Иванов"));

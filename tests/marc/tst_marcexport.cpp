@@ -10,10 +10,10 @@
 #include "tests/support/TestCatalogue.h"
 
 #include <QDir>
-#include <set>
 #include <QFile>
 #include <QProcess>
 #include <QtTest>
+#include <set>
 
 namespace {
 
@@ -27,7 +27,6 @@ QStringList otherNotes(const MarcImportResult &result, bool cutsToo = false)
             others.append(note.reason);
     return others;
 }
-
 
 QByteArray readFile(const QString &path)
 {
@@ -65,7 +64,8 @@ std::vector<BookRow> rowsOf(const TestCatalogue &files)
 // author that is no person's name is found leading the statement of responsibility instead,
 // and the whole value of each column that was cut comes back too (a title's whole may come
 // back as the title and its other title information). `moved` gets the keys whose author moved.
-void compareRecords(const TestCatalogue &source, const TestCatalogue &target, std::set<QString> *moved = nullptr)
+void compareRecords(const TestCatalogue &source, const TestCatalogue &target,
+                    std::set<QString> *moved = nullptr)
 {
     const std::vector<BookRow> expected = rowsOf(source), actual = rowsOf(target);
     QCOMPARE(actual.size(), expected.size());

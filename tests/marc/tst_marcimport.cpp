@@ -160,9 +160,8 @@ void MarcImportTest::realRecordsFillEveryField_data()
     // No personal heading: the work is entered under its title, the statement is in Details.
     QTest::newRow("RUSMARC in MARCXML, no 7XX: no author")
         << "marcrecord_marcxml_1.xml" << 6
-        << row({"", "26.821.2", "",
-                "Тепловодообмен в мерзлотных ландшафтах Восточной", "Триада", "2007", "575 с.",
-                "978-5-89658-033-1"});
+        << row({"", "26.821.2", "", "Тепловодообмен в мерзлотных ландшафтах Восточной", "Триада", "2007",
+                "575 с.", "978-5-89658-033-1"});
     // The leading article between non-sorting marks, which the catalogue does not keep.
     QTest::newRow("UNIMARC, Italian SBN, UTF-8") << "pymarc_testunimarc.dat" << 0
                                                  << row({"", "", "Asimov I.", "L'altra faccia della spirale",
@@ -276,7 +275,8 @@ void MarcImportTest::skipBadRecordsListsEachOne()
     QCOMPARE(result.duplicates, 1);
     QCOMPARE(result.notes.size(), size_t(1));
     QVERIFY(result.notes[0].where.endsWith("record 8 (byte 790)"));
-    QCOMPARE(result.notes[0].reason, "the book \"The pragmatic programmer\" is already in the catalogue; record left out");
+    QCOMPARE(result.notes[0].reason,
+             "the book \"The pragmatic programmer\" is already in the catalogue; record left out");
     QStringList places;
     for (const SkippedRow &skipped : result.skipped)
         places.append(skipped.where.section(u' ', 1));

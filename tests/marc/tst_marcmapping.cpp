@@ -225,8 +225,8 @@ void MarcMappingTest::fullerRecord_data()
         << record({field("245", "00", {{'a', "T"}, {'c', "Междунар. акад."}})}) << m21
         << FullerRecord{"", "Междунар. акад", "", "", "", "", ""};
     QTest::newRow("the record's identifier and its source")
-        << record({MarcField{"001", true, "", "RU\\NLR\\bibl\\1234", {}}, MarcField{"003", true, "", "RU-SpRNB", {}},
-                   field("200", "1 ", {{'a', "Т"}})})
+        << record({MarcField{"001", true, "", "RU\\NLR\\bibl\\1234", {}},
+                   MarcField{"003", true, "", "RU-SpRNB", {}}, field("200", "1 ", {{'a', "Т"}})})
         << uni << [] {
                FullerRecord expected;
                expected.sourceId = "RU\\NLR\\bibl\\1234";
@@ -322,8 +322,8 @@ void MarcMappingTest::cutAtWord_data()
     QTest::newRow("an opened bracket goes with its words")
         << "Harry Potter and the Sorcerer's Stone (Harry Potter, #1)" << 50
         << "Harry Potter and the Sorcerer's Stone";
-    QTest::newRow("a closed bracket stays") << "Стихи (избранное) и поэмы в двух томах" << 21
-                                            << "Стихи (избранное) и";
+    QTest::newRow("a closed bracket stays")
+        << "Стихи (избранное) и поэмы в двух томах" << 21 << "Стихи (избранное) и";
     QTest::newRow("a bracket that opens the value loses only itself")
         << "[С.К. Кудерский, В.Н. Иванов]" << 20 << "С.К. Кудерский";
 }
@@ -340,12 +340,18 @@ void MarcMappingTest::extentAsPages_data()
 {
     QTest::addColumn<QString>("extent");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("fits as written") << "352 с." << "352 с.";
-    QTest::newRow("front matter and unnumbered pages") << "X, 499, [1] с." << "499 с.";
-    QTest::newRow("with illustrations") << "111 с. : ил." << "111 с.";
-    QTest::newRow("plates after the pages") << "XVIII-279 p., pl., fac-sim." << "279 p.";
-    QTest::newRow("no pages: cut at a word") << "2 т. в 3 кн." << "2 т. в";
-    QTest::newRow("pages too many for the column") << "1234567 с." << "123456";
+    QTest::newRow("fits as written") << "352 с."
+                                     << "352 с.";
+    QTest::newRow("front matter and unnumbered pages") << "X, 499, [1] с."
+                                                       << "499 с.";
+    QTest::newRow("with illustrations") << "111 с. : ил."
+                                        << "111 с.";
+    QTest::newRow("plates after the pages") << "XVIII-279 p., pl., fac-sim."
+                                            << "279 p.";
+    QTest::newRow("no pages: cut at a word") << "2 т. в 3 кн."
+                                             << "2 т. в";
+    QTest::newRow("pages too many for the column") << "1234567 с."
+                                                   << "123456";
 }
 
 void MarcMappingTest::extentAsPages()

@@ -262,9 +262,10 @@ void RecordImportTest::csvImportedAgainListsEveryRowLeftOut()
     QVERIFY2(first.summary.contains(QStringLiteral("записей в файле — 5, будет добавлено — 5")),
              qPrintable(first.summary));
     QCOMPARE(first.notes.size(), 1);
-    QVERIFY2(first.notes[0].startsWith(QStringLiteral("строка 3: у ISBN 5-17-054537-2 неверная контрольная")) &&
-                 first.notes[0].contains(QStringLiteral("контрольн")),
-             qPrintable(first.notes[0]));
+    QVERIFY2(
+        first.notes[0].startsWith(QStringLiteral("строка 3: у ISBN 5-17-054537-2 неверная контрольная")) &&
+            first.notes[0].contains(QStringLiteral("контрольн")),
+        qPrintable(first.notes[0]));
 
     Preview again;
     pickFileAndAnswer(path, false, again);
@@ -334,7 +335,8 @@ void RecordImportTest::foreignColumnNamesAreGuessedAndChosen()
     QString before, after;
     WhenModal(QStringLiteral("ImportPreviewDialog"), [&](QWidget *window) {
         for (int c = 0; c < 8; ++c)
-            guessed.append(window->findChild<QComboBox *>(QStringLiteral("ColumnChoice%1").arg(c))->currentText());
+            guessed.append(
+                window->findChild<QComboBox *>(QStringLiteral("ColumnChoice%1").arg(c))->currentText());
         const auto *records = window->findChild<QTableWidget *>(QStringLiteral("ImportRecords"));
         before = records->item(0, 5)->text();
         auto *year = window->findChild<QComboBox *>(QStringLiteral("ColumnChoice5"));
@@ -366,9 +368,8 @@ void RecordImportTest::fileKindToldByContent_data()
         qFatal("no MARC test data");
     const QByteArray records = marc.readAll();
     QTest::newRow("MARC records named .csv") << "records.csv" << records << QString() << 1;
-    QTest::newRow("a table named .mrc") << "table.mrc"
-                                        << QByteArray("Автор;Название\nГоголь Н. В.;Мёртвые души\n") << QString()
-                                        << 1;
+    QTest::newRow("a table named .mrc")
+        << "table.mrc" << QByteArray("Автор;Название\nГоголь Н. В.;Мёртвые души\n") << QString() << 1;
     QByteArray picture("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
     picture += QByteArray(478, '\0');
     QTest::newRow("a picture named .mrc")
