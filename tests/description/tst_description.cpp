@@ -174,6 +174,8 @@ private slots:
     void decomposedTextGivesTheComposedDescription();
     void cardParagraphs();
     void sortHeading();
+    void wholeValuesAreDescribed_data();
+    void wholeValuesAreDescribed();
 };
 
 void DescriptionTest::describesRecords_data()
@@ -235,6 +237,37 @@ void DescriptionTest::sortHeading()
     const BibliographicDescription geology =
         DescribeBook(fieldsOf(kCases[13], false), fullerOf(kCases[13], false));
     QCOMPARE(SortHeading(geology, fieldsOf(kCases[13], false)), QStringLiteral("Основы геологии"));
+}
+
+// A value cut to fit Main is described whole, unless the librarian has changed it since.
+void DescriptionTest::wholeValuesAreDescribed_data()
+{
+    QTest::addColumn<QString>("publisher");
+    QTest::addColumn<QString>("extent");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("cut at a word")
+        << "Художественная"
+        << "499 с."
+        << "Пушкин, А. С. Стихи / А. С. Пушкин. – Москва : Художественная литература, "
+           "1978. – X, 499, [1] с.";
+    QTest::newRow("changed since")
+        << "Худож. лит."
+        << "500 с."
+        << "Пушкин, А. С. Стихи / А. С. Пушкин. – Москва : Худож. лит., 1978. – 500 с.";
+}
+
+void DescriptionTest::wholeValuesAreDescribed()
+{
+    QFETCH(QString, publisher);
+    QFETCH(QString, extent);
+    QFETCH(QString, expected);
+    const BookFields fields{"", "", "Пушкин А. С.", "Стихи", publisher, "1978", extent, ""};
+    FullerRecord fuller;
+    fuller.places = QStringLiteral("Москва");
+    fuller.wholePublisher = QStringLiteral("Художественная литература");
+    fuller.wholeExtent = QStringLiteral("X, 499, [1] с.");
+    QVERIFY2(DescribeBook(fields, fuller).Text().startsWith(expected),
+             qPrintable(DescribeBook(fields, fuller).Text()));
 }
 
 QTEST_APPLESS_MAIN(DescriptionTest)
