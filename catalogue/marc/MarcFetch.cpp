@@ -62,7 +62,11 @@ void store(BookIntake &intake, CatalogueWriter &writer, const IsbnLookup &lookup
     outcome.server = lookup.server;
     QString refusal;
     QStringList notes;
-    const BookIntake::Outcome added = intake.Add(lookup.values, lookup.fuller, notes, refusal);
+    // A record that does not say whose it is (no 003) is the server's that gave it.
+    FullerRecord fuller = lookup.fuller;
+    if (fuller.source.isEmpty() && !fuller.sourceId.isEmpty())
+        fuller.source = lookup.server;
+    const BookIntake::Outcome added = intake.Add(lookup.values, fuller, notes, refusal);
     writer.Commit();
     for (const QString &note : notes)
         summary.notes.push_back({outcome.isbn, note});
