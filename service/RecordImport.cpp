@@ -5,6 +5,8 @@
 #include "WorkProgress.h"
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/CatalogueSchema.h"
+#include "catalogue/maintenance/BookIntake.h"
+#include "catalogue/maintenance/ColumnMapping.h"
 #include "catalogue/maintenance/CsvImport.h"
 #include "catalogue/maintenance/InputFile.h"
 #include "catalogue/maintenance/Messages.h"
@@ -67,12 +69,11 @@ void tell(ImportPreview &preview, const Result &result)
     preview.notes.insert(preview.notes.end(), result.notes.begin(), result.notes.end());
 }
 
-// One pass of the import over the file: a dry run for the preview, or the real one. The
-// librarian's cancel (the progress callback throwing) ends either with nothing stored. A dry
-// run of a MARC file keeps its records in `kept`, so that storing them reads nothing again.
-ImportPreview importFile(const QString &path, bool csv, const QString &catalogue, bool dryRun,
-                         const Progress &progress, IncomingRecords *kept = nullptr,
-                         const QStringList &mapping = {})
+// The dry run of the import over the file for the preview: what it will store, leave out and
+// change, with the records it will store kept in `kept`, so that storing them reads nothing
+// again. The librarian's cancel (the progress callback throwing) ends it with nothing stored.
+ImportPreview checkFile(const QString &path, bool csv, const QString &catalogue, const Progress &progress,
+                        IncomingRecords &kept, const QStringList &mapping = {})
 {
     ImportPreview preview;
     preview.file = path;
@@ -80,22 +81,24 @@ ImportPreview importFile(const QString &path, bool csv, const QString &catalogue
         if (int(preview.first.size()) < kPreviewRecords)
             preview.first.push_back(values);
     };
+    kept.clear();
     if (csv) {
         ImportOptions options;
         options.mapping = mapping;
         options.skipBadRows = true;
         options.progress = progress;
-        options.dryRun = dryRun;
+        options.dryRun = true;
         options.stored = stored;
+        options.kept = &kept;
         tell(preview, ImportCsv(catalogue, ReadInputFile(path), options));
         return preview;
     }
     MarcImportOptions options;
     options.skipBadRecords = true;
     options.progress = progress;
-    options.dryRun = dryRun;
+    options.dryRun = true;
     options.stored = stored;
-    options.kept = kept;
+    options.kept = &kept;
     tell(preview, ImportMarc(catalogue, {path}, options));
     return preview;
 }
@@ -148,29 +151,23 @@ void ImportRecordsFrom(const QString &path, TADOTable &table, QWidget *parent)
     // the librarian may choose others in the preview.
     const QStringList header = csv ? CsvHeader(ReadInputFile(path)) : QStringList();
     const SourceColumns guessed = GuessColumns(header);
+    IncomingRecords kept;
     const auto check = [&](const SourceColumns &columns) {
-        if (std::all_of(columns.begin(), columns.end(), [](int column) { return column < 0; })) {
+        if (csv && std::all_of(columns.begin(), columns.end(), [](int column) { return column < 0; })) {
             ImportPreview none;
             none.file = path;
             none.notes.push_back({QFileInfo(path).fileName(),
                                   QStringLiteral("ни один столбец файла не выбран: выберите выше, из каких "
                                                  "столбцов брать значения каталога")});
+            kept.clear();
             return none;
         }
         WorkProgress checking(QStringLiteral("Проверка файла %1…").arg(QFileInfo(path).fileName()), parent);
-        return importFile(path, csv, catalogue, true, checking.Callback(), nullptr,
-                          MappingOf(columns, header));
+        return checkFile(path, csv, catalogue, checking.Callback(), kept, MappingOf(columns, header));
     };
-    IncomingRecords kept;
-    ImportPreview preview;
-    if (csv) {
-        preview = check(guessed);
-        preview.sourceColumns = header;
-        preview.columns = guessed;
-    } else {
-        WorkProgress checking(QStringLiteral("Проверка файла %1…").arg(QFileInfo(path).fileName()), parent);
-        preview = importFile(path, csv, catalogue, true, checking.Callback(), &kept);
-    }
+    ImportPreview preview = check(guessed);
+    preview.sourceColumns = header;
+    preview.columns = guessed;
     ImportPreviewDialog confirm(preview, parent,
                                 csv ? ImportPreviewDialog::Remap(check) : ImportPreviewDialog::Remap());
     if (confirm.exec() != QDialog::Accepted || confirm.Preview().toAdd == 0)
@@ -179,17 +176,9 @@ void ImportRecordsFrom(const QString &path, TADOTable &table, QWidget *parent)
     {
         WorkProgress storing(QStringLiteral("Добавление записей из %1…").arg(QFileInfo(path).fileName()),
                              parent);
-        // The records read for the preview are stored, with the catalogue asked again; no write
-        // lock was held while the librarian read the preview.
-        if (csv) {
-            importFile(path, csv, catalogue, false, storing.Callback(), nullptr,
-                       MappingOf(confirm.Preview().columns, header));
-        } else {
-            MarcImportOptions options;
-            options.skipBadRecords = true;
-            options.progress = storing.Callback();
-            StoreMarcRecords(catalogue, kept, options);
-        }
+        // The records the preview read are stored, the catalogue asked again; no write lock was
+        // held while the librarian read the preview.
+        StoreDecidedRecords(catalogue, kept, {}, storing.Callback());
     }
     showImported(table, largestKeyBefore);
 }

@@ -253,6 +253,38 @@ QString BookIntake::fit(FullerRecord &fuller, QStringList &notes)
     return {};
 }
 
+ImportResult StoreDecidedRecords(const QString &catalogue, const IncomingRecords &records,
+                                 const IntakeOptions &options, const Progress &progress)
+{
+    CatalogueWriter writer(catalogue);
+    BookIntake intake(writer, options);
+    ImportResult result;
+    QStringList notes;
+    for (size_t i = 0; i < records.size(); ++i) {
+        QString refusal;
+        notes.clear();
+        switch (intake.AddDecided(records[i], notes, refusal)) {
+        case BookIntake::Outcome::Added:
+            ++result.imported;
+            break;
+        case BookIntake::Outcome::Duplicate:
+            ++result.duplicates;
+            break;
+        case BookIntake::Outcome::Refused:
+            result.skipped.push_back({records[i].where, refusal});
+            break;
+        }
+        for (const QString &note : notes)
+            result.notes.push_back({records[i].where, note});
+        if (progress && i % 1024 == 0)
+            progress(qint64(i), qint64(records.size()));
+    }
+    writer.Commit();
+    if (progress)
+        progress(qint64(records.size()), qint64(records.size()));
+    return result;
+}
+
 BookIntake::Outcome BookIntake::AddDecided(const IncomingRecord &record, QStringList &notes, QString &refusal)
 {
     if (!options_.allowDuplicates)

@@ -62,6 +62,12 @@ private:
     bool booksRead_ = false;
 };
 
+// Stores records that a check-only run decided on (BookIntake::Add's `decided`) into `catalogue`
+// in one transaction, asking it again: a book it holds by now is left out, a record it refuses
+// listed. `progress` counts records.
+ImportResult StoreDecidedRecords(const QString &catalogue, const IncomingRecords &records,
+                                 const IntakeOptions &options, const Progress &progress = {});
+
 // `value` cut to at most `size` characters, at the last blank that keeps it within (or at
 // `size` itself when the first word is already longer), without the ISBD separator before
 // the cut and without a bracket it opened and did not close.

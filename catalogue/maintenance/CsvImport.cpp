@@ -48,6 +48,7 @@ ImportResult ImportCsv(const QString &cataloguePath, const QByteArray &csvBytes,
     IntakeOptions intakeOptions;
     intakeOptions.strict = !options.cut;
     intakeOptions.allowDuplicates = options.allowDuplicates;
+    intakeOptions.checkOnly = options.kept != nullptr;
     BookIntake intake(writer, intakeOptions);
 
     ImportResult result;
@@ -61,12 +62,17 @@ ImportResult ImportCsv(const QString &cataloguePath, const QByteArray &csvBytes,
         if (fields.size() != header.size()) {
             reason = Tr(Msg::FieldCount).arg(fields.size()).arg(header.size());
         } else {
-            const BookValues values = PickValues(columns, fields);
-            const BookIntake::Outcome outcome = intake.Add(values, notes, reason);
+            IncomingRecord decided;
+            const BookIntake::Outcome outcome =
+                intake.Add(PickValues(columns, fields), {}, notes, reason, &decided);
             if (outcome == BookIntake::Outcome::Added) {
                 ++result.imported;
                 if (options.stored)
-                    options.stored(CutToColumns(values));
+                    options.stored(decided.values);
+                if (options.kept) {
+                    decided.where = where;
+                    options.kept->push_back(std::move(decided));
+                }
             } else if (outcome == BookIntake::Outcome::Duplicate) {
                 ++result.duplicates;
             }

@@ -45,6 +45,9 @@ struct ImportOptions {
     // the result and `stored` say what the import will do.
     bool dryRun = false;
     RecordStored stored;
+    // Where a dry run keeps each record it would store, fitted, for StoreDecidedRecords()
+    // (BookIntake.h); with it the dry run decides as the import would but writes nothing.
+    IncomingRecords *kept = nullptr;
 };
 
 struct SkippedRow {

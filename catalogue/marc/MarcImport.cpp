@@ -86,19 +86,6 @@ public:
     {
     }
 
-    void Store(const IncomingRecords &records)
-    {
-        for (size_t i = 0; i < records.size(); ++i) {
-            QString refusal;
-            notes_.clear();
-            tally([&] { return records[i].where; }, intake_.AddDecided(records[i], notes_, refusal), refusal);
-            if (options_.progress && i % 1024 == 0)
-                options_.progress(qint64(i), qint64(records.size()));
-        }
-        if (options_.progress)
-            options_.progress(qint64(records.size()), qint64(records.size()));
-    }
-
     void ImportFile(const QString &path, qint64 doneBefore, qint64 total)
     {
         const MarcFile file(path);
@@ -225,13 +212,5 @@ MarcImportResult ImportMarc(const QString &cataloguePath, const QStringList &fil
         importer.ImportFile(path, done, total);
         done += QFileInfo(path).size();
     }
-    return importer.Finish();
-}
-
-MarcImportResult StoreMarcRecords(const QString &cataloguePath, const IncomingRecords &records,
-                                  const MarcImportOptions &options)
-{
-    Importer importer(cataloguePath, options);
-    importer.Store(records);
     return importer.Finish();
 }

@@ -13,8 +13,8 @@ struct MarcImportOptions {
     Progress progress;
     bool dryRun = false; // roll back at the end: see ImportOptions
     RecordStored stored;
-    // Where a dry run keeps each record it read, for StoreMarcRecords(); with it the dry run
-    // decides as the import would but writes nothing.
+    // Where a dry run keeps each record it would store, fitted, for StoreDecidedRecords();
+    // with it the dry run decides as the import would but writes nothing.
     IncomingRecords *kept = nullptr;
 };
 
@@ -30,9 +30,3 @@ struct MarcImportResult {
 // records are listed instead. A missing file or a foreign catalogue always stops the import.
 MarcImportResult ImportMarc(const QString &cataloguePath, const QStringList &files,
                             const MarcImportOptions &options = {});
-
-// Stores records a dry run read (MarcImportOptions::kept) under the same rules, in one
-// transaction: the catalogue is asked again, so a book another workstation added meanwhile is
-// left out. The progress counts records.
-MarcImportResult StoreMarcRecords(const QString &cataloguePath, const IncomingRecords &records,
-                                  const MarcImportOptions &options = {});
