@@ -106,10 +106,7 @@ void CsvExportTest::allFieldsAddKeyAndTheFullerRecord()
 
     // The table as an older version made it, without the whole values and the source: those
     // columns export empty.
-    files.Execute("DROP TABLE Details");
-    files.Execute("CREATE TABLE Details (Key INTEGER PRIMARY KEY, \"Сведения\" VARCHAR(300), "
-                  "\"Ответственность\" VARCHAR(300), \"Издание\" VARCHAR(100), \"Место\" VARCHAR(100), "
-                  "\"Серия\" VARCHAR(200), \"Выпуск\" VARCHAR(30), \"Знак\" VARCHAR(10))");
+    files.MakeOlderDetails();
     files.Execute("INSERT INTO Details (Key, \"Сведения\", \"Место\", \"Знак\") VALUES (1, 'роман, в 4 т.', "
                   "'Москва', 'Т52')");
     const QString after = QDir(files.Directory()).filePath("after.csv");

@@ -154,13 +154,7 @@ void FullerRecordTest::olderTableIsWrittenInTheColumnsItHas()
 {
     TestCatalogue files;
     files.Create(kBooks);
-    files.Execute(QStringLiteral("DROP TABLE \"Details\""));
-    files.Execute(
-        QStringLiteral("CREATE TABLE \"Details\" (\"Key\" integer PRIMARY KEY, \"Сведения\" varchar(300), "
-                       "\"Ответственность\" varchar(300), \"Издание\" varchar(100), \"Место\" varchar(100), "
-                       "\"Серия\" varchar(200), \"Выпуск\" varchar(30), \"Знак\" varchar(10))"));
-    if (files.OnServer())
-        files.Execute(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON \"Details\" TO librarian"));
+    files.MakeOlderDetails();
     CatalogueView view(files);
     FullerRecordStore store(view.connection);
     QVERIFY(store.Read(1).IsEmpty());

@@ -227,13 +227,7 @@ void FullerIntakeTest::olderDetailsGetsItsNewColumns()
 {
     TestCatalogue files;
     files.Create();
-    files.Execute(QStringLiteral("DROP TABLE \"Details\""));
-    files.Execute(
-        QStringLiteral("CREATE TABLE \"Details\" (\"Key\" integer PRIMARY KEY, \"Сведения\" varchar(300), "
-                       "\"Ответственность\" varchar(300), \"Издание\" varchar(100), \"Место\" varchar(100), "
-                       "\"Серия\" varchar(200), \"Выпуск\" varchar(30), \"Знак\" varchar(10))"));
-    if (files.OnServer())
-        files.Execute(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON \"Details\" TO librarian"));
+    files.MakeOlderDetails();
     const MarcImportResult result =
         ImportMarc(catalogueOf(files), {dataFile("marcrecord_rusmarc_1.iso")}, cp1251());
     QCOMPARE(result.imported, 1);

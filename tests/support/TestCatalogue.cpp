@@ -116,6 +116,17 @@ std::vector<BookRow> TestCatalogue::Rows() const
     return rows;
 }
 
+void TestCatalogue::MakeOlderDetails() const
+{
+    Execute(QStringLiteral("DROP TABLE \"Details\""));
+    Execute(
+        QStringLiteral("CREATE TABLE \"Details\" (\"Key\" integer PRIMARY KEY, \"Сведения\" varchar(300), "
+                       "\"Ответственность\" varchar(300), \"Издание\" varchar(100), \"Место\" varchar(100), "
+                       "\"Серия\" varchar(200), \"Выпуск\" varchar(30), \"Знак\" varchar(10))"));
+    if (server_)
+        Execute(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON \"Details\" TO librarian"));
+}
+
 std::vector<QStringList> TestCatalogue::DetailsRows() const
 {
     return DetailsRows({"Сведения", "Ответственность", "Издание", "Место", "Серия", "Выпуск", "Знак"});

@@ -41,6 +41,9 @@ public:
     std::vector<QStringList> DetailsRows() const;
     // The same with the key and the columns named, in that order.
     std::vector<QStringList> DetailsRows(const QStringList &columns) const;
+    // Replaces Details with the table as the version before the whole values and the source
+    // made it (on the server owned by the administrator, the librarian let in).
+    void MakeOlderDetails() const;
     QString IntegrityCheck() const;
 
 private:
