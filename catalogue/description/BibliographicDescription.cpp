@@ -266,8 +266,10 @@ QString isbnArea(const BookFields &fields)
 
 } // namespace
 
-BibliographicDescription DescribeBook(const BookFields &fields, const FullerRecord &fuller)
+BibliographicDescription DescribeBook(const BookFields &stored, const FullerRecord &fuller)
 {
+    // A value cut to fit Main is described whole.
+    const BookFields fields = WithWholeValues(stored, fuller);
     BibliographicDescription description;
     const std::optional<PersonName> author = ParsePersonName(field(fields, Author));
     const TitleArea title = titleArea(fields, fuller, author);

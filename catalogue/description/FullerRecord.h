@@ -3,6 +3,7 @@
 // short columns have no room for, kept in the table Details beside Main under the same Key.
 
 #include <QString>
+#include <QStringList>
 #include <array>
 
 struct FullerRecord {
@@ -13,6 +14,16 @@ struct FullerRecord {
     QString series;         // title proper of the series
     QString seriesNumber;   // numbering within the series
     QString authorMark;     // авторский знак, typed by the librarian
+    // The whole value of a Main column that had to be cut to fit it, as the source gave it;
+    // empty where Main holds the value whole.
+    QString wholeAuthor{};
+    QString wholeTitle{};
+    QString wholePublisher{};
+    QString wholeExtent{};
+    // Where the record came from: its identifier there (MARC 001) and that source (MARC 003,
+    // else the name of the file or the server it was read from).
+    QString sourceId{};
+    QString source{};
 
     bool IsEmpty() const;
     bool operator==(const FullerRecord &) const = default;
@@ -24,7 +35,9 @@ struct FullerColumn {
     QString FullerRecord::*member;
 };
 
-inline constexpr std::array<FullerColumn, 7> kFullerColumns = {{
+// Every column of Details, in its order. The first kTypedFullerColumns are the parts of the
+// description a librarian types; the rest come with a record from elsewhere.
+inline constexpr std::array<FullerColumn, 13> kFullerColumns = {{
     {u"Сведения", 300, &FullerRecord::otherTitle},
     {u"Ответственность", 300, &FullerRecord::responsibility},
     {u"Издание", 100, &FullerRecord::edition},
@@ -32,6 +45,26 @@ inline constexpr std::array<FullerColumn, 7> kFullerColumns = {{
     {u"Серия", 200, &FullerRecord::series},
     {u"Выпуск", 30, &FullerRecord::seriesNumber},
     {u"Знак", 10, &FullerRecord::authorMark},
+    {u"АвторЦеликом", 500, &FullerRecord::wholeAuthor},
+    {u"НазваниеЦеликом", 1000, &FullerRecord::wholeTitle},
+    {u"ИздательствоЦеликом", 300, &FullerRecord::wholePublisher},
+    {u"ОбъемЦеликом", 300, &FullerRecord::wholeExtent},
+    {u"Идентификатор", 100, &FullerRecord::sourceId},
+    {u"Источник", 200, &FullerRecord::source},
+}};
+inline constexpr int kTypedFullerColumns = 7;
+
+// Main's columns whose whole value Details keeps when Main's column cuts it: the book column's
+// index (see kBookColumns) and the fuller record's member.
+struct WholeValueColumn {
+    int bookColumn;
+    QString FullerRecord::*member;
+};
+inline constexpr std::array<WholeValueColumn, 4> kWholeValueColumns = {{
+    {2, &FullerRecord::wholeAuthor},
+    {3, &FullerRecord::wholeTitle},
+    {4, &FullerRecord::wholePublisher},
+    {6, &FullerRecord::wholeExtent},
 }};
 
 inline const QString kDetailsTable = QStringLiteral("Details");
@@ -41,10 +74,39 @@ inline QString FullerColumnName(int index)
     return QString::fromUtf16(kFullerColumns[size_t(index)].name);
 }
 
+// The name in Details of the column that holds `member`.
+inline QString FullerColumnName(QString FullerRecord::*member)
+{
+    for (int c = 0; c < int(kFullerColumns.size()); ++c)
+        if (kFullerColumns[size_t(c)].member == member)
+            return FullerColumnName(c);
+    return {};
+}
+
 inline bool FullerRecord::IsEmpty() const
 {
     for (const FullerColumn &column : kFullerColumns)
         if (!(this->*column.member).isEmpty())
             return false;
     return true;
+}
+
+// Main's eight values with the whole value of each column that was cut to fit, where Details
+// keeps one: what a description, a card, a list or an export shows. A value the librarian has
+// changed since (a word of it no longer in the whole value) is taken as it stands.
+template <typename Values>
+Values WithWholeValues(Values values, const FullerRecord &fuller)
+{
+    for (const WholeValueColumn &column : kWholeValueColumns) {
+        const QString &whole = fuller.*column.member;
+        QString &value = values[size_t(column.bookColumn)];
+        if (whole.isEmpty() || value.trimmed().isEmpty())
+            continue;
+        bool cutFromWhole = true;
+        for (const QString &word : value.split(u' ', Qt::SkipEmptyParts))
+            cutFromWhole = cutFromWhole && whole.contains(word);
+        if (cutFromWhole)
+            value = whole;
+    }
+    return values;
 }

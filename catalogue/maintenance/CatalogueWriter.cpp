@@ -40,9 +40,25 @@ QString CatalogueWriter::AddWithKey(qint64 key, const BookValues &values, const 
     return add(key, values, fuller);
 }
 
+QString CatalogueWriter::Check(const BookValues &values, const FullerRecord &fuller) const
+{
+    BookValuesUtf8 utf8;
+    FullerValuesUtf8 details;
+    return measure(values, fuller, utf8, details);
+}
+
 QString CatalogueWriter::add(std::optional<qint64> key, const BookValues &values, const FullerRecord &fuller)
 {
     BookValuesUtf8 utf8;
+    FullerValuesUtf8 details;
+    if (QString refusal = measure(values, fuller, utf8, details); !refusal.isEmpty())
+        return refusal;
+    return bulk_->Insert(key, utf8, details);
+}
+
+QString CatalogueWriter::measure(const BookValues &values, const FullerRecord &fuller, BookValuesUtf8 &utf8,
+                                 FullerValuesUtf8 &details)
+{
     for (size_t c = 0; c < values.size(); ++c) {
         // Imported text is stored composed (ё as one character, not е and a diaeresis, as
         // some programs export it), which is also the form its length is measured in.
@@ -53,14 +69,13 @@ QString CatalogueWriter::add(std::optional<qint64> key, const BookValues &values
                 .arg(kBookColumns[c].size);
         utf8[c] = value.toUtf8();
     }
-    FullerValuesUtf8 details;
     for (size_t c = 0; c < kFullerColumns.size(); ++c) {
         const QString value = TextOrder::Composed((fuller.*kFullerColumns[c].member).trimmed());
         if (CharacterCount(value) > kFullerColumns[c].size)
             return Tr(Msg::ValueTooLong).arg(FullerColumnName(int(c))).arg(kFullerColumns[c].size);
         details[c] = value.toUtf8();
     }
-    return bulk_->Insert(key, utf8, details);
+    return {};
 }
 
 void CatalogueWriter::Commit()
@@ -76,4 +91,10 @@ qint64 CatalogueWriter::LastAddedKey() const
 QStringList CatalogueWriter::ColumnValues(int column) const
 {
     return bulk_->ColumnValues(column);
+}
+
+std::vector<QStringList> CatalogueWriter::Rows(const QStringList &mainColumns,
+                                               const QStringList &detailsColumns) const
+{
+    return bulk_->Rows(mainColumns, detailsColumns);
 }

@@ -8,6 +8,8 @@
 #include "catalogue/description/FullerRecord.h"
 #include "catalogue/store/CatalogueAddress.h"
 
+#include "catalogue/store/BulkWriter.h"
+
 #include <memory>
 
 class BulkWriter;
@@ -29,6 +31,8 @@ public:
     QString Add(const BookValues &values, const FullerRecord &fuller = {});
     // The same with the record's key given, for a copy that keeps the keys of its source.
     QString AddWithKey(qint64 key, const BookValues &values, const FullerRecord &fuller = {});
+    // Why Add() would refuse the record by its sizes, or an empty string; stores nothing.
+    QString Check(const BookValues &values, const FullerRecord &fuller) const;
     void Commit();
     // The key of the record stored last, 0 before the first.
     qint64 LastAddedKey() const;
@@ -36,9 +40,15 @@ public:
     // Every value of book column `column` (0 for УДК ... 7 for ISBN) stored so far, this
     // transaction's included; empty values are left out.
     QStringList ColumnValues(int column) const;
+    // For each record stored so far, the values of the Main columns and then of the Details
+    // columns named (empty where a record has none, or the catalogue lacks the column).
+    std::vector<QStringList> Rows(const QStringList &mainColumns, const QStringList &detailsColumns) const;
 
 private:
     QString add(std::optional<qint64> key, const BookValues &values, const FullerRecord &fuller);
+    // The values as the backend stores them, or why they do not fit.
+    static QString measure(const BookValues &values, const FullerRecord &fuller, BookValuesUtf8 &utf8,
+                           FullerValuesUtf8 &details);
 
     std::unique_ptr<CatalogueStore> store_;
     std::unique_ptr<BulkWriter> bulk_;

@@ -92,6 +92,41 @@ SourceColumns MapCsvHeader(const QStringList &header)
     return columns;
 }
 
+SourceColumns GuessColumns(const QStringList &header)
+{
+    // In order of preference: an ISBN-13 is whole where a spreadsheet may have dropped an
+    // ISBN-10's leading zeros.
+    static const std::array<QStringList, 8> kNames = {{
+        {"УДК", "udc", "udk"},
+        {"ББК", "bbk", "lbc"},
+        {"Автор", "Авторы", "Автор(ы)", "author", "authors", "creator"},
+        {"Название", "Заглавие", "Наименование", "title", "original_title", "book title"},
+        {"Издательство", "Издатель", "publisher"},
+        {"Год", "Год издания", "year", "original_publication_year", "publication year", "date"},
+        {"Объем", "Страниц", "Страницы", "Кол-во страниц", "pages", "num_pages", "number of pages"},
+        {"isbn13", "isbn-13", "ISBN", "isbn10", "isbn-10"},
+    }};
+    SourceColumns columns = noColumns();
+    for (size_t book = 0; book < kNames.size(); ++book)
+        for (const QString &name : kNames[book]) {
+            for (int i = 0; i < header.size() && columns[book] < 0; ++i)
+                if (sameName(header[i], name))
+                    columns[book] = i;
+            if (columns[book] >= 0)
+                break;
+        }
+    return columns;
+}
+
+QStringList MappingOf(const SourceColumns &columns, const QStringList &header)
+{
+    QStringList mapping;
+    for (size_t book = 0; book < columns.size(); ++book)
+        if (columns[book] >= 0 && columns[book] < header.size())
+            mapping.append(BookColumnName(int(book)) + u'=' + header[columns[book]]);
+    return mapping;
+}
+
 BookValues PickValues(const SourceColumns &columns, const QStringList &fields)
 {
     BookValues values;

@@ -29,5 +29,13 @@ SourceColumns ResolveMapping(const ColumnMapping &mapping, const QStringList &so
 // A CSV header without a mapping: every header name must be a book column, each once.
 SourceColumns MapCsvHeader(const QStringList &header);
 
+// For each book column, the header's column that most likely fills it: its own name, or a name
+// that Russian and English spreadsheets and exports commonly give it ("Заглавие", "title",
+// "authors", "isbn13", "num_pages"); -1 where none does.
+SourceColumns GuessColumns(const QStringList &header);
+
+// The --map pairs ("Название=title") that take each book column from the header's column.
+QStringList MappingOf(const SourceColumns &columns, const QStringList &header);
+
 // The values of one record from the source fields.
 BookValues PickValues(const SourceColumns &columns, const QStringList &fields);

@@ -4,7 +4,6 @@
 #include "CatalogueWriter.h"
 #include "ColumnMapping.h"
 #include "CsvReader.h"
-#include "Isbn.h"
 #include "Messages.h"
 #include "TextDecoding.h"
 
@@ -23,20 +22,16 @@ bool isBlankLine(const QStringList &fields)
     return fields.size() == 1 && fields[0].isEmpty();
 }
 
-// An ISBN that is stored although it is wrong: the librarian sees it listed and can mend it.
-QString isbnNote(const QString &isbn)
-{
-    if (isbn.trimmed().isEmpty())
-        return {};
-    const IsbnCheck check = CheckIsbn(isbn);
-    if (check.verdict == IsbnVerdict::WrongCheckDigit)
-        return Tr(Msg::IsbnNoteCheckDigit).arg(isbn, QString(check.expected));
-    if (check.verdict == IsbnVerdict::NotAnIsbn)
-        return Tr(Msg::IsbnNoteMalformed).arg(isbn);
-    return {};
-}
-
 } // namespace
+
+QStringList CsvHeader(const QByteArray &csvBytes, const QString &encoding)
+{
+    const QString text = DecodeText(csvBytes, encoding).text;
+    CsvReader reader(text, CsvReader::GuessSeparator(text));
+    QStringList header;
+    reader.Next(header);
+    return header;
+}
 
 ImportResult ImportCsv(const CatalogueAddress &catalogue, const QByteArray &csvBytes,
                        const ImportOptions &options)
@@ -54,6 +49,7 @@ ImportResult ImportCsv(const CatalogueAddress &catalogue, const QByteArray &csvB
     IntakeOptions intakeOptions;
     intakeOptions.strict = !options.cut;
     intakeOptions.allowDuplicates = options.allowDuplicates;
+    intakeOptions.checkOnly = options.kept != nullptr;
     BookIntake intake(writer, intakeOptions);
 
     ImportResult result;
@@ -67,14 +63,17 @@ ImportResult ImportCsv(const CatalogueAddress &catalogue, const QByteArray &csvB
         if (fields.size() != header.size()) {
             reason = Tr(Msg::FieldCount).arg(fields.size()).arg(header.size());
         } else {
-            const BookValues values = PickValues(columns, fields);
-            const BookIntake::Outcome outcome = intake.Add(values, notes, reason);
+            IncomingRecord decided;
+            const BookIntake::Outcome outcome =
+                intake.Add(PickValues(columns, fields), {}, notes, reason, &decided);
             if (outcome == BookIntake::Outcome::Added) {
                 ++result.imported;
                 if (options.stored)
-                    options.stored(CutToColumns(values));
-                if (const QString note = isbnNote(values[7]); !note.isEmpty())
-                    notes.append(note);
+                    options.stored(decided.values);
+                if (options.kept) {
+                    decided.where = where;
+                    options.kept->push_back(std::move(decided));
+                }
             } else if (outcome == BookIntake::Outcome::Duplicate) {
                 ++result.duplicates;
             }

@@ -15,5 +15,9 @@
 // Exception naming its line, and nothing is stored; with options.skipBadRows it is listed in the result
 // instead. A header or mapping that does not fit, undecodable text and an unclosed quote always stop the
 // import.
+// The names in the header row of a CSV file, decoded as the import decodes it; empty for a
+// file without rows.
+QStringList CsvHeader(const QByteArray &csvBytes, const QString &encoding = {});
+
 ImportResult ImportCsv(const CatalogueAddress &catalogue, const QByteArray &csvBytes,
                        const ImportOptions &options = {});

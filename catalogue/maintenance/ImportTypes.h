@@ -2,6 +2,7 @@
 // What the imports take and give: the eight values of one record, the options a librarian
 // chooses, the rows left out with their reasons, and the progress callback for long work.
 
+#include "catalogue/description/FullerRecord.h"
 #include "platform/failure/Exception.h"
 
 #include <QString>
@@ -20,6 +21,15 @@ using Progress = std::function<void(qint64 done, qint64 total)>;
 // Hears each record an import stores, as it is stored (values cut to fit included).
 using RecordStored = std::function<void(const BookValues &values)>;
 
+// One record read from a file, as its source gave it (not yet cut to fit), and where it stands
+// there ("record 5"): what a preview keeps so that storing needs no second reading.
+struct IncomingRecord {
+    QString where;
+    BookValues values;
+    FullerRecord fuller;
+};
+using IncomingRecords = std::vector<IncomingRecord>;
+
 struct ImportOptions {
     QStringList mapping;      // "Название=title", one catalogue column from one source column each
     QString encoding;         // empty: detect (CSV) or take the file's own (Access)
@@ -35,6 +45,9 @@ struct ImportOptions {
     // the result and `stored` say what the import will do.
     bool dryRun = false;
     RecordStored stored;
+    // Where a dry run keeps each record it would store, fitted, for StoreDecidedRecords()
+    // (BookIntake.h); with it the dry run decides as the import would but writes nothing.
+    IncomingRecords *kept = nullptr;
 };
 
 struct SkippedRow {

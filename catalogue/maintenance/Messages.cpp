@@ -416,6 +416,10 @@ const MessageText kTexts[] = {
     {Msg::FetchServerFailures, "%1 failed %2 time(s), the last: %3", "%1: сбоев: %2, последний: %3"},
     {Msg::MarcNothingToStore, "the record holds none of the catalogue's fields",
      "в записи нет ни одного из полей каталога"},
+    {Msg::DuplicateSourceRecord, "record %1 of %2 is already in the catalogue; record left out",
+     "запись %1 из %2 уже есть в каталоге; запись пропущена"},
+    {Msg::DuplicateBook, "the book \"%1\" is already in the catalogue; record left out",
+     "книга «%1» уже есть в каталоге; запись пропущена"},
 
     // Every command on a server, CSV imports held to the rules of MARC imports, and files that
     // are not regular files.

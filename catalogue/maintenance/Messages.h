@@ -133,6 +133,8 @@ enum class Msg {
     FetchDeadline,
     FetchServerFailures,
     MarcNothingToStore,
+    DuplicateSourceRecord,
+    DuplicateBook,
 
     // Every command on a server, CSV imports held to the rules of MARC imports, and files that
     // are not regular files.

@@ -48,14 +48,6 @@ qint64 fileRecordCount(sqlite3 *db)
     return count.Int(0);
 }
 
-QString fullerColumns(const std::function<QString(const QString &)> &quote, const QString &prefix = {})
-{
-    QStringList names;
-    for (int i = 0; i < int(kFullerColumns.size()); ++i)
-        names.append(prefix + quote(FullerColumnName(i)));
-    return names.join(u',');
-}
-
 void requireCatalogue(PgConnection &c)
 {
     if (!ServerHasCatalogue(c))
@@ -270,13 +262,15 @@ qint64 CopyServerTableToFile(PgConnection &c, const QString &path, const Progres
         // One row at a time from the server, so a large catalogue is never held whole here; the
         // fuller records come with their books, under the same keys.
         const QString key = c.Identifier(kKeyColumn), main = c.Identifier(kCatalogueTable);
+        const DetailsColumns present = ServerDetailsColumns(c);
         const bool details = ServerHasDetails(c);
         QStringList columns{main + u'.' + key};
         for (int i = 0; i < int(kBookColumns.size()); ++i)
             columns.append(main + u'.' + c.Identifier(BookColumnName(i)));
         QString join;
         if (details) {
-            columns.append(fullerColumns([&c](const QString &name) { return c.Identifier(name); }, "d."));
+            columns.append(DetailsSelectList(
+                present, [&c](const QString &name) { return c.Identifier(name); }, QStringLiteral("d.")));
             join = QStringLiteral(" LEFT JOIN %1 AS d ON d.%2 = %3.%2")
                        .arg(c.Identifier(kDetailsTable), key, main);
         }

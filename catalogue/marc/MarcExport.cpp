@@ -122,6 +122,16 @@ TitleSplit splitTitle(const QString &title, const QStringList &otherParts)
     return {title, whole};
 }
 
+// A whole title that Main's column had to cut is the title proper as the source wrote it: it is
+// written as it stands, so that the import cuts it again and keeps it whole.
+TitleSplit wholeTitleSplit(const BookValues &values, const FullerRecord &fuller,
+                           const QStringList &otherParts)
+{
+    if (!fuller.wholeTitle.isEmpty() && values[Title] == fuller.wholeTitle)
+        return {fuller.wholeTitle, otherParts};
+    return splitTitle(values[Title], otherParts);
+}
+
 QStringList partsOf(const QString &value, const QString &separator)
 {
     return value.isEmpty() ? QStringList() : value.split(separator);
@@ -184,14 +194,14 @@ void buildRusmarc(RecordBuilder &record, const BookValues &values, qint64 key, c
                           (russian ? QStringLiteral("rus") : QStringLiteral("und")) +
                           QStringLiteral("y50      ") +
                           (russian ? QStringLiteral("ca") : QStringLiteral("ba"));
-    const TitleSplit title = splitTitle(values[Title], partsOf(fuller.otherTitle, QStringLiteral(" : ")));
+    const TitleSplit title =
+        wholeTitleSplit(values, fuller, partsOf(fuller.otherTitle, QStringLiteral(" : ")));
     const std::optional<PersonParts> person = personParts(values[Author]);
     // The first statement of responsibility is 200$f, the others 200$g. An author that is no
-    // person's name is the statement itself where there is none (import-marc reads it back from
-    // 200$f), else a corporate body (710).
+    // person's name (a body, a statement typed there) is the first statement, unless it is that
+    // already: import-marc takes only a person into Автор and keeps the statements whole.
     const QStringList statements = partsOf(fuller.responsibility, QStringLiteral(" ; "));
-    const bool authorAsStatement = !person && statements.isEmpty();
-    const bool authorAsBody = !person && !statements.isEmpty() && statements.first() != values[Author];
+    const bool authorAsStatement = !person && (statements.isEmpty() || statements.first() != values[Author]);
     std::vector<std::pair<char, QString>> titleField{{'a', title.proper}};
     for (const QString &other : title.other)
         titleField.emplace_back('e', other);
@@ -218,8 +228,6 @@ void buildRusmarc(RecordBuilder &record, const BookValues &values, qint64 key, c
                 {{'a', values[Bbk]}, {'2', values[Bbk].isEmpty() ? QString() : QStringLiteral("rubbk")}});
     if (person)
         record.Data("700", " 1", {{'a', person->surname}, {'b', person->initials}});
-    if (authorAsBody)
-        record.Data("710", "02", {{'a', values[Author]}});
     record.Data("908", "  ", {{'a', fuller.authorMark}});
 }
 
@@ -234,17 +242,17 @@ void buildMarc21(RecordBuilder &record, const BookValues &values, qint64 key, co
                           QStringLiteral("    xx ") + QString(17, u'|') +
                           (russian ? QStringLiteral("rus") : QStringLiteral("und")) + QStringLiteral(" d");
     // 245$b is not repeated: the other title information goes whole.
-    const TitleSplit title = splitTitle(
-        values[Title], fuller.otherTitle.isEmpty() ? QStringList() : QStringList{fuller.otherTitle});
+    const TitleSplit title = wholeTitleSplit(
+        values, fuller, fuller.otherTitle.isEmpty() ? QStringList() : QStringList{fuller.otherTitle});
     const std::optional<PersonParts> person = personParts(values[Author]);
-    // As in RUSMARC: an author that is no person's name is 245$c where the record has no
-    // statement of its own, else a corporate body (110).
-    const QString &statement = fuller.responsibility;
-    const bool authorAsBody = !person && !statement.isEmpty() && statement != values[Author];
+    // As in RUSMARC: an author that is no person's name leads the statement of responsibility.
+    QString statement = fuller.responsibility;
+    if (!person && !values[Author].isEmpty() && !statement.startsWith(values[Author]))
+        statement = statement.isEmpty() ? values[Author] : values[Author] + QStringLiteral(" ; ") + statement;
     std::vector<std::pair<char, QString>> titleField{{'a', title.proper}};
     for (const QString &other : title.other)
         titleField.emplace_back('b', other);
-    titleField.emplace_back('c', statement.isEmpty() && !person ? values[Author] : statement);
+    titleField.emplace_back('c', statement);
     std::vector<std::pair<char, QString>> publication =
         repeated('a', partsOf(fuller.places, QStringLiteral(" ; ")));
     publication.emplace_back('b', values[Publisher]);
@@ -262,9 +270,7 @@ void buildMarc21(RecordBuilder &record, const BookValues &values, qint64 key, co
     record.Data("084", "  ",
                 {{'a', values[Bbk]}, {'2', values[Bbk].isEmpty() ? QString() : QStringLiteral("rubbk")}});
     record.Data("100", "1 ", {{'a', heading}});
-    if (authorAsBody)
-        record.Data("110", "2 ", {{'a', values[Author]}});
-    record.Data("245", person || authorAsBody ? "10" : "00", titleField);
+    record.Data("245", person ? "10" : "00", titleField);
     record.Data("250", "  ", {{'a', fuller.edition}});
     record.Data("264", " 1", publication);
     record.Data("300", "  ", {{'a', values[Extent]}});
@@ -339,7 +345,8 @@ int ExportMarc(const CatalogueAddress &catalogue, const QString &path, const Mar
         // The fuller record is empty where the catalogue has no table Details.
         for (const FullerColumn &column : kFullerColumns)
             fuller.*column.member = (book.fuller.*column.member).trimmed();
-        file.Write(writer.Record(values, book.key, fuller));
+        // The whole value of a column that was cut goes out, so that the file gives it back.
+        file.Write(writer.Record(WithWholeValues(values, fuller), book.key, fuller));
         ++written;
         if (options.progress && written % 1000 == 0)
             options.progress(written, total);

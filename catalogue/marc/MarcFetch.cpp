@@ -73,7 +73,11 @@ void store(BookIntake &intake, CatalogueWriter &writer, const IsbnLookup &lookup
 FetchOutcome StoreFetchedBook(BookIntake &intake, CatalogueWriter &writer, const IsbnLookup &lookup,
                               QStringList &notes, QString &refusal)
 {
-    const BookIntake::Outcome added = intake.Add(lookup.values, lookup.fuller, notes, refusal);
+    // A record that does not say whose it is (no 003) is the server's that gave it.
+    FullerRecord fuller = lookup.fuller;
+    if (fuller.source.isEmpty() && !fuller.sourceId.isEmpty())
+        fuller.source = lookup.server;
+    const BookIntake::Outcome added = intake.Add(lookup.values, fuller, notes, refusal);
     writer.Commit();
     return added == BookIntake::Outcome::Added       ? FetchOutcome::Added
            : added == BookIntake::Outcome::Duplicate ? FetchOutcome::InCatalogue

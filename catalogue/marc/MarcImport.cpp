@@ -82,7 +82,7 @@ private:
 class Importer {
 public:
     Importer(const CatalogueAddress &catalogue, const MarcImportOptions &options)
-        : options_(options), writer_(catalogue), intake_(writer_, options.intake)
+        : options_(options), writer_(catalogue), intake_(writer_, intakeOptions(options))
     {
     }
 
@@ -103,8 +103,10 @@ public:
                 result_.notes.push_back({where(), remark});
             if (!item.failure.isEmpty())
                 leaveOut(where(), item.failure);
+            else if (options_.kept)
+                keep(where(), MapRecord(item.record, item.flavour), fullerRecord(item, path));
             else
-                add(where, MapRecord(item.record, item.flavour), MapFullerRecord(item.record, item.flavour));
+                add(where, MapRecord(item.record, item.flavour), fullerRecord(item, path));
             if (options_.progress)
                 options_.progress(doneBefore + source->Position(), total);
         }
@@ -118,6 +120,33 @@ public:
     }
 
 private:
+    static IntakeOptions intakeOptions(const MarcImportOptions &options)
+    {
+        IntakeOptions intake = options.intake;
+        intake.checkOnly = intake.checkOnly || options.kept;
+        return intake;
+    }
+
+    // A record kept for storing later, fitted now as it will be stored then.
+    void keep(const QString &where, const BookValues &values, const FullerRecord &fuller)
+    {
+        IncomingRecord decided;
+        if (add([&] { return where; }, values, fuller, &decided)) {
+            decided.where = where;
+            options_.kept->push_back(std::move(decided));
+        }
+    }
+
+    // A record that does not say whose it is (no 003) is the file's: importing the same file
+    // again finds each of its records by its 001.
+    static FullerRecord fullerRecord(const MarcReadItem &item, const QString &path)
+    {
+        FullerRecord fuller = MapFullerRecord(item.record, item.flavour);
+        if (fuller.source.isEmpty() && !fuller.sourceId.isEmpty())
+            fuller.source = QFileInfo(path).fileName();
+        return fuller;
+    }
+
     void leaveOut(const QString &where, const QString &reason)
     {
         if (!options_.skipBadRecords)
@@ -125,19 +154,29 @@ private:
         result_.skipped.push_back({where, reason});
     }
 
+    // True when the record is (or, checking only, would be) stored.
     template <typename Where>
-    void add(const Where &where, const BookValues &values, const FullerRecord &fuller)
+    bool add(const Where &where, const BookValues &values, const FullerRecord &fuller,
+             IncomingRecord *decided = nullptr)
     {
         QString refusal;
         notes_.clear();
-        const BookIntake::Outcome outcome = intake_.Add(values, fuller, notes_, refusal);
+        const BookIntake::Outcome outcome = intake_.Add(values, fuller, notes_, refusal, decided);
+        tally(where, outcome, refusal);
+        if (outcome == BookIntake::Outcome::Added && options_.stored)
+            options_.stored(decided ? decided->values : CutToColumns(values));
+        return outcome == BookIntake::Outcome::Added;
+    }
+
+    // The intake's notes and outcome for one record, in the result.
+    template <typename Where>
+    void tally(const Where &where, BookIntake::Outcome outcome, const QString &refusal)
+    {
         for (const QString &note : notes_)
             result_.notes.push_back({where(), note});
         switch (outcome) {
         case BookIntake::Outcome::Added:
             ++result_.imported;
-            if (options_.stored)
-                options_.stored(CutToColumns(values));
             break;
         case BookIntake::Outcome::Duplicate:
             ++result_.duplicates;

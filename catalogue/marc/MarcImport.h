@@ -14,6 +14,9 @@ struct MarcImportOptions {
     Progress progress;
     bool dryRun = false; // roll back at the end: see ImportOptions
     RecordStored stored;
+    // Where a dry run keeps each record it would store, fitted, for StoreDecidedRecords();
+    // with it the dry run decides as the import would but writes nothing.
+    IncomingRecords *kept = nullptr;
 };
 
 struct MarcImportResult {

@@ -119,8 +119,6 @@ public:
             fuller.otherTitle = joined(title->Subfields(u'e'), QStringLiteral(" : "), true);
             fuller.responsibility =
                 joined(title->Subfields(u'f') + title->Subfields(u'g'), QStringLiteral(" ; "), true);
-            if (title->Subfields(u'g').isEmpty() && fuller.responsibility == unimarcAuthor(record))
-                fuller.responsibility.clear();
         }
         fuller.edition = separators(record.Value(QStringLiteral("205"), u'a'));
         for (const char *tag : {"210", "214"})
@@ -148,8 +146,6 @@ public:
         if (const MarcField *title = record.Field(QStringLiteral("245"))) {
             fuller.otherTitle = joined(title->Subfields(u'b'), QStringLiteral(" : "), true);
             fuller.responsibility = joined(title->Subfields(u'c'), QStringLiteral(" ; "), true);
-            if (fuller.responsibility == marc21Author(record))
-                fuller.responsibility.clear();
         }
         fuller.edition = separators(record.Value(QStringLiteral("250"), u'a'));
         if (const MarcField *publication = marc21PublicationField(record))
@@ -282,16 +278,15 @@ private:
         return person(field.Subfield(u'a'), forenames);
     }
 
+    // The first personal heading; a work entered under its title (a corporate body's, a
+    // collection's) has none, and its statements of responsibility stay in the fuller record.
     QString unimarcAuthor(const MarcRecord &record) const
     {
         for (const char *tag : {"700", "701"})
             for (const MarcField *field : record.Fields(QLatin1String(tag)))
                 if (!field->Subfield(u'a').isEmpty())
                     return unimarcPerson(*field);
-        for (const char *tag : {"710", "711"})
-            if (const QString name = record.Value(QLatin1String(tag), u'a'); !name.isEmpty())
-                return stripped(name);
-        return stripped(record.Value(QStringLiteral("200"), u'f'));
+        return {};
     }
 
     QString unimarcTitle(const MarcRecord &record) const
@@ -341,9 +336,7 @@ private:
     {
         if (const QString name = record.Value(QStringLiteral("100"), u'a'); !name.isEmpty())
             return marc21Person(name);
-        if (const QString name = firstOf(record, {"110", "111"}, u'a'); !name.isEmpty())
-            return stripped(name);
-        return stripped(record.Value(QStringLiteral("245"), u'c'));
+        return {};
     }
 
     QString marc21Title(const MarcRecord &record) const
@@ -492,6 +485,11 @@ FullerRecord MapFullerRecord(const MarcRecord &record, MarcFlavour flavour)
     const ValueReader reader(!withoutIsbdPunctuation(record, flavour));
     FullerRecord fuller =
         flavour == MarcFlavour::Marc21 ? reader.Marc21Fuller(record) : reader.UnimarcFuller(record);
+    // The record's own identifier and the organisation whose it is (001, 003), in both flavours.
+    if (const MarcField *id = record.Field(QStringLiteral("001")))
+        fuller.sourceId = id->data.trimmed();
+    if (const MarcField *source = record.Field(QStringLiteral("003")))
+        fuller.source = source->data.trimmed();
     for (const FullerColumn &column : kFullerColumns)
         fuller.*column.member = catalogueText(fuller.*column.member);
     return fuller;

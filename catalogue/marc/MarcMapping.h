@@ -5,7 +5,7 @@
 // | field        | RUSMARC / UNIMARC                                  | MARC 21                  |
 // | УДК          | 675$a                                              | 080$a                    |
 // | ББК          | 686$a whose $2 names BBK, else the first 686$a     | 084$a whose $2 names BBK |
-// | Автор        | 700 $a with $b (or $g as initials); 701; 710/711; 200$f | 100$a; 110/111; 245$c |
+// | Автор        | 700 $a with $b (or $g as initials), else 701; none else | 100$a; none else   |
 // | Название     | [461 set title. volume.] 200$a [: 200$e while it fits] | 245$a $n $p [: $b]   |
 // | Издательство | 210$c, else 214$c                                  | 264$b, else 260$b        |
 // | Год          | the year in 210$d (214$d)                          | in 264$c, else 260$c     |
@@ -24,6 +24,10 @@
 // | Место          | every 210$a (214$a), joined by " ; "        | every 264$a, else 260$a   |
 // | Серия, Выпуск  | 225$a, 225$v; a volume without 225: the set's title in 461 | 490$a, 490$v |
 // | Знак           | 908$a (the author mark of Russian cataloguing practice)  | 908$a       |
+// | Идентификатор, Источник | 001, 003 (the importer names the file where 003 is missing) | 001, 003 |
+//
+// A value cut to fit Main keeps its whole in АвторЦеликом, НазваниеЦеликом, ИздательствоЦеликом
+// or ОбъемЦеликом: BookIntake fills those.
 
 #include "MarcCharset.h"
 #include "MarcRecord.h"

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <array>
 #include <optional>
+#include <vector>
 
 // The eight book values as UTF-8; an empty value is stored as no value (NULL).
 using BookValuesUtf8 = std::array<QByteArray, 8>;
@@ -34,6 +35,11 @@ public:
     qint64 LastKey() const { return lastKey_; }
     // Every non-empty value of book column `column`, this transaction's included.
     QStringList ColumnValues(int column);
+    // The values of the named columns of Main and of Details (empty where a book has no fuller
+    // record, or the catalogue's Details lacks the column) of every book, this transaction's
+    // included, each row the Main columns first.
+    virtual std::vector<QStringList> Rows(const QStringList &mainColumns,
+                                          const QStringList &detailsColumns) = 0;
 
 protected:
     explicit BulkWriter(CatalogueStore &store) : store_(store) {}

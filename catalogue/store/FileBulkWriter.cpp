@@ -2,6 +2,7 @@
 // time, begun on the first record after the writer was opened or last committed.
 
 #include "FileCatalogueStore.h"
+#include "StoreSql.h"
 #include "catalogue/CatalogueSchema.h"
 #include "catalogue/description/FullerRecordSchema.h"
 #include "platform/data/sqlite/SqliteConnection.h"
@@ -84,6 +85,24 @@ public:
         if (transaction_)
             transaction_->Commit();
         transaction_.reset();
+    }
+
+    std::vector<QStringList> Rows(const QStringList &mainColumns, const QStringList &detailsColumns) override
+    {
+        begin();
+        const QString sql = RowsSelect(mainColumns, detailsColumns, FileDetailsColumns(db_), QuoteIdentifier);
+        SqliteStatement select(db_, sql);
+        std::vector<QStringList> rows;
+        const int width = int(mainColumns.size() + detailsColumns.size());
+        while (select.Step()) {
+            QStringList row;
+            for (int c = 0; c < width; ++c) {
+                const std::optional<QByteArrayView> text = select.Text(c);
+                row.append(text ? QString::fromUtf8(*text) : QString());
+            }
+            rows.push_back(row);
+        }
+        return rows;
     }
 
 private:

@@ -28,8 +28,9 @@ public:
 
     std::vector<CatalogueBook> ReadFrom(qint64 key, bool exactly) override
     {
-        const bool withDetails = FileHasDetails(db_);
-        SqliteStatement select(db_, BookSelectSql(QuoteIdentifier, withDetails,
+        const DetailsColumns details = FileDetailsColumns(db_);
+        const bool withDetails = AnyDetailsColumn(details);
+        SqliteStatement select(db_, BookSelectSql(QuoteIdentifier, details,
                                                   exactly ? QStringLiteral("= ?") : QStringLiteral(">= ?")));
         select.Bind(1, key);
         std::vector<CatalogueBook> books;
@@ -41,8 +42,9 @@ public:
 
     void ReadEach(const std::function<void(CatalogueBook &)> &take, bool withFuller) override
     {
-        const bool withDetails = withFuller && FileHasDetails(db_);
-        SqliteStatement select(db_, BookSelectSql(QuoteIdentifier, withDetails, {}));
+        const DetailsColumns details = withFuller ? FileDetailsColumns(db_) : DetailsColumns{};
+        const bool withDetails = AnyDetailsColumn(details);
+        SqliteStatement select(db_, BookSelectSql(QuoteIdentifier, details, {}));
         while (select.Step()) {
             CatalogueBook book = BookOfRow(
                 select.Int(0), [&](int i) { return textOf(select.Text(i)); }, withDetails);
@@ -91,7 +93,7 @@ public:
         if (!FileHasDetails(db_))
             return record;
         SqliteStatement select(db_, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                        .arg(FullerColumnNames(QuoteIdentifier).join(u','),
+                                        .arg(DetailsSelectList(FileDetailsColumns(db_), QuoteIdentifier, {}),
                                              QuoteIdentifier(kDetailsTable), QuoteIdentifier(kKeyColumn)));
         select.Bind(1, key);
         if (select.Step())

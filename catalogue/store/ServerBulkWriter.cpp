@@ -7,6 +7,7 @@
 // transaction ends the work, and the server has rolled the transaction back.
 
 #include "ServerCatalogueStore.h"
+#include "StoreSql.h"
 #include "catalogue/CatalogueSchema.h"
 #include "catalogue/description/FullerRecordSchema.h"
 #include "platform/data/postgres/PgConnection.h"
@@ -83,6 +84,24 @@ public:
         transaction_.reset();
     }
 
+    std::vector<QStringList> Rows(const QStringList &mainColumns, const QStringList &detailsColumns) override
+    {
+        begin();
+        const PgResult result =
+            c_.Execute(RowsSelect(mainColumns, detailsColumns, ServerDetailsColumns(c_),
+                                  [this](const QString &name) { return c_.Identifier(name); }));
+        std::vector<QStringList> rows;
+        rows.reserve(size_t(result.Rows()));
+        const int width = int(mainColumns.size() + detailsColumns.size());
+        for (int r = 0; r < result.Rows(); ++r) {
+            QStringList row;
+            for (int c = 0; c < width; ++c)
+                row.append(result.Text(r, c));
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
 private:
     void prepare(const char *name, bool withKey)
     {
@@ -129,19 +148,18 @@ private:
     // fuller record gets its table in this transaction, where the role may make it.
     QString insertDetails(const QByteArray &key, const FullerValuesUtf8 &fuller)
     {
-        if (!detailsReady_) {
-            if (!ServerHasDetails(c_))
-                CreateServerDetails(c_);
-            detailsReady_ = true;
-        }
+        if (!detailsColumns_)
+            detailsColumns_ = ServerDetailsForWriting(c_);
         QStringList names{c_.Identifier(kKeyColumn)}, marks{QStringLiteral("$1::integer")};
-        for (int c = 0; c < int(kFullerColumns.size()); ++c) {
-            names.append(c_.Identifier(FullerColumnName(c)));
-            marks.append(QStringLiteral("$%1::text").arg(c + 2));
-        }
         std::vector<std::optional<QByteArrayView>> parameters{QByteArrayView(key)};
-        for (const QByteArray &value : fuller)
+        for (int c = 0; c < int(kFullerColumns.size()); ++c) {
+            if (!(*detailsColumns_)[size_t(c)])
+                continue;
+            names.append(c_.Identifier(FullerColumnName(c)));
+            marks.append(QStringLiteral("$%1::text").arg(names.size()));
+            const QByteArray &value = fuller[size_t(c)];
             parameters.push_back(value.isEmpty() ? std::nullopt : std::optional<QByteArrayView>(value));
+        }
         try {
             c_.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                            .arg(c_.Identifier(kDetailsTable), names.join(u','), marks.join(u',')),
@@ -169,8 +187,8 @@ private:
 
     PgConnection &c_;
     std::unique_ptr<StoreTransaction> transaction_; // rolled back with the writer unless committed
-    bool detailsReady_ = false;
-    std::vector<PendingRecord> run_; // the records added since the run's savepoint
+    std::optional<DetailsColumns> detailsColumns_;  // the columns of Details the records go into
+    std::vector<PendingRecord> run_;                // the records added since the run's savepoint
 };
 
 } // namespace

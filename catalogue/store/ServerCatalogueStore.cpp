@@ -23,12 +23,12 @@ public:
 
     std::vector<CatalogueBook> ReadFrom(qint64 key, bool exactly) override
     {
-        const bool withDetails = ServerHasDetails(c_);
+        const DetailsColumns details = ServerDetailsColumns(c_);
+        const bool withDetails = AnyDetailsColumn(details);
         const QByteArray since = QByteArray::number(key);
-        const PgResult result =
-            c_.Execute(BookSelectSql(quoteOn(c_), withDetails,
-                                     exactly ? QStringLiteral("= $1") : QStringLiteral(">= $1")),
-                       {QByteArrayView(since)});
+        const PgResult result = c_.Execute(
+            BookSelectSql(quoteOn(c_), details, exactly ? QStringLiteral("= $1") : QStringLiteral(">= $1")),
+            {QByteArrayView(since)});
         std::vector<CatalogueBook> books;
         books.reserve(size_t(result.Rows()));
         for (int row = 0; row < result.Rows(); ++row)
@@ -39,8 +39,9 @@ public:
 
     void ReadEach(const std::function<void(CatalogueBook &)> &take, bool withFuller) override
     {
-        const bool withDetails = withFuller && ServerHasDetails(c_);
-        PgRowReader rows(c_, BookSelectSql(quoteOn(c_), withDetails, {}));
+        const DetailsColumns details = withFuller ? ServerDetailsColumns(c_) : DetailsColumns{};
+        const bool withDetails = AnyDetailsColumn(details);
+        PgRowReader rows(c_, BookSelectSql(quoteOn(c_), details, {}));
         while (const std::optional<PgResult> row = rows.Next()) {
             CatalogueBook book = BookOfRow(
                 row->Text(0, 0).toLongLong(), [&](int i) { return row->Text(0, i); }, withDetails);
@@ -90,10 +91,11 @@ public:
         if (!ServerHasDetails(c_))
             return record;
         const QByteArray keyText = QByteArray::number(key);
-        const PgResult result = c_.Execute(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = $1")
-                                               .arg(FullerColumnNames(quoteOn(c_)).join(u','),
-                                                    c_.Identifier(kDetailsTable), c_.Identifier(kKeyColumn)),
-                                           {QByteArrayView(keyText)});
+        const PgResult result =
+            c_.Execute(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = $1")
+                           .arg(DetailsSelectList(ServerDetailsColumns(c_), quoteOn(c_), {}),
+                                c_.Identifier(kDetailsTable), c_.Identifier(kKeyColumn)),
+                       {QByteArrayView(keyText)});
         if (result.Rows() > 0)
             for (int i = 0; i < int(kFullerColumns.size()); ++i)
                 if (const auto value = result.Value(0, i))
@@ -103,7 +105,7 @@ public:
 
     void Write(qint64 key, const FullerRecord &record) override
     {
-        requireDetails();
+        const DetailsColumns present = requireDetails();
         const QByteArray keyText = QByteArray::number(key);
         const QString details = c_.Identifier(kDetailsTable), keyColumn = c_.Identifier(kKeyColumn);
         if (record.IsEmpty()) {
@@ -111,16 +113,20 @@ public:
                        {QByteArrayView(keyText)});
             return;
         }
-        const QStringList names = FullerColumnNames(quoteOn(c_));
-        QStringList values, updates;
-        for (int i = 0; i < names.size(); ++i) {
-            values.append(QStringLiteral("$%1::text").arg(i + 2));
-            updates.append(QStringLiteral("%1 = excluded.%1").arg(names[i]));
-        }
+        // A table of an older version is written in the columns it has: the typed ones are all
+        // there, and the rest come with server-upgrade.
         const std::vector<QByteArray> texts = FullerUtf8(record);
+        QStringList names, values, updates;
         std::vector<std::optional<QByteArrayView>> parameters{QByteArrayView(keyText)};
-        for (const QByteArray &value : texts)
+        for (int i = 0; i < int(kFullerColumns.size()); ++i) {
+            if (!present[size_t(i)])
+                continue;
+            names.append(c_.Identifier(FullerColumnName(i)));
+            values.append(QStringLiteral("$%1::text").arg(names.size() + 1));
+            updates.append(QStringLiteral("%1 = excluded.%1").arg(names.back()));
+            const QByteArray &value = texts[size_t(i)];
             parameters.push_back(value.isEmpty() ? std::nullopt : std::optional<QByteArrayView>(value));
+        }
         // One statement: the record's row in Main is locked against deletion while its fuller
         // record is stored (FOR KEY SHARE), so a record deleted meanwhile stores nothing.
         const PgResult stored =
@@ -136,19 +142,18 @@ public:
     }
 
 private:
-    // A catalogue made before the fuller record existed gets its table on the first store; a
-    // role that may not create tables gets the server's refusal, with what to do.
-    void requireDetails()
+    // A catalogue made before the fuller record existed gets its table on the first store, and
+    // an older table the columns it lacks where the role may; a role that may not create the
+    // table gets the server's refusal, with what to do. Returns the columns there are.
+    DetailsColumns requireDetails()
     {
-        if (ServerHasDetails(c_))
-            return;
         try {
-            CreateServerDetails(c_);
+            return ServerDetailsForWriting(c_);
         } catch (const Exception &refused) {
             throw EDatabaseError(
                 QStringLiteral("На сервере ещё нет таблицы %1 для дополнительных сведений, и "
                                "создать её не удалось: %2. Сведения не сохранены; попросите "
-                               "администратора выполнить tomariy-catalogue server-init для "
+                               "администратора выполнить tomariy-catalogue server-upgrade для "
                                "этой базы данных.")
                     .arg(kDetailsTable, refused.Message()));
         }

@@ -3,6 +3,7 @@
 // own quoting; every Details column list comes from kFullerColumns.
 
 #include "CatalogueBook.h"
+#include "catalogue/description/FullerRecordSchema.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,9 +15,18 @@ using Quote = std::function<QString(const QString &)>;
 // Every column of Details after its key, each quoted and put after `prefix` ("d.").
 QStringList FullerColumnNames(const Quote &quote, const QString &prefix = {});
 
-// SELECT of the key, the eight values and (with `withDetails`) the fuller record of the books
-// whose key meets `keyCondition` ("= ?", ">= $1"; every book when empty), in key order.
-QString BookSelectSql(const Quote &quote, bool withDetails, const QString &keyCondition);
+// SELECT of the key, the eight values and (where the catalogue has Details, with the columns
+// `details` says it has, NULL for the others) the fuller record of the books whose key meets
+// `keyCondition` ("= ?", ">= $1"; every book when empty), in key order.
+QString BookSelectSql(const Quote &quote, const DetailsColumns &details, const QString &keyCondition);
+
+// The SELECT of BulkWriter::Rows(): the named columns of Main, then those of Details (NULL
+// where the catalogue's Details lacks one), every book.
+QString RowsSelect(const QStringList &mainColumns, const QStringList &detailsColumns,
+                   const DetailsColumns &present, const Quote &quote);
+
+// Whether the catalogue has Details at all (any of its columns).
+bool AnyDetailsColumn(const DetailsColumns &details);
 
 // Puts one row of BookSelectSql's answer into a book: `key` is its key, `text(i)` its column i.
 template <typename TextAt>

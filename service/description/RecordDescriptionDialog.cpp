@@ -26,8 +26,8 @@ struct FullerLabel {
     const char16_t *label;
 };
 
-// In the order of kFullerColumns.
-const FullerLabel kFullerLabels[7] = {
+// In the order of kFullerColumns, the typed ones.
+const FullerLabel kFullerLabels[kTypedFullerColumns] = {
     {"otherTitleEdit", u"Сведения, относящиеся к заглавию:"},
     {"responsibilityEdit", u"Сведения об ответственности:"},
     {"editionEdit", u"Сведения об издании:"},
@@ -59,7 +59,7 @@ RecordDescriptionDialog::RecordDescriptionDialog(QWidget *parent, TADOConnection
 
     auto *fuller = new QGroupBox(QStringLiteral("Дополнительные сведения"), this);
     auto *fullerForm = new QFormLayout(fuller);
-    for (int i = 0; i < int(kFullerColumns.size()); ++i) {
+    for (int i = 0; i < kTypedFullerColumns; ++i) {
         auto *edit = new QLineEdit(book_.fuller.*kFullerColumns[size_t(i)].member, fuller);
         edit->setObjectName(QLatin1String(kFullerLabels[i].objectName));
         edit->setMaxLength(kFullerColumns[size_t(i)].size);
@@ -97,8 +97,9 @@ RecordDescriptionDialog::RecordDescriptionDialog(QWidget *parent, TADOConnection
 
 FullerRecord RecordDescriptionDialog::Typed() const
 {
-    FullerRecord record;
-    for (int i = 0; i < int(kFullerColumns.size()); ++i)
+    // The whole values and the source came with the record and stay as they are.
+    FullerRecord record = book_.fuller;
+    for (int i = 0; i < kTypedFullerColumns; ++i)
         record.*kFullerColumns[size_t(i)].member = fullerEdits_[size_t(i)]->text();
     return record;
 }

@@ -33,7 +33,7 @@ private:
 
     TADOConnection &connection_;
     CatalogueBook book_;
-    std::array<QLineEdit *, 7> fullerEdits_{};
+    std::array<QLineEdit *, kTypedFullerColumns> fullerEdits_{};
     QPlainTextEdit *description_ = nullptr;
     QLabel *state_ = nullptr;
 };

@@ -95,25 +95,29 @@ void CsvExportTest::allFieldsAddKeyAndTheFullerRecord()
     QCOMPARE(ExportCsv(files.DatabasePath(), before, options), 3);
     const QByteArray header =
         "Key," + kHeader.trimmed() +
-        QStringLiteral(",Сведения,Ответственность,Издание,Место,Серия,Выпуск,Знак\r\n").toUtf8();
+        QStringLiteral(",Сведения,Ответственность,Издание,Место,Серия,Выпуск,Знак,АвторЦеликом,"
+                       "НазваниеЦеликом,ИздательствоЦеликом,ОбъемЦеликом,Идентификатор,Источник\r\n")
+            .toUtf8();
     QVERIFY2(FileBytes(before).startsWith(header), FileBytes(before).left(200).constData());
     QVERIFY(FileBytes(before).contains(
         QStringLiteral("\r\n1,821.161.1,84(2),Толстой Л. Н.,Война и мир,Эксмо,2003,100,"
-                       "978-5-699-12014-7,,,,,,,\r\n")
+                       "978-5-699-12014-7,,,,,,,,,,,,,\r\n")
             .toUtf8()));
 
-    files.Execute(FileDetailsDdl());
+    // The table as an older version made it, without the whole values and the source: those
+    // columns export empty.
+    files.MakeOlderDetails();
     files.Execute("INSERT INTO Details (Key, \"Сведения\", \"Место\", \"Знак\") VALUES (1, 'роман, в 4 т.', "
                   "'Москва', 'Т52')");
     const QString after = QDir(files.Directory()).filePath("after.csv");
     QCOMPARE(ExportCsv(files.DatabasePath(), after, options), 3);
     QVERIFY2(FileBytes(after).contains(
                  QStringLiteral("\r\n1,821.161.1,84(2),Толстой Л. Н.,Война и мир,Эксмо,2003,100,"
-                                "978-5-699-12014-7,\"роман, в 4 т.\",,,Москва,,,Т52\r\n")
+                                "978-5-699-12014-7,\"роман, в 4 т.\",,,Москва,,,Т52,,,,,,\r\n")
                      .toUtf8()),
              FileBytes(after).constData());
-    // The other books have no fuller record: seven empty fields after the ISBN.
-    QVERIFY(FileBytes(after).contains(",,1998,,,,,,,,,\r\n"));
+    // The other books have no fuller record: thirteen empty fields after the ISBN.
+    QVERIFY(FileBytes(after).contains(",,1998,,,,,,,,,,,,,,,\r\n"));
 }
 
 void CsvExportTest::byteOrderMarkOnRequest()

@@ -295,8 +295,11 @@ void CsvImportTest::goodbooksSliceCutToFit()
     QCOMPARE(result.notes[0].where, "line 3");
     QCOMPARE(result.notes[0].reason,
              "Название \"Harry Potter and the Sorcerer's Stone (Harry Potter, #1)\" cut to "
-             "\"Harry Potter and the Sorcerer's Stone (Harry\"");
-    QCOMPARE(files.Rows()[1][3], "Harry Potter and the Sorcerer's Stone (Harry");
+             "\"Harry Potter and the Sorcerer's Stone\"");
+    // No bracket is left open; the whole title is kept in the fuller record.
+    QCOMPARE(files.Rows()[1][3], "Harry Potter and the Sorcerer's Stone");
+    QCOMPARE(files.DetailsRows({"НазваниеЦеликом"})[0],
+             (QStringList{"2", "Harry Potter and the Sorcerer's Stone (Harry Potter, #1)"}));
     QCOMPARE(files.Rows()[12][2], "George Orwell, Erich Fromm");
 }
 

@@ -210,6 +210,8 @@ private slots:
     void sortHeading();
     void addedEntries_data();
     void addedEntries();
+    void wholeValuesAreDescribed_data();
+    void wholeValuesAreDescribed();
 };
 
 void DescriptionTest::describesRecords_data()
@@ -306,6 +308,37 @@ void DescriptionTest::addedEntries()
     fuller.responsibility = responsibility;
     const BookFields fields{"", "", author, "Заглавие", "", "", "", ""};
     QCOMPARE(DescribeBook(fields, fuller).addedEntries, expected);
+}
+
+// A value cut to fit Main is described whole, unless the librarian has changed it since.
+void DescriptionTest::wholeValuesAreDescribed_data()
+{
+    QTest::addColumn<QString>("publisher");
+    QTest::addColumn<QString>("extent");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("cut at a word")
+        << "Художественная"
+        << "499 с."
+        << "Пушкин, А. С. Стихи / А. С. Пушкин. – Москва : Художественная литература, "
+           "1978. – X, 499, [1] с.";
+    QTest::newRow("changed since")
+        << "Худож. лит."
+        << "500 с."
+        << "Пушкин, А. С. Стихи / А. С. Пушкин. – Москва : Худож. лит., 1978. – 500 с.";
+}
+
+void DescriptionTest::wholeValuesAreDescribed()
+{
+    QFETCH(QString, publisher);
+    QFETCH(QString, extent);
+    QFETCH(QString, expected);
+    const BookFields fields{"", "", "Пушкин А. С.", "Стихи", publisher, "1978", extent, ""};
+    FullerRecord fuller;
+    fuller.places = QStringLiteral("Москва");
+    fuller.wholePublisher = QStringLiteral("Художественная литература");
+    fuller.wholeExtent = QStringLiteral("X, 499, [1] с.");
+    QVERIFY2(DescribeBook(fields, fuller).Text().startsWith(expected),
+             qPrintable(DescribeBook(fields, fuller).Text()));
 }
 
 QTEST_APPLESS_MAIN(DescriptionTest)

@@ -63,6 +63,7 @@ private slots:
     void storedComposedAndTrimmed();
     void emptyRecordRemovesTheRow();
     void catalogueWithoutTheTableReadsEmptyAndGetsItOnFirstStore();
+    void olderTableIsWrittenInTheColumnsItHas();
     void deletingTheRecordInTheGridLeavesNoRow();
     void tooLongValueIsRefusedAndNothingStored();
     void recordDeletedMeanwhileIsRefused();
@@ -144,6 +145,26 @@ void FullerRecordTest::catalogueWithoutTheTableReadsEmptyAndGetsItOnFirstStore()
     view.table.First();
     view.table.Delete();
     QCOMPARE(detailsRows(files), 0);
+}
+
+// A Details made before the whole values and the source: the librarian's store of a typed
+// description works. A file gets the new columns; on a server, where only the table's owner
+// may add them, the typed columns are stored and the others wait for server-upgrade.
+void FullerRecordTest::olderTableIsWrittenInTheColumnsItHas()
+{
+    TestCatalogue files;
+    files.Create(kBooks);
+    files.MakeOlderDetails();
+    CatalogueView view(files);
+    FullerRecordStore store(view.connection);
+    QVERIFY(store.Read(1).IsEmpty());
+    FullerRecord record = onegin();
+    record.wholePublisher = QStringLiteral("Художественная литература");
+    store.Write(1, record);
+    FullerRecord expected = onegin();
+    if (!files.OnServer())
+        expected.wholePublisher = record.wholePublisher;
+    QCOMPARE(store.Read(1), expected);
 }
 
 void FullerRecordTest::deletingTheRecordInTheGridLeavesNoRow()

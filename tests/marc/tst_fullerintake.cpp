@@ -1,8 +1,10 @@
 // The fuller record brought in with the books, in a file and (built as tst_fullerintake_server)
 // on the PostgreSQL test server: import-marc of the national-library fixtures fills Details
-// under each book's key, a book with no fuller fields adds no row, and an import that stops
-// stores neither the books nor their fuller records.
+// under each book's key, with the whole values cut to fit Main and each record's source; a
+// second import of the same files adds nothing; an older Details gets its new columns; and an
+// import that stops stores neither the books nor their fuller records.
 
+#include "catalogue/maintenance/CsvImport.h"
 #include "catalogue/maintenance/Messages.h"
 #include "catalogue/marc/MarcExport.h"
 #include "catalogue/marc/MarcImport.h"
@@ -40,9 +42,13 @@ class FullerIntakeTest : public QObject {
 private slots:
     void initTestCase();
     void importFillsDetailsUnderEachKey();
-    void bookWithoutFullerFieldsAddsNoRow();
+    void bookWithoutFullerFieldsKeepsOnlyItsSource();
     void stoppedImportStoresNoDetails();
     void strictImportRefusesTooLongFullerValue();
+    void secondImportOfTheFilesAddsNothing();
+    void csvDuplicates_data();
+    void csvDuplicates();
+    void olderDetailsGetsItsNewColumns();
 };
 
 void FullerIntakeTest::initTestCase()
@@ -74,7 +80,7 @@ void FullerIntakeTest::importFillsDetailsUnderEachKey()
     QCOMPARE(details[1].join(u'|'), "3|<null>|<null>|<null>|Москва|Электрические машины|<null>|<null>");
 }
 
-void FullerIntakeTest::bookWithoutFullerFieldsAddsNoRow()
+void FullerIntakeTest::bookWithoutFullerFieldsKeepsOnlyItsSource()
 {
     TestCatalogue source;
     source.Create(
@@ -85,7 +91,12 @@ void FullerIntakeTest::bookWithoutFullerFieldsAddsNoRow()
     files.Create();
     QCOMPARE(ImportMarc(catalogueOf(files), {path}).imported, 2);
     QCOMPARE(files.Rows().size(), size_t(2));
-    QVERIFY(files.DetailsRows().empty());
+    // Nothing of the description; only which record of which file each book was.
+    for (const QStringList &row : files.DetailsRows())
+        QCOMPARE(row.mid(1).join(u'|'), QStringLiteral("<null>|").repeated(6) + QStringLiteral("<null>"));
+    const std::vector<QStringList> sources = files.DetailsRows({"Идентификатор", "Источник"});
+    QCOMPARE(sources.size(), size_t(2));
+    QCOMPARE(sources[1].join(u'|'), "2|2|plain.mrc");
 }
 
 // The second file cannot be read: nothing of the first is stored, in Main nor in Details.
@@ -141,6 +152,91 @@ void FullerIntakeTest::strictImportRefusesTooLongFullerValue()
     QCOMPARE(cut.DetailsRows().size(), size_t(1));
     QCOMPARE(cut.DetailsRows()[0][3], QString(60, u'и'));
     QCOMPARE(cut.DetailsRows()[0][4], "Тверь");
+}
+
+// The national library's files and the other RUSMARC and UNIMARC fixtures, many of whose
+// records have no ISBN: each is found again by its 001 (with 003, or the file's name).
+void FullerIntakeTest::secondImportOfTheFilesAddsNothing()
+{
+    TestCatalogue files;
+    files.Create();
+    const std::vector<std::pair<const char *, bool>> sources = {
+        {"marcrecord_rusmarc_1.iso", true},  {"marcrecord_rusmarc_2.iso", true},
+        {"marcrecord_marcxml_1.xml", false}, {"pymarc_testunimarc.dat", false},
+        {"marcjs_bib.mrc", false},           {"pymarc_1251.dat", true}};
+    const auto importAll = [&] {
+        MarcImportResult all;
+        for (const auto &[name, windows1251] : sources) {
+            const MarcImportResult one = ImportMarc(catalogueOf(files), {dataFile(name)},
+                                                    windows1251 ? cp1251() : MarcImportOptions{});
+            all.imported += one.imported;
+            all.duplicates += one.duplicates;
+        }
+        return all;
+    };
+    const MarcImportResult first = importAll();
+    QCOMPARE(first.imported, 27);
+    const MarcImportResult second = importAll();
+    QCOMPARE(second.imported, 0);
+    QCOMPARE(second.duplicates, first.imported + first.duplicates);
+    QCOMPARE(files.Rows().size(), size_t(first.imported));
+    // The source of a record without 003 is its file.
+    const std::vector<QStringList> sourcesKept = files.DetailsRows({"Идентификатор", "Источник"});
+    QCOMPARE(sourcesKept.front().join(u'|'),
+             QStringLiteral("1|RU\\TOUNB\\ekold\\0-АГ-И|marcrecord_rusmarc_1.iso"));
+}
+
+void FullerIntakeTest::csvDuplicates_data()
+{
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QByteArray>("again");
+    QTest::addColumn<int>("duplicates");
+    QTest::newRow("the same ISBN with a wrong check digit")
+        << QByteArray("Автор,Название,ISBN\nТолстой Л. Н.,Война и мир,5-17-054537-2\n")
+        << QByteArray("Автор,Название,ISBN\nТолстой Л. Н.,Война и мир,5-17-054537-2\n") << 1;
+    QTest::newRow("no ISBN: author, title, year and publisher as written otherwise")
+        << QByteArray("Автор,Название,Год,Издательство\nТолстой Л. Н.,Война и мир,1978,Худож. лит.\n")
+        << QByteArray("Автор,Название,Год,Издательство\nтолстой л.н.,ВОЙНА И МИР.,1978,Худож лит\n") << 1;
+    QTest::newRow("no ISBN: another year is another book")
+        << QByteArray("Автор,Название,Год\nТолстой Л. Н.,Война и мир,1978\n")
+        << QByteArray("Автор,Название,Год\nТолстой Л. Н.,Война и мир,1980\n") << 0;
+    QTest::newRow("another ISBN is another book although the rest matches")
+        << QByteArray("Автор,Название,ISBN\nТолстой Л. Н.,Война и мир,5-17-054537-1\n")
+        << QByteArray("Автор,Название,ISBN\nТолстой Л. Н.,Война и мир,978-5-699-12014-7\n") << 0;
+}
+
+void FullerIntakeTest::csvDuplicates()
+{
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, again);
+    QFETCH(int, duplicates);
+    TestCatalogue files;
+    files.Create();
+    QCOMPARE(ImportCsv(catalogueOf(files), first).imported, 1);
+    const ImportResult second = ImportCsv(catalogueOf(files), again);
+    QCOMPARE(second.duplicates, duplicates);
+    QCOMPARE(second.imported, 1 - duplicates);
+    QCOMPARE(files.Rows().size(), size_t(2 - duplicates));
+}
+
+// A catalogue whose Details an older version made: the import stores the books and their
+// fuller records, and on a file (whose owner the librarian is) adds the new columns for the
+// whole values and the source. On a server only its owner may add columns (server-upgrade):
+// the librarian's import goes on without them.
+void FullerIntakeTest::olderDetailsGetsItsNewColumns()
+{
+    TestCatalogue files;
+    files.Create();
+    files.MakeOlderDetails();
+    const MarcImportResult result =
+        ImportMarc(catalogueOf(files), {dataFile("marcrecord_rusmarc_1.iso")}, cp1251());
+    QCOMPARE(result.imported, 1);
+    QCOMPARE(files.DetailsRows().size(), size_t(1));
+    QVERIFY(files.DetailsRows()[0][2].startsWith("А.Г. Иванов"));
+    if (files.OnServer())
+        return;
+    QCOMPARE(files.DetailsRows({"НазваниеЦеликом"})[0][1],
+             "Медико-социальные проблемы репродуктивного потенциала молодежи");
 }
 
 QTEST_GUILESS_MAIN(FullerIntakeTest)

@@ -13,8 +13,20 @@
 #include <QFile>
 #include <QProcess>
 #include <QtTest>
+#include <set>
 
 namespace {
+
+// The notes of an import beside the wrong ISBNs it stored and, where `cutsToo`, the values it cut.
+QStringList otherNotes(const MarcImportResult &result, bool cutsToo = false)
+{
+    QStringList others;
+    for (const SkippedRow &note : result.notes)
+        if (!note.reason.endsWith(QLatin1String("; stored as given")) &&
+            !(cutsToo && note.reason.contains(QLatin1String("\" cut to \""))))
+            others.append(note.reason);
+    return others;
+}
 
 QByteArray readFile(const QString &path)
 {
@@ -46,6 +58,45 @@ std::vector<BookRow> rowsOf(const TestCatalogue &files)
             if (value.isEmpty())
                 value = QStringLiteral("<null>");
     return rows;
+}
+
+// Each record of `target` is the record of `source` in the same place: the same values, but an
+// author that is no person's name is found leading the statement of responsibility instead,
+// and the whole value of each column that was cut comes back too (a title's whole may come
+// back as the title and its other title information). `moved` gets the keys whose author moved.
+void compareRecords(const TestCatalogue &source, const TestCatalogue &target,
+                    std::set<QString> *moved = nullptr)
+{
+    const std::vector<BookRow> expected = rowsOf(source), actual = rowsOf(target);
+    QCOMPARE(actual.size(), expected.size());
+    std::map<QString, QStringList> statements, wholes;
+    const QStringList wholeColumns{"АвторЦеликом", "НазваниеЦеликом", "ИздательствоЦеликом", "ОбъемЦеликом"};
+    for (const QStringList &row :
+         target.DetailsRows(QStringList{"Ответственность", "Сведения"} + wholeColumns)) {
+        statements[row[0]] = row;
+        wholes[row[0]] = row.mid(3);
+    }
+    std::map<QString, QStringList> wholesBefore;
+    for (const QStringList &row : source.DetailsRows(wholeColumns))
+        wholesBefore[row[0]] = row.mid(1);
+    for (size_t i = 0; i < expected.size(); ++i) {
+        BookRow want = expected[i], got = actual[i];
+        const QString key = QString::number(i + 1);
+        if (got[2] != want[2]) {
+            QCOMPARE(got[2], QStringLiteral("<null>"));
+            QVERIFY2(statements[key].value(1).startsWith(want[2]), qPrintable(want[2]));
+            got[2] = want[2];
+            if (moved)
+                moved->insert(key);
+        }
+        QCOMPARE(got.join(u'|'), want.join(u'|'));
+        for (int w = 0; w < 4 && wholesBefore.count(key); ++w) {
+            const QString before = wholesBefore[key][w], after = wholes[key].value(w);
+            const QString titleAndOther = got[3] + QStringLiteral(" : ") + statements[key].value(2);
+            if (before != QStringLiteral("<null>") && after != before)
+                QVERIFY2(w == 1 && titleAndOther.startsWith(before), qPrintable(before));
+        }
+    }
 }
 
 QString dump(const QStringList &arguments)
@@ -148,12 +199,11 @@ void MarcExportTest::importGivesBackEveryRecord()
     target.Create();
     const MarcImportResult result = ImportMarc(target.DatabasePath(), {path});
     QCOMPARE(result.imported, written);
-    QVERIFY(result.notes.empty());
-    const std::vector<BookRow> expected = rowsOf(source);
-    const std::vector<BookRow> actual = rowsOf(target);
-    QCOMPARE(actual.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i)
-        QCOMPARE(actual[i], expected[i]);
+    // Nothing is cut or mended; only the wrong ISBNs of the source are listed again.
+    const QStringList others = otherNotes(result);
+    QVERIFY2(others.isEmpty(), qPrintable(others.join(u'\n')));
+    compareRecords(source, target);
+    QVERIFY(!QTest::currentTestFailed());
 }
 
 void MarcExportTest::everyFixtureRecordComesBackExactly_data()
@@ -178,16 +228,29 @@ void MarcExportTest::everyFixtureRecordComesBackExactly()
     MarcImportOptions allow;
     allow.intake.allowDuplicates = true;
     const MarcImportResult result = ImportMarc(target.DatabasePath(), {path}, allow);
-    QVERIFY(result.notes.empty());
-    const std::vector<BookRow> expected = rowsOf(source);
-    const std::vector<BookRow> actual = rowsOf(target);
-    QCOMPARE(actual.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i)
-        QCOMPARE(actual[i].join(u'|'), expected[i].join(u'|'));
+    // Nothing is mended; the wrong ISBNs of the source are listed again, and the values cut
+    // to fit again, their whole kept as before.
+    const QStringList others = otherNotes(result, true);
+    QVERIFY2(others.isEmpty(), qPrintable(others.join(u'\n')));
+    std::set<QString> moved;
+    compareRecords(source, target, &moved);
+    QVERIFY(!QTest::currentTestFailed());
 
-    // The fuller record of every fixture record, as the import filled it, comes back too.
-    const std::vector<QStringList> details = source.DetailsRows();
-    std::vector<QStringList> detailsBack = target.DetailsRows();
+    // The fuller record of every fixture record, as the import filled it, comes back too (the
+    // rows that hold only the source identifier left out, and the statements of those whose
+    // author moved there, compared above).
+    const auto described = [&moved](const TestCatalogue &files) {
+        std::vector<QStringList> rows;
+        for (QStringList row : files.DetailsRows()) {
+            if (moved.count(row[0]))
+                row[2] = QStringLiteral("<null>");
+            if (row.mid(1).join(QString()) != QStringLiteral("<null>").repeated(7))
+                rows.push_back(row);
+        }
+        return rows;
+    };
+    const std::vector<QStringList> details = described(source);
+    std::vector<QStringList> detailsBack = described(target);
     QVERIFY(details.size() > 20);
     // A title typed with " : " and no fuller record is written as title proper and other title
     // information, which the import keeps whole: the third record gains that, and only that.

@@ -148,24 +148,24 @@ void MarcImportTest::realRecordsFillEveryField_data()
     QTest::newRow("RUSMARC volume of a set (461)")
         << "marcrecord_rusmarc_2.iso" << 0
         << row({"", "", "Иванов-Смоленский А. В.", "Электрические машины. Т. 1. Электромеханическое",
-                "издательский дом МЭИ", "2006", "[1],65", "5-903072-52-6"});
+                "издательский дом МЭИ", "2006", "651 с.", "5-903072-52-6"});
     QTest::newRow("RUSMARC in MARCXML, 200$e after \" : \"")
         << "marcrecord_marcxml_1.xml" << 1
         << row({"", "84(2=Рус)6", "Киреев Р. Т.", "Пятьдесят лет в раю : роман без масок", "Время", "2008",
-                "622", "978-5-9691-0371-9"});
+                "622 с.", "978-5-9691-0371-9"});
     QTest::newRow("RUSMARC in MARCXML, 701 when there is no 700")
         << "marcrecord_marcxml_1.xml" << 5
-        << row({"", "60.60я7", "Мхитарян В. С.", "Статистика : учебник", "Академия", "2006", "271",
+        << row({"", "60.60я7", "Мхитарян В. С.", "Статистика : учебник", "Академия", "2006", "271 с.",
                 "5-7695-3271-8"});
-    QTest::newRow("RUSMARC in MARCXML, no 7XX: 200$f")
+    // No personal heading: the work is entered under its title, the statement is in Details.
+    QTest::newRow("RUSMARC in MARCXML, no 7XX: no author")
         << "marcrecord_marcxml_1.xml" << 6
-        << row({"", "26.821.2", "отв. ред. А.Г. Георгиади, А.Н.",
-                "Тепловодообмен в мерзлотных ландшафтах Восточной", "Триада", "2007", "575",
-                "978-5-89658-033-1"});
+        << row({"", "26.821.2", "", "Тепловодообмен в мерзлотных ландшафтах Восточной", "Триада", "2007",
+                "575 с.", "978-5-89658-033-1"});
     // The leading article between non-sorting marks, which the catalogue does not keep.
     QTest::newRow("UNIMARC, Italian SBN, UTF-8") << "pymarc_testunimarc.dat" << 0
                                                  << row({"", "", "Asimov I.", "L'altra faccia della spirale",
-                                                         "A. Mondadori", "1996", "V, 201", "88-04-40682-8"});
+                                                         "A. Mondadori", "1996", "201 p.", "88-04-40682-8"});
     // Windows-1251 bytes with a blank leader/9, which MARC 21 would read as MARC-8.
     QTest::newRow("MARC 21, Russian Book Chamber, cp1251")
         << "pymarc_1251.dat" << 0
@@ -270,14 +270,20 @@ void MarcImportTest::skipBadRecordsListsEachOne()
     options.skipBadRecords = true;
     const MarcImportResult result =
         ImportMarc(files.DatabasePath(), {data("pymarc_bad_records.mrc")}, options);
-    QCOMPARE(result.imported, 2);
+    // The last record is the first again (no ISBN, no 001): the same book is added once.
+    QCOMPARE(result.imported, 1);
+    QCOMPARE(result.duplicates, 1);
+    QCOMPARE(result.notes.size(), size_t(1));
+    QVERIFY(result.notes[0].where.endsWith("record 8 (byte 790)"));
+    QCOMPARE(result.notes[0].reason,
+             "the book \"The pragmatic programmer\" is already in the catalogue; record left out");
     QStringList places;
     for (const SkippedRow &skipped : result.skipped)
         places.append(skipped.where.section(u' ', 1));
     QCOMPARE(places, (QStringList{"record 2 (byte 127)", "record 3 (byte 254)", "record 4 (byte 381)",
                                   "record 5 (byte 509)", "record 6 (byte 637)", "record 7 (byte 764)"}));
     QCOMPARE(result.skipped.back().reason, "the record has no fields");
-    QCOMPARE(files.Rows().size(), size_t(2));
+    QCOMPARE(files.Rows().size(), size_t(1));
     // "The pragmatic programmer : from journeyman to master" is longer than the column.
     QCOMPARE(files.Rows()[0][3], "The pragmatic programmer");
 }
@@ -335,7 +341,13 @@ void MarcImportTest::longValuesAreCutOrRefused()
         reasons,
         (QStringList{"Название \"Медико-социальные проблемы репродуктивного потенциала молодежи\" cut to "
                      "\"Медико-социальные проблемы репродуктивного\"",
-                     "Объем \"111 с. : ил.\" cut to \"111 с.\""}));
+                     "Объем \"111 с. : ил.\" cut to \"111 с.\"",
+                     "ISBN 0-АГ-И is not a 10- or 13-digit ISBN; stored as given"}));
+    // The whole values stay in the fuller record, with where the record came from.
+    QCOMPARE(files.DetailsRows({"АвторЦеликом", "НазваниеЦеликом", "ОбъемЦеликом", "Источник"}).back(),
+             (QStringList{QString::number(files.Rows().size()), "<null>",
+                          "Медико-социальные проблемы репродуктивного потенциала молодежи", "111 с. : ил.",
+                          "marcrecord_rusmarc_1.iso"}));
 
     TestCatalogue strictFiles;
     strictFiles.Create();

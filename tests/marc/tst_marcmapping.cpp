@@ -54,6 +54,8 @@ private slots:
     void punctuation();
     void cutAtWord_data();
     void cutAtWord();
+    void extentAsPages_data();
+    void extentAsPages();
 };
 
 void MarcMappingTest::oneField_data()
@@ -79,17 +81,26 @@ void MarcMappingTest::oneField_data()
                    field("701", " 1", {{'a', "Гоголь"}, {'b', "Н. В."}}),
                    field("700", " 1", {{'a', "Пушкин"}, {'g', "Александр Сергеевич"}})})
         << uni << int(Author) << "Пушкин А. С.";
-    QTest::newRow("author: a body in 710")
+    // Only a person heads the record: a corporate body, a statement of responsibility or an
+    // editorial board leave Автор empty (the work is entered under its title).
+    QTest::newRow("author: a body in 710 is no author")
         << record({field("200", "1 ", {{'a', "T"}, {'f', "сост. И. Иванов"}}),
                    field("710", "02", {{'a', "Институт философии РАН."}})})
-        << uni << int(Author) << "Институт философии РАН";
-    QTest::newRow("MARC 21 author: 110 before 245$c")
+        << uni << int(Author) << "";
+    QTest::newRow("author: 200$f alone is no author")
+        << record({field("200", "1 ", {{'a', "T"}, {'f', "Редкол.: В. Н. Барсуков и др."}})}) << uni
+        << int(Author) << "";
+    QTest::newRow("author: 701 when there is no 700")
+        << record({field("200", "1 ", {{'a', "T"}, {'f', "[С.К. Кудерский, В.Н. Иванов]"}}),
+                   field("710", "02", {{'a', "Центр. гос. ист. арх. Респ. Башкортостан"}}),
+                   field("701", " 1", {{'a', "Кудерский"}, {'b', "С.К."}})})
+        << uni << int(Author) << "Кудерский С. К.";
+    QTest::newRow("MARC 21 author: 110 is no author")
         << record({field("110", "2 ", {{'a', "Library of Congress."}}),
                    field("245", "10", {{'a', "T /"}, {'c', "by X."}})})
-        << m21 << int(Author) << "Library of Congress";
-    QTest::newRow("MARC 21 author: 245$c at last")
-        << record({field("245", "10", {{'a', "T /"}, {'c', "by Jane Roe."}})}) << m21 << int(Author)
-        << "by Jane Roe";
+        << m21 << int(Author) << "";
+    QTest::newRow("MARC 21 author: 245$c is no author")
+        << record({field("245", "10", {{'a', "T /"}, {'c', "by Jane Roe."}})}) << m21 << int(Author) << "";
     QTest::newRow("title: 200$e while it fits")
         << record({field(
                "200", "1 ",
@@ -127,17 +138,11 @@ void MarcMappingTest::oneField_data()
     QTest::newRow("no ISBD punctuation (UNIMARC n): an abbreviation's stop stays")
         << unpunctuated(record({field("200", "1 ", {{'a', "Т. 1 (гл."}, {'f', "Междунар. акад."}})})) << uni
         << int(Title) << "Т. 1 (гл.";
-    QTest::newRow("no ISBD punctuation (MARC 21 c): the statement as it stands")
-        << unpunctuated(record({field("245", "00", {{'a', "T"}, {'c', "Междунар. акад."}})}), 'c') << m21
-        << int(Author) << "Междунар. акад.";
     QTest::newRow("no ISBD punctuation: a year that fits the column as written")
         << unpunctuated(record({field("210", "  ", {{'d', "c1999"}})})) << uni << int(Year) << "c1999";
     QTest::newRow("no ISBD punctuation: a longer date still gives its year")
         << unpunctuated(record({field("210", "  ", {{'d', "1927. Gr. in-fol."}})})) << uni << int(Year)
         << "1927";
-    QTest::newRow("ISBD punctuation (MARC 21 i): the closing stop goes")
-        << record({field("245", "00", {{'a', "T"}, {'c', "Междунар. акад."}})}) << m21 << int(Author)
-        << "Междунар. акад";
     QTest::newRow("UDC") << record({field("675", "  ", {{'a', "821.161.1-31"}})}) << uni << int(Udk)
                          << "821.161.1-31";
 }
@@ -203,16 +208,31 @@ void MarcMappingTest::fullerRecord_data()
         << unpunctuated(record(
                {field("200", "1 ", {{'a', "Т"}, {'e', "сб. ст. :"}}), field("210", "  ", {{'a', "Спб :"}})}))
         << uni << FullerRecord{"сб. ст. :", "", "", "Спб :", "", "", ""};
-    QTest::newRow("the one statement the author column holds is not repeated")
+    QTest::newRow("the statement of a work under its title stays in the fuller record")
         << record({field("200", "1 ", {{'a', "Т /"}, {'f', "сост. А. Н. Иванов."}})}) << uni
-        << FullerRecord{};
+        << FullerRecord{"", "сост. А. Н. Иванов", "", "", "", "", ""};
     QTest::newRow("a record without a heading keeps its statements when they are several")
         << record({field("200", "1 ",
                          {{'a', "Т /"}, {'f', "Ин-т философии ;"}, {'g', "отв. ред. А. А. Гусейнов"}})})
         << uni << FullerRecord{"", "Ин-т философии ; отв. ред. А. А. Гусейнов", "", "", "", "", ""};
-    QTest::newRow("MARC 21: 245$c as the author column only")
+    QTest::newRow("MARC 21: 245$c in the fuller record")
         << record({field("245", "00", {{'a', "T /"}, {'c', "Library of Congress."}})}) << m21
-        << FullerRecord{};
+        << FullerRecord{"", "Library of Congress", "", "", "", "", ""};
+    QTest::newRow("no ISBD punctuation (MARC 21 c): the statement as it stands")
+        << unpunctuated(record({field("245", "00", {{'a', "T"}, {'c', "Междунар. акад."}})}), 'c') << m21
+        << FullerRecord{"", "Междунар. акад.", "", "", "", "", ""};
+    QTest::newRow("ISBD punctuation (MARC 21 i): the closing stop goes")
+        << record({field("245", "00", {{'a', "T"}, {'c', "Междунар. акад."}})}) << m21
+        << FullerRecord{"", "Междунар. акад", "", "", "", "", ""};
+    QTest::newRow("the record's identifier and its source")
+        << record({MarcField{"001", true, "", "RU\\NLR\\bibl\\1234", {}},
+                   MarcField{"003", true, "", "RU-SpRNB", {}}, field("200", "1 ", {{'a', "Т"}})})
+        << uni << [] {
+               FullerRecord expected;
+               expected.sourceId = "RU\\NLR\\bibl\\1234";
+               expected.source = "RU-SpRNB";
+               return expected;
+           }();
     QTest::newRow("nothing of the fuller record")
         << record({field("200", "1 ", {{'a', "Т"}})}) << uni << FullerRecord{};
 }
@@ -298,6 +318,14 @@ void MarcMappingTest::cutAtWord_data()
     QTest::newRow("one long word is cut inside") << "Электромеханическое" << 6 << "Электр";
     QTest::newRow("characters beyond the BMP count once")
         << "\U0001F4DA\U0001F4DA x" << 3 << "\U0001F4DA\U0001F4DA";
+    // No cut value leaves a bracket open.
+    QTest::newRow("an opened bracket goes with its words")
+        << "Harry Potter and the Sorcerer's Stone (Harry Potter, #1)" << 50
+        << "Harry Potter and the Sorcerer's Stone";
+    QTest::newRow("a closed bracket stays")
+        << "Стихи (избранное) и поэмы в двух томах" << 21 << "Стихи (избранное) и";
+    QTest::newRow("a bracket that opens the value loses only itself")
+        << "[С.К. Кудерский, В.Н. Иванов]" << 20 << "С.К. Кудерский";
 }
 
 void MarcMappingTest::cutAtWord()
@@ -306,6 +334,31 @@ void MarcMappingTest::cutAtWord()
     QFETCH(int, size);
     QFETCH(QString, cut);
     QCOMPARE(CutAtWord(value, size), cut);
+}
+
+void MarcMappingTest::extentAsPages_data()
+{
+    QTest::addColumn<QString>("extent");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("fits as written") << "352 с."
+                                     << "352 с.";
+    QTest::newRow("front matter and unnumbered pages") << "X, 499, [1] с."
+                                                       << "499 с.";
+    QTest::newRow("with illustrations") << "111 с. : ил."
+                                        << "111 с.";
+    QTest::newRow("plates after the pages") << "XVIII-279 p., pl., fac-sim."
+                                            << "279 p.";
+    QTest::newRow("no pages: cut at a word") << "2 т. в 3 кн."
+                                             << "2 т. в";
+    QTest::newRow("pages too many for the column") << "1234567 с."
+                                                   << "123456";
+}
+
+void MarcMappingTest::extentAsPages()
+{
+    QFETCH(QString, extent);
+    QFETCH(QString, stored);
+    QCOMPARE(CutToColumn(extent, int(Extent)), stored);
 }
 
 QTEST_APPLESS_MAIN(MarcMappingTest)

@@ -14,6 +14,7 @@
 #include "tests/support/Typing.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -48,6 +49,7 @@ struct Preview {
     QStringList notes;
     int records = 0;
     QString firstTitle;
+    bool addEnabled = false;
 };
 
 // Queues the librarian's steps: the path typed into the file dialog, then the preview read and
@@ -88,6 +90,7 @@ void pickFileAndAnswer(const QString &path, bool add, Preview &seen)
         seen.records = records->rowCount();
         if (seen.records > 0)
             seen.firstTitle = records->item(0, 3)->text();
+        seen.addEnabled = window->findChild<QPushButton *>(QStringLiteral("AddButton"))->isEnabled();
         auto *button = window->findChild<QPushButton *>(add ? QStringLiteral("AddButton")
                                                             : QStringLiteral("CancelButton"));
         QVERIFY(!add || button->isDefault());
@@ -116,6 +119,11 @@ private slots:
     void marcFileAddedAsTheToolAddsIt();
     void unreadableRecordsAreListedWithTheirNumber();
     void csvRowsThatDoNotFitAreListed();
+    void csvImportedAgainListsEveryRowLeftOut();
+    void storeTakesTheRecordsReadForThePreview();
+    void foreignColumnNamesAreGuessedAndChosen();
+    void fileKindToldByContent_data();
+    void fileKindToldByContent();
     void cancelledPreviewStoresNothing();
     void serverCatalogueTakesTheRecords();
     void readerOnTheServerIsRefused();
@@ -196,14 +204,17 @@ void RecordImportTest::unreadableRecordsAreListedWithTheirNumber()
     Preview seen;
     pickFileAndAnswer(path, true, seen);
     ServiceItem(QStringLiteral("ImportRecords1"))->trigger();
-    QCOMPARE(boxes.Texts(),
-             QStringList{QStringLiteral("Добавлено записей из файла pymarc_bad_records.mrc: 2.")});
+    const std::vector<BookRow> byTheTool = importedByTheTool(path);
+    QCOMPARE(
+        boxes.Texts(),
+        QStringList{
+            QStringLiteral("Добавлено записей из файла pymarc_bad_records.mrc: %1.").arg(byTheTool.size())});
     QVERIFY(!seen.notes.isEmpty());
     QVERIFY2(seen.notes.filter(QStringLiteral("запись")).size() +
                      seen.notes.filter(QStringLiteral("record")).size() >
                  0,
              qPrintable(seen.notes.join(u'\n')));
-    QCOMPARE(files.Rows(), importedByTheTool(path));
+    QCOMPARE(files.Rows(), byTheTool);
 }
 
 void RecordImportTest::csvRowsThatDoNotFitAreListed()
@@ -233,6 +244,170 @@ void RecordImportTest::csvRowsThatDoNotFitAreListed()
     QCOMPARE(rows[1][3], QStringLiteral("Война и мир"));
     QCOMPARE(Form1->ADOTable1->FieldByName(QStringLiteral("Название"))->AsString(),
              QStringLiteral("Мёртвые души"));
+}
+
+// The second import of a file: the preview counts every row of the file and lists each one
+// that the catalogue holds already; the first lists the wrong check digit it stores.
+void RecordImportTest::csvImportedAgainListsEveryRowLeftOut()
+{
+    TestCatalogue files;
+    files.Create();
+    files.WriteConfig("[service]\n");
+    const QString path = writeCsv(files, QStringLiteral("поступления.csv"),
+                                  "Автор;Название;Год;ISBN\n"
+                                  "Гоголь Н. В.;Мёртвые души;1842;\n"
+                                  "Чехов А. П.;Рассказы;1890;5-17-054537-2\n"
+                                  "Толстой Л. Н.;Война и мир;1869;978-5-699-12014-7\n"
+                                  "Пушкин А. С.;Стихи;1837;\n"
+                                  "Лермонтов М. Ю.;Герой нашего времени;1840;\n");
+    BoxRecorder boxes;
+    StartProgramOver(files);
+    Preview first;
+    pickFileAndAnswer(path, true, first);
+    ServiceItem(QStringLiteral("ImportRecords1"))->trigger();
+    QVERIFY2(first.summary.contains(QStringLiteral("записей в файле — 5, будет добавлено — 5")),
+             qPrintable(first.summary));
+    QCOMPARE(first.notes.size(), 1);
+    QVERIFY2(
+        first.notes[0].startsWith(QStringLiteral("строка 3: у ISBN 5-17-054537-2 неверная контрольная")) &&
+            first.notes[0].contains(QStringLiteral("контрольн")),
+        qPrintable(first.notes[0]));
+
+    Preview again;
+    pickFileAndAnswer(path, false, again);
+    ServiceItem(QStringLiteral("ImportRecords1"))->trigger();
+    // Only the first import, which added, ends with a box.
+    QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Добавлено записей из файла поступления.csv: 5.")});
+    QVERIFY2(again.summary.contains(QStringLiteral("записей в файле — 5, будет добавлено — 0")),
+             qPrintable(again.summary));
+    QVERIFY(first.addEnabled);
+    QVERIFY(!again.addEnabled);
+    QCOMPARE(again.notes.size(), 5);
+    for (const QString &note : again.notes)
+        QVERIFY2(note.contains(QStringLiteral("уже есть в каталоге")), qPrintable(note));
+    QCOMPARE(files.Rows().size(), size_t(5));
+}
+
+// The file is read once: what the preview showed is stored even when the file has changed
+// since, and the catalogue is asked again, so that a book another workstation added while the
+// librarian read the preview is left out.
+void RecordImportTest::storeTakesTheRecordsReadForThePreview()
+{
+    const std::vector<BookRow> tool = importedByTheTool(marcData(QStringLiteral("marcrecord_marcxml_1.xml")));
+    TestCatalogue files;
+    files.Create();
+    files.WriteConfig("[service]\n");
+    const QString path = QDir(files.Directory()).filePath(QStringLiteral("records.xml"));
+    QVERIFY(QFile::copy(marcData(QStringLiteral("marcrecord_marcxml_1.xml")), path));
+    BoxRecorder boxes;
+    StartProgramOver(files);
+    pickFile(path);
+    QString summary;
+    WhenModal(QStringLiteral("ImportPreviewDialog"), [&](QWidget *window) {
+        summary = window->findChild<QLabel *>(QStringLiteral("ImportSummary"))->text();
+        QFile changed(path);
+        QVERIFY(changed.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        changed.write("not a record any more");
+        changed.close();
+        files.Execute(QStringLiteral("INSERT INTO Main (\"Автор\", \"Название\", \"ISBN\") VALUES "
+                                     "('Другое место', 'Добавлена тем временем', '%1')")
+                          .arg(tool[5][7]));
+        QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("AddButton")), Qt::LeftButton);
+    });
+    ServiceItem(QStringLiteral("ImportRecords1"))->trigger();
+    QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Добавлено записей из файла records.xml: 11.")});
+    QVERIFY2(summary.contains(QStringLiteral("будет добавлено — 12")), qPrintable(summary));
+    const std::vector<BookRow> rows = files.Rows();
+    QCOMPARE(rows.size(), size_t(12));
+    QCOMPARE(rows[1][3], tool[0][3]);
+    for (const BookRow &row : rows)
+        QVERIFY(row[3] != tool[5][3]);
+}
+
+// A table exported by another program: its columns are guessed from their names, shown, and
+// the librarian chooses another (here: no year) before adding.
+void RecordImportTest::foreignColumnNamesAreGuessedAndChosen()
+{
+    TestCatalogue files;
+    files.Create();
+    files.WriteConfig("[service]\n");
+    const QString path = writeCsv(files, QStringLiteral("goodreads.csv"),
+                                  "book_id,authors,original_publication_year,title,isbn,isbn13\n"
+                                  "1,George Orwell,1949,1984,451524934,9780451524935\n"
+                                  "2,Harper Lee,1960,To Kill a Mockingbird,61120081,9780061120084\n");
+    BoxRecorder boxes;
+    StartProgramOver(files);
+    pickFile(path);
+    QStringList guessed;
+    QString before, after;
+    WhenModal(QStringLiteral("ImportPreviewDialog"), [&](QWidget *window) {
+        for (int c = 0; c < 8; ++c)
+            guessed.append(
+                window->findChild<QComboBox *>(QStringLiteral("ColumnChoice%1").arg(c))->currentText());
+        const auto *records = window->findChild<QTableWidget *>(QStringLiteral("ImportRecords"));
+        before = records->item(0, 5)->text();
+        auto *year = window->findChild<QComboBox *>(QStringLiteral("ColumnChoice5"));
+        year->setFocus();
+        QTest::keyClick(year, Qt::Key_Home);
+        after = records->item(0, 5)->text();
+        QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("AddButton")), Qt::LeftButton);
+    });
+    ServiceItem(QStringLiteral("ImportRecords1"))->trigger();
+    QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Добавлено записей из файла goodreads.csv: 2.")});
+    QCOMPARE(guessed, (QStringList{"(не заполнять)", "(не заполнять)", "authors", "title", "(не заполнять)",
+                                   "original_publication_year", "(не заполнять)", "isbn13"}));
+    QCOMPARE(before, QStringLiteral("1949"));
+    QCOMPARE(after, QString());
+    const std::vector<BookRow> rows = files.Rows();
+    QCOMPARE(rows.size(), size_t(2));
+    QCOMPARE(rows[0], (BookRow{"<null>", "<null>", "George Orwell", "1984", "<null>", "<null>", "<null>",
+                               "9780451524935"}));
+}
+
+void RecordImportTest::fileKindToldByContent_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("told"); // the one line of the box, or empty where the file is imported
+    QTest::addColumn<int>("added");
+    QFile marc(marcData(QStringLiteral("pymarc_testunimarc.dat")));
+    if (!marc.open(QIODevice::ReadOnly))
+        qFatal("no MARC test data");
+    const QByteArray records = marc.readAll();
+    QTest::newRow("MARC records named .csv") << "records.csv" << records << QString() << 1;
+    QTest::newRow("a table named .mrc")
+        << "table.mrc" << QByteArray("Автор;Название\nГоголь Н. В.;Мёртвые души\n") << QString() << 1;
+    QByteArray picture("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    picture += QByteArray(478, '\0');
+    QTest::newRow("a picture named .mrc")
+        << "picture.mrc" << picture
+        << "Файл picture.mrc — не записи MARC (ISO 2709, MARCXML) и не таблица CSV; ничего не добавлено. "
+           "Выберите файл .iso, .mrc, .xml или .csv."
+        << 0;
+}
+
+void RecordImportTest::fileKindToldByContent()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, told);
+    QFETCH(int, added);
+    TestCatalogue files;
+    files.Create();
+    files.WriteConfig("[service]\n");
+    const QString path = writeCsv(files, name, bytes);
+    BoxRecorder boxes;
+    StartProgramOver(files);
+    Preview seen;
+    if (told.isEmpty())
+        pickFileAndAnswer(path, true, seen);
+    else
+        pickFile(path);
+    ServiceItem(QStringLiteral("ImportRecords1"))->trigger();
+    const QString addedBox =
+        QStringLiteral("Добавлено записей из файла %1: %2.").arg(name, QString::number(added));
+    QCOMPARE(boxes.Texts(), told.isEmpty() ? QStringList{addedBox} : QStringList{told});
+    QCOMPARE(int(files.Rows().size()), added);
 }
 
 void RecordImportTest::cancelledPreviewStoresNothing()

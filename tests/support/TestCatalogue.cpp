@@ -116,37 +116,57 @@ std::vector<BookRow> TestCatalogue::Rows() const
     return rows;
 }
 
+void TestCatalogue::MakeOlderDetails() const
+{
+    Execute(QStringLiteral("DROP TABLE \"Details\""));
+    Execute(
+        QStringLiteral("CREATE TABLE \"Details\" (\"Key\" integer PRIMARY KEY, \"Сведения\" varchar(300), "
+                       "\"Ответственность\" varchar(300), \"Издание\" varchar(100), \"Место\" varchar(100), "
+                       "\"Серия\" varchar(200), \"Выпуск\" varchar(30), \"Знак\" varchar(10))"));
+    if (server_)
+        Execute(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON \"Details\" TO librarian"));
+}
+
 std::vector<QStringList> TestCatalogue::DetailsRows() const
 {
-    static const char select[] = "SELECT \"Key\",\"Сведения\",\"Ответственность\",\"Издание\",\"Место\","
-                                 "\"Серия\",\"Выпуск\",\"Знак\" FROM \"Details\" ORDER BY \"Key\"";
+    return DetailsRows({"Сведения", "Ответственность", "Издание", "Место", "Серия", "Выпуск", "Знак"});
+}
+
+std::vector<QStringList> TestCatalogue::DetailsRows(const QStringList &columns) const
+{
+    QStringList quoted{QStringLiteral("\"Key\"")};
+    for (const QString &column : columns)
+        quoted.append(u'"' + column + u'"');
+    const QString select =
+        QStringLiteral("SELECT %1 FROM \"Details\" ORDER BY \"Key\"").arg(quoted.join(u','));
+    const int width = int(quoted.size());
     if (server_) {
         PgConnection admin(server_->AdminUrl(), PgSessionLimits{});
         std::vector<QStringList> rows;
         if (admin.Execute(QStringLiteral("SELECT to_regclass('\"Details\"') IS NULL")).Text(0, 0) == u"t")
             return rows;
-        const PgResult result = admin.Execute(QString::fromUtf8(select));
+        const PgResult result = admin.Execute(select);
         for (int r = 0; r < result.Rows(); ++r) {
             QStringList row;
-            for (int c = 0; c < 8; ++c)
+            for (int c = 0; c < width; ++c)
                 row.append(result.Value(r, c) ? result.Text(r, c) : QStringLiteral("<null>"));
             rows.push_back(row);
         }
         return rows;
     }
-    return fileDetailsRows(select);
+    return fileDetailsRows(select, width);
 }
 
-std::vector<QStringList> TestCatalogue::fileDetailsRows(const char *sql) const
+std::vector<QStringList> TestCatalogue::fileDetailsRows(const QString &sql, int width) const
 {
     Db db(DatabasePath());
     sqlite3_stmt *select = nullptr;
     std::vector<QStringList> rows;
-    if (sqlite3_prepare_v2(db.handle, sql, -1, &select, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db.handle, sql.toUtf8().constData(), -1, &select, nullptr) != SQLITE_OK)
         return rows;
     while (sqlite3_step(select) == SQLITE_ROW) {
         QStringList row;
-        for (int i = 0; i < 8; ++i) {
+        for (int i = 0; i < width; ++i) {
             const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(select, i));
             row.append(text ? QString::fromUtf8(text) : QStringLiteral("<null>"));
         }

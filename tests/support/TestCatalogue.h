@@ -39,10 +39,15 @@ public:
     // The rows of Details in key order, the key and the seven texts each ("<null>" for a
     // missing value); none when the catalogue has no such table. On the server as its owner.
     std::vector<QStringList> DetailsRows() const;
+    // The same with the key and the columns named, in that order.
+    std::vector<QStringList> DetailsRows(const QStringList &columns) const;
+    // Replaces Details with the table as the version before the whole values and the source
+    // made it (on the server owned by the administrator, the librarian let in).
+    void MakeOlderDetails() const;
     QString IntegrityCheck() const;
 
 private:
-    std::vector<QStringList> fileDetailsRows(const char *sql) const;
+    std::vector<QStringList> fileDetailsRows(const QString &sql, int width) const;
 
     QTemporaryDir dir_;
     std::unique_ptr<TestServer> server_;

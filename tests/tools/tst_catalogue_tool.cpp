@@ -211,22 +211,25 @@ void CatalogueToolTest::readmeGoodreadsExampleRuns()
     QCOMPARE(run.out, "Imported 200 records into db.mdb\n");
     QVERIFY2(
         run.err.startsWith("Notes (52):\n  line 3: Название \"Harry Potter and the Sorcerer's Stone (Harry "
-                           "Potter, #1)\" cut to \"Harry Potter and the Sorcerer's Stone (Harry\"\n"),
+                           "Potter, #1)\" cut to \"Harry Potter and the Sorcerer's Stone\"\n"),
         qPrintable(run.err));
     QCOMPARE(files.Rows().size(), size_t(200));
 
-    // With the ISBNs mapped, the books already there are left out; the file's ISBN-10s lost
-    // their leading zeros in a spreadsheet and are listed, as stored.
+    // With the ISBNs mapped, the books with an ISBN are new; the four without one are the
+    // books already there (the same author and title). The file's ISBN-10s lost their leading
+    // zeros in a spreadsheet and are listed, as stored.
     const ToolRun isbns = runTool(command + QStringList{"--map", "ISBN=isbn"}, kRussian, files.Directory());
     QCOMPARE(isbns.code, 0);
-    QVERIFY2(isbns.out.startsWith("Импортировано записей в db.mdb: 200"), qPrintable(isbns.out));
+    QVERIFY2(isbns.out.startsWith("Импортировано записей в db.mdb: 196 (уже были в каталоге и пропущены: 4)"),
+             qPrintable(isbns.out));
     QVERIFY2(isbns.err.contains(
                  "строка 2: ISBN 439023483 не является 10- или 13-значным ISBN; сохранено как есть"),
              qPrintable(isbns.err));
     const ToolRun again = runTool(command + QStringList{"--map", "ISBN=isbn"}, kEnglish, files.Directory());
     QCOMPARE(again.code, 0);
-    QVERIFY2(again.out.contains("(35 already there, left out)"), qPrintable(again.out));
-    QCOMPARE(files.Rows().size(), size_t(400 + 200 - 35));
+    // The same file again adds nothing, the ISBNs that are wrong as written included.
+    QVERIFY2(again.out.contains("(200 already there, left out)"), qPrintable(again.out));
+    QCOMPARE(files.Rows().size(), size_t(200 + 196));
 }
 
 void CatalogueToolTest::importMdbConvertsAnAccessTable()
