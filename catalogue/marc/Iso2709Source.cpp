@@ -1,5 +1,6 @@
 #include "Iso2709Source.h"
 
+#include "Iso2709Check.h"
 #include "Iso2709Fields.h"
 
 #include "catalogue/maintenance/Messages.h"
@@ -163,6 +164,11 @@ void Iso2709Source::decode(MarcReadItem &item, QByteArrayView recordBytes)
         if (!options_.charset.isEmpty() || isUtf8(DetectCharset(recordBytes, item.record, item.flavour)))
             return;
         item.record = {};
+    }
+    // Nothing YAZ would read past its buffers on reaches it.
+    if (const QString hazard = Iso2709Hazard(recordBytes); !hazard.isEmpty()) {
+        item.failure = Tr(Msg::MarcDamaged).arg(hazard);
+        return;
     }
     yaz_marc_t mt = marc_.get();
     yaz_marc_iconv(mt, nullptr);

@@ -65,6 +65,19 @@ MarcXmlSource::MarcXmlSource(const QByteArray &bytes, const MarcReadOptions &opt
     handler.error = nullptr;
     handler.fatalError = nullptr;
     handler.serror = &MarcXmlSource::collectError;
+    // MARCXML needs no document type: a file that declares one is refused where the declaration
+    // starts, before libxml2 reads a declaration of it, so no entity is expanded and no default
+    // attribute added.
+    handler.internalSubset = &MarcXmlSource::refuseDoctype;
+    handler.externalSubset = nullptr;
+    handler.entityDecl = nullptr;
+    handler.attributeDecl = nullptr;
+    handler.elementDecl = nullptr;
+    handler.notationDecl = nullptr;
+    handler.unparsedEntityDecl = nullptr;
+    handler.getEntity = nullptr;
+    handler.getParameterEntity = nullptr;
+    handler.resolveEntity = nullptr;
     parser_.reset(xmlCreatePushParserCtxt(&handler, nullptr, nullptr, 0, nullptr));
     if (!parser_)
         throw Exception(Tr(Msg::MarcXmlBroken).arg(QString()).arg(1));
@@ -89,6 +102,13 @@ void MarcXmlSource::collectError(void *parser, xmlErrorPtr error)
     source->errorLine_ = error->line;
 }
 
+void MarcXmlSource::refuseDoctype(void *parser, const xmlChar *, const xmlChar *, const xmlChar *)
+{
+    MarcXmlSource *source = sourceOf(parser);
+    source->doctypeLine_ = source->line();
+    xmlStopParser(static_cast<xmlParserCtxtPtr>(parser));
+}
+
 int MarcXmlSource::line() const
 {
     return std::max(xmlSAX2GetLineNumber(parser_.get()), 1);
@@ -97,6 +117,8 @@ int MarcXmlSource::line() const
 // Why the file cannot be read further: too many attributes, or libxml2's own words.
 QString MarcXmlSource::failure() const
 {
+    if (doctypeLine_)
+        return Tr(Msg::MarcXmlDoctype).arg(doctypeLine_);
     if (tooManyAttributes_)
         return Tr(Msg::MarcXmlTooManyAttributes).arg(kMaxAttributes).arg(line());
     return Tr(Msg::MarcXmlBroken).arg(error_).arg(errorLine_);
@@ -300,14 +322,14 @@ bool MarcXmlSource::Next(MarcReadItem &item)
         ready_.pop_front();
         return true;
     }
-    const bool stopped = tooManyAttributes_ || !error_.isEmpty();
+    const bool stopped = tooManyAttributes_ || doctypeLine_ || !error_.isEmpty();
     if (!stopped || reported_)
         return false;
     reported_ = true;
     item = {};
     // The record the failure stands in, or the one that would have come next.
     item.number = recordDepth_ ? number_ : number_ + 1;
-    item.line = tooManyAttributes_ ? line() : std::max(errorLine_, 1);
+    item.line = doctypeLine_ ? doctypeLine_ : tooManyAttributes_ ? line() : std::max(errorLine_, 1);
     item.offset = fed_;
     item.failure = failure();
     item.fatal = true;

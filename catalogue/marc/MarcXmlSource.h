@@ -1,9 +1,11 @@
 #pragma once
 // MARCXML files: a <collection> of <record> elements or one bare <record>, read with libxml2's
 // SAX parser fed a piece of the file at a time, each record built as its elements go by: a large
-// file is never held as a tree, and a file of any size is read to its end. External entities
-// and the network are never touched, and an element with more attributes than any MARCXML
-// record has stops the reading before libxml2 spends minutes checking them for duplicates.
+// file is never held as a tree, and a file of any size is read to its end. A document type
+// declaration is refused (MARCXML has none, and its entities and default attributes cost
+// gigabytes and hours), the network is never touched, and an element with more attributes than
+// any MARCXML record has stops the reading before libxml2 spends minutes checking them for
+// duplicates.
 
 #include "MarcSource.h"
 
@@ -36,6 +38,8 @@ private:
     static void endElement(void *self, const xmlChar *name, const xmlChar *prefix, const xmlChar *uri);
     static void characters(void *self, const xmlChar *text, int length);
     static void collectError(void *self, xmlErrorPtr error);
+    static void refuseDoctype(void *self, const xmlChar *name, const xmlChar *externalId,
+                              const xmlChar *systemId);
 
     void startRecord();
     void finishRecord();
@@ -72,4 +76,5 @@ private:
     char quote_ = 0;
     int attributes_ = 0;
     bool tooManyAttributes_ = false;
+    int doctypeLine_ = 0; // where a document type declaration stopped the reading
 };
