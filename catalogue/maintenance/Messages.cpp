@@ -397,6 +397,8 @@ const MessageText kTexts[] = {
     {Msg::FetchServerSkipped, "not asked again after an earlier failure: %1",
      "больше не опрашивается после прежнего сбоя: %1"},
     {Msg::FetchNoRecord, "the server sent no record", "сервер не прислал запись"},
+    {Msg::FetchOtherBook, "the server sent another book (ISBN %1); not stored",
+     "сервер вернул другую книгу (ISBN %1); она не сохранена"},
     {Msg::FetchNeedsServer, "fetch: give at least one --server", "fetch: укажите хотя бы один --server"},
     {Msg::FetchNeedsIsbns, "fetch: give --isbn ISBN... or --isbn-file FILE",
      "fetch: укажите --isbn ISBN... или --isbn-file ФАЙЛ"},

@@ -120,6 +120,7 @@ enum class Msg {
     FetchBadTarget,
     FetchServerSkipped,
     FetchNoRecord,
+    FetchOtherBook,
     FetchNeedsServer,
     FetchNeedsIsbns,
     FetchBadTimeout,

@@ -111,6 +111,8 @@ private slots:
     void hyphenatedForms();
     void serverThatIndexesIsbnsAsWritten();
     void everyFailedServerIsSummed();
+    void fetchedRecordsAreChecked_data();
+    void fetchedRecordsAreChecked();
     void eachBookIsStoredAsItIsFound();
     void targetsAreChecked_data();
     void targetsAreChecked();
@@ -401,6 +403,56 @@ void MarcFetchTest::everyFailedServerIsSummed()
     QCOMPARE(run.summary.failures[0].count, 2);
     QVERIFY2(run.summary.failures[0].last.contains("could not connect to the server"),
              qPrintable(run.summary.failures[0].last));
+}
+
+// The "checks" database of the test server holds records found by an ISBN that a fetch must
+// not store as they come (tests/marc/data/fetch_checks.mrc): the server finds a record that
+// names the ISBN asked only as cancelled (020$z), one that has it as its EAN (024$a) and no
+// ISBN, one with right-to-left override marks, one with bytes that are not UTF-8.
+void MarcFetchTest::fetchedRecordsAreChecked_data()
+{
+    QTest::addColumn<QString>("isbn");
+    QTest::addColumn<BookRow>("stored"); // empty: nothing stored
+    QTest::addColumn<QString>("said");   // the report's detail, or a note on the record
+    const QString null = QStringLiteral("<null>");
+    QTest::newRow("another book") << "9785900000022" << BookRow()
+                                  << "the server sent another book (ISBN 9785900000015); not stored";
+    QTest::newRow("no ISBN: the one asked")
+        << "9785900000039"
+        << BookRow{null, null, null, "A book without ISBN", null, null, null, "978-5-900000-03-9"}
+        << QString();
+    QTest::newRow("bidirectional marks taken out")
+        << "9785900000046"
+        << BookRow{null, null, "Doe J.", "Override text here", null, null, null, "9785900000046"}
+        << QString();
+    QTest::newRow("bytes that are not UTF-8 noted")
+        << "9785900000053" << BookRow{null, null, null, QString::fromUtf8("Bad bytes \uFFFD( here"),
+                                      null, null, null, "9785900000053"}
+        << "bytes that are not UTF-8 text were replaced";
+}
+
+void MarcFetchTest::fetchedRecordsAreChecked()
+{
+    QFETCH(QString, isbn);
+    QFETCH(BookRow, stored);
+    QFETCH(QString, said);
+    REQUIRE_ZEBRA(address);
+    TestCatalogue files;
+    files.Create();
+    const Run run = fetch(files, {address + "/checks"}, {isbn});
+    QCOMPARE(run.reports.size(), size_t(1));
+    if (stored.isEmpty()) {
+        QCOMPARE(int(run.reports[0].outcome), int(FetchOutcome::Failed));
+        QCOMPARE(run.reports[0].detail, address + "/checks: " + said);
+        QVERIFY(files.Rows().empty());
+        return;
+    }
+    QCOMPARE(int(run.reports[0].outcome), int(FetchOutcome::Added));
+    QCOMPARE(files.Rows(), std::vector<BookRow>{stored});
+    QStringList notes;
+    for (const SkippedRow &note : run.summary.notes)
+        notes.append(note.reason);
+    QCOMPARE(notes, said.isEmpty() ? QStringList() : QStringList{said});
 }
 
 // A book reported added is in the file at once, and while the next is asked for, another
