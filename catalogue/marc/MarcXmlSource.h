@@ -8,6 +8,7 @@
 // duplicates.
 
 #include "MarcSource.h"
+#include "XmlSafety.h"
 
 #include <deque>
 #include <libxml/parser.h>
@@ -27,7 +28,6 @@ private:
     // Hands the parser the next piece of the file; false once all of it is read or the
     // reading has stopped.
     bool feed();
-    bool countAttributes(QByteArrayView piece);
     QString failure() const;
     int line() const;
 
@@ -70,11 +70,7 @@ private:
     Text text_ = Text::None;
     QByteArray textBytes_;
 
-    // Where the scan of the markup stands between two pieces of input.
-    enum class Markup { Text, TagStart, StartTag, Quoted, OtherTag };
-    Markup markup_ = Markup::Text;
-    char quote_ = 0;
-    int attributes_ = 0;
+    XmlAttributeLimit attributeLimit_{kMaxAttributes};
     bool tooManyAttributes_ = false;
     int doctypeLine_ = 0; // where a document type declaration stopped the reading
 };
