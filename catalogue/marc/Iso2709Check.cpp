@@ -1,5 +1,6 @@
 #include "Iso2709Check.h"
 
+#include "Iso2709Fields.h"
 #include "catalogue/maintenance/Messages.h"
 
 namespace {
@@ -15,18 +16,6 @@ int leaderDigit(QByteArrayView record, qsizetype at, int otherwise)
 {
     const char c = record[at];
     return c >= '0' && c <= '9' ? c - '0' : otherwise;
-}
-
-// The decimal number in `count` bytes at `from`, or -1 where one is no digit.
-qint64 number(QByteArrayView bytes, qsizetype from, int count)
-{
-    qint64 value = 0;
-    for (char c : bytes.sliced(from, count)) {
-        if (c < '0' || c > '9')
-            return -1;
-        value = value * 10 + (c - '0');
-    }
-    return value;
 }
 
 // A byte YAZ reads as one character whatever the record's character set.
@@ -99,15 +88,15 @@ QString Iso2709Hazard(QByteArrayView record)
                         leaderDigit(record, 21, 5)};
     if (layout.lengthDigits == 0 || layout.startDigits == 0)
         return Tr(Msg::MarcUnreadable);
-    const qint64 base = number(record, 12, 5);
+    const qint64 base = Iso2709Number(record, 12, 5);
     const qsizetype entrySize = 3 + layout.lengthDigits + layout.startDigits;
     // The directory as YAZ walks it: entries up to a field terminator, the scan stopping at an
     // entry whose numbers are not all digits.
     for (qsizetype entry = kLeaderSize; record[entry] != kFieldEnd; entry += entrySize) {
         if (entry + entrySize >= record.size())
             return Tr(Msg::MarcUnreadable);
-        const qint64 length = number(record, entry + 3, layout.lengthDigits);
-        const qint64 start = number(record, entry + 3 + layout.lengthDigits, layout.startDigits);
+        const qint64 length = Iso2709Number(record, entry + 3, layout.lengthDigits);
+        const qint64 start = Iso2709Number(record, entry + 3 + layout.lengthDigits, layout.startDigits);
         if (length < 0 || start < 0)
             break;
         const QString tag = QString::fromLatin1(record.sliced(entry, 3));

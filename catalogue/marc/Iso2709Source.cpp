@@ -27,15 +27,7 @@ bool isPadding(char c)
 // The tags of the fields whose data hold a NUL byte, found through the record's directory.
 QStringList fieldsWithNul(QByteArrayView record)
 {
-    const auto number = [&](qsizetype from, qsizetype count) {
-        int value = 0;
-        for (char c : record.sliced(from, count)) {
-            if (c < '0' || c > '9')
-                return -1;
-            value = value * 10 + (c - '0');
-        }
-        return value;
-    };
+    const auto number = [&](qsizetype from, int count) { return Iso2709Number(record, from, count); };
     QStringList tags;
     const int base = number(12, 5);
     const int lengthDigits = number(20, 1) > 0 ? number(20, 1) : 4;
@@ -62,13 +54,7 @@ bool isUtf8(const QString &charset)
 
 int recordLength(QByteArrayView leader)
 {
-    int length = 0;
-    for (char c : leader.first(5)) {
-        if (c < '0' || c > '9')
-            return -1;
-        length = length * 10 + (c - '0');
-    }
-    return length;
+    return Iso2709Number(leader, 0, 5);
 }
 
 } // namespace

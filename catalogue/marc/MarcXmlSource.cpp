@@ -51,13 +51,9 @@ MarcXmlSource::MarcXmlSource(const QByteArray &bytes, const MarcReadOptions &opt
     // Ours build the records, and nothing builds a tree. The parser's handlers get the parser
     // itself, which knows the source.
     xmlSAXHandler handler;
-    PrepareSaxHandler(handler, &MarcXmlSource::refuseDoctype);
-    handler.startElementNs = &MarcXmlSource::startElement;
-    handler.endElementNs = &MarcXmlSource::endElement;
-    handler.characters = &MarcXmlSource::characters;
-    handler.cdataBlock = &MarcXmlSource::characters;
-    handler.ignorableWhitespace = &MarcXmlSource::characters;
-    handler.serror = &MarcXmlSource::collectError;
+    PrepareSaxHandler(handler,
+                      {&MarcXmlSource::startElement, &MarcXmlSource::endElement, &MarcXmlSource::characters,
+                       &MarcXmlSource::collectError, &MarcXmlSource::refuseDoctype});
     parser_.reset(xmlCreatePushParserCtxt(&handler, nullptr, nullptr, 0, nullptr));
     if (!parser_)
         throw Exception(Tr(Msg::MarcXmlBroken).arg(QString()).arg(1));

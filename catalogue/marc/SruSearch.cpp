@@ -59,12 +59,8 @@ public:
     SruReader()
     {
         xmlSAXHandler handler;
-        PrepareSaxHandler(handler, &SruReader::refuseDoctype);
-        handler.startElementNs = &SruReader::startElement;
-        handler.endElementNs = &SruReader::endElement;
-        handler.characters = &SruReader::characters;
-        handler.cdataBlock = &SruReader::characters;
-        handler.serror = &SruReader::collectError;
+        PrepareSaxHandler(handler, {&SruReader::startElement, &SruReader::endElement, &SruReader::characters,
+                                    &SruReader::collectError, &SruReader::refuseDoctype});
         parser_ = xmlCreatePushParserCtxt(&handler, nullptr, nullptr, 0, nullptr);
         parser_->_private = this;
         xmlCtxtUseOptions(parser_, XML_PARSE_NONET);

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-void PrepareSaxHandler(xmlSAXHandler &handler, internalSubsetSAXFunc refuseDoctype)
+void PrepareSaxHandler(xmlSAXHandler &handler, const SaxContent &content)
 {
     std::memset(&handler, 0, sizeof handler);
     xmlSAXVersion(&handler, 2);
@@ -12,7 +12,13 @@ void PrepareSaxHandler(xmlSAXHandler &handler, internalSubsetSAXFunc refuseDocty
     handler.warning = nullptr;
     handler.error = nullptr;
     handler.fatalError = nullptr;
-    handler.internalSubset = refuseDoctype;
+    handler.startElementNs = content.startElement;
+    handler.endElementNs = content.endElement;
+    handler.characters = content.characters;
+    handler.cdataBlock = content.characters;
+    handler.ignorableWhitespace = content.characters;
+    handler.serror = content.error;
+    handler.internalSubset = content.refuseDoctype;
     handler.externalSubset = nullptr;
     handler.entityDecl = nullptr;
     handler.attributeDecl = nullptr;

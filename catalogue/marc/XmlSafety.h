@@ -8,10 +8,19 @@
 #include <QByteArrayView>
 #include <libxml/parser.h>
 
-// Fills `handler` for SAX2 with libxml2's own handlers for nothing but the document's content:
-// the caller sets its element and text handlers; `refuseDoctype` is called at a <!DOCTYPE> and
-// is expected to stop the parser.
-void PrepareSaxHandler(xmlSAXHandler &handler, internalSubsetSAXFunc refuseDoctype);
+// A reader's own handlers: elements, text (character data, CDATA and blanks alike), errors, and
+// the one called at a <!DOCTYPE>, which is expected to stop the parser.
+struct SaxContent {
+    startElementNsSAX2Func startElement;
+    endElementNsSAX2Func endElement;
+    charactersSAXFunc characters;
+    xmlStructuredErrorFunc error;
+    internalSubsetSAXFunc refuseDoctype;
+};
+
+// Fills `handler` for SAX2 with `content` and nothing that reads a document type or builds a
+// tree.
+void PrepareSaxHandler(xmlSAXHandler &handler, const SaxContent &content);
 
 // Follows the markup of XML handed to it piece by piece, far enough to count the attributes of
 // each start tag: an "=" outside quotes inside "<name ...>". Comments, declarations and end tags
