@@ -303,6 +303,8 @@ SruAnswer AskSru(const QString &baseUrl, const QString &query, const QString &sc
     QNetworkRequest request(searchUrl(baseUrl, query, schema));
     request.setRawHeader("Accept", "text/xml, application/xml");
     const std::unique_ptr<QNetworkReply> reply(manager.get(request));
+    // Qt reads no further ahead than this, so a large answer never waits whole in memory.
+    reply->setReadBufferSize(4 * kPiece);
     SruReader reader;
     QEventLoop loop;
     enum class End { None, Cancelled, Late, Refused } end = End::None;
