@@ -18,6 +18,11 @@ int leaderDigit(QByteArrayView record, qsizetype at, int otherwise)
     return c >= '0' && c <= '9' ? c - '0' : otherwise;
 }
 
+// YAZ measures a one-character code that is no plain character (a Cyrillic letter typed for a
+// Latin one, a combining mark) as up to four bytes of the record's character set: a subfield of
+// this many bytes holds any such code with room to spare, and is read as before.
+constexpr qsizetype kRoomForAnyCode = 8;
+
 // A byte YAZ reads as one character whatever the record's character set.
 bool isPlainCharacter(char c)
 {
@@ -63,7 +68,7 @@ QString dataFieldHazard(QByteArrayView data, const Layout &layout, const QString
         const QByteArrayView subfield = data.sliced(codeStart, end - codeStart);
         if (subfield.size() < codeBytes)
             hazard = Tr(Msg::MarcShortSubfieldCode).arg(tag);
-        else
+        else if (subfield.size() < kRoomForAnyCode || codeBytes > 1)
             for (char c : subfield.first(codeBytes))
                 if (!isPlainCharacter(c))
                     hazard = Tr(Msg::MarcOddSubfieldCode).arg(tag);

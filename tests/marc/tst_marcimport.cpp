@@ -119,6 +119,7 @@ private slots:
     void brokenFilesStoreNothing();
     void recordsYazWouldReadPastAreRefused_data();
     void recordsYazWouldReadPastAreRefused();
+    void cyrillicSubfieldCodeIsRead();
     void skipBadRecordsListsEachOne();
     void laterFileFailingStoresNothingOfTheFirst();
     void duplicatesAreLeftOutUnlessAllowed();
@@ -306,6 +307,21 @@ void MarcImportTest::recordsYazWouldReadPastAreRefused_data()
         << iso2709({{"245", title}}).replace(27, 4, "0900") << QString()
         << "record 1 (byte 0): the record is damaged: field 245 (directory entry at byte 24) lies outside "
            "the record";
+}
+
+// A Cyrillic letter typed for a subfield code is no danger in a subfield long enough: such a
+// record of a Russian library is read as before, its other fields mapped.
+void MarcImportTest::cyrillicSubfieldCodeIsRead()
+{
+    TestCatalogue files;
+    files.Create();
+    const QString path = files.Directory() + QStringLiteral("/cp1251.mrc");
+    writeFile(path, iso2709({{"245", "10\x1F"
+                                     "aTitle\x1F\xE0 \xCF\xF3\xF8\xEA\xE8\xED"}}));
+    MarcImportOptions options;
+    options.read.charset = QStringLiteral("cp1251");
+    QCOMPARE(ImportMarc(files.DatabasePath(), {path}, options).imported, 1);
+    QCOMPARE(files.Rows()[0][3], "Title");
 }
 
 void MarcImportTest::recordsYazWouldReadPastAreRefused()
