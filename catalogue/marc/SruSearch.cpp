@@ -295,6 +295,19 @@ SruAnswer failed(const QString &failure, bool serverFailed)
 
 } // namespace
 
+SruAnswer ReadSruAnswer(QByteArrayView bytes)
+{
+    if (bytes.size() > kMostAnswerMegabytes * 1024 * 1024)
+        return failed(Tr(Msg::FetchSruTooLarge).arg(kMostAnswerMegabytes), true);
+    SruReader reader;
+    for (qsizetype at = 0; at < bytes.size(); at += kPiece)
+        if (!reader.Feed(bytes.sliced(at, std::min(kPiece, bytes.size() - at)), false))
+            return failed(reader.Failure(), true);
+    if (!reader.Feed({}, true))
+        return failed(reader.Failure(), true);
+    return reader.TakeAnswer();
+}
+
 SruAnswer AskSru(const QString &baseUrl, const QString &query, const QString &schema,
                  std::chrono::steady_clock::time_point deadline, int timeoutSeconds,
                  const std::atomic<bool> *cancel)

@@ -25,6 +25,9 @@ struct SruAnswer {
     bool otherRecord = false; // a first record that is not MARCXML
 };
 
+// The answer in `bytes` read as AskSru reads an answer that has arrived whole, a piece at a time.
+SruAnswer ReadSruAnswer(QByteArrayView bytes);
+
 // Asks `baseUrl` for the records of `query`, the first one in `schema` (none named when empty).
 SruAnswer AskSru(const QString &baseUrl, const QString &query, const QString &schema,
                  std::chrono::steady_clock::time_point deadline, int timeoutSeconds,

@@ -414,6 +414,9 @@ void MarcFetchTest::sruSchemaFallback_data()
     QTest::newRow("MARCXML called MARC21-xml")
         << "MARC21-xml" << marcxml << ""
         << QStringList{"marcxml", "info:srw/schema/1/marcxml-v1.1", "MARC21-xml", "MARC21-xml"};
+    QTest::newRow("MARCXML sent as text (string packing)")
+        << "marcxml" << QByteArray(marcxml).replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
+        << "" << QStringList{"marcxml", "marcxml"};
     QTest::newRow("no schema named gives Dublin Core")
         << "" << dublinCore << "the server's record is not MARCXML"
         << QStringList{"marcxml", "info:srw/schema/1/marcxml-v1.1", "MARC21-xml", "", ""};
