@@ -1,8 +1,9 @@
 #!/bin/sh
-# Starts a Zebra server (idzebra-2.0) for the fetch tests: a temporary folder under /tmp, two
-# databases loaded from the MARC test data, "rusmarc" (RUSMARC/UNIMARC records) and "marc21"
-# (MARC 21), answering Z39.50 and SRU on one free port of 127.0.0.1. Installs nothing
-# (scripts/install-deps.sh --tests does that).
+# Starts a Zebra server (idzebra-2.0) for the fetch tests: a temporary folder under /tmp, three
+# databases loaded from the MARC test data, "rusmarc" (RUSMARC/UNIMARC records), "marc21"
+# (MARC 21) and "checks" (MARC 21 records a fetch must not store as they come), answering
+# Z39.50 and SRU on one free port of 127.0.0.1. Installs nothing (scripts/install-deps.sh
+# --tests does that).
 # Usage: scripts/start-zebra.sh [STATE_FILE]   (default: build/zebra.state in the project)
 # The state file gets TOMARIY_ZEBRA=127.0.0.1:PORT, the folder and the server's pid, for the
 # tests (which also read TOMARIY_ZEBRA from the environment) and for scripts/stop-zebra.sh.
@@ -42,8 +43,9 @@ CFG
 # write them, so a hyphenated 010$a ("5-85186-070-7") is found by its hyphenated form only,
 # never by the bare digits. The fetch asks for every form; the tests check that it must.
 # The stock MARC 21 rules with the ISBN (020$a) indexed, which they leave out; Zebra has no
-# UNIMARC rules, so a small set: ISBN, title and author.
-sed 's/^marc usmarc.mar$/marc usmarc.mar\nencoding utf-8\nmelm 020$a ISBN/' \
+# UNIMARC rules, so a small set: ISBN, title and author. As many servers do, a search for an
+# ISBN also finds a record that names it as cancelled (020$z) or only as its EAN (024$a).
+sed 's/^marc usmarc.mar$/marc usmarc.mar\nencoding utf-8\nmelm 020$a ISBN\nmelm 020$z ISBN\nmelm 024$a ISBN/' \
     /usr/share/idzebra-2.0/tab/marc21.abs >"$dir/marc21.abs"
 cat >"$dir/unimarc.abs" <<'ABS'
 name unimarc
@@ -85,12 +87,14 @@ yaz-marcdump -i marcxml -o marc "$data/marcrecord_marcxml_1.xml" >"$dir/rusmarc-
 cp "$data/pymarc_testunimarc.dat" "$dir/rusmarc-3.mrc"
 yaz-marcdump -f cp1251 -t utf-8 -l 9=97 -o marc "$data/pymarc_1251.dat" >"$dir/marc21-1.mrc"
 cp "$data/yaz_marccol5.u8.marc" "$dir/marc21-2.mrc"
+cp "$data/fetch_checks.mrc" "$dir/checks-1.mrc"
 
 cd "$dir"
 {
     zebraidx -c zebra.cfg -d rusmarc init
     zebraidx -c zebra.cfg -d rusmarc -t grs.marcxml.unimarc update rusmarc-1.mrc rusmarc-2.mrc rusmarc-3.mrc
     zebraidx -c zebra.cfg -d marc21 -t grs.marcxml.marc21 update marc21-1.mrc marc21-2.mrc
+    zebraidx -c zebra.cfg -d checks -t grs.marcxml.marc21 update checks-1.mrc
 } >"$dir/zebraidx.log" 2>&1 || {
     echo "start-zebra.sh: indexing failed; see $dir/zebraidx.log" >&2
     exit 1
@@ -119,7 +123,7 @@ for attempt in 1 2 3 4 5 6 7 8 9 10; do
     if listening "$port" "$pid"; then
         mkdir -p "$(dirname "$state")"
         printf 'TOMARIY_ZEBRA=127.0.0.1:%s\nTOMARIY_ZEBRA_DIR=%s\nTOMARIY_ZEBRA_PID=%s\n' "$port" "$dir" "$pid" >"$state"
-        echo "Zebra on 127.0.0.1:$port (databases rusmarc, marc21), state in $state"
+        echo "Zebra on 127.0.0.1:$port (databases rusmarc, marc21, checks), state in $state"
         exit 0
     fi
     kill "$pid" 2>/dev/null || true

@@ -151,7 +151,7 @@ void IsbnIntakeDialog::answered(int row, const IsbnLookup &lookup)
 {
     if (row < 0 || row >= int(scans_.size()) || scans_[size_t(row)].state != State::Asking)
         return;
-    const QString failures = lookup.failures.join(u'\n');
+    const QString failures = FailuresText(lookup.failures, QStringLiteral("\n"));
     switch (lookup.outcome) {
     case IsbnLookup::Outcome::Found:
         scans_[size_t(row)].found = lookup;
@@ -167,7 +167,9 @@ void IsbnIntakeDialog::answered(int row, const IsbnLookup &lookup)
     case IsbnLookup::Outcome::Failed:
         // Some server answered that it has no such book: then the book was not found, and the
         // others' failures are in the tip. Only when every server failed did none answer.
-        setState(row, lookup.failures.size() >= settings_.fetch.size() ? State::NoAnswer : State::NotFound,
+        setState(row,
+                 qsizetype(lookup.failures.size()) >= settings_.fetch.size() ? State::NoAnswer
+                                                                             : State::NotFound,
                  {}, failures);
         break;
     }

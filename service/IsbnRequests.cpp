@@ -88,7 +88,7 @@ IsbnLookup lookUp(IsbnRequests::Channel &channel, const QString &isbn, const QSt
     IsbnLookup lookup;
     if (!connections.empty()) {
         lookup = AskInTurn(connections, isbn, &channel.cancel);
-        if (lookup.failures.isEmpty() && lookup.outcome != IsbnLookup::Outcome::Cancelled) {
+        if (lookup.failures.empty() && lookup.outcome != IsbnLookup::Outcome::Cancelled) {
             channel.Keep(std::move(connections));
             return lookup;
         }
@@ -97,7 +97,7 @@ IsbnLookup lookUp(IsbnRequests::Channel &channel, const QString &isbn, const QSt
     for (const QString &target : servers)
         connections.push_back(std::make_unique<ZoomServer>(target, timeout, &channel.cancel));
     lookup = AskInTurn(connections, isbn, &channel.cancel);
-    if (lookup.failures.isEmpty() && lookup.outcome != IsbnLookup::Outcome::Cancelled)
+    if (lookup.failures.empty() && lookup.outcome != IsbnLookup::Outcome::Cancelled)
         channel.Keep(std::move(connections));
     return lookup;
 }
@@ -138,7 +138,7 @@ void IsbnRequests::Ask(int ticket, const QString &isbn)
                 lookup = lookUp(*channel, isbn, servers, timeout);
             } catch (const std::exception &failure) {
                 lookup.outcome = IsbnLookup::Outcome::Failed;
-                lookup.failures.append(QString::fromUtf8(failure.what()));
+                lookup.failures.push_back({{}, QString::fromUtf8(failure.what())});
             }
         }
         {

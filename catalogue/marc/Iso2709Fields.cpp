@@ -10,18 +10,6 @@ constexpr char kSubfieldStart = 0x1F;
 constexpr int kLeaderSize = 24;
 constexpr int kEntrySize = 12;
 
-// The decimal number in `count` bytes at `from`, or -1.
-int number(QByteArrayView bytes, qsizetype from, int count)
-{
-    int value = 0;
-    for (char c : bytes.sliced(from, count)) {
-        if (c < '0' || c > '9')
-            return -1;
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
-
 // A leader YAZ would take as it stands: ASCII, numbers where the lengths and the base address
 // are, two indicators, one-letter codes, and the entry map 4, 5 and a number.
 bool plainLeader(QByteArrayView bytes)
@@ -29,8 +17,8 @@ bool plainLeader(QByteArrayView bytes)
     for (char c : bytes.first(kLeaderSize))
         if (uchar(c) < 0x20 || uchar(c) >= 0x7F)
             return false;
-    return number(bytes, 0, 5) == bytes.size() && bytes[10] == '2' && bytes[11] == '2' && bytes[20] == '4' &&
-           bytes[21] == '5' && number(bytes, 22, 1) >= 0;
+    return Iso2709Number(bytes, 0, 5) == bytes.size() && bytes[10] == '2' && bytes[11] == '2' &&
+           bytes[20] == '4' && bytes[21] == '5' && Iso2709Number(bytes, 22, 1) >= 0;
 }
 
 bool isDigitTag(QByteArrayView tag)
@@ -68,7 +56,7 @@ bool ReadPlainIso2709(QByteArrayView bytes, MarcRecord &record)
 {
     if (bytes.size() < kLeaderSize + 2 || bytes.back() != kRecordEnd || !plainLeader(bytes))
         return false;
-    const int base = number(bytes, 12, 5);
+    const int base = Iso2709Number(bytes, 12, 5);
     if (base <= kLeaderSize || base >= bytes.size() || (base - kLeaderSize - 1) % kEntrySize != 0 ||
         bytes[base - 1] != kFieldEnd)
         return false;
@@ -78,8 +66,8 @@ bool ReadPlainIso2709(QByteArrayView bytes, MarcRecord &record)
     record.fields.reserve(size_t((base - kLeaderSize - 1) / kEntrySize));
     for (qsizetype entry = kLeaderSize; entry < base - 1; entry += kEntrySize) {
         const QByteArrayView tag = bytes.sliced(entry, 3);
-        const int length = number(bytes, entry + 3, 4);
-        const int start = number(bytes, entry + 7, 5);
+        const int length = Iso2709Number(bytes, entry + 3, 4);
+        const int start = Iso2709Number(bytes, entry + 7, 5);
         if (!isDigitTag(tag) || length < 1 || start < 0 || start + length > data.size() ||
             data[start + length - 1] != kFieldEnd)
             return false;
@@ -100,4 +88,15 @@ bool ReadPlainIso2709(QByteArrayView bytes, MarcRecord &record)
         record.fields.push_back(std::move(field));
     }
     return !record.fields.empty();
+}
+
+int Iso2709Number(QByteArrayView bytes, qsizetype from, int count)
+{
+    int value = 0;
+    for (char c : bytes.sliced(from, count)) {
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
 }

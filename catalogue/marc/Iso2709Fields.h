@@ -13,3 +13,7 @@
 // (TakeYazRecord without a converter). False, with `record` unspecified, for a record that is
 // not in the plain form: YAZ must read it.
 bool ReadPlainIso2709(QByteArrayView bytes, MarcRecord &record);
+
+// The decimal number in `count` bytes (at most 9) of `bytes` at `from`, or -1 where one of them
+// is no digit: the lengths and addresses of a leader and a directory.
+int Iso2709Number(QByteArrayView bytes, qsizetype from, int count);

@@ -1,5 +1,6 @@
 #include "Iso2709Source.h"
 
+#include "Iso2709Check.h"
 #include "Iso2709Fields.h"
 
 #include "catalogue/maintenance/Messages.h"
@@ -26,15 +27,7 @@ bool isPadding(char c)
 // The tags of the fields whose data hold a NUL byte, found through the record's directory.
 QStringList fieldsWithNul(QByteArrayView record)
 {
-    const auto number = [&](qsizetype from, qsizetype count) {
-        int value = 0;
-        for (char c : record.sliced(from, count)) {
-            if (c < '0' || c > '9')
-                return -1;
-            value = value * 10 + (c - '0');
-        }
-        return value;
-    };
+    const auto number = [&](qsizetype from, int count) { return Iso2709Number(record, from, count); };
     QStringList tags;
     const int base = number(12, 5);
     const int lengthDigits = number(20, 1) > 0 ? number(20, 1) : 4;
@@ -61,13 +54,7 @@ bool isUtf8(const QString &charset)
 
 int recordLength(QByteArrayView leader)
 {
-    int length = 0;
-    for (char c : leader.first(5)) {
-        if (c < '0' || c > '9')
-            return -1;
-        length = length * 10 + (c - '0');
-    }
-    return length;
+    return Iso2709Number(leader, 0, 5);
 }
 
 } // namespace
@@ -163,6 +150,11 @@ void Iso2709Source::decode(MarcReadItem &item, QByteArrayView recordBytes)
         if (!options_.charset.isEmpty() || isUtf8(DetectCharset(recordBytes, item.record, item.flavour)))
             return;
         item.record = {};
+    }
+    // Nothing YAZ would read past its buffers on reaches it.
+    if (const QString hazard = Iso2709Hazard(recordBytes); !hazard.isEmpty()) {
+        item.failure = Tr(Msg::MarcDamaged).arg(hazard);
+        return;
     }
     yaz_marc_t mt = marc_.get();
     yaz_marc_iconv(mt, nullptr);

@@ -37,21 +37,16 @@ void count(FetchSummary &summary, FetchOutcome outcome)
     }
 }
 
-// Each failure reads "server: reason", in the order the servers were asked.
-void noteFailures(FetchSummary &summary, const QStringList &failures, const QStringList &servers)
+// Counts each server's failures, in the order the servers were asked.
+void noteFailures(FetchSummary &summary, const std::vector<ServerFailure> &failures)
 {
-    for (const QString &failure : failures) {
-        for (const QString &server : servers) {
-            if (!failure.startsWith(server + QStringLiteral(": ")))
-                continue;
-            auto known = std::find_if(summary.failures.begin(), summary.failures.end(),
-                                      [&](const ServerFailures &f) { return f.server == server; });
-            if (known == summary.failures.end())
-                known = summary.failures.insert(summary.failures.end(), ServerFailures{server, 0, {}});
-            ++known->count;
-            known->last = failure.mid(server.size() + 2);
-            break;
-        }
+    for (const ServerFailure &failure : failures) {
+        auto known = std::find_if(summary.failures.begin(), summary.failures.end(),
+                                  [&](const ServerFailures &f) { return f.server == failure.server; });
+        if (known == summary.failures.end())
+            known = summary.failures.insert(summary.failures.end(), ServerFailures{failure.server, 0, {}});
+        ++known->count;
+        known->last = failure.reason;
     }
 }
 
@@ -73,6 +68,9 @@ void store(BookIntake &intake, CatalogueWriter &writer, const IsbnLookup &lookup
 FetchOutcome StoreFetchedBook(BookIntake &intake, CatalogueWriter &writer, const IsbnLookup &lookup,
                               QStringList &notes, QString &refusal)
 {
+    // What the lookup noted of the record (broken text, an ISBN given from the scan) is listed
+    // with what the intake notes.
+    notes.append(lookup.notes);
     // A record that does not say whose it is (no 003) is the server's that gave it.
     FullerRecord fuller = lookup.fuller;
     if (fuller.source.isEmpty() && !fuller.sourceId.isEmpty())
@@ -105,13 +103,13 @@ FetchSummary FetchRecords(const CatalogueAddress &catalogue, const QStringList &
             outcome.outcome = FetchOutcome::InCatalogue;
         } else {
             const IsbnLookup lookup = AskInTurn(servers, isbn);
-            noteFailures(summary, lookup.failures, options.servers);
+            noteFailures(summary, lookup.failures);
             if (lookup.outcome == IsbnLookup::Outcome::Found) {
                 store(intake, writer, lookup, outcome, summary);
             } else {
                 outcome.outcome = lookup.outcome == IsbnLookup::Outcome::NotFound ? FetchOutcome::NotFound
                                                                                   : FetchOutcome::Failed;
-                outcome.detail = lookup.failures.join(QStringLiteral("; "));
+                outcome.detail = FailuresText(lookup.failures, QStringLiteral("; "));
             }
         }
         count(summary, outcome.outcome);

@@ -48,23 +48,12 @@ void MarcXmlSource::ParserDeleter::operator()(xmlParserCtxtPtr parser) const
 MarcXmlSource::MarcXmlSource(const QByteArray &bytes, const MarcReadOptions &options)
     : bytes_(bytes), options_(options)
 {
-    // libxml2's own handlers keep the DTD's declarations; ours build the records, and nothing
-    // builds a tree. The parser's handlers get the parser itself, which knows the source.
+    // Ours build the records, and nothing builds a tree. The parser's handlers get the parser
+    // itself, which knows the source.
     xmlSAXHandler handler;
-    std::memset(&handler, 0, sizeof handler);
-    xmlSAXVersion(&handler, 2);
-    handler.startElementNs = &MarcXmlSource::startElement;
-    handler.endElementNs = &MarcXmlSource::endElement;
-    handler.characters = &MarcXmlSource::characters;
-    handler.cdataBlock = &MarcXmlSource::characters;
-    handler.ignorableWhitespace = &MarcXmlSource::characters;
-    handler.reference = nullptr;
-    handler.comment = nullptr;
-    handler.processingInstruction = nullptr;
-    handler.warning = nullptr;
-    handler.error = nullptr;
-    handler.fatalError = nullptr;
-    handler.serror = &MarcXmlSource::collectError;
+    PrepareSaxHandler(handler,
+                      {&MarcXmlSource::startElement, &MarcXmlSource::endElement, &MarcXmlSource::characters,
+                       &MarcXmlSource::collectError, &MarcXmlSource::refuseDoctype});
     parser_.reset(xmlCreatePushParserCtxt(&handler, nullptr, nullptr, 0, nullptr));
     if (!parser_)
         throw Exception(Tr(Msg::MarcXmlBroken).arg(QString()).arg(1));
@@ -89,6 +78,13 @@ void MarcXmlSource::collectError(void *parser, xmlErrorPtr error)
     source->errorLine_ = error->line;
 }
 
+void MarcXmlSource::refuseDoctype(void *parser, const xmlChar *, const xmlChar *, const xmlChar *)
+{
+    MarcXmlSource *source = sourceOf(parser);
+    source->doctypeLine_ = source->line();
+    xmlStopParser(static_cast<xmlParserCtxtPtr>(parser));
+}
+
 int MarcXmlSource::line() const
 {
     return std::max(xmlSAX2GetLineNumber(parser_.get()), 1);
@@ -97,6 +93,8 @@ int MarcXmlSource::line() const
 // Why the file cannot be read further: too many attributes, or libxml2's own words.
 QString MarcXmlSource::failure() const
 {
+    if (doctypeLine_)
+        return Tr(Msg::MarcXmlDoctype).arg(doctypeLine_);
     if (tooManyAttributes_)
         return Tr(Msg::MarcXmlTooManyAttributes).arg(kMaxAttributes).arg(line());
     return Tr(Msg::MarcXmlBroken).arg(error_).arg(errorLine_);
@@ -108,7 +106,8 @@ bool MarcXmlSource::feed()
         return false;
     const qint64 size = std::min(kPiece, bytes_.size() - fed_);
     const QByteArrayView piece(bytes_.constData() + fed_, size);
-    if (!countAttributes(piece)) {
+    if (!attributeLimit_.Pass(piece)) {
+        tooManyAttributes_ = true;
         ended_ = true;
         return false;
     }
@@ -124,64 +123,6 @@ bool MarcXmlSource::feed()
     }
     ended_ = ended_ || last;
     return !ended_;
-}
-
-// Follows the markup far enough to count the attributes of each start tag: an "=" outside
-// quotes inside "<name ...>". Comments, declarations and end tags are passed over; a comment
-// holding a ">" can only make the count larger, never let an element through unchecked.
-bool MarcXmlSource::countAttributes(QByteArrayView piece)
-{
-    const char *p = piece.data(), *const end = p + piece.size();
-    while (p < end) {
-        if (markup_ == Markup::Text) {
-            p = static_cast<const char *>(std::memchr(p, '<', size_t(end - p)));
-            if (!p)
-                return true;
-            markup_ = Markup::TagStart;
-            ++p;
-            continue;
-        }
-        if (markup_ == Markup::Quoted || markup_ == Markup::OtherTag) {
-            const char wanted = markup_ == Markup::Quoted ? quote_ : '>';
-            const char *found = static_cast<const char *>(std::memchr(p, wanted, size_t(end - p)));
-            if (!found)
-                return true;
-            markup_ = markup_ == Markup::Quoted ? Markup::StartTag : Markup::Text;
-            p = found + 1;
-            continue;
-        }
-        const char c = *p++;
-        switch (markup_) {
-        case Markup::Text:
-            break;
-        case Markup::TagStart:
-            markup_ = (c == '!' || c == '?' || c == '/') ? Markup::OtherTag : Markup::StartTag;
-            attributes_ = 0;
-            break;
-        case Markup::StartTag:
-            if (c == '"' || c == '\'') {
-                quote_ = c;
-                markup_ = Markup::Quoted;
-            } else if (c == '=') {
-                if (++attributes_ > kMaxAttributes) {
-                    tooManyAttributes_ = true;
-                    return false;
-                }
-            } else if (c == '>') {
-                markup_ = Markup::Text;
-            }
-            break;
-        case Markup::Quoted:
-            if (c == quote_)
-                markup_ = Markup::StartTag;
-            break;
-        case Markup::OtherTag:
-            if (c == '>')
-                markup_ = Markup::Text;
-            break;
-        }
-    }
-    return true;
 }
 
 void MarcXmlSource::startRecord()
@@ -300,14 +241,14 @@ bool MarcXmlSource::Next(MarcReadItem &item)
         ready_.pop_front();
         return true;
     }
-    const bool stopped = tooManyAttributes_ || !error_.isEmpty();
+    const bool stopped = tooManyAttributes_ || doctypeLine_ || !error_.isEmpty();
     if (!stopped || reported_)
         return false;
     reported_ = true;
     item = {};
     // The record the failure stands in, or the one that would have come next.
     item.number = recordDepth_ ? number_ : number_ + 1;
-    item.line = tooManyAttributes_ ? line() : std::max(errorLine_, 1);
+    item.line = doctypeLine_ ? doctypeLine_ : tooManyAttributes_ ? line() : std::max(errorLine_, 1);
     item.offset = fed_;
     item.failure = failure();
     item.fatal = true;

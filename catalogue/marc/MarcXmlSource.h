@@ -1,11 +1,14 @@
 #pragma once
 // MARCXML files: a <collection> of <record> elements or one bare <record>, read with libxml2's
 // SAX parser fed a piece of the file at a time, each record built as its elements go by: a large
-// file is never held as a tree, and a file of any size is read to its end. External entities
-// and the network are never touched, and an element with more attributes than any MARCXML
-// record has stops the reading before libxml2 spends minutes checking them for duplicates.
+// file is never held as a tree, and a file of any size is read to its end. A document type
+// declaration is refused (MARCXML has none, and its entities and default attributes cost
+// gigabytes and hours), the network is never touched, and an element with more attributes than
+// any MARCXML record has stops the reading before libxml2 spends minutes checking them for
+// duplicates.
 
 #include "MarcSource.h"
+#include "XmlSafety.h"
 
 #include <deque>
 #include <libxml/parser.h>
@@ -25,7 +28,6 @@ private:
     // Hands the parser the next piece of the file; false once all of it is read or the
     // reading has stopped.
     bool feed();
-    bool countAttributes(QByteArrayView piece);
     QString failure() const;
     int line() const;
 
@@ -36,6 +38,8 @@ private:
     static void endElement(void *self, const xmlChar *name, const xmlChar *prefix, const xmlChar *uri);
     static void characters(void *self, const xmlChar *text, int length);
     static void collectError(void *self, xmlErrorPtr error);
+    static void refuseDoctype(void *self, const xmlChar *name, const xmlChar *externalId,
+                              const xmlChar *systemId);
 
     void startRecord();
     void finishRecord();
@@ -66,10 +70,7 @@ private:
     Text text_ = Text::None;
     QByteArray textBytes_;
 
-    // Where the scan of the markup stands between two pieces of input.
-    enum class Markup { Text, TagStart, StartTag, Quoted, OtherTag };
-    Markup markup_ = Markup::Text;
-    char quote_ = 0;
-    int attributes_ = 0;
+    XmlAttributeLimit attributeLimit_{kMaxAttributes};
     bool tooManyAttributes_ = false;
+    int doctypeLine_ = 0; // where a document type declaration stopped the reading
 };

@@ -1,12 +1,15 @@
 #include "ZoomServer.h"
 
 #include "IsbnHyphenation.h"
+#include "SruSearch.h"
 #include "catalogue/maintenance/Isbn.h"
 #include "catalogue/maintenance/Messages.h"
 
 #include <QStringList>
 #include <algorithm>
 #include <iterator>
+#include <map>
+#include <mutex>
 #include <poll.h>
 #include <yaz/zoom.h>
 
@@ -15,6 +18,23 @@ namespace {
 // The server's own MARC is what the mapping reads best; one that has none of these says so
 // at once, and the next is offered.
 const char *const kRecordSyntaxes[] = {"rusmarc", "unimarc", "usmarc"};
+
+// The names servers give MARCXML, in the order they are tried; the last asks for none, and
+// whatever comes is taken when it is MARCXML by its namespace.
+const char *const kMarcXmlSchemas[] = {"marcxml", "info:srw/schema/1/marcxml-v1.1", "MARC21-xml", ""};
+
+// The schema name each SRU server took, for every lookup of the run.
+std::mutex schemasLock;
+std::map<QString, int> &schemasThatWorked()
+{
+    static std::map<QString, int> schemas;
+    return schemas;
+}
+
+bool unknownSchema(const QString &diagnosticUri)
+{
+    return diagnosticUri == QLatin1String("info:srw/diagnostic/1/66");
+}
 
 // How often a wait looks at the cancel flag.
 constexpr std::chrono::milliseconds kCancelCheck(50);
@@ -79,6 +99,9 @@ ZoomServer::ZoomServer(const QString &target, int timeoutSeconds, const std::ato
                             target.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)),
       timeout_(timeoutSeconds), cancel_(cancel)
 {
+    const std::lock_guard<std::mutex> held(schemasLock);
+    if (const auto known = schemasThatWorked().find(target_); known != schemasThatWorked().end())
+        schema_ = known->second;
 }
 
 ZoomServer::~ZoomServer()
@@ -94,6 +117,8 @@ ZoomServer::Answer ZoomServer::Ask(const QString &isbn, QByteArray &record, QStr
         return Answer::Failed;
     }
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(timeout_);
+    if (sru_)
+        return askSru(isbn, deadline, record, failure);
     if (!connect(failure))
         return Answer::Failed;
     for (;;) {
@@ -112,11 +137,6 @@ bool ZoomServer::connect(QString &failure)
     ZOOM_options_set(options, "async", "1");
     // YAZ's idle timeout stays above the deadline, so that only the deadline ends a wait.
     ZOOM_options_set(options, "timeout", QByteArray::number(timeout_ + 60).constData());
-    if (sru_) {
-        ZOOM_options_set(options, "sru", "get");
-        ZOOM_options_set(options, "sru_version", "1.2");
-        ZOOM_options_set(options, "schema", "marcxml");
-    }
     connection_ = ZOOM_connection_create(options);
     ZOOM_options_destroy(options);
     // In asynchronous mode this only queues the connect; the first wait carries it out.
@@ -207,17 +227,54 @@ QByteArray ZoomServer::Query(const QString &isbn) const
     return pqf.trimmed().toUtf8();
 }
 
+ZoomServer::Answer ZoomServer::askSru(const QString &isbn, Clock::time_point deadline, QByteArray &record,
+                                      QString &failure)
+{
+    for (;;) {
+        const SruAnswer answer =
+            AskSru(target_, QString::fromUtf8(Query(isbn)), QString::fromLatin1(kMarcXmlSchemas[schema_]),
+                   deadline, timeout_, cancel_);
+        if (!answer.failure.isEmpty()) {
+            if (answer.serverFailed)
+                unreachable_ = answer.failure;
+            failure = answer.failure;
+            return Answer::Failed;
+        }
+        if (unknownSchema(answer.diagnosticUri) && schema_ + 1 < int(std::size(kMarcXmlSchemas))) {
+            ++schema_;
+            continue;
+        }
+        if (!answer.diagnosticUri.isEmpty()) {
+            failure = answer.diagnosticText.isEmpty() ? answer.diagnosticUri : answer.diagnosticText;
+            return Answer::Failed;
+        }
+        {
+            const std::lock_guard<std::mutex> held(schemasLock);
+            schemasThatWorked()[target_] = schema_;
+        }
+        if (!answer.record.isEmpty()) {
+            record = answer.record;
+            return Answer::Found;
+        }
+        if (answer.otherRecord) {
+            failure = Tr(Msg::FetchNotMarcXml);
+            return Answer::Failed;
+        }
+        if (answer.hits > 0) {
+            failure = Tr(Msg::FetchNoRecord);
+            return Answer::Failed;
+        }
+        return Answer::NotFound;
+    }
+}
+
 ZoomServer::Answer ZoomServer::search(const QString &isbn, Clock::time_point deadline, QByteArray &record,
                                       QString &failure)
 {
-    if (!sru_)
-        ZOOM_connection_option_set(connection_, "preferredRecordSyntax", kRecordSyntaxes[syntax_]);
+    ZOOM_connection_option_set(connection_, "preferredRecordSyntax", kRecordSyntaxes[syntax_]);
     ZOOM_query q = ZOOM_query_create();
     const QByteArray text = Query(isbn);
-    if (sru_)
-        ZOOM_query_cql(q, text.constData());
-    else
-        ZOOM_query_prefix(q, text.constData());
+    ZOOM_query_prefix(q, text.constData());
     ZOOM_resultset results = ZOOM_connection_search(connection_, q);
     ZOOM_query_destroy(q);
     Answer answer = Answer::Failed;
@@ -256,7 +313,7 @@ ZoomServer::Answer ZoomServer::first(ZOOM_resultset results, Clock::time_point d
         return Answer::Failed;
     }
     int length = 0;
-    const char *bytes = ZOOM_record_get(found, sru_ ? "xml" : "raw", &length);
+    const char *bytes = ZOOM_record_get(found, "raw", &length);
     if (!bytes || length <= 0) {
         failure = Tr(Msg::FetchNoRecord);
         return Answer::Failed;

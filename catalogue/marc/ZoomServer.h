@@ -1,9 +1,13 @@
 #pragma once
-// One Z39.50 target or SRU base URL asked for records by ISBN through YAZ's ZOOM client: a
-// Bib-1 ISBN search (CQL bath.isbn over SRU) for every written form of the ISBN, the record
-// syntaxes RUSMARC, UNIMARC and MARC 21 offered in turn until the server takes one. Connected
-// on first use and kept for the following ISBNs; a server that could not be reached, or did not
-// answer in time, is not asked again.
+// One Z39.50 target or SRU base URL asked for records by ISBN: a Bib-1 ISBN search (CQL
+// bath.isbn over SRU) for every written form of the ISBN. A Z39.50 target is asked through
+// YAZ's ZOOM client, the record syntaxes RUSMARC, UNIMARC and MARC 21 offered in turn until the
+// server takes one, over a connection made on first use and kept for the following ISBNs. An
+// SRU server is asked through our own HTTP reading (SruSearch), for MARCXML under the names
+// servers give it ("marcxml", "info:srw/schema/1/marcxml-v1.1", "MARC21-xml", then none) in
+// turn while it answers "Unknown schema for retrieval"; the name that worked is remembered for
+// that server. A server that could not be reached, or did not answer in time, is not asked
+// again.
 //
 // ZOOM runs in its asynchronous mode and this class waits on the connection's socket itself,
 // so that one deadline bounds the whole answer to one ISBN: YAZ's own timeout counts only the
@@ -44,6 +48,7 @@ private:
     void giveUp(const QString &failure);
     Answer search(const QString &isbn, Clock::time_point deadline, QByteArray &record, QString &failure);
     Answer first(ZOOM_resultset_p *results, Clock::time_point deadline, QByteArray &record, QString &failure);
+    Answer askSru(const QString &isbn, Clock::time_point deadline, QByteArray &record, QString &failure);
 
     QString target_;
     bool sru_;
@@ -52,5 +57,6 @@ private:
     ZOOM_connection_p *connection_ = nullptr;
     QString unreachable_;
     int syntax_ = 0;
+    int schema_ = 0; // SRU: the schema name asked for
     bool retryWithNextSyntax_ = false;
 };

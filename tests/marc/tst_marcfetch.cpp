@@ -106,11 +106,18 @@ private slots:
     void bookInCatalogueIsNotAskedFor();
     void deadlineBoundsTheWholeAnswer_data();
     void deadlineBoundsTheWholeAnswer();
+    void cancellingStopsAtOnce_data();
     void cancellingStopsAtOnce();
+    void hostileSruAnswers_data();
+    void hostileSruAnswers();
+    void sruSchemaFallback_data();
+    void sruSchemaFallback();
     void hyphenatedForms_data();
     void hyphenatedForms();
     void serverThatIndexesIsbnsAsWritten();
     void everyFailedServerIsSummed();
+    void fetchedRecordsAreChecked_data();
+    void fetchedRecordsAreChecked();
     void eachBookIsStoredAsItIsFound();
     void targetsAreChecked_data();
     void targetsAreChecked();
@@ -320,19 +327,123 @@ void MarcFetchTest::deadlineBoundsTheWholeAnswer()
     QCOMPARE(run.reports[0].detail, target + ": no whole answer within 2 s");
 }
 
+void MarcFetchTest::cancellingStopsAtOnce_data()
+{
+    QTest::addColumn<bool>("sru");
+    QTest::addColumn<QByteArray>("start");
+    QTest::newRow("Z39.50") << false << QByteArray("\xb5\x84\x00\x01\x00\x00", 6);
+    QTest::newRow("SRU, reading the body") << true
+                                           << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\n"
+                                                         "Content-Length: 100000\r\n\r\n<?xml");
+}
+
 // The program's dialog closes while a server is still being asked: the asking ends at once,
 // long before its deadline.
 void MarcFetchTest::cancellingStopsAtOnce()
 {
-    DribblingPeer peer(QByteArray("\xb5\x84\x00\x01\x00\x00", 6));
+    QFETCH(bool, sru);
+    QFETCH(QByteArray, start);
+    DribblingPeer peer(start);
+    const QString target = sru ? QStringLiteral("http://127.0.0.1:%1/db").arg(peer.Port())
+                               : QStringLiteral("127.0.0.1:%1/db").arg(peer.Port());
     std::atomic<bool> cancel = false;
-    auto asking = std::async(std::launch::async, [&] {
-        return LookUpIsbn("9785930933420", {QStringLiteral("127.0.0.1:%1/db").arg(peer.Port())}, 600,
-                          &cancel);
-    });
+    auto asking =
+        std::async(std::launch::async, [&] { return LookUpIsbn("9785930933420", {target}, 600, &cancel); });
     peer.WaitForClient();
     cancel = true;
     QCOMPARE(int(asking.get().outcome), int(IsbnLookup::Outcome::Cancelled));
+}
+
+void MarcFetchTest::hostileSruAnswers_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("failure");
+    const QByteArray open =
+        "<?xml version=\"1.0\"?>\n<zs:searchRetrieveResponse xmlns:zs=\"http://www.loc.gov/zing/srw/\">";
+    QByteArray attributes = open + "<zs:version";
+    for (int i = 0; i < 200000; ++i)
+        attributes += " a" + QByteArray::number(i) + "=\"x\"";
+    attributes += ">1.2</zs:version></zs:searchRetrieveResponse>";
+    // YAZ's own client parsed such an answer for minutes, past any deadline.
+    QTest::newRow("200 000 attributes on one element")
+        << attributes
+        << "an element of the server's answer has more than 256 attributes; the answer was not read";
+    QTest::newRow("entities in a document type")
+        << "<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY e \"" + QByteArray(1000, 'x') + "\">]>\n" +
+               open.mid(22) + "<zs:version>" + QByteArray("&e;").repeated(1000) +
+               "</zs:version></zs:searchRetrieveResponse>"
+        << "the server's answer declares a document type (<!DOCTYPE>), which SRU never needs; it was not "
+           "read";
+    QTest::newRow("more than any answer of one record")
+        << open + "<zs:version>" + QByteArray(9 * 1024 * 1024, 'x') +
+               "</zs:version></zs:searchRetrieveResponse>"
+        << "the server's answer is larger than 8 MB; it was not read";
+}
+
+// An SRU answer that would cost minutes or gigabytes to parse is refused as it is read, long
+// before the deadline.
+void MarcFetchTest::hostileSruAnswers()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, failure);
+    const DribblingPeer peer("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " +
+                             QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    const QString target = QStringLiteral("http://127.0.0.1:%1/db").arg(peer.Port());
+    TestCatalogue files;
+    files.Create();
+    const Run run = fetch(files, {target}, {"9785930933420"}, 60);
+    QCOMPARE(int(run.reports[0].outcome), int(FetchOutcome::Failed));
+    QCOMPARE(run.reports[0].detail, target + ": " + failure);
+}
+
+void MarcFetchTest::sruSchemaFallback_data()
+{
+    const QByteArray marcxml =
+        "<record xmlns=\"http://www.loc.gov/MARC21/slim\"><leader>00000nam a2200000   4500</leader>"
+        "<datafield tag=\"020\" ind1=\" \" ind2=\" \"><subfield code=\"a\">9785930933420</subfield>"
+        "</datafield><datafield tag=\"245\" ind1=\"1\" ind2=\"0\"><subfield code=\"a\">Book "
+        "&amp; answer</subfield></datafield></record>";
+    const QByteArray dublinCore = "<dc xmlns=\"http://purl.org/dc/elements/1.1/\"><title>Book</title></dc>";
+    QTest::addColumn<QString>("schema"); // the one name the server knows
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<QString>("failure"); // empty: the book is added
+    QTest::addColumn<QStringList>("asked");
+    QTest::newRow("stock Zebra: MARCXML when no schema is named")
+        << "" << marcxml << ""
+        << QStringList{"marcxml", "info:srw/schema/1/marcxml-v1.1", "MARC21-xml", "", ""};
+    QTest::newRow("MARCXML called MARC21-xml")
+        << "MARC21-xml" << marcxml << ""
+        << QStringList{"marcxml", "info:srw/schema/1/marcxml-v1.1", "MARC21-xml", "MARC21-xml"};
+    QTest::newRow("MARCXML sent as text (string packing)")
+        << "marcxml" << QByteArray(marcxml).replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
+        << "" << QStringList{"marcxml", "marcxml"};
+    QTest::newRow("no schema named gives Dublin Core")
+        << "" << dublinCore << "the server's record is not MARCXML"
+        << QStringList{"marcxml", "info:srw/schema/1/marcxml-v1.1", "MARC21-xml", "", ""};
+}
+
+// A server that answers "Unknown schema for retrieval" to "marcxml" is asked again with the
+// other names and with none; the name that worked is asked first for the next book.
+void MarcFetchTest::sruSchemaFallback()
+{
+    QFETCH(QString, schema);
+    QFETCH(QByteArray, record);
+    QFETCH(QString, failure);
+    QFETCH(QStringList, asked);
+    const SruPeer peer({{schema, SruPeer::Answer(record)}});
+    const QString target = QStringLiteral("http://127.0.0.1:%1/db").arg(peer.Port());
+    for (int book = 0; book < 2; ++book) {
+        TestCatalogue files;
+        files.Create();
+        const Run run = fetch(files, {target}, {"9785930933420"});
+        if (failure.isEmpty()) {
+            QCOMPARE(int(run.reports[0].outcome), int(FetchOutcome::Added));
+            QCOMPARE(files.Rows()[0][3], "Book & answer");
+        } else {
+            QCOMPARE(run.reports[0].detail, target + ": " + failure);
+        }
+    }
+    QCOMPARE(peer.Asked(), asked);
 }
 
 void MarcFetchTest::hyphenatedForms_data()
@@ -403,6 +514,56 @@ void MarcFetchTest::everyFailedServerIsSummed()
              qPrintable(run.summary.failures[0].last));
 }
 
+// The "checks" database of the test server holds records found by an ISBN that a fetch must
+// not store as they come (tests/marc/data/fetch_checks.mrc): the server finds a record that
+// names the ISBN asked only as cancelled (020$z), one that has it as its EAN (024$a) and no
+// ISBN, one with right-to-left override marks, one with bytes that are not UTF-8.
+void MarcFetchTest::fetchedRecordsAreChecked_data()
+{
+    QTest::addColumn<QString>("isbn");
+    QTest::addColumn<BookRow>("stored"); // empty: nothing stored
+    QTest::addColumn<QString>("said");   // the report's detail, or a note on the record
+    const QString null = QStringLiteral("<null>");
+    QTest::newRow("another book") << "9785900000022" << BookRow()
+                                  << "the server sent another book (ISBN 9785900000015); not stored";
+    QTest::newRow("no ISBN: the one asked")
+        << "9785900000039"
+        << BookRow{null, null, null, "A book without ISBN", null, null, null, "978-5-900000-03-9"}
+        << QString();
+    QTest::newRow("bidirectional marks taken out")
+        << "9785900000046"
+        << BookRow{null, null, "Doe J.", "Override text here", null, null, null, "9785900000046"}
+        << QString();
+    QTest::newRow("bytes that are not UTF-8 noted")
+        << "9785900000053" << BookRow{null, null, null, QString::fromUtf8("Bad bytes \uFFFD( here"),
+                                      null, null, null, "9785900000053"}
+        << "bytes that are not UTF-8 text were replaced";
+}
+
+void MarcFetchTest::fetchedRecordsAreChecked()
+{
+    QFETCH(QString, isbn);
+    QFETCH(BookRow, stored);
+    QFETCH(QString, said);
+    REQUIRE_ZEBRA(address);
+    TestCatalogue files;
+    files.Create();
+    const Run run = fetch(files, {address + "/checks"}, {isbn});
+    QCOMPARE(run.reports.size(), size_t(1));
+    if (stored.isEmpty()) {
+        QCOMPARE(int(run.reports[0].outcome), int(FetchOutcome::Failed));
+        QCOMPARE(run.reports[0].detail, address + "/checks: " + said);
+        QVERIFY(files.Rows().empty());
+        return;
+    }
+    QCOMPARE(int(run.reports[0].outcome), int(FetchOutcome::Added));
+    QCOMPARE(files.Rows(), std::vector<BookRow>{stored});
+    QStringList notes;
+    for (const SkippedRow &note : run.summary.notes)
+        notes.append(note.reason);
+    QCOMPARE(notes, said.isEmpty() ? QStringList() : QStringList{said});
+}
+
 // A book reported added is in the file at once, and while the next is asked for, another
 // program stores into the same catalogue without waiting for a lock.
 void MarcFetchTest::eachBookIsStoredAsItIsFound()
@@ -444,5 +605,6 @@ void MarcFetchTest::targetsAreChecked()
     QCOMPARE(failure == "<no failure>", good);
 }
 
-QTEST_APPLESS_MAIN(MarcFetchTest)
+// SRU servers are read through Qt Network, which needs the application object.
+QTEST_GUILESS_MAIN(MarcFetchTest)
 #include "tst_marcfetch.moc"

@@ -50,8 +50,10 @@ QByteArray readFile(const QString &path)
 }
 
 // One MARC 21 record in UTF-8 as ISO 2709 bytes: each field is the tag and its body, with
-// indicators and subfields ("10\x1FaTitle") for a data field.
-QByteArray iso2709(const std::vector<std::pair<QByteArray, QByteArray>> &fields)
+// indicators and subfields ("10\x1FaTitle") for a data field. `lengths` are the leader's
+// indicator and subfield identifier lengths.
+QByteArray iso2709(const std::vector<std::pair<QByteArray, QByteArray>> &fields,
+                   const QByteArray &lengths = "22")
 {
     QByteArray directory, data;
     for (const auto &[tag, body] : fields) {
@@ -62,7 +64,7 @@ QByteArray iso2709(const std::vector<std::pair<QByteArray, QByteArray>> &fields)
     directory += '\x1E';
     const int base = 24 + int(directory.size());
     const int length = base + int(data.size()) + 1;
-    return QByteArray::number(length).rightJustified(5, '0') + "nam a22" +
+    return QByteArray::number(length).rightJustified(5, '0') + "nam a" + lengths +
            QByteArray::number(base).rightJustified(5, '0') + "   4500" + directory + data + '\x1D';
 }
 
@@ -115,6 +117,9 @@ private slots:
     void everyRecordOfAFileIsStored();
     void brokenFilesStoreNothing_data();
     void brokenFilesStoreNothing();
+    void recordsYazWouldReadPastAreRefused_data();
+    void recordsYazWouldReadPastAreRefused();
+    void cyrillicSubfieldCodeIsRead();
     void skipBadRecordsListsEachOne();
     void laterFileFailingStoresNothingOfTheFirst();
     void duplicatesAreLeftOutUnlessAllowed();
@@ -232,9 +237,8 @@ void MarcImportTest::brokenFilesStoreNothing_data()
     QTest::addColumn<QString>("failure");
     QTest::newRow("directory past the end, second record")
         << "pymarc_bad_records.mrc"
-        << "record 2 (byte 127): the record is damaged: Base address not at end of directory, base 99937, "
-           "end 37; "
-           "Directory offset 24: Data out of bounds 100025 >= 127";
+        << "record 2 (byte 127): the record is damaged: field 245 (directory entry at byte 24) lies outside "
+           "the record";
     QTest::newRow("truncated in a field")
         << "mrrc_e005_truncated_record.bin"
         << "record 1 (byte 0): the file ends inside the record: it declares 150 "
@@ -260,6 +264,79 @@ void MarcImportTest::brokenFilesStoreNothing()
     const QByteArray before = FileBytes(files.DatabasePath());
     QCOMPARE(FailureOf([&] { ImportMarc(files.DatabasePath(), {data(file)}); }), data(file) + ": " + failure);
     QCOMPARE(FileBytes(files.DatabasePath()), before);
+}
+
+// YAZ 5.34 reads past its buffers on records whose indicators or subfield codes do not fit their
+// fields (AddressSanitizer and valgrind show it): such a record is refused before YAZ sees it.
+void MarcImportTest::recordsYazWouldReadPastAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("charset");
+    QTest::addColumn<QString>("failure");
+    const QByteArray title = "10\x1F"
+                             "aTitle";
+    // Its second record's directory points past its end; its third has 5-byte subfield codes.
+    QTest::newRow("found by fuzzing: leader 22, a field past the end")
+        << readFile(data("yaz-overread-1.mrc")) << QString()
+        << "record 2 (byte 1385): the record is damaged: field 740 (directory entry at byte 336) lies "
+           "outside "
+           "the record";
+    QTest::newRow("found by fuzzing: identifier length 5, a broken 005")
+        << readFile(data("yaz-overread-2.mrc")) << QString()
+        << "record 1 (byte 0): the record is damaged: field 005 lacks its indicators";
+    QTest::newRow("subfield shorter than a 2-byte code")
+        << iso2709({{"245", title + "\x1F"
+                                    "b"}},
+                   "23")
+        << QString()
+        << "record 1 (byte 0): the record is damaged: a subfield of field 245 is shorter than its code";
+    QTest::newRow("nine indicators in a one-byte field")
+        << iso2709({{"245", "1"}}, "92") << QString()
+        << "record 1 (byte 0): the record is damaged: field 245 lacks its indicators";
+    QTest::newRow("MARC-8 combining mark as a code, leader 22")
+        << iso2709({{"245", title + "\x1F\xE1"}}) << QStringLiteral("marc8")
+        << "record 1 (byte 0): the record is damaged: a subfield code of field 245 is not a Latin letter, "
+           "digit or sign";
+    QTest::newRow("ISO 5426 diacritic as a code")
+        << iso2709({{"245", title + "\x1F\xC1"
+                                    "x"}})
+        << QStringLiteral("iso5426")
+        << "record 1 (byte 0): the record is damaged: a subfield code of field 245 is not a Latin letter, "
+           "digit or sign";
+    QTest::newRow("field past the end of the record")
+        << iso2709({{"245", title}}).replace(27, 4, "0900") << QString()
+        << "record 1 (byte 0): the record is damaged: field 245 (directory entry at byte 24) lies outside "
+           "the record";
+}
+
+// A Cyrillic letter typed for a subfield code is no danger in a subfield long enough: such a
+// record of a Russian library is read as before, its other fields mapped.
+void MarcImportTest::cyrillicSubfieldCodeIsRead()
+{
+    TestCatalogue files;
+    files.Create();
+    const QString path = files.Directory() + QStringLiteral("/cp1251.mrc");
+    writeFile(path, iso2709({{"245", "10\x1F"
+                                     "aTitle\x1F\xE0 \xCF\xF3\xF8\xEA\xE8\xED"}}));
+    MarcImportOptions options;
+    options.read.charset = QStringLiteral("cp1251");
+    QCOMPARE(ImportMarc(files.DatabasePath(), {path}, options).imported, 1);
+    QCOMPARE(files.Rows()[0][3], "Title");
+}
+
+void MarcImportTest::recordsYazWouldReadPastAreRefused()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, charset);
+    QFETCH(QString, failure);
+    TestCatalogue files;
+    files.Create();
+    const QString path = files.Directory() + QStringLiteral("/hostile.mrc");
+    writeFile(path, bytes);
+    MarcImportOptions options;
+    options.read.charset = charset;
+    QCOMPARE(FailureOf([&] { ImportMarc(files.DatabasePath(), {path}, options); }), path + ": " + failure);
+    QVERIFY(files.Rows().empty());
 }
 
 void MarcImportTest::skipBadRecordsListsEachOne()
@@ -429,13 +506,33 @@ void MarcImportTest::brokenAndHostileXml_data()
         << "<collection>" + record + "<record><foo/></record></collection>"
         << "record 2 (line 1): the MARCXML record cannot be read (no leader or "
            "a broken field)";
-    // An external entity is never read: the subfield stays empty.
+    // MARCXML needs no document type; with one, libxml2 would expand entities (1.8 GB for a file
+    // of 110 KB) and add declared default attributes past the attribute limit (hours for 1 MB).
+    const QString doctype = QStringLiteral(
+        "the file declares a document type (<!DOCTYPE>, line 2), which MARCXML never needs; it is not read");
     QTest::newRow("external entity")
         << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE c [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>\n"
-                      "<collection><record><leader>00000nam  22000000  4500</leader><datafield tag=\"245\" "
-                      "ind1=\"1\" "
-                      "ind2=\"0\"><subfield code=\"a\">&e;</subfield></datafield></record></collection>")
-        << "record 1 (line 3): the record holds none of the catalogue's fields";
+                      "<collection>" +
+                      QByteArray(record).replace("Title", "&e;") + "</collection>")
+        << doctype;
+    QTest::newRow("entity repeated in a subfield")
+        << "<?xml version=\"1.0\"?>\n<!DOCTYPE c [<!ENTITY e \"" + QByteArray(1000, 'x') +
+               "\">]>\n<collection>" + QByteArray(record).replace("Title", QByteArray("&e;").repeated(1000)) +
+               "</collection>"
+        << doctype;
+    QTest::newRow("declared default attributes")
+        << "<?xml version=\"1.0\"?>\n<!DOCTYPE collection [<!ATTLIST record " +
+               [] {
+                   QByteArray list;
+                   for (int i = 0; i < 1000; ++i)
+                       list += " d" + QByteArray::number(i) + " CDATA \"v\"";
+                   return list;
+               }() +
+               ">]>\n<collection>" + record + "</collection>"
+        << doctype;
+    QTest::newRow("document type without declarations")
+        << "<?xml version=\"1.0\"?>\n<!DOCTYPE collection>\n<collection>" + record + "</collection>"
+        << doctype;
     QTest::newRow("200 000 attributes on one element")
         << manyAttributes(200000)
         << "an element has more than 256 attributes (line 1); no MARCXML record has so many";

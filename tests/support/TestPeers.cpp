@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QList>
+#include <QUrl>
+#include <QUrlQuery>
 #include <QtGlobal>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -96,4 +98,76 @@ void DribblingPeer::serve()
         ::send(client, " ", 1, MSG_NOSIGNAL);
     }
     ::close(client);
+}
+
+SruPeer::SruPeer(std::map<QString, QByteArray> answers) : answers_(std::move(answers))
+{
+    socket_ = listeningSocket(port_);
+    thread_ = std::thread([this] { serve(); });
+}
+
+SruPeer::~SruPeer()
+{
+    ::shutdown(socket_, SHUT_RDWR); // wakes the accept waiting for the next client
+    thread_.join();
+    ::close(socket_);
+}
+
+QStringList SruPeer::Asked() const
+{
+    std::lock_guard lock(mutex_);
+    return asked_;
+}
+
+QByteArray SruPeer::Answer(const QByteArray &record)
+{
+    return "<?xml version=\"1.0\"?>\n<zs:searchRetrieveResponse xmlns:zs=\"http://www.loc.gov/zing/srw/\">"
+           "<zs:version>1.2</zs:version><zs:numberOfRecords>1</zs:numberOfRecords><zs:records><zs:record>"
+           "<zs:recordSchema>x</zs:recordSchema><zs:recordPacking>xml</zs:recordPacking><zs:recordData>" +
+           record +
+           "</zs:recordData><zs:recordPosition>1</zs:recordPosition></zs:record></zs:records>"
+           "</zs:searchRetrieveResponse>\n";
+}
+
+void SruPeer::serve()
+{
+    for (int served = 0; served < 50; ++served) {
+        const int client = ::accept(socket_, nullptr, nullptr);
+        if (client < 0)
+            return;
+        QByteArray request;
+        char buffer[4096];
+        while (!request.contains("\r\n\r\n")) {
+            const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
+            if (got <= 0)
+                break;
+            request.append(buffer, got);
+        }
+        const QByteArray target = request.split(' ').value(1);
+        const QString schema = QUrlQuery(QUrl(QString::fromLatin1(target)))
+                                   .queryItemValue(QStringLiteral("recordSchema"), QUrl::FullyDecoded);
+        {
+            std::lock_guard lock(mutex_);
+            asked_.append(schema);
+        }
+        const auto known = answers_.find(schema);
+        const QByteArray body =
+            known != answers_.end()
+                ? known->second
+                : "<?xml version=\"1.0\"?>\n<zs:searchRetrieveResponse "
+                  "xmlns:zs=\"http://www.loc.gov/zing/srw/\">"
+                  "<zs:version>1.2</zs:version><zs:numberOfRecords>0</zs:numberOfRecords><zs:diagnostics>"
+                  "<diagnostic "
+                  "xmlns=\"http://www.loc.gov/zing/srw/diagnostic/\"><uri>info:srw/diagnostic/1/66</uri>"
+                  "<details>" +
+                      schema.toUtf8() +
+                      "</details><message>Unknown schema for "
+                      "retrieval</message></diagnostic></zs:diagnostics>"
+                      "</zs:searchRetrieveResponse>\n";
+        const QByteArray answer =
+            "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nConnection: close\r\nContent-Length: " +
+            QByteArray::number(body.size()) + "\r\n\r\n" + body;
+        ::send(client, answer.constData(), size_t(answer.size()), MSG_NOSIGNAL);
+        ::close(client);
+    }
 }

@@ -36,7 +36,7 @@ bool answers(const QString &target, int timeoutSeconds, QString &why)
     const IsbnLookup lookup = LookUpIsbn(kProbeIsbn, {target}, timeoutSeconds);
     if (lookup.outcome == IsbnLookup::Outcome::Found || lookup.outcome == IsbnLookup::Outcome::NotFound)
         return true;
-    why = lookup.failures.join(QStringLiteral("; "));
+    why = FailuresText(lookup.failures, QStringLiteral("; "));
     return false;
 }
 
