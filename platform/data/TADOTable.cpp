@@ -129,30 +129,33 @@ void TADOTable::SetActive(bool active)
         try {
             openTable();
         } catch (...) {
-            store_ = RecordStore();
-            engine_.reset();
-            ordered_.clear();
-            view_.clear();
-            moved_.clear();
-            state_ = dsInactive;
-            current_ = -1;
+            forget();
             emit ViewReset();
             throw;
         }
+        startFollowing();
     } else {
         // Closing stores nothing: what was not posted is dropped.
-        state_ = dsInactive;
-        store_ = RecordStore();
-        engine_.reset();
-        ordered_.clear();
-        view_.clear();
-        moved_.clear();
-        current_ = -1;
+        forget();
         modified_ = false;
         insertRow_ = -1;
     }
     emit ViewReset();
     emit StateChanged();
+}
+
+// The snapshot and everything read with it goes.
+void TADOTable::forget()
+{
+    state_ = dsInactive;
+    feed_.reset();
+    fedWaiting_.clear();
+    store_ = RecordStore();
+    engine_.reset();
+    ordered_.clear();
+    view_.clear();
+    moved_.clear();
+    current_ = -1;
 }
 
 void TADOTable::openTable()
@@ -167,6 +170,9 @@ void TADOTable::openTable()
             definition.keyColumn = field->Index();
     engine_ = Connection->OpenTable(std::move(definition));
     bindFields();
+    // Marked before the snapshot is read, the feed misses no change stored after it.
+    if (followed_)
+        feed_ = engine_->OpenChangeFeed(*followed_);
     engine_->ReadSnapshot(store_, MaxRecords);
 
     ordered_ = indexFieldNames_.isEmpty()
@@ -664,6 +670,32 @@ void TADOTable::SetFiltered(bool filtered)
 }
 
 // ---- changes stored by other programs ------------------------------------------------------
+
+void TADOTable::FollowChanges(ChangeCounter counter, int intervalMs)
+{
+    followed_ = std::move(counter);
+    followIntervalMs_ = intervalMs;
+}
+
+void TADOTable::startFollowing()
+{
+    if (!feed_)
+        return;
+    feed_->OnChanges = [this](std::vector<RecordChange> changes) { takeFedChanges(std::move(changes)); };
+    feed_->OnReachable = [this](bool reachable) { emit ChangesReachable(reachable); };
+    feed_->Start(followIntervalMs_);
+}
+
+void TADOTable::takeFedChanges(std::vector<RecordChange> changes)
+{
+    fedWaiting_.insert(fedWaiting_.end(), std::make_move_iterator(changes.begin()),
+                       std::make_move_iterator(changes.end()));
+    if (HoldChanges && HoldChanges())
+        return;
+    const std::vector<RecordChange> now = std::move(fedWaiting_);
+    fedWaiting_.clear();
+    ApplyChanges(now);
+}
 
 void TADOTable::ApplyChanges(const std::vector<RecordChange> &changes)
 {

@@ -8,13 +8,16 @@
 // The component is the single authority on the view; data-aware controls read it through
 // RowCount()/DisplayText() and follow its change notices (the signals below).
 
+#include "ChangeFeed.h"
 #include "Fields.h"
 #include "RecordChange.h"
 #include "platform/data/snapshot/FilterExpression.h"
 #include "platform/data/snapshot/RecordStore.h"
 
 #include <QObject>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TADOConnection;
@@ -104,6 +107,17 @@ public:
     // at its store. A change that repeats what the snapshot holds does nothing.
     void ApplyChanges(const std::vector<RecordChange> &changes);
 
+    // Follows what other programs store in the table, where its engine keeps the change counter
+    // `counter` (a server's): at each opening the feed is marked before the snapshot is read and
+    // started after it, asks every `intervalMs`, and its changes are applied by ApplyChanges.
+    // Without such a counter the table works as before. Set while the table is closed.
+    void FollowChanges(ChangeCounter counter, int intervalMs);
+    // Whether a feed of other programs' changes runs for the open table.
+    bool FollowsChanges() const { return feed_ != nullptr; }
+    // While this says so (a box is open), changes that come wait, and are applied with the
+    // first that come after it stops saying so.
+    std::function<bool()> HoldChanges;
+
 signals:
     void ViewAboutToReset();
     void ViewReset(); // open, close, order or filter changed
@@ -114,6 +128,9 @@ signals:
     void StateChanged();
     // Sent before a pending edit is ended, so controls write what their editors hold.
     void UpdatingRecord();
+    // The feed of other programs' changes can no longer reach its source (false; the changes
+    // wait there) or can again (true).
+    void ChangesReachable(bool reachable);
 
 private:
     [[noreturn]] void raise(const QString &text) const;
@@ -121,6 +138,9 @@ private:
     void checkCanModify() const;
 
     void openTable();
+    void forget();
+    void startFollowing();
+    void takeFedChanges(std::vector<RecordChange> changes);
     void bindFields();
     void insertAt(int row);
     void checkSizes() const;
@@ -159,7 +179,11 @@ private:
     std::vector<int> keyIndex_;
     int keyIndexed_ = 0;
     std::vector<RecordChange> heldBack_; // changes to the record being edited
-    std::vector<int> sizeLimits_;        // per field, the most characters a value may hold; 0: none
+    std::optional<ChangeCounter> followed_;
+    int followIntervalMs_ = 1000;
+    std::unique_ptr<ChangeFeed> feed_;
+    std::vector<RecordChange> fedWaiting_; // changes fed while HoldChanges said to wait
+    std::vector<int> sizeLimits_;          // per field, the most characters a value may hold; 0: none
 
     TDataSetState state_ = dsInactive;
     int current_ = -1;

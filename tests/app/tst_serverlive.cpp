@@ -4,7 +4,6 @@
 // shows a reader (or a standby) " — только чтение" in the caption. Several real programs side
 // by side, a standby among them, are in tst_readingroom.
 
-#include "app/ServerChanges.h"
 #include "app/Startup.h"
 #include "app/Unit1.h"
 #include "catalogue/CatalogueConfig.h"
@@ -37,13 +36,10 @@ QStringList authorsOf(const TADOTable &table)
 
 // A workstation that follows the server's changes, opened the way the main window opens it.
 struct FollowingDesk : CatalogueView {
-    ServerChanges changes{connection, table, nullptr};
     explicit FollowingDesk(const TestCatalogue &files) : CatalogueView(files, false)
     {
-        connection.Open();
-        changes.MarkBeforeOpening();
+        FollowOtherWorkstations(table);
         table.Open();
-        changes.Start();
     }
     QStringList authors() const { return authorsOf(table); }
 };
