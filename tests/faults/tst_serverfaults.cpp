@@ -80,6 +80,7 @@ private slots:
     void serverUnreachableAtStartUpIsNamed();
     void serverStoppedAndStartedAgain();
     void liveChangesComeBackAfterARestart();
+    void captionSaysWhileChangesAreNotShown();
     void killedWhileStoringKeepsEveryReportedStore();
     void serverCrashWhileStoringKeepsEveryReportedStore();
     void frozenServerProcessIsGivenUp_data();
@@ -318,6 +319,36 @@ void ServerFaultsTest::liveChangesComeBackAfterARestart()
     QTRY_COMPARE_WITH_TIMEOUT(Form1->ADOTable1->RecordCount(), 3, 5000);
     QCOMPARE(Form1->ADOTable1->DisplayText(2, 3), QStringLiteral("Чехов А. П."));
     QVERIFY2(boxes.Texts().isEmpty(), qPrintable(boxes.Texts().join('\n')));
+}
+
+// While the feed cannot reach the server, the caption says that other workstations' changes
+// are not shown and that this window's stores work; once it reaches it again, the caption says
+// they show again. No box interrupts the librarian, and the status bar stays empty.
+void ServerFaultsTest::captionSaysWhileChangesAreNotShown()
+{
+    if (!TestServer::Available())
+        SKIP_WITHOUT_SERVICE(TestServer::MissingText());
+    PrivateServer server;
+    TestServer database(kBooks, server.Address());
+    TestCatalogue files;
+    files.WriteConfig(CatalogueConfigText(database.AdminUrl()));
+    BoxRecorder boxes;
+    start(files);
+    const QString caption = Form1->windowTitle();
+    const QString notShown =
+        caption + QStringLiteral(" — нет связи с сервером: изменения с других рабочих мест здесь не "
+                                 "показываются, сохранение в этом окне работает как обычно");
+    const QString shownAgain = caption + QStringLiteral(" — связь с сервером восстановлена: изменения с "
+                                                        "других рабочих мест снова показываются");
+
+    QVERIFY(server.Stop());
+    QTRY_COMPARE_WITH_TIMEOUT(Form1->windowTitle(), notShown, 5000);
+    QVERIFY(server.Restart());
+    database.Insert({{"", "", "Чехов А. П.", "Рассказы", "", "", "", ""}});
+    QTRY_COMPARE_WITH_TIMEOUT(Form1->windowTitle(), shownAgain, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(Form1->ADOTable1->RecordCount(), 3, 5000);
+    QVERIFY2(boxes.Texts().isEmpty(), qPrintable(boxes.Texts().join('\n')));
+    QCOMPARE(Form1->StatusBar1->currentMessage(), QString());
 }
 
 namespace {
