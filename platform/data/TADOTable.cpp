@@ -777,6 +777,8 @@ void TADOTable::addChangedRecord(const RecordChange &change)
         setCurrent(row);
 }
 
+// A record's row in the view is its slot until the view is first ordered, filtered or loses
+// a record: the slot is the hint that finds most rows of a long run of changes at once.
 void TADOTable::replaceChangedRecord(int slot, const RecordValues &values)
 {
     bool same = true, orderChanged = false;
@@ -794,7 +796,7 @@ void TADOTable::replaceChangedRecord(int slot, const RecordValues &values)
     store_.Replace(slot, views(values));
     if (orderChanged)
         moved_.push_back(slot);
-    const int index = viewIndexOf(slot, -1);
+    const int index = viewIndexOf(slot, slot);
     if (index >= 0)
         emit RowChanged(displayRow(index));
 }
@@ -803,7 +805,7 @@ void TADOTable::dropChangedRecord(int slot)
 {
     store_.MarkDeleted(slot);
     removeFromOrder(slot);
-    const int index = viewIndexOf(slot, -1);
+    const int index = viewIndexOf(slot, slot);
     if (index < 0)
         return;
     const int row = displayRow(index);
