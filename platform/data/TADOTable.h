@@ -112,8 +112,6 @@ public:
     // started after it, asks every `intervalMs`, and its changes are applied by ApplyChanges.
     // Without such a counter the table works as before. Set while the table is closed.
     void FollowChanges(ChangeCounter counter, int intervalMs);
-    // Whether a feed of other programs' changes runs for the open table.
-    bool FollowsChanges() const { return feed_ != nullptr; }
     // While this says so (a box is open), changes that come wait, and are applied with the
     // first that come after it stops saying so.
     std::function<bool()> HoldChanges;

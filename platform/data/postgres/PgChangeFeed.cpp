@@ -70,12 +70,6 @@ void PgChangeFeed::Start(int intervalMs)
     timer_.start(intervalMs_);
 }
 
-void PgChangeFeed::Stop()
-{
-    timer_.stop();
-    closeConnection();
-}
-
 // The timer brings the next poll, and ends a phase that waits on the server too long.
 void PgChangeFeed::onTimer()
 {

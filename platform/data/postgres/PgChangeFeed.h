@@ -42,10 +42,7 @@ public:
 
     // Polls every `intervalMs` from now on; each poll that is answered calls OnChanges.
     void Start(int intervalMs) override;
-    void Stop();
 
-    // The highest change number taken so far.
-    qint64 LastChange() const { return lastChange_; }
     // How many polls have been answered, for tests and benchmarks.
     int PollsAnswered() const { return pollsAnswered_; }
 
