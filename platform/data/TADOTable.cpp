@@ -175,14 +175,16 @@ void TADOTable::openTable()
         feed_ = engine_->OpenChangeFeed(*followed_);
     engine_->ReadSnapshot(store_, MaxRecords);
 
-    ordered_ = indexFieldNames_.isEmpty()
-                   ? SnapshotOrder::DeliveryOrder(store_)
-                   : SnapshotOrder::SortedBy(store_, FieldByName(indexFieldNames_)->Index());
+    std::vector<int> order = indexFieldNames_.isEmpty()
+                                 ? SnapshotOrder::DeliveryOrder(store_)
+                                 : SnapshotOrder::SortedBy(store_, FieldByName(indexFieldNames_)->Index());
     moved_.clear();
     keyIndex_.clear();
     keyIndexed_ = 0;
     heldBack_.clear();
-    view_ = filtered_ ? filteredView(parseFilter(filter_)) : ordered_;
+    const std::optional<FilterExpression> filter =
+        filtered_ ? std::optional(parseFilter(filter_)) : std::nullopt;
+    setOrder(std::move(order), filter);
     state_ = dsBrowse;
     modified_ = false;
     eof_ = false;
@@ -446,7 +448,8 @@ void TADOTable::storeNew()
     }
     const StoredRecord stored = engine_->Insert(columns, views(values));
     const int slot = store_.Append(stored.rowId, views(stored.values));
-    addToOrder(slot, insertRow_);
+    if (filtered_)
+        addToOrder(slot, insertRow_);
     moved_.push_back(slot);
     view_.insert(view_.begin() + insertRow_, slot);
 }
@@ -472,7 +475,8 @@ void TADOTable::Delete()
     engine_->Delete(store_.RowId(slot), values);
 
     store_.MarkDeleted(slot);
-    removeFromOrder(slot);
+    if (filtered_)
+        removeFromOrder(slot);
     view_.erase(view_.begin() + row);
     const bool wasEditing = state_ == dsEdit;
     state_ = dsBrowse;
@@ -513,7 +517,7 @@ int TADOTable::orderField() const
 // places in it.
 void TADOTable::placeMovedRecords()
 {
-    SnapshotOrder::PlaceMoved(store_, orderField(), ordered_, std::move(moved_));
+    SnapshotOrder::PlaceMoved(store_, orderField(), order(), std::move(moved_));
     moved_.clear();
 }
 
@@ -599,16 +603,23 @@ FilterExpression TADOTable::parseFilter(const QString &text) const
     return FilterExpression::Parse(text, columnNames_);
 }
 
-std::vector<int> TADOTable::filteredView(const FilterExpression &filter) const
+// Unfiltered, the view is the order itself, and no second copy of a million records is kept.
+void TADOTable::setOrder(std::vector<int> order, const std::optional<FilterExpression> &filter)
 {
-    return SnapshotFilter::Passing(store_, ordered_, filter);
+    if (filter) {
+        view_ = SnapshotFilter::Passing(store_, order, *filter);
+        ordered_ = std::move(order);
+    } else {
+        view_ = std::move(order);
+        ordered_ = {};
+    }
 }
 
-void TADOTable::resetView(std::vector<int> ordered, std::vector<int> view, int currentSlot, bool keepRow)
+void TADOTable::resetView(std::vector<int> order, const std::optional<FilterExpression> &filter,
+                          int currentSlot, bool keepRow)
 {
     emit ViewAboutToReset();
-    ordered_ = std::move(ordered);
-    view_ = std::move(view);
+    setOrder(std::move(order), filter);
     eof_ = false;
     current_ = view_.empty() ? -1 : 0;
     if (keepRow && currentSlot >= 0)
@@ -628,13 +639,13 @@ void TADOTable::SetIndexFieldNames(const QString &fieldName)
     CheckBrowseMode();
     const int currentSlot = current_ >= 0 ? view_[size_t(current_)] : -1;
 
-    std::vector<int> ordered =
+    const std::optional<FilterExpression> filter =
+        filtered_ ? std::optional(parseFilter(filter_)) : std::nullopt;
+    std::vector<int> order =
         field >= 0 ? SnapshotOrder::SortedBy(store_, field) : SnapshotOrder::DeliveryOrder(store_);
-    std::vector<int> view =
-        filtered_ ? SnapshotFilter::Passing(store_, ordered, parseFilter(filter_)) : ordered;
     indexFieldNames_ = fieldName;
     moved_.clear();
-    resetView(std::move(ordered), std::move(view), currentSlot, true);
+    resetView(std::move(order), filter, currentSlot, true);
 }
 
 void TADOTable::SetFilter(const QString &expression)
@@ -648,9 +659,8 @@ void TADOTable::SetFilter(const QString &expression)
     CheckBrowseMode();
     const FilterExpression filter = parseFilter(expression);
     placeMovedRecords();
-    std::vector<int> view = filteredView(filter);
     filter_ = expression;
-    resetView(ordered_, std::move(view), -1, false);
+    resetView(std::move(ordered_), filter, -1, false);
 }
 
 void TADOTable::SetFiltered(bool filtered)
@@ -662,11 +672,12 @@ void TADOTable::SetFiltered(bool filtered)
         return;
     }
     CheckBrowseMode();
-    const FilterExpression filter = filtered ? parseFilter(filter_) : FilterExpression();
+    const std::optional<FilterExpression> filter =
+        filtered ? std::optional(parseFilter(filter_)) : std::nullopt;
     placeMovedRecords();
-    std::vector<int> view = filtered ? filteredView(filter) : ordered_;
+    std::vector<int> order = std::move(this->order());
     filtered_ = filtered;
-    resetView(ordered_, std::move(view), -1, false);
+    resetView(std::move(order), filter, -1, false);
 }
 
 // ---- changes stored by other programs ------------------------------------------------------
@@ -766,7 +777,8 @@ int TADOTable::displayRow(int viewIndex) const
 void TADOTable::addChangedRecord(const RecordChange &change)
 {
     const int slot = store_.Append(change.rowId, views(*change.values));
-    ordered_.push_back(slot);
+    if (filtered_)
+        ordered_.push_back(slot);
     moved_.push_back(slot);
     if (filtered_ && SnapshotFilter::Passing(store_, {slot}, parseFilter(filter_)).empty())
         return;
@@ -804,7 +816,8 @@ void TADOTable::replaceChangedRecord(int slot, const RecordValues &values)
 void TADOTable::dropChangedRecord(int slot)
 {
     store_.MarkDeleted(slot);
-    removeFromOrder(slot);
+    if (filtered_)
+        removeFromOrder(slot);
     const int index = viewIndexOf(slot, slot);
     if (index < 0)
         return;

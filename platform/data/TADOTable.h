@@ -148,9 +148,12 @@ private:
 
     int slotAt(int row) const; // the record shown at a row; -1 for the new record
     int viewIndexOf(int slot, int hint) const;
-    std::vector<int> filteredView(const FilterExpression &filter) const;
     FilterExpression parseFilter(const QString &text) const;
-    void resetView(std::vector<int> ordered, std::vector<int> view, int currentSlot, bool keepRow);
+    void setOrder(std::vector<int> order, const std::optional<FilterExpression> &filter);
+    void resetView(std::vector<int> order, const std::optional<FilterExpression> &filter, int currentSlot,
+                   bool keepRow);
+    // Every live record in the order in force.
+    std::vector<int> &order() { return filtered_ ? ordered_ : view_; }
     void removeFromOrder(int slot);
     void addToOrder(int slot, int viewRow);
     int orderField() const;
@@ -167,8 +170,10 @@ private:
     QStringList columnNames_;
     std::unique_ptr<TableEngine> engine_;
     RecordStore store_;
-    std::vector<int> ordered_; // every live record, in the order in force
-    std::vector<int> view_;    // those of ordered_ that pass the filter
+    // Filtered, every live record in the order in force and those of them that pass the filter;
+    // unfiltered, the view alone holds the order, and ordered_ is empty.
+    std::vector<int> ordered_;
+    std::vector<int> view_;
     // Records stored since the order was last made: a new record stays where it was typed and
     // an edited one where it was, until the order or the filter next changes.
     std::vector<int> moved_;
