@@ -2,8 +2,10 @@
 // 100 000 records once a second, beside the same 20 connections open and silent, in the same
 // run. The figure is the CPU time of every process of the server (postmaster, backends and
 // background workers) over the same span, read from /proc. Starts a throw-away server of its
-// own with scripts/start-postgres.sh.
-// Usage: bench_changefeed [programs, default 20] [seconds, default 20]
+// own with scripts/start-postgres.sh. Then 100 000 records updated at once at another
+// workstation: how long until a following table shows them all, and a record stored just after
+// them, beside one query that reads the same changed rows.
+// Usage: bench_changefeed [programs, default 20] [seconds, default 20] [update: that part alone]
 
 #include "BenchServer.h"
 #include "catalogue/CatalogueBinding.h"
