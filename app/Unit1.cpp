@@ -1,8 +1,8 @@
 #include "Unit1.h"
 
 #include "AccessKeys.h"
+#include "ChangesCaption.h"
 #include "ReadOnlyCaption.h"
-#include "ServerChanges.h"
 #include "ServiceMenu.h"
 #include "Startup.h"
 #include "catalogue/CatalogueBinding.h"
@@ -18,6 +18,7 @@
 #include "platform/printing/FormPrint.h"
 #include "search/Unit2.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMenuBar>
@@ -62,10 +63,13 @@ void TForm1::createDataComponents()
                                   &ADOTable1DSDesigner7, &ADOTable1ISBN};
     for (int i = 0; i < 8; ++i)
         *books[i] = fields.books[i];
-    auto *changes = new ServerChanges(*ADOConnection1, *ADOTable1, this);
-    OpenCatalogue(*ADOConnection1, *ADOTable1, [changes] { changes->MarkBeforeOpening(); });
-    changes->Start();
+    // Changes wait while a box or dialog is open, so a record the librarian is asked about (the
+    // delete confirmation) stays the current one until it closes.
+    FollowOtherWorkstations(*ADOTable1);
+    ADOTable1->HoldChanges = [] { return QApplication::activeModalWidget() != nullptr; };
+    OpenCatalogue(*ADOConnection1, *ADOTable1);
     MarkReadOnlyCaption(*this, *ADOConnection1, *ADOTable1);
+    ShowChangesReachInCaption(*this, *ADOTable1);
     DBGrid1->SetDataSource(DataSource1);
 }
 

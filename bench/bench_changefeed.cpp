@@ -2,17 +2,24 @@
 // 100 000 records once a second, beside the same 20 connections open and silent, in the same
 // run. The figure is the CPU time of every process of the server (postmaster, backends and
 // background workers) over the same span, read from /proc. Starts a throw-away server of its
-// own with scripts/start-postgres.sh.
-// Usage: bench_changefeed [programs, default 20] [seconds, default 20]
+// own with scripts/start-postgres.sh. Then 100 000 records updated at once at another
+// workstation: how long until a following table shows them all, and a record stored just after
+// them, beside one query that reads the same changed rows.
+// Usage: bench_changefeed [programs, default 20] [seconds, default 20] [update: that part alone]
 
 #include "BenchServer.h"
+#include "catalogue/CatalogueBinding.h"
 #include "catalogue/CatalogueSchema.h"
 #include "catalogue/CatalogueServer.h"
+#include "platform/data/TADOConnection.h"
+#include "platform/data/TADOTable.h"
+#include "platform/data/TDataSource.h"
 #include "platform/data/postgres/PgChangeFeed.h"
 #include "platform/data/postgres/PgConnection.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTimer>
@@ -61,6 +68,67 @@ TableDefinition catalogueDefinition()
     return definition;
 }
 
+// A whole catalogue updated at once at another workstation: how long until a following table
+// shows every change, and a record stored just after it; beside one plain query that reads the
+// same changed rows (the floor of bringing them over), in the same run.
+void wholeCatalogueUpdated(const BenchServer &server, int records)
+{
+    TADOConnection connection;
+    TADOTable table;
+    TDataSource source;
+    SetUpCatalogue(connection, table, source);
+    connection.BeforeOpen = nullptr;
+    connection.Server = server.Role("reader");
+    FollowOtherWorkstations(table);
+    table.Open();
+    const int lastRow = table.RecordCount() - 1;
+    const int extent = table.FieldByName(QStringLiteral("Объем"))->Index();
+
+    PgConnection admin(server.Admin("bench"), PgSessionLimits{10, 0, 10000});
+    const qint64 mark =
+        admin.Execute(QStringLiteral("SELECT coalesce(max(\"Change\"), 0) FROM \"MainChanges\""))
+            .Text(0, 0)
+            .toLongLong();
+    QElapsedTimer clock;
+    clock.start();
+    admin.ExecuteScript(QStringLiteral("UPDATE \"Main\" SET \"Объем\" = 'новый'"));
+    const double updated = clock.nsecsElapsed() / 1e9;
+    admin.ExecuteScript(QStringLiteral("INSERT INTO \"Main\" (\"Автор\") VALUES ('Сохранена после')"));
+    const double stored = clock.nsecsElapsed() / 1e9;
+
+    double allShown = 0, newShown = 0;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (allShown == 0 && table.DisplayText(lastRow, extent) == QStringLiteral("новый"))
+            allShown = clock.nsecsElapsed() / 1e9;
+        if (newShown == 0 && table.RecordCount() == lastRow + 2)
+            newShown = clock.nsecsElapsed() / 1e9;
+        if ((allShown > 0 && newShown > 0) || clock.elapsed() > 120000)
+            QCoreApplication::quit();
+    });
+    look.start(1);
+    QCoreApplication::exec();
+
+    // The floor: the same changed rows with their records, read by one query.
+    QElapsedTimer floorClock;
+    floorClock.start();
+    const PgResult rows = admin.Execute(
+        QStringLiteral("SELECT c.*, m.* FROM \"MainChanges\" c LEFT JOIN \"Main\" m ON m.\"Key\" = c.\"Key\" "
+                       "WHERE c.\"Change\" > $1::bigint ORDER BY c.\"Change\""),
+        {QByteArrayView(QByteArray::number(mark))});
+    const double floor = floorClock.nsecsElapsed() / 1e9;
+
+    std::printf("%d records updated at once by another workstation (the update took %.2f s):\n", records,
+                updated);
+    std::printf("  one query reading the %d changed rows (floor): %7.3f s\n", rows.Rows(), floor);
+    std::printf("  every change shown in a following table:        %7.3f s after the update began\n",
+                allShown);
+    std::printf("  a record stored %.2f s after it shown:           %7.3f s after the update began\n", stored,
+                newShown);
+    std::printf("  changes shown per second:                       %7.0f\n",
+                allShown > updated ? records / (allShown - updated) : 0.0);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -68,6 +136,7 @@ int main(int argc, char **argv)
     QCoreApplication application(argc, argv);
     const int programs = argc > 1 ? std::atoi(argv[1]) : 20;
     const int seconds = argc > 2 ? std::atoi(argv[2]) : 20;
+    const bool onlyTheUpdate = argc > 3 && QByteArray(argv[3]) == "update";
     BenchServer server;
     if (server.port.isEmpty()) {
         std::fprintf(stderr, "the PostgreSQL server did not start\n");
@@ -86,6 +155,11 @@ int main(int argc, char **argv)
                            "'Книга ' || n FROM generate_series(1, 100000) n"));
         admin.ExecuteScript(QStringLiteral("VACUUM ANALYZE \"Main\""));
         admin.ExecuteScript(QStringLiteral("VACUUM ANALYZE \"MainChanges\""));
+    }
+
+    if (onlyTheUpdate) {
+        wholeCatalogueUpdated(server, 100000);
+        return 0;
     }
 
     // The baseline: the same number of connections, open and silent.
@@ -123,7 +197,7 @@ int main(int argc, char **argv)
         std::vector<std::unique_ptr<PgChangeFeed>> feeds;
         for (int i = 0; i < programs; ++i) {
             feeds.push_back(std::make_unique<PgChangeFeed>(
-                server.Role("reader"), catalogueDefinition(),
+                marker, catalogueDefinition(),
                 PgChangeFeed::Counter{kChangesTable, kKeyColumn, kChangeColumn}));
             feeds.back()->Mark(marker);
             feeds.back()->Start(1000);
@@ -151,5 +225,6 @@ int main(int argc, char **argv)
     std::printf("  added per poll:                        %7.1f µs of server CPU\n",
                 polls > 0 ? (polling - idle) / polls * 1e6 : 0.0);
     std::printf("  added share of one core:               %7.3f %%\n", (polling - idle) / seconds * 100);
+    wholeCatalogueUpdated(server, 100000);
     return 0;
 }

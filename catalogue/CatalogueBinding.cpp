@@ -3,6 +3,7 @@
 #include "CatalogueConfig.h"
 #include "CatalogueFile.h"
 #include "CatalogueSchema.h"
+#include "CatalogueServer.h"
 #include "ServerTexts.h"
 #include "platform/data/ConnectionString.h"
 #include "platform/data/TADOConnection.h"
@@ -79,10 +80,13 @@ void withConversionHint(const TADOConnection &connection, Step step)
 
 } // namespace
 
-void OpenCatalogue(TADOConnection &connection, TADOTable &table, const std::function<void()> &beforeTable)
+void OpenCatalogue(TADOConnection &connection, TADOTable &table)
 {
     RunGuarded([&] { withConversionHint(connection, [&] { connection.Open(); }); });
-    if (beforeTable)
-        RunGuarded(beforeTable);
     RunGuarded([&] { withConversionHint(connection, [&] { table.Open(); }); });
+}
+
+void FollowOtherWorkstations(TADOTable &table)
+{
+    table.FollowChanges({kChangesTable, kKeyColumn, kChangeColumn}, kOtherWorkstationsPollMs);
 }

@@ -4,8 +4,6 @@
 // fields, and the data source for the grid, set up as the window definition has them and opened
 // in the designed order.
 
-#include <functional>
-
 class TADOConnection;
 class TADOTable;
 class TDataSource;
@@ -26,7 +24,11 @@ CatalogueFields SetUpCatalogue(TADOConnection &connection, TADOTable &table, TDa
 // Opens the connection, then the table. Each failure is shown in the application error box and
 // opening goes on, so a missing file gives two reports (the connection's, then the table's own
 // second try) and the window opens with the table closed. When db.mdb is an old Access file,
-// both reports name the companion tool's command that converts it. `beforeTable`, when given,
-// runs between the two openings (a failure in it is reported like theirs).
-void OpenCatalogue(TADOConnection &connection, TADOTable &table,
-                   const std::function<void()> &beforeTable = {});
+// both reports name the companion tool's command that converts it.
+void OpenCatalogue(TADOConnection &connection, TADOTable &table);
+
+// Other workstations' changes, live: on a catalogue on a server, the table follows the server's
+// change counter, asking once a second (set before the table opens). On a file, and on a
+// server catalogue made before the counter existed, nothing of this runs.
+void FollowOtherWorkstations(TADOTable &table);
+inline constexpr int kOtherWorkstationsPollMs = 1000;

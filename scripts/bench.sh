@@ -9,7 +9,7 @@ unset CDPATH
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$root/build-bench"}
 
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" --bench
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 
 # Benchmarks that draw widgets need no screen.

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages that building, running and testing the catalogue need,
 # and only those that are missing, so a second run is quick.
-# Usage: scripts/install-deps.sh [--tests]   (--tests adds what the test suite needs)
+# Usage: scripts/install-deps.sh [--tests | --bench]   (what the test suite or the benchmarks need)
 set -eu
 
 # Building: the compiler and CMake, Qt, SQLite, libxlsxwriter (whose pkg-config file links zlib
@@ -15,6 +15,11 @@ python3-stdnum"
 # files back, Xvfb with xauth (xvfb-run) and the X tools, clang for the fuzz targets and the
 # formatting check, the desktop files' validators, and the servers: PostgreSQL 15, YAZ's tools
 # and Zebra, found listening through ss (iproute2); LibreOffice Writer reads a list written as .odt.
+# Benchmarks: DB Browser for SQLite (sqlitebrowser), bench_startup's baseline beside the program
+# under Xvfb, and the PostgreSQL server of bench_server and bench_changefeed.
+if [ "${1:-}" = "--bench" ]; then
+    packages="$packages sqlitebrowser xauth xvfb postgresql-15"
+fi
 if [ "${1:-}" = "--tests" ]; then
     packages="$packages cups printer-driver-cups-pdf python3-openpyxl poppler-utils xauth xvfb x11-utils
     clang libclang-rt-14-dev clang-format-14 desktop-file-utils appstream postgresql-15 yaz idzebra-2.0 iproute2

@@ -129,30 +129,33 @@ void TADOTable::SetActive(bool active)
         try {
             openTable();
         } catch (...) {
-            store_ = RecordStore();
-            engine_.reset();
-            ordered_.clear();
-            view_.clear();
-            moved_.clear();
-            state_ = dsInactive;
-            current_ = -1;
+            forget();
             emit ViewReset();
             throw;
         }
+        startFollowing();
     } else {
         // Closing stores nothing: what was not posted is dropped.
-        state_ = dsInactive;
-        store_ = RecordStore();
-        engine_.reset();
-        ordered_.clear();
-        view_.clear();
-        moved_.clear();
-        current_ = -1;
+        forget();
         modified_ = false;
         insertRow_ = -1;
     }
     emit ViewReset();
     emit StateChanged();
+}
+
+// The snapshot and everything read with it goes.
+void TADOTable::forget()
+{
+    state_ = dsInactive;
+    feed_.reset();
+    fedWaiting_.clear();
+    store_ = RecordStore();
+    engine_.reset();
+    ordered_.clear();
+    view_.clear();
+    moved_.clear();
+    current_ = -1;
 }
 
 void TADOTable::openTable()
@@ -167,16 +170,21 @@ void TADOTable::openTable()
             definition.keyColumn = field->Index();
     engine_ = Connection->OpenTable(std::move(definition));
     bindFields();
+    // Marked before the snapshot is read, the feed misses no change stored after it.
+    if (followed_)
+        feed_ = engine_->OpenChangeFeed(*followed_);
     engine_->ReadSnapshot(store_, MaxRecords);
 
-    ordered_ = indexFieldNames_.isEmpty()
-                   ? SnapshotOrder::DeliveryOrder(store_)
-                   : SnapshotOrder::SortedBy(store_, FieldByName(indexFieldNames_)->Index());
+    std::vector<int> order = indexFieldNames_.isEmpty()
+                                 ? SnapshotOrder::DeliveryOrder(store_)
+                                 : SnapshotOrder::SortedBy(store_, FieldByName(indexFieldNames_)->Index());
     moved_.clear();
     keyIndex_.clear();
     keyIndexed_ = 0;
     heldBack_.clear();
-    view_ = filtered_ ? filteredView(parseFilter(filter_)) : ordered_;
+    const std::optional<FilterExpression> filter =
+        filtered_ ? std::optional(parseFilter(filter_)) : std::nullopt;
+    setOrder(std::move(order), filter);
     state_ = dsBrowse;
     modified_ = false;
     eof_ = false;
@@ -440,7 +448,8 @@ void TADOTable::storeNew()
     }
     const StoredRecord stored = engine_->Insert(columns, views(values));
     const int slot = store_.Append(stored.rowId, views(stored.values));
-    addToOrder(slot, insertRow_);
+    if (filtered_)
+        addToOrder(slot, insertRow_);
     moved_.push_back(slot);
     view_.insert(view_.begin() + insertRow_, slot);
 }
@@ -466,7 +475,8 @@ void TADOTable::Delete()
     engine_->Delete(store_.RowId(slot), values);
 
     store_.MarkDeleted(slot);
-    removeFromOrder(slot);
+    if (filtered_)
+        removeFromOrder(slot);
     view_.erase(view_.begin() + row);
     const bool wasEditing = state_ == dsEdit;
     state_ = dsBrowse;
@@ -507,7 +517,7 @@ int TADOTable::orderField() const
 // places in it.
 void TADOTable::placeMovedRecords()
 {
-    SnapshotOrder::PlaceMoved(store_, orderField(), ordered_, std::move(moved_));
+    SnapshotOrder::PlaceMoved(store_, orderField(), order(), std::move(moved_));
     moved_.clear();
 }
 
@@ -593,16 +603,23 @@ FilterExpression TADOTable::parseFilter(const QString &text) const
     return FilterExpression::Parse(text, columnNames_);
 }
 
-std::vector<int> TADOTable::filteredView(const FilterExpression &filter) const
+// Unfiltered, the view is the order itself, and no second copy of a million records is kept.
+void TADOTable::setOrder(std::vector<int> order, const std::optional<FilterExpression> &filter)
 {
-    return SnapshotFilter::Passing(store_, ordered_, filter);
+    if (filter) {
+        view_ = SnapshotFilter::Passing(store_, order, *filter);
+        ordered_ = std::move(order);
+    } else {
+        view_ = std::move(order);
+        ordered_ = {};
+    }
 }
 
-void TADOTable::resetView(std::vector<int> ordered, std::vector<int> view, int currentSlot, bool keepRow)
+void TADOTable::resetView(std::vector<int> order, const std::optional<FilterExpression> &filter,
+                          int currentSlot, bool keepRow)
 {
     emit ViewAboutToReset();
-    ordered_ = std::move(ordered);
-    view_ = std::move(view);
+    setOrder(std::move(order), filter);
     eof_ = false;
     current_ = view_.empty() ? -1 : 0;
     if (keepRow && currentSlot >= 0)
@@ -622,13 +639,13 @@ void TADOTable::SetIndexFieldNames(const QString &fieldName)
     CheckBrowseMode();
     const int currentSlot = current_ >= 0 ? view_[size_t(current_)] : -1;
 
-    std::vector<int> ordered =
+    const std::optional<FilterExpression> filter =
+        filtered_ ? std::optional(parseFilter(filter_)) : std::nullopt;
+    std::vector<int> order =
         field >= 0 ? SnapshotOrder::SortedBy(store_, field) : SnapshotOrder::DeliveryOrder(store_);
-    std::vector<int> view =
-        filtered_ ? SnapshotFilter::Passing(store_, ordered, parseFilter(filter_)) : ordered;
     indexFieldNames_ = fieldName;
     moved_.clear();
-    resetView(std::move(ordered), std::move(view), currentSlot, true);
+    resetView(std::move(order), filter, currentSlot, true);
 }
 
 void TADOTable::SetFilter(const QString &expression)
@@ -642,9 +659,8 @@ void TADOTable::SetFilter(const QString &expression)
     CheckBrowseMode();
     const FilterExpression filter = parseFilter(expression);
     placeMovedRecords();
-    std::vector<int> view = filteredView(filter);
     filter_ = expression;
-    resetView(ordered_, std::move(view), -1, false);
+    resetView(std::move(ordered_), filter, -1, false);
 }
 
 void TADOTable::SetFiltered(bool filtered)
@@ -656,14 +672,41 @@ void TADOTable::SetFiltered(bool filtered)
         return;
     }
     CheckBrowseMode();
-    const FilterExpression filter = filtered ? parseFilter(filter_) : FilterExpression();
+    const std::optional<FilterExpression> filter =
+        filtered ? std::optional(parseFilter(filter_)) : std::nullopt;
     placeMovedRecords();
-    std::vector<int> view = filtered ? filteredView(filter) : ordered_;
+    std::vector<int> order = std::move(this->order());
     filtered_ = filtered;
-    resetView(ordered_, std::move(view), -1, false);
+    resetView(std::move(order), filter, -1, false);
 }
 
 // ---- changes stored by other programs ------------------------------------------------------
+
+void TADOTable::FollowChanges(ChangeCounter counter, int intervalMs)
+{
+    followed_ = std::move(counter);
+    followIntervalMs_ = intervalMs;
+}
+
+void TADOTable::startFollowing()
+{
+    if (!feed_)
+        return;
+    feed_->OnChanges = [this](std::vector<RecordChange> changes) { takeFedChanges(std::move(changes)); };
+    feed_->OnReachable = [this](bool reachable) { emit ChangesReachable(reachable); };
+    feed_->Start(followIntervalMs_);
+}
+
+void TADOTable::takeFedChanges(std::vector<RecordChange> changes)
+{
+    fedWaiting_.insert(fedWaiting_.end(), std::make_move_iterator(changes.begin()),
+                       std::make_move_iterator(changes.end()));
+    if (HoldChanges && HoldChanges())
+        return;
+    const std::vector<RecordChange> now = std::move(fedWaiting_);
+    fedWaiting_.clear();
+    ApplyChanges(now);
+}
 
 void TADOTable::ApplyChanges(const std::vector<RecordChange> &changes)
 {
@@ -734,7 +777,8 @@ int TADOTable::displayRow(int viewIndex) const
 void TADOTable::addChangedRecord(const RecordChange &change)
 {
     const int slot = store_.Append(change.rowId, views(*change.values));
-    ordered_.push_back(slot);
+    if (filtered_)
+        ordered_.push_back(slot);
     moved_.push_back(slot);
     if (filtered_ && SnapshotFilter::Passing(store_, {slot}, parseFilter(filter_)).empty())
         return;
@@ -745,6 +789,8 @@ void TADOTable::addChangedRecord(const RecordChange &change)
         setCurrent(row);
 }
 
+// A record's row in the view is its slot until the view is first ordered, filtered or loses
+// a record: the slot is the hint that finds most rows of a long run of changes at once.
 void TADOTable::replaceChangedRecord(int slot, const RecordValues &values)
 {
     bool same = true, orderChanged = false;
@@ -762,7 +808,7 @@ void TADOTable::replaceChangedRecord(int slot, const RecordValues &values)
     store_.Replace(slot, views(values));
     if (orderChanged)
         moved_.push_back(slot);
-    const int index = viewIndexOf(slot, -1);
+    const int index = viewIndexOf(slot, slot);
     if (index >= 0)
         emit RowChanged(displayRow(index));
 }
@@ -770,8 +816,9 @@ void TADOTable::replaceChangedRecord(int slot, const RecordValues &values)
 void TADOTable::dropChangedRecord(int slot)
 {
     store_.MarkDeleted(slot);
-    removeFromOrder(slot);
-    const int index = viewIndexOf(slot, -1);
+    if (filtered_)
+        removeFromOrder(slot);
+    const int index = viewIndexOf(slot, slot);
     if (index < 0)
         return;
     const int row = displayRow(index);

@@ -8,13 +8,16 @@
 // The component is the single authority on the view; data-aware controls read it through
 // RowCount()/DisplayText() and follow its change notices (the signals below).
 
+#include "ChangeFeed.h"
 #include "Fields.h"
 #include "RecordChange.h"
 #include "platform/data/snapshot/FilterExpression.h"
 #include "platform/data/snapshot/RecordStore.h"
 
 #include <QObject>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TADOConnection;
@@ -104,6 +107,15 @@ public:
     // at its store. A change that repeats what the snapshot holds does nothing.
     void ApplyChanges(const std::vector<RecordChange> &changes);
 
+    // Follows what other programs store in the table, where its engine keeps the change counter
+    // `counter` (a server's): at each opening the feed is marked before the snapshot is read and
+    // started after it, asks every `intervalMs`, and its changes are applied by ApplyChanges.
+    // Without such a counter the table works as before. Set while the table is closed.
+    void FollowChanges(ChangeCounter counter, int intervalMs);
+    // While this says so (a box is open), changes that come wait, and are applied with the
+    // first that come after it stops saying so.
+    std::function<bool()> HoldChanges;
+
 signals:
     void ViewAboutToReset();
     void ViewReset(); // open, close, order or filter changed
@@ -114,6 +126,9 @@ signals:
     void StateChanged();
     // Sent before a pending edit is ended, so controls write what their editors hold.
     void UpdatingRecord();
+    // The feed of other programs' changes can no longer reach its source (false; the changes
+    // wait there) or can again (true).
+    void ChangesReachable(bool reachable);
 
 private:
     [[noreturn]] void raise(const QString &text) const;
@@ -121,6 +136,9 @@ private:
     void checkCanModify() const;
 
     void openTable();
+    void forget();
+    void startFollowing();
+    void takeFedChanges(std::vector<RecordChange> changes);
     void bindFields();
     void insertAt(int row);
     void checkSizes() const;
@@ -130,9 +148,12 @@ private:
 
     int slotAt(int row) const; // the record shown at a row; -1 for the new record
     int viewIndexOf(int slot, int hint) const;
-    std::vector<int> filteredView(const FilterExpression &filter) const;
     FilterExpression parseFilter(const QString &text) const;
-    void resetView(std::vector<int> ordered, std::vector<int> view, int currentSlot, bool keepRow);
+    void setOrder(std::vector<int> order, const std::optional<FilterExpression> &filter);
+    void resetView(std::vector<int> order, const std::optional<FilterExpression> &filter, int currentSlot,
+                   bool keepRow);
+    // Every live record in the order in force.
+    std::vector<int> &order() { return filtered_ ? ordered_ : view_; }
     void removeFromOrder(int slot);
     void addToOrder(int slot, int viewRow);
     int orderField() const;
@@ -149,8 +170,10 @@ private:
     QStringList columnNames_;
     std::unique_ptr<TableEngine> engine_;
     RecordStore store_;
-    std::vector<int> ordered_; // every live record, in the order in force
-    std::vector<int> view_;    // those of ordered_ that pass the filter
+    // Filtered, every live record in the order in force and those of them that pass the filter;
+    // unfiltered, the view alone holds the order, and ordered_ is empty.
+    std::vector<int> ordered_;
+    std::vector<int> view_;
     // Records stored since the order was last made: a new record stays where it was typed and
     // an edited one where it was, until the order or the filter next changes.
     std::vector<int> moved_;
@@ -159,7 +182,11 @@ private:
     std::vector<int> keyIndex_;
     int keyIndexed_ = 0;
     std::vector<RecordChange> heldBack_; // changes to the record being edited
-    std::vector<int> sizeLimits_;        // per field, the most characters a value may hold; 0: none
+    std::optional<ChangeCounter> followed_;
+    int followIntervalMs_ = 1000;
+    std::unique_ptr<ChangeFeed> feed_;
+    std::vector<RecordChange> fedWaiting_; // changes fed while HoldChanges said to wait
+    std::vector<int> sizeLimits_;          // per field, the most characters a value may hold; 0: none
 
     TDataSetState state_ = dsInactive;
     int current_ = -1;

@@ -11,10 +11,13 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
+class ChangeFeed;
 class RecordStore;
+struct ChangeCounter;
 
 // One record's values as UTF-8, one per column of the table definition; nullopt for no value.
 using RecordValues = std::vector<std::optional<QByteArray>>;
@@ -67,4 +70,10 @@ public:
     // Deletes record `rowId`, provided every column still holds `values`; otherwise nothing is
     // deleted and StoreConflictText() is raised.
     virtual void Delete(std::int64_t rowId, const RecordValueViews &values) = 0;
+
+    // A feed of the changes other programs store in the table, counted by `counter`, marked
+    // now: opened before the snapshot is read, it misses none after it. Null where the engine
+    // or the database keeps no such counter (a file, a server catalogue made before it had one,
+    // a counter that cannot be read); the table then works without live changes.
+    virtual std::unique_ptr<ChangeFeed> OpenChangeFeed(const ChangeCounter &counter);
 };

@@ -4,17 +4,18 @@
 // shows a reader (or a standby) " — только чтение" in the caption. Several real programs side
 // by side, a standby among them, are in tst_readingroom.
 
-#include "app/ServerChanges.h"
 #include "app/Startup.h"
 #include "app/Unit1.h"
 #include "catalogue/CatalogueConfig.h"
 #include "catalogue/CatalogueServer.h"
 #include "platform/application/TApplication.h"
 #include "platform/data/Fields.h"
+#include "platform/data/postgres/PgConnection.h"
 #include "tests/support/CatalogueView.h"
 #include "tests/support/TestServer.h"
 
 #include <QtTest>
+#include <csignal>
 
 namespace {
 
@@ -37,20 +38,42 @@ QStringList authorsOf(const TADOTable &table)
 
 // A workstation that follows the server's changes, opened the way the main window opens it.
 struct FollowingDesk : CatalogueView {
-    ServerChanges changes{connection, table, nullptr};
     explicit FollowingDesk(const TestCatalogue &files) : CatalogueView(files, false)
     {
-        connection.Open();
-        changes.MarkBeforeOpening();
+        FollowOtherWorkstations(table);
         table.Open();
-        changes.Start();
     }
     QStringList authors() const { return authorsOf(table); }
+};
+
+// Counts the timer events of every object of the program while it lives.
+class TimerEventCount : public QObject {
+public:
+    TimerEventCount() { QCoreApplication::instance()->installEventFilter(this); }
+    int Count() const { return count_; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count_ += event->type() == QEvent::Timer;
+        return false;
+    }
+
+private:
+    int count_ = 0;
 };
 
 void setAuthor(TADOTable &table, const QString &author)
 {
     table.FieldByName(QStringLiteral("Автор"))->SetAsString(author);
+}
+
+void cataloguerStoresAnAuthor(const TestCatalogue &files, const QString &author)
+{
+    CatalogueView cataloguer(files);
+    cataloguer.table.Edit();
+    setAuthor(cataloguer.table, author);
+    cataloguer.table.Post();
 }
 
 } // namespace
@@ -63,6 +86,7 @@ private slots:
     void anotherWorkstationsStoresShow();
     void recordBeingEditedKeepsItsEditAndConflict();
     void aLongRunOfChangesComesWhole();
+    void aPollInFlightWaitsOnTheSocket();
     void catalogueWithoutACounterOpensAsBefore();
     void captionOfAReader_data();
     void captionOfAReader();
@@ -152,6 +176,33 @@ void ServerLiveTest::aLongRunOfChangesComesWhole()
                        "SELECT 'Автор ' || n, 'Книга ' || n FROM generate_series(1, 12000) n"));
     QTRY_COMPARE_WITH_TIMEOUT(desk.table.RecordCount(), 12003, 4 * kWithinMs);
     QCOMPARE(desk.authors().value(12002), QStringLiteral("Автор 12000"));
+}
+
+// A poll the server is slow to answer is read when its answer arrives: meanwhile the window's
+// thread is not woken over and over to look for it, and the answer, once there, is taken.
+void ServerLiveTest::aPollInFlightWaitsOnTheSocket()
+{
+    TestCatalogue files;
+    files.Create(kBooks);
+    FollowingDesk desk(files);
+    PgConnection admin(files.Server()->AdminUrl(), PgSessionLimits{});
+    const QByteArray mainProcess = QByteArray::number(desk.connection.ServerConnection()->ServerProcessId());
+    // The feed's own connection, once it has polled.
+    const QString feedProcess = QStringLiteral(
+        "SELECT pid FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid() "
+        "AND pid <> $1::int AND query LIKE '%MainChanges%'");
+    QTRY_VERIFY_WITH_TIMEOUT(admin.Execute(feedProcess, {QByteArrayView(mainProcess)}).Rows() == 1,
+                             kWithinMs);
+    const int feed = admin.Execute(feedProcess, {QByteArrayView(mainProcess)}).Text(0, 0).toInt();
+
+    QVERIFY(::kill(feed, SIGSTOP) == 0);
+    cataloguerStoresAnAuthor(files, QStringLiteral("Толстой Лев"));
+    TimerEventCount timers;
+    QTest::qWait(1500); // a poll falls into the pause and waits for its answer
+    const int wakeUps = timers.Count();
+    ::kill(feed, SIGCONT);
+    QVERIFY2(wakeUps <= 3, qPrintable(QString::number(wakeUps)));
+    QTRY_COMPARE_WITH_TIMEOUT(desk.authors().value(0), QStringLiteral("Толстой Лев"), kWithinMs);
 }
 
 void ServerLiveTest::catalogueWithoutACounterOpensAsBefore()

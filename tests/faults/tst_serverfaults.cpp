@@ -79,6 +79,7 @@ private slots:
     void serverUnreachableAtStartUpIsNamed_data();
     void serverUnreachableAtStartUpIsNamed();
     void serverStoppedAndStartedAgain();
+    void liveChangesComeBackAfterARestart_data();
     void liveChangesComeBackAfterARestart();
     void killedWhileStoringKeepsEveryReportedStore();
     void serverCrashWhileStoringKeepsEveryReportedStore();
@@ -298,12 +299,23 @@ void ServerFaultsTest::serverStoppedAndStartedAgain()
     QCOMPARE(database.Rows().size(), size_t(1));
 }
 
+void ServerFaultsTest::liveChangesComeBackAfterARestart_data()
+{
+    QTest::addColumn<bool>("awayAWhile");
+    QTest::newRow("restarted at once") << false;
+    QTest::newRow("away until the caption says so") << true;
+}
+
 // The program's change feed loses its connection with the server and makes a new one when the
 // server is back: a record stored afterwards still shows, and the window never waited meanwhile.
+// While the feed cannot reach the server, the caption says that other workstations' changes are
+// not shown and that this window's stores work; once it reaches it again, the caption says they
+// show again. No box interrupts the librarian, and the status bar stays empty.
 void ServerFaultsTest::liveChangesComeBackAfterARestart()
 {
+    QFETCH(bool, awayAWhile);
     if (!TestServer::Available())
-        QSKIP(TestServer::MissingText());
+        SKIP_WITHOUT_SERVICE(TestServer::MissingText());
     PrivateServer server;
     TestServer database(kBooks, server.Address());
     TestCatalogue files;
@@ -311,13 +323,25 @@ void ServerFaultsTest::liveChangesComeBackAfterARestart()
     BoxRecorder boxes;
     start(files);
     QCOMPARE(Form1->ADOTable1->RecordCount(), 2);
+    const QString caption = Form1->windowTitle();
+    const QString notShown =
+        caption + QStringLiteral(" — нет связи с сервером: изменения с других рабочих мест здесь не "
+                                 "показываются, сохранение в этом окне работает как обычно");
+    const QString shownAgain = caption + QStringLiteral(" — связь с сервером восстановлена: изменения с "
+                                                        "других рабочих мест снова показываются");
+
     // The restart ends the feed's connection whether or not a poll fell into the pause.
     QVERIFY(server.Stop());
+    if (awayAWhile)
+        QTRY_COMPARE_WITH_TIMEOUT(Form1->windowTitle(), notShown, 5000);
     QVERIFY(server.Restart());
     database.Insert({{"", "", "Чехов А. П.", "Рассказы", "", "", "", ""}});
     QTRY_COMPARE_WITH_TIMEOUT(Form1->ADOTable1->RecordCount(), 3, 5000);
     QCOMPARE(Form1->ADOTable1->DisplayText(2, 3), QStringLiteral("Чехов А. П."));
+    if (awayAWhile)
+        QCOMPARE(Form1->windowTitle(), shownAgain);
     QVERIFY2(boxes.Texts().isEmpty(), qPrintable(boxes.Texts().join('\n')));
+    QCOMPARE(Form1->StatusBar1->currentMessage(), QString());
 }
 
 namespace {

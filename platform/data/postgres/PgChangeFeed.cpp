@@ -4,52 +4,59 @@
 #include "platform/failure/Exception.h"
 
 #include <libpq-fe.h>
-#include <poll.h>
 
 namespace {
 
-// Rows taken at most by one poll; a longer run of changes (a whole catalogue copied in) is
-// taken by polls that follow at once.
-constexpr int kBatchRows = 5000;
 // How long a connection may take to be made, and a poll to be answered, before it is dropped.
 constexpr int kAnswerWithinMs = 5000;
-// How often a connection being made or a poll in flight is looked at.
-constexpr int kLookAgainMs = 10;
+// Over TLS, bytes already taken off the socket and not yet handed over leave it unreadable:
+// an answer in flight is then also looked at this often.
+constexpr int kTlsLookAgainMs = 50;
 
-// Whether the connection's socket can be read (or written) now, without waiting.
-bool socketReady(pg_conn *conn, bool forWriting)
+// The changes above the last number seen, with each record's values as the table now holds
+// them; a record no longer in the table comes with no values.
+QString pollSql(PgConnection &c, const TableDefinition &table, const ChangeCounter &counter)
 {
-    pollfd descriptor{PQsocket(conn), short(forWriting ? POLLOUT : POLLIN), 0};
-    return descriptor.fd >= 0 && ::poll(&descriptor, 1, 0) > 0;
+    QStringList values;
+    for (const QString &column : table.columns)
+        values.append(QStringLiteral("m.") + c.Identifier(column));
+    return QStringLiteral("SELECT c.%1, c.%2, %3 FROM %4 c LEFT JOIN %5 m ON m.%6 = c.%2 "
+                          "WHERE c.%1 > $1::bigint ORDER BY c.%1 LIMIT %7")
+        .arg(c.Identifier(counter.change), c.Identifier(counter.key), values.join(u','),
+             c.Identifier(counter.table), c.Identifier(table.table),
+             c.Identifier(table.columns[table.keyColumn]))
+        .arg(PgChangeFeed::kBatchRows);
 }
 
 } // namespace
 
-PgChangeFeed::PgChangeFeed(QString connectionString, TableDefinition table, Counter counter, QObject *owner)
-    : QObject(owner), connectionString_(std::move(connectionString)), table_(std::move(table)),
-      counter_(std::move(counter))
+PgChangeFeed::PgChangeFeed(PgConnection &connection, TableDefinition table, Counter counter, QObject *owner)
+    : QObject(owner), connectionString_(connection.ConnectionString()),
+      pollSql_(pollSql(connection, table, counter).toUtf8()), counterTable_(counter.table),
+      changeColumn_(connection.Identifier(counter.change)), columnCount_(int(table.columns.size())),
+      keyColumn_(table.keyColumn)
 {
     timer_.setSingleShot(true);
-    connect(&timer_, &QTimer::timeout, this, &PgChangeFeed::step);
+    connect(&timer_, &QTimer::timeout, this, &PgChangeFeed::onTimer);
 }
 
 PgChangeFeed::~PgChangeFeed()
 {
+    notifier_.reset();
     PQfinish(conn_);
 }
 
 bool PgChangeFeed::Mark(PgConnection &connection)
 {
-    const QByteArray name = connection.Identifier(counter_.table).toUtf8();
+    const QByteArray name = connection.Identifier(counterTable_).toUtf8();
     if (connection.Execute(QStringLiteral("SELECT to_regclass($1) IS NOT NULL"), {QByteArrayView(name)})
             .Text(0, 0) != u"t")
         return false;
-    lastChange_ =
-        connection
-            .Execute(QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2")
-                         .arg(connection.Identifier(counter_.change), connection.Identifier(counter_.table)))
-            .Text(0, 0)
-            .toLongLong();
+    lastChange_ = connection
+                      .Execute(QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2")
+                                   .arg(changeColumn_, connection.Identifier(counterTable_)))
+                      .Text(0, 0)
+                      .toLongLong();
     marked_ = true;
     return true;
 }
@@ -60,60 +67,77 @@ void PgChangeFeed::Start(int intervalMs)
         return;
     intervalMs_ = intervalMs;
     nextPoll_ = QDeadlineTimer(intervalMs_);
-    schedule(intervalMs_);
+    timer_.start(intervalMs_);
 }
 
-void PgChangeFeed::Stop()
-{
-    timer_.stop();
-    PQfinish(conn_);
-    conn_ = nullptr;
-    phase_ = Phase::Disconnected;
-}
-
-void PgChangeFeed::schedule(int ms)
-{
-    timer_.start(std::max(0, ms));
-}
-
-void PgChangeFeed::step()
+// The timer brings the next poll, and ends a phase that waits on the server too long.
+void PgChangeFeed::onTimer()
 {
     switch (phase_) {
     case Phase::Disconnected:
         if (nextPoll_.hasExpired())
             startConnecting();
         else
-            schedule(int(nextPoll_.remainingTime()));
-        return;
-    case Phase::Connecting:
-        if (phaseDeadline_.hasExpired())
-            drop();
-        else
-            continueConnecting();
-        return;
-    case Phase::Preparing:
-        if (phaseDeadline_.hasExpired())
-            drop();
-        else
-            readPrepared();
+            timer_.start(int(nextPoll_.remainingTime()));
         return;
     case Phase::Idle:
         if (nextPoll_.hasExpired())
             sendPoll();
         else
-            schedule(int(nextPoll_.remainingTime()));
+            timer_.start(int(nextPoll_.remainingTime()));
         return;
+    case Phase::Connecting:
+    case Phase::Preparing:
     case Phase::Querying:
         if (phaseDeadline_.hasExpired())
             drop();
         else
-            readAnswer();
+            onSocket();
         return;
     }
 }
 
-// The connection is made without waiting: libpq is asked to go on only when its socket is
-// ready for what it waits for, each time the timer comes round.
+void PgChangeFeed::onSocket()
+{
+    if (phase_ == Phase::Connecting)
+        continueConnecting();
+    else if (phase_ == Phase::Preparing || phase_ == Phase::Querying)
+        readResults();
+}
+
+// Follows the connection's socket for what libpq waits for; the socket may change while the
+// connection is made (another host of the list, a second try without TLS).
+void PgChangeFeed::watch(QSocketNotifier::Type type)
+{
+    const int socket = conn_ ? PQsocket(conn_) : -1;
+    if (notifier_ && notifier_->socket() == socket && notifier_->type() == type) {
+        notifier_->setEnabled(true);
+        return;
+    }
+    forgetSocket();
+    if (socket < 0)
+        return;
+    notifier_ = std::make_unique<QSocketNotifier>(qintptr(socket), type);
+    connect(notifier_.get(), &QSocketNotifier::activated, this, &PgChangeFeed::onSocket);
+}
+
+void PgChangeFeed::forgetSocket()
+{
+    if (!notifier_)
+        return;
+    // It may be the one whose signal runs now: it goes once that has returned.
+    notifier_->setEnabled(false);
+    notifier_.release()->deleteLater();
+}
+
+void PgChangeFeed::closeConnection()
+{
+    forgetSocket();
+    PQfinish(conn_);
+    conn_ = nullptr;
+    phase_ = Phase::Disconnected;
+}
+
 void PgChangeFeed::startConnecting()
 {
     try {
@@ -127,96 +151,46 @@ void PgChangeFeed::startConnecting()
         return;
     }
     phase_ = Phase::Connecting;
-    wantsWrite_ = true;
     phaseDeadline_ = QDeadlineTimer(kAnswerWithinMs);
-    continueConnecting();
+    timer_.start(kAnswerWithinMs);
+    // A connection just started waits to write, as if PQconnectPoll had said so.
+    watch(QSocketNotifier::Write);
 }
 
 void PgChangeFeed::continueConnecting()
 {
-    for (;;) {
-        if (!socketReady(conn_, wantsWrite_)) {
-            schedule(kLookAgainMs);
-            return;
-        }
-        switch (PQconnectPoll(conn_)) {
-        case PGRES_POLLING_READING:
-            wantsWrite_ = false;
-            continue;
-        case PGRES_POLLING_WRITING:
-            wantsWrite_ = true;
-            continue;
-        case PGRES_POLLING_OK:
-            if (PQsetnonblocking(conn_, 1) != 0) {
-                drop();
-                return;
-            }
-            prepare();
-            return;
-        default:
+    switch (PQconnectPoll(conn_)) {
+    case PGRES_POLLING_READING:
+        watch(QSocketNotifier::Read);
+        return;
+    case PGRES_POLLING_WRITING:
+        watch(QSocketNotifier::Write);
+        return;
+    case PGRES_POLLING_OK:
+        if (PQsetnonblocking(conn_, 1) != 0) {
             drop();
             return;
         }
+        prepare();
+        return;
+    default:
+        drop();
+        return;
     }
-}
-
-// The changes above the last number seen, with each record's values as the table now holds
-// them; a record no longer in the table comes with no values.
-QString PgChangeFeed::pollSql() const
-{
-    auto identifier = [this](const QString &name) {
-        const QByteArray utf8 = name.toUtf8();
-        char *quoted = PQescapeIdentifier(conn_, utf8.constData(), size_t(utf8.size()));
-        const QString result = QString::fromUtf8(quoted);
-        PQfreemem(quoted);
-        return result;
-    };
-    QStringList values;
-    for (const QString &column : table_.columns)
-        values.append(QStringLiteral("m.") + identifier(column));
-    return QStringLiteral("SELECT c.%1, c.%2, %3 FROM %4 c LEFT JOIN %5 m ON m.%6 = c.%2 "
-                          "WHERE c.%1 > $1::bigint ORDER BY c.%1 LIMIT %7")
-        .arg(identifier(counter_.change), identifier(counter_.key), values.join(u','),
-             identifier(counter_.table), identifier(table_.table),
-             identifier(table_.columns[table_.keyColumn]))
-        .arg(kBatchRows);
 }
 
 // The poll is prepared once per connection: the server plans it once, not at every poll.
 void PgChangeFeed::prepare()
 {
-    if (PQsendPrepare(conn_, "changes", pollSql().toUtf8().constData(), 1, nullptr) != 1) {
+    if (PQsendPrepare(conn_, "changes", pollSql_.constData(), 1, nullptr) != 1) {
         drop();
         return;
     }
     phase_ = Phase::Preparing;
     phaseDeadline_ = QDeadlineTimer(kAnswerWithinMs);
+    timer_.start(kAnswerWithinMs);
     answerFailed_ = false;
-    readPrepared();
-}
-
-void PgChangeFeed::readPrepared()
-{
-    if (PQflush(conn_) < 0 || PQconsumeInput(conn_) != 1) {
-        drop();
-        return;
-    }
-    while (!PQisBusy(conn_)) {
-        pg_result *result = PQgetResult(conn_);
-        if (!result) {
-            if (answerFailed_) {
-                drop();
-                return;
-            }
-            phase_ = Phase::Idle;
-            step();
-            return;
-        }
-        if (PQresultStatus(result) != PGRES_COMMAND_OK)
-            answerFailed_ = true;
-        PQclear(result);
-    }
-    schedule(kLookAgainMs);
+    readResults();
 }
 
 void PgChangeFeed::sendPoll()
@@ -233,45 +207,55 @@ void PgChangeFeed::sendPoll()
     }
     phase_ = Phase::Querying;
     phaseDeadline_ = QDeadlineTimer(kAnswerWithinMs);
+    timer_.start(kAnswerWithinMs);
     answer_.clear();
     answerHighest_ = lastChange_;
     answerRows_ = 0;
     answerFailed_ = false;
-    readAnswer();
+    readResults();
 }
 
-void PgChangeFeed::readAnswer()
+// Takes in what the server has sent of the statement in flight (the preparation or a poll)
+// and every result that is whole, then waits for the socket again, or finishes the statement.
+void PgChangeFeed::readResults()
 {
-    if (PQflush(conn_) < 0 || PQconsumeInput(conn_) != 1) {
+    const int unsent = PQflush(conn_);
+    if (unsent < 0 || PQconsumeInput(conn_) != 1) {
         drop();
         return;
     }
     while (!PQisBusy(conn_)) {
         pg_result *result = PQgetResult(conn_);
         if (!result) {
-            if (answerFailed_) {
-                drop();
-                return;
-            }
-            // Answered: the next poll follows at once when this one was cut at its limit.
-            lastChange_ = answerHighest_;
-            ++pollsAnswered_;
-            phase_ = Phase::Idle;
-            nextPoll_ = QDeadlineTimer(answerRows_ >= kBatchRows ? 0 : intervalMs_);
-            schedule(answerRows_ >= kBatchRows ? 0 : intervalMs_);
-            std::vector<RecordChange> changes = std::move(answer_);
-            answer_.clear();
-            if (OnChanges)
-                OnChanges(std::move(changes));
+            finishResults();
             return;
         }
-        if (PQresultStatus(result) == PGRES_TUPLES_OK)
+        const int status = PQresultStatus(result);
+        if (status == PGRES_TUPLES_OK)
             takeRows(result);
-        else
+        else if (status != PGRES_COMMAND_OK)
             answerFailed_ = true;
         PQclear(result);
     }
-    schedule(kLookAgainMs);
+    watch(unsent == 1 ? QSocketNotifier::Write : QSocketNotifier::Read);
+    if (PQsslInUse(conn_) == 1)
+        timer_.start(int(std::min<qint64>(kTlsLookAgainMs, phaseDeadline_.remainingTime())));
+}
+
+void PgChangeFeed::finishResults()
+{
+    if (answerFailed_) {
+        drop();
+        return;
+    }
+    if (notifier_)
+        notifier_->setEnabled(false);
+    if (phase_ == Phase::Querying) {
+        answered();
+        return;
+    }
+    phase_ = Phase::Idle;
+    onTimer();
 }
 
 void PgChangeFeed::takeRows(pg_result *result)
@@ -282,9 +266,10 @@ void PgChangeFeed::takeRows(pg_result *result)
         answerHighest_ = std::max(answerHighest_, QByteArray(PQgetvalue(result, row, 0)).toLongLong());
         RecordChange change;
         change.rowId = QByteArray(PQgetvalue(result, row, 1)).toLongLong();
-        if (!PQgetisnull(result, row, firstValue + table_.keyColumn)) {
+        if (!PQgetisnull(result, row, firstValue + keyColumn_)) {
             RecordValues values;
-            for (int c = 0; c < table_.columns.size(); ++c) {
+            values.reserve(size_t(columnCount_));
+            for (int c = 0; c < columnCount_; ++c) {
                 const int column = firstValue + c;
                 if (PQgetisnull(result, row, column))
                     values.push_back(std::nullopt);
@@ -298,13 +283,37 @@ void PgChangeFeed::takeRows(pg_result *result)
     }
 }
 
+// Answered: the next poll follows at once when this one was cut at its limit.
+void PgChangeFeed::answered()
+{
+    lastChange_ = answerHighest_;
+    ++pollsAnswered_;
+    phase_ = Phase::Idle;
+    const int wait = answerRows_ >= kBatchRows ? 0 : intervalMs_;
+    nextPoll_ = QDeadlineTimer(wait);
+    timer_.start(wait);
+    reportReachable(true);
+    std::vector<RecordChange> changes = std::move(answer_);
+    answer_.clear();
+    if (OnChanges)
+        OnChanges(std::move(changes));
+}
+
 // A connection that failed or answered too late is given up; the next poll makes a new one.
 void PgChangeFeed::drop()
 {
-    PQfinish(conn_);
-    conn_ = nullptr;
-    phase_ = Phase::Disconnected;
+    closeConnection();
     answer_.clear();
     nextPoll_ = QDeadlineTimer(intervalMs_);
-    schedule(intervalMs_);
+    timer_.start(intervalMs_);
+    reportReachable(false);
+}
+
+void PgChangeFeed::reportReachable(bool reachable)
+{
+    if (reachable == reachable_)
+        return;
+    reachable_ = reachable;
+    if (OnReachable)
+        OnReachable(reachable);
 }

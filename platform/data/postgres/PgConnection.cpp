@@ -50,6 +50,42 @@ struct ParsedOptions {
     }
 };
 
+// The keywords and values handed to libpq for a connection. The user's string goes first and is
+// expanded by libpq itself (expand_dbname); our defaults follow only where it is silent. The
+// encoding is always ours: values are UTF-8. Overrides come last, and so win over the string.
+class ConnectParameters {
+public:
+    using Settings = std::vector<std::pair<QByteArray, QByteArray>>;
+    ConnectParameters(const QString &connectionString, const Settings &defaults, const Settings &overrides)
+    {
+        const ParsedOptions parsed(connectionString);
+        add("dbname", connectionString.toUtf8());
+        for (const auto &[key, value] : defaults)
+            if (!parsed.Gives(key.constData()) && !(key == "sslmode" && parsed.Gives("service")))
+                add(key, value);
+        add("client_encoding", "UTF8");
+        for (const auto &[key, value] : overrides)
+            add(key, value);
+        for (size_t i = 0; i < keys_.size(); ++i) {
+            keyPointers_.push_back(keys_[i].constData());
+            valuePointers_.push_back(values_[i].constData());
+        }
+        keyPointers_.push_back(nullptr);
+        valuePointers_.push_back(nullptr);
+    }
+    const char *const *Keys() const { return keyPointers_.data(); }
+    const char *const *Values() const { return valuePointers_.data(); }
+
+private:
+    void add(const QByteArray &key, const QByteArray &value)
+    {
+        keys_.push_back(key);
+        values_.push_back(value);
+    }
+    std::vector<QByteArray> keys_, values_;
+    std::vector<const char *> keyPointers_, valuePointers_;
+};
+
 // Whether a dbname is itself a connection string, which libpq expands when it connects.
 bool isConnectionString(const QString &dbname)
 {
@@ -184,33 +220,8 @@ PgConnection::PgConnection(const QString &connectionString, PgSessionLimits limi
 {
     if (const QString fault = ConnectionStringFault(connectionString); !fault.isEmpty())
         throw EDatabaseError(fault);
-    const ParsedOptions parsed(connectionString);
-
-    // The user's string goes first and is expanded by libpq itself (expand_dbname); our
-    // settings follow only where it is silent. The encoding is always ours: values are UTF-8.
-    // Overrides come last, and so win over the string.
-    std::vector<QByteArray> keys = {"dbname"}, values = {connectionString.toUtf8()};
-    for (const auto &[key, value] : defaults_) {
-        if (parsed.Gives(key.constData()) || (key == "sslmode" && parsed.Gives("service")))
-            continue;
-        keys.push_back(key);
-        values.push_back(value);
-    }
-    keys.push_back("client_encoding");
-    values.push_back("UTF8");
-    for (const auto &[key, value] : overrides) {
-        keys.push_back(key);
-        values.push_back(value);
-    }
-    std::vector<const char *> keyPointers, valuePointers;
-    for (size_t i = 0; i < keys.size(); ++i) {
-        keyPointers.push_back(keys[i].constData());
-        valuePointers.push_back(values[i].constData());
-    }
-    keyPointers.push_back(nullptr);
-    valuePointers.push_back(nullptr);
-
-    conn_ = PQconnectdbParams(keyPointers.data(), valuePointers.data(), 1);
+    const ConnectParameters parameters(connectionString, defaults_, overrides);
+    conn_ = PQconnectdbParams(parameters.Keys(), parameters.Values(), 1);
     // The server's notices (a farewell before a restart among them) are not printed: the
     // program writes no log, and what matters reaches the caller as a failure.
     PQsetNoticeProcessor(
@@ -570,24 +581,8 @@ pg_conn *PgConnection::StartConnecting(const QString &connectionString, PgSessio
 {
     if (const QString fault = ConnectionStringFault(connectionString); !fault.isEmpty())
         throw EDatabaseError(fault);
-    const ParsedOptions parsed(connectionString);
-    std::vector<QByteArray> keys = {"dbname"}, values = {connectionString.toUtf8()};
-    for (const auto &[key, value] : ourDefaults(limits)) {
-        if (parsed.Gives(key.constData()) || (key == "sslmode" && parsed.Gives("service")))
-            continue;
-        keys.push_back(key);
-        values.push_back(value);
-    }
-    keys.push_back("client_encoding");
-    values.push_back("UTF8");
-    std::vector<const char *> keyPointers, valuePointers;
-    for (size_t i = 0; i < keys.size(); ++i) {
-        keyPointers.push_back(keys[i].constData());
-        valuePointers.push_back(values[i].constData());
-    }
-    keyPointers.push_back(nullptr);
-    valuePointers.push_back(nullptr);
-    pg_conn *conn = PQconnectStartParams(keyPointers.data(), valuePointers.data(), 1);
+    const ConnectParameters parameters(connectionString, ourDefaults(limits), {});
+    pg_conn *conn = PQconnectStartParams(parameters.Keys(), parameters.Values(), 1);
     if (!conn)
         throw EDatabaseError(QStringLiteral("out of memory"));
     PQsetNoticeProcessor(

@@ -113,6 +113,8 @@ public:
 
     QString UserName() const;
     QString DatabaseName() const;
+    // The string the connection was made from.
+    QString ConnectionString() const { return connectionString_; }
 
     // The SQLSTATE of the last statement's failure ("08006" for a connection that was lost or
     // could not be made again), empty after a success.

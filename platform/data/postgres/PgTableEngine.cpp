@@ -1,5 +1,6 @@
 #include "PgTableEngine.h"
 
+#include "PgChangeFeed.h"
 #include "PgConnection.h"
 #include "PgSnapshotReader.h"
 #include "platform/data/TADOConnection.h"
@@ -254,4 +255,16 @@ void PgTableEngine::Delete(std::int64_t rowId, const RecordValueViews &values)
                     QStringLiteral("DELETE FROM %1 WHERE %2=$1 AND %3")
                         .arg(table(), key(), checks.join(QStringLiteral(" AND "))),
                     parameters);
+}
+
+std::unique_ptr<ChangeFeed> PgTableEngine::OpenChangeFeed(const ChangeCounter &counter)
+{
+    auto feed = std::make_unique<PgChangeFeed>(server(), definition_, counter);
+    try {
+        if (feed->Mark(server()))
+            return feed;
+    } catch (const Exception &) {
+        // A catalogue whose counter cannot be read works as before, without live changes.
+    }
+    return nullptr;
 }

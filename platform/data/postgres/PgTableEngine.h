@@ -23,6 +23,7 @@ public:
                 const RecordValueViews &oldValues) override;
     StoredRecord Insert(const std::vector<int> &columns, const RecordValueViews &values) override;
     void Delete(std::int64_t rowId, const RecordValueViews &values) override;
+    std::unique_ptr<ChangeFeed> OpenChangeFeed(const ChangeCounter &counter) override;
 
 private:
     QString column(int index) const;

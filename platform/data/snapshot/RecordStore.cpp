@@ -1,5 +1,6 @@
 #include "RecordStore.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <new>
@@ -235,7 +236,7 @@ RecordStore::Part::~Part() = default;
 void RecordStore::Part::BeginRecord(std::int64_t rowId)
 {
     recordStart_ = arena_.Size();
-    rows_.push_back({recordStart_, 0, 0});
+    offsets_.push_back(recordStart_);
     const QByteArrayView rowIdText = digitsOf(rowId, rowIdDigits_);
     rowIdLength_ = int(rowIdText.size());
     appendInline(arena_, rowIdText);
@@ -291,25 +292,41 @@ size_t RecordStore::appendWhole(std::int64_t rowId, const std::vector<std::optio
 int RecordStore::Append(std::int64_t rowId, const std::vector<std::optional<QByteArrayView>> &values)
 {
     const size_t offset = appendWhole(rowId, values);
-    rows_.push_back({offset, segments_.size() - 1, 0});
-    return int(rows_.size()) - 1;
+    const int slot = SlotCount();
+    offsets_.push_back(kElsewhere);
+    deleted_.push_back(false);
+    placeElsewhere(slot, offset);
+    return slot;
+}
+
+// A record in the last arena, where records stored after the reading go.
+void RecordStore::placeElsewhere(int slot, size_t offset)
+{
+    offsets_[size_t(slot)] = kElsewhere;
+    elsewhere_[slot] = Place{offset, segments_.size() - 1};
 }
 
 void RecordStore::Join(std::vector<Part> parts)
 {
-    size_t records = rows_.size();
+    size_t records = offsets_.size();
     for (const Part &part : parts)
-        records += part.rows_.size();
-    rows_.reserve(records);
+        records += part.offsets_.size();
+    offsets_.reserve(records);
+    deleted_.resize(records, false);
     for (Part &part : parts) {
         if (segments_.size() >= 255)
             throw std::length_error("a snapshot is joined from at most 255 parts");
-        const auto segment = std::uint64_t(segments_.size());
-        for (Row row : part.rows_) {
-            row.segment = segment;
-            rows_.push_back(row);
+        const auto segment = std::uint8_t(segments_.size());
+        for (const std::uint64_t offset : part.offsets_) {
+            if (offset < kElsewhere) {
+                offsets_.push_back(std::uint32_t(offset));
+            } else {
+                elsewhere_[SlotCount()] = Place{offset, segment};
+                offsets_.push_back(kElsewhere);
+            }
         }
-        part.rows_ = {};
+        joined_.push_back({SlotCount(), segment});
+        part.offsets_ = {};
         part.repeats_.reset();
         part.arena_.ShrinkToFit();
         segments_.push_back(std::move(part.arena_));
@@ -328,15 +345,20 @@ void RecordStore::Replace(int slot, const std::vector<std::optional<QByteArrayVi
     for (const auto &v : copies)
         views.push_back(v ? std::optional<QByteArrayView>(*v) : std::nullopt);
     const size_t offset = appendWhole(RowId(slot), views);
-    Row &row = rows_[size_t(slot)];
-    row.offset = offset;
-    row.segment = segments_.size() - 1;
+    placeElsewhere(slot, offset);
 }
 
 const char *RecordStore::recordAt(int slot) const
 {
-    const Row &row = rows_[size_t(slot)];
-    return segments_[row.segment].Data() + row.offset;
+    const std::uint32_t offset = offsets_[size_t(slot)];
+    if (offset == kElsewhere) {
+        const Place place = elsewhere_.at(slot);
+        return segments_[place.segment].Data() + place.offset;
+    }
+    // The part whose slots hold this one: the first that ends after it.
+    const auto part = std::upper_bound(joined_.begin(), joined_.end(), slot,
+                                       [](int s, const JoinedPart &p) { return s < p.endSlot; });
+    return segments_[part->segment].Data() + offset;
 }
 
 std::int64_t RecordStore::RowId(int slot) const

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class RecordStore {
@@ -22,7 +23,7 @@ public:
     explicit RecordStore(int fieldCount = 0) : fieldCount_(fieldCount) {}
 
     int FieldCount() const { return fieldCount_; }
-    int SlotCount() const { return int(rows_.size()); }
+    int SlotCount() const { return int(offsets_.size()); }
 
     // Appends a record; `values` holds FieldCount() values, nullopt for a missing value.
     // Returns its slot.
@@ -34,8 +35,8 @@ public:
     // Replaces the values of a record (the old bytes stay in the arena until the snapshot goes).
     void Replace(int slot, const std::vector<std::optional<QByteArrayView>> &values);
 
-    void MarkDeleted(int slot) { rows_[size_t(slot)].deleted = true; }
-    bool IsDeleted(int slot) const { return rows_[size_t(slot)].deleted; }
+    void MarkDeleted(int slot) { deleted_[size_t(slot)] = true; }
+    bool IsDeleted(int slot) const { return deleted_[size_t(slot)]; }
     std::int64_t RowId(int slot) const;
 
     // A value as UTF-8 (nullopt when the record has none); valid until the next Append/Replace.
@@ -64,18 +65,32 @@ public:
         size_t capacity_ = 0;
     };
 
-    struct Row {
-        std::uint64_t offset : 55;
-        std::uint64_t segment : 8;
-        std::uint64_t deleted : 1;
-    };
-
 private:
+    // Where a record starts: its arena and the offset in it.
+    struct Place {
+        std::uint64_t offset : 56;
+        std::uint64_t segment : 8;
+    };
+    // A part joined into the store: its records are the slots after those of the part before,
+    // up to `endSlot`, in arena `segment`.
+    struct JoinedPart {
+        int endSlot;
+        std::uint8_t segment;
+    };
+    static constexpr std::uint32_t kElsewhere = 0xFFFFFFFF;
+
     const char *recordAt(int slot) const;
     size_t appendWhole(std::int64_t rowId, const std::vector<std::optional<QByteArrayView>> &values);
+    void placeElsewhere(int slot, size_t offset);
 
     int fieldCount_;
-    std::vector<Row> rows_;
+    // A record read with the snapshot costs four bytes here: its offset in the arena of the part
+    // it was read into. A record stored or changed after the reading (or, in a part of more than
+    // 4 GB, one past that) is kElsewhere here and has its place in elsewhere_.
+    std::vector<std::uint32_t> offsets_;
+    std::vector<bool> deleted_;
+    std::vector<JoinedPart> joined_;
+    std::unordered_map<int, Place> elsewhere_;
     std::vector<Arena> segments_;
 };
 
@@ -91,7 +106,7 @@ public:
     void BeginRecord(std::int64_t rowId);
     // The current record's next value, FieldCount() of them per record, nullopt for none.
     void AddValue(std::optional<QByteArrayView> value);
-    int RecordCount() const { return int(rows_.size()); }
+    int RecordCount() const { return int(offsets_.size()); }
 
 private:
     friend class RecordStore;
@@ -102,7 +117,7 @@ private:
     size_t recordStart_ = 0;
     char rowIdDigits_[24];
     int rowIdLength_ = 0;
-    std::vector<Row> rows_;
+    std::vector<std::uint64_t> offsets_; // where each record starts in the arena
     Arena arena_;
     std::unique_ptr<Repeats> repeats_;
 };
