@@ -132,6 +132,15 @@ void CatalogueToolTest::exitCodesAndMessages_data()
     QTest::newRow("a password in --server")
         << QStringList{"check", "--server", "host=127.0.0.1 password=secret dbname=catalogue"} << kEnglish
         << 1 << "the connection string holds a password";
+    QTest::newRow("a malformed address with a password")
+        << QStringList{"check", "postgresql://librarian:S3CRETPW@[::1/catalogue"} << kEnglish << 1
+        << "\"postgresql://librarian@[::1/catalogue\"";
+    QTest::newRow("a malformed address with a password, Russian")
+        << QStringList{"backup", "postgres://librarian:S3CRETPW@[::1/catalogue"} << kRussian << 1
+        << "\"postgres://librarian@[::1/catalogue\"";
+    QTest::newRow("a malformed --server with a password")
+        << QStringList{"export-csv", "--server", "postgresql://librarian:S3CRETPW@[::1/catalogue", "out.csv"}
+        << kEnglish << 1 << "postgresql://librarian@[::1/catalogue";
     QTest::newRow("two catalogue servers")
         << QStringList{"check", "--server", "dbname=a", "--server", "dbname=b"} << kEnglish << 2
         << "check: give the catalogue's server once";
@@ -156,6 +165,7 @@ void CatalogueToolTest::exitCodesAndMessages()
     const ToolRun run = runTool(arguments, locale, files.Directory());
     QCOMPARE(run.code, code);
     QVERIFY2(run.err.startsWith("tomariy-catalogue: ") && run.err.contains(message), qPrintable(run.err));
+    QVERIFY2(!run.err.contains(QLatin1String("S3CRETPW")), qPrintable(run.err));
     QCOMPARE(run.out, QString());
     QCOMPARE(FileBytes(files.DatabasePath()), before);
     QCOMPARE(QDir(files.Directory()).entryList(QDir::Files), QStringList{"db.mdb"});

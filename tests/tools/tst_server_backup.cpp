@@ -364,6 +364,16 @@ void ServerBackupTest::dailyBackupFollowsTomariyConf()
     QCOMPARE(broken.code, 1);
     QVERIFY2(broken.err.contains(QStringLiteral("tomariy.conf")), qPrintable(broken.err));
     QCOMPARE(filesIn(folder), QStringList());
+
+    // What the journal keeps of a mistyped address carries no password, in either language.
+    program.WriteConfig("[catalogue]\nserver = postgresql://librarian:S3CRETPW@[::1/catalogue\n");
+    for (const LocaleSettings &locale : {kEnglishLocale, kRussianLocale}) {
+        const ToolRun mistyped = RunProgram(QStringLiteral("sh"), {script}, locale);
+        QCOMPARE(mistyped.code, 1);
+        QVERIFY2(mistyped.err.contains(QStringLiteral("postgresql://librarian@[::1/catalogue")) &&
+                     !(mistyped.out + mistyped.err).contains(QStringLiteral("S3CRETPW")),
+                 qPrintable(mistyped.err));
+    }
 }
 
 // The disk is a small file system of its own, mounted where only the tool run sees it.

@@ -9,8 +9,10 @@
 #include "catalogue/maintenance/ImportTypes.h"
 #include "catalogue/maintenance/Messages.h"
 #include "catalogue/maintenance/ServerCatalogue.h"
+#include "platform/data/postgres/PgPasswords.h"
 
 #include <QCoreApplication>
+#include <clocale>
 
 namespace {
 
@@ -64,11 +66,22 @@ bool asksForHelp(const QStringList &words)
     return false;
 }
 
+// A failure's text as the user reads it (and a journal keeps it): in the user's language, with
+// no password of a connection string in it.
+QString shown(const QString &failure)
+{
+    return WithoutPasswords(ForeignTextInLanguage(failure));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
+    // The C libraries (the system's error texts among them) speak English here, whatever
+    // locales the machine has generated: the tool puts their phrases into the user's language
+    // itself, so a text reads the same on every machine.
+    std::setlocale(LC_MESSAGES, "C");
     SetLanguage(LanguageFromEnvironment());
     Console console{QTextStream(stdout), QTextStream(stderr)};
     const QStringList words = application.arguments().mid(1);
@@ -96,13 +109,13 @@ int main(int argc, char **argv)
             return RunOnServer(command, line, console);
         return command(line, console);
     } catch (const EUsage &wrong) {
-        console.err << "tomariy-catalogue: " << ForeignTextInLanguage(wrong.Message()) << '\n';
+        console.err << "tomariy-catalogue: " << shown(wrong.Message()) << '\n';
         if (wrong.Message() != Tr(Msg::UsageHint))
             console.err << Tr(Msg::UsageHint) << '\n';
         console.err.flush();
         return 2;
     } catch (const Exception &refused) {
-        console.err << "tomariy-catalogue: " << ForeignTextInLanguage(refused.Message()) << Qt::endl;
+        console.err << "tomariy-catalogue: " << shown(refused.Message()) << Qt::endl;
         return 1;
     }
 }

@@ -1,5 +1,6 @@
 #include "PgConnection.h"
 
+#include "PgPasswords.h"
 #include "platform/failure/Exception.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,16 @@
 #include <thread>
 
 namespace {
+
+// libpq translates its own messages under the user's locale where that locale is generated, and
+// our texts recognise its phrases in English only (the tool puts them into Russian itself): it
+// is pointed at a folder without translations before it says anything, so that what a
+// librarian reads does not depend on which locales the machine has. Done while the program
+// starts, before any thread could read the environment.
+[[maybe_unused]] const bool libpqSpeaksEnglish = [] {
+    qputenv("PGLOCALEDIR", "/nonexistent/tomariy-keeps-libpq-in-english");
+    return true;
+}();
 
 // The libpq settings we add when the connection string does not give them itself.
 // Made on the thread that owns the application object, so a connection may be opened on any.
@@ -49,6 +60,30 @@ struct ParsedOptions {
         return {};
     }
 };
+
+// Whether the TLS mode is the user's to decide already: the string names one or a service, or
+// the environment does (PGSSLMODE, PGSERVICE). libpq then takes it from there; our "prefer"
+// would override it.
+bool tlsModeNamedElsewhere(const ParsedOptions &parsed)
+{
+    return parsed.Gives("sslmode") || parsed.Gives("service") || !qEnvironmentVariableIsEmpty("PGSSLMODE") ||
+           !qEnvironmentVariableIsEmpty("PGSERVICE");
+}
+
+// Appends our settings where the string is silent, and the encoding, which is always ours:
+// values are UTF-8.
+void addDefaults(const ParsedOptions &parsed, const std::vector<std::pair<QByteArray, QByteArray>> &defaults,
+                 std::vector<QByteArray> &keys, std::vector<QByteArray> &values)
+{
+    for (const auto &[key, value] : defaults) {
+        if (parsed.Gives(key.constData()) || (key == "sslmode" && tlsModeNamedElsewhere(parsed)))
+            continue;
+        keys.push_back(key);
+        values.push_back(value);
+    }
+    keys.push_back("client_encoding");
+    values.push_back("UTF8");
+}
 
 // Whether a dbname is itself a connection string, which libpq expands when it connects.
 bool isConnectionString(const QString &dbname)
@@ -147,7 +182,7 @@ QString PgFailureText(const pg_result *result, const pg_conn *conn)
     if (result) {
         const char *primary = PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY);
         if (primary && *primary)
-            return QString::fromUtf8(primary);
+            return WithoutPasswords(QString::fromUtf8(primary));
     }
     // libpq's own text may start with the server's severity word and run over several lines.
     QString text = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
@@ -155,14 +190,15 @@ QString PgFailureText(const pg_result *result, const pg_conn *conn)
         if (text.startsWith(QLatin1String(severity)))
             text = text.mid(qsizetype(qstrlen(severity)));
     text.replace(QStringLiteral("\n\t"), QStringLiteral(" "));
-    return text.isEmpty() ? QStringLiteral("the connection to the server was lost") : text;
+    return text.isEmpty() ? QStringLiteral("the connection to the server was lost") : WithoutPasswords(text);
 }
 
 QString PgConnection::ConnectionStringFault(const QString &connectionString)
 {
     const ParsedOptions parsed(connectionString);
+    // libpq's text quotes the string it could not read, password and all.
     if (!parsed.error.isEmpty())
-        return parsed.error;
+        return WithoutPasswords(parsed.error);
     if (parsed.Gives("password"))
         return QStringLiteral(
             "the connection string holds a password; keep it in ~/.pgpass or pg_service.conf instead");
@@ -190,14 +226,7 @@ PgConnection::PgConnection(const QString &connectionString, PgSessionLimits limi
     // settings follow only where it is silent. The encoding is always ours: values are UTF-8.
     // Overrides come last, and so win over the string.
     std::vector<QByteArray> keys = {"dbname"}, values = {connectionString.toUtf8()};
-    for (const auto &[key, value] : defaults_) {
-        if (parsed.Gives(key.constData()) || (key == "sslmode" && parsed.Gives("service")))
-            continue;
-        keys.push_back(key);
-        values.push_back(value);
-    }
-    keys.push_back("client_encoding");
-    values.push_back("UTF8");
+    addDefaults(parsed, defaults_, keys, values);
     for (const auto &[key, value] : overrides) {
         keys.push_back(key);
         values.push_back(value);
@@ -572,14 +601,7 @@ pg_conn *PgConnection::StartConnecting(const QString &connectionString, PgSessio
         throw EDatabaseError(fault);
     const ParsedOptions parsed(connectionString);
     std::vector<QByteArray> keys = {"dbname"}, values = {connectionString.toUtf8()};
-    for (const auto &[key, value] : ourDefaults(limits)) {
-        if (parsed.Gives(key.constData()) || (key == "sslmode" && parsed.Gives("service")))
-            continue;
-        keys.push_back(key);
-        values.push_back(value);
-    }
-    keys.push_back("client_encoding");
-    values.push_back("UTF8");
+    addDefaults(parsed, ourDefaults(limits), keys, values);
     std::vector<const char *> keyPointers, valuePointers;
     for (size_t i = 0; i < keys.size(); ++i) {
         keyPointers.push_back(keys[i].constData());
