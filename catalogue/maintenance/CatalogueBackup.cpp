@@ -176,29 +176,13 @@ QString ownerText(uid_t uid, gid_t gid)
            (group ? QString::fromLocal8Bit(group->gr_name) : QString::number(gid));
 }
 
-// Gives the new file the owner, group and mode of the one it replaces. Only the superuser may
-// give a file away; anyone may keep their own file's group when they belong to it. An owner
-// that cannot be kept is a warning, not a refusal: the restore is what the librarian asked for.
 void keepOwnerAndMode(const QString &path, const struct stat &replaced, const QString &shownPath,
                       QStringList &warnings)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throw Exception(Tr(Msg::CannotWrite).arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-    struct stat now {};
-    ::fstat(fd, &now);
-    if ((now.st_uid != replaced.st_uid || now.st_gid != replaced.st_gid) &&
-        ::fchown(fd, replaced.st_uid, replaced.st_gid) != 0) {
-        const int error = errno;
-        if (now.st_gid != replaced.st_gid)
-            ::fchown(fd, uid_t(-1), replaced.st_gid);
-        ::fstat(fd, &now);
-        warnings.append(Tr(Msg::OwnerNotKept)
-                            .arg(shownPath, ownerText(now.st_uid, now.st_gid),
-                                 ownerText(replaced.st_uid, replaced.st_gid),
-                                 QString::fromLocal8Bit(std::strerror(error))));
-    }
-    ::fchmod(fd, replaced.st_mode & 07777);
+    KeepOwnerAndMode(fd, replaced, shownPath, warnings);
     ::close(fd);
 }
 
@@ -281,6 +265,27 @@ RestoreResult restoreFile(const QString &backupPath, const QString &cataloguePat
 }
 
 } // namespace
+
+// Only the superuser may give a file away; anyone may keep their own file's group when they
+// belong to it. An owner that cannot be kept is a warning, not a refusal: the new file is what
+// the librarian asked for.
+void KeepOwnerAndMode(int fd, const struct stat &replaced, const QString &shownPath, QStringList &warnings)
+{
+    struct stat now {};
+    ::fstat(fd, &now);
+    if ((now.st_uid != replaced.st_uid || now.st_gid != replaced.st_gid) &&
+        ::fchown(fd, replaced.st_uid, replaced.st_gid) != 0) {
+        const int error = errno;
+        if (now.st_gid != replaced.st_gid)
+            ::fchown(fd, uid_t(-1), replaced.st_gid);
+        ::fstat(fd, &now);
+        warnings.append(Tr(Msg::OwnerNotKept)
+                            .arg(shownPath, ownerText(now.st_uid, now.st_gid),
+                                 ownerText(replaced.st_uid, replaced.st_gid),
+                                 QString::fromLocal8Bit(std::strerror(error))));
+    }
+    ::fchmod(fd, replaced.st_mode & 07777);
+}
 
 QString DefaultBackupFolder(const QString &catalogue)
 {

@@ -526,6 +526,9 @@ const MessageText kTexts[] = {
      "from its next start.",
      "Раздел [service] записан в %1: ответили серверов — %2 из %3. Программа в этой папке покажет меню "
      "«Сервис» при следующем запуске."},
+    {Msg::ServiceBadTarget,
+     "--fetch %1: give a Z39.50 target HOST:PORT/DATABASE or an SRU URL http://HOST:PORT/PATH",
+     "--fetch %1: укажите сервер Z39.50 ХОСТ:ПОРТ/БАЗА или адрес SRU http://ХОСТ:ПОРТ/ПУТЬ"},
     {Msg::RestoreRenumbered,
      "the role %1 may not set the records' keys, so the server numbered the restored records anew, "
      "in the backup's order; restart the program at every workstation before anyone stores again",

@@ -166,6 +166,7 @@ enum class Msg {
     ServiceAnswers,
     ServiceNoAnswer,
     ServiceWritten,
+    ServiceBadTarget,
     ServerUpToDate,
     ServerChangesAdded,
     ServerGrantsNarrowed,

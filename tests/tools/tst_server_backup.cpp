@@ -164,12 +164,14 @@ void ServerBackupTest::restoreReplacesTheRecordsAndKeepsWhatItReplaced()
     // Keys as a backup of a long-used catalogue has them: 5 and 9.
     files.Execute(QStringLiteral("UPDATE Main SET Key = Key * 4 + 1"));
     TestCatalogue work;
+    // A percent-encoded address ("%2F" is "/") is named as given.
+    const QString address = uriOf(*server) + QStringLiteral("?application_name=restore%2Fdaily");
 
-    const ToolRun run =
-        runTool({QStringLiteral("restore"), files.DatabasePath(), uriOf(*server)}, work.Directory());
+    const ToolRun run = runTool({QStringLiteral("restore"), files.DatabasePath(), address}, work.Directory());
     QVERIFY2(run.code == 0, qPrintable(run.err));
-    QVERIFY2(run.out.startsWith(QStringLiteral("Restored the catalogue on %1 from %2: 2 records\n")
-                                    .arg(uriOf(*server), files.DatabasePath())),
+    QVERIFY2(run.out.startsWith(QStringLiteral("Restored the catalogue on ") + address +
+                                QStringLiteral(" from ") + files.DatabasePath() +
+                                QStringLiteral(": 2 records\n")),
              qPrintable(run.out));
     QCOMPARE(server->Rows(), files.Rows());
     // The librarian may not set keys: the server numbers the records anew, in the backup's

@@ -20,7 +20,9 @@ int RunCards(const CommandLine &line, Console &console)
         written = WriteCardsPdf(out, books, line.a4 ? CardSheet::FourToA4 : CardSheet::OnePerPage,
                                 progress.Callback());
     }
-    console.out << Tr(Msg::CardsWritten).arg(written.cards).arg(written.books).arg(out).arg(written.pages)
+    console.out << Tr(Msg::CardsWritten)
+                       .arg(QString::number(written.cards), QString::number(written.books), out,
+                            QString::number(written.pages))
                 << Qt::endl;
     return 0;
 }

@@ -38,6 +38,6 @@ int RunCheck(const CommandLine &line, Console &console)
         console.out << Tr(Msg::CheckClean).arg(path) << Qt::endl;
         return 0;
     }
-    console.out << Tr(Msg::CheckProblems).arg(path).arg(report.ProblemCount()) << Qt::endl;
+    console.out << Tr(Msg::CheckProblems).arg(path, QString::number(report.ProblemCount())) << Qt::endl;
     return 1;
 }
