@@ -12,6 +12,7 @@
 #include "platform/application/TApplication.h"
 #include "platform/data/Fields.h"
 #include "tests/support/CatalogueView.h"
+#include "tests/support/MissingService.h"
 #include "tests/support/TestServer.h"
 
 #include <QtTest>
@@ -71,7 +72,7 @@ private slots:
 void ServerLiveTest::initTestCase()
 {
     if (!TestServer::Available())
-        QSKIP(TestServer::MissingText());
+        SKIP_WITHOUT_SERVICE(TestServer::MissingText());
     TestCatalogue::SetOnServer(true);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/data/TADOTable.h"
 #include "platform/data/postgres/PgConnection.h"
 #include "tests/support/CatalogueView.h"
+#include "tests/support/MissingService.h"
 #include "tests/support/SampleBooks.h"
 #include "tests/support/TestServer.h"
 
@@ -327,7 +328,7 @@ void ServerFaultsTest::serverStoppedAndStartedAgain()
 void ServerFaultsTest::liveChangesComeBackAfterARestart()
 {
     if (!TestServer::Available())
-        QSKIP(TestServer::MissingText());
+        SKIP_WITHOUT_SERVICE(TestServer::MissingText());
     PrivateServer server;
     TestServer database(kBooks, server.Address());
     TestCatalogue files;
@@ -387,7 +388,7 @@ void ServerFaultsTest::frozenServerProcessIsGivenUp()
     QFETCH(bool, opening);
     QFETCH(bool, wholeServer);
     if (!TestServer::Available())
-        QSKIP(TestServer::MissingText());
+        SKIP_WITHOUT_SERVICE(TestServer::MissingText());
     PrivateServer server;
     TestServer database(kBooks, server.Address());
     TestCatalogue files;

@@ -7,6 +7,7 @@
 #include "output/cards/CardLayout.h"
 #include "output/cards/CardPdf.h"
 #include "output/cards/ListWriters.h"
+#include "tests/support/MissingService.h"
 
 #include <QImage>
 #include <QProcess>
@@ -312,11 +313,8 @@ void CardsTest::listOrderGroupsAndNumbers()
 void CardsTest::odtOpensInAWordProcessorWithTheSameEntries()
 {
     const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (office.isEmpty()) {
-        if (qEnvironmentVariable("CI") == QLatin1String("true"))
-            QFAIL("LibreOffice (libreoffice-writer-nogui) is not installed");
-        QSKIP("LibreOffice (libreoffice-writer-nogui) is not installed");
-    }
+    if (office.isEmpty())
+        SKIP_WITHOUT_SERVICE("LibreOffice (libreoffice-writer-nogui) is not installed");
     QTemporaryDir dir;
     const LiteratureList list =
         BuildLiteratureList({onegin(), collectedWorks(), book(3, {"", "", "", "Букварь", "", "", "", ""})},

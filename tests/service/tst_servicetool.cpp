@@ -3,6 +3,7 @@
 
 #include "ServiceTestSupport.h"
 #include "catalogue/CatalogueConfig.h"
+#include "tests/support/MissingService.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/ToolRun.h"
 
@@ -40,7 +41,8 @@ private slots:
 void ServiceToolTest::asksEachServerAndWritesTheSection()
 {
     const QString zebra = ZebraAddress();
-    REQUIRE_SERVICE(!zebra.isEmpty(), "no Zebra server: run scripts/start-zebra.sh or set TOMARIY_ZEBRA");
+    if (zebra.isEmpty())
+        SKIP_WITHOUT_SERVICE("no Zebra server: run scripts/start-zebra.sh or set TOMARIY_ZEBRA");
     const SilentPeer peer;
     const QString silent = QStringLiteral("127.0.0.1:%1/db").arg(peer.Port());
     TestCatalogue files;
@@ -119,7 +121,8 @@ void ServiceToolTest::refusals()
 
 void ServiceToolTest::connectKeepsTheSection()
 {
-    REQUIRE_SERVICE(TestServer::Available(), TestServer::MissingText());
+    if (!TestServer::Available())
+        SKIP_WITHOUT_SERVICE(TestServer::MissingText());
     TestServer server;
     TestCatalogue files;
     files.WriteConfig("[service]\nfetch = 127.0.0.1:1/db\nbackup-folder = копии\n");

@@ -5,6 +5,7 @@
 #include "catalogue/CatalogueConfig.h"
 #include "catalogue/description/FullerRecordSchema.h"
 #include "platform/data/postgres/PgConnection.h"
+#include "tests/support/MissingService.h"
 #include "tests/support/TestPeers.h"
 #include "tests/support/TestServer.h"
 
@@ -301,8 +302,8 @@ void ServerToolTest::fetchAddsToTheServer()
 {
     const QString zebra = ZebraAddress();
     if (zebra.isEmpty())
-        QSKIP("no Zebra server: run scripts/start-zebra.sh (scripts/test.sh does) or set "
-              "TOMARIY_ZEBRA=HOST:PORT");
+        SKIP_WITHOUT_SERVICE("no Zebra server: run scripts/start-zebra.sh (scripts/test.sh does) or set "
+                             "TOMARIY_ZEBRA=HOST:PORT");
     TestServer server;
     const QStringList fetch = {"fetch",           server.Address(), "--server",
                                zebra + "/marc21", "--isbn",         "9785930933420"};
