@@ -74,11 +74,7 @@ void refuseOtherWriters(const QString &cataloguePath)
     const QList<qint64> writers = ProcessesWritingTo(cataloguePath);
     if (writers.isEmpty())
         return;
-    QStringList ids;
-    for (qint64 id : writers)
-        ids.append(QString::number(id));
-    throw Exception(Tr(Msg::CatalogueInUse)
-                        .arg(cataloguePath, Tr(Msg::HeldByProcesses).arg(ids.join(QStringLiteral(", ")))));
+    throw Exception(Tr(Msg::CatalogueInUse).arg(cataloguePath, WritersText(writers)));
 }
 
 // Copies the bytes of `from` into the open, empty file `to`; returns 0 or the errno of the
