@@ -51,3 +51,9 @@ QString ProgramOpeningFailure(TADOConnection &connection)
     table.Close();
     return {};
 }
+
+void RequireProgramOpens(TADOConnection &connection, const QString &path)
+{
+    if (const QString failure = ProgramOpeningFailure(connection); !failure.isEmpty())
+        throw EDatabaseError(Tr(Msg::CannotReadCatalogue).arg(path, failure));
+}

@@ -17,3 +17,6 @@ QString CatalogueConnectionString(const QString &path, bool readOnly);
 // Opens the table Main with the program's own settings and fields over `connection`, then
 // closes it again; returns the failure text the program would show, or an empty string.
 QString ProgramOpeningFailure(TADOConnection &connection);
+// Refuses the catalogue file `path` open on `connection` when the program could not open it,
+// naming the file: SQLite's own text ("file is not a database") does not say which it means.
+void RequireProgramOpens(TADOConnection &connection, const QString &path);

@@ -61,14 +61,7 @@ std::vector<IsbnFinding> wrongIsbns(sqlite3 *db, const Progress &progress)
 
 CheckReport CheckCatalogue(const QString &cataloguePath, const Progress &progress)
 {
-    std::optional<ReadOnlyCatalogue> opened;
-    try {
-        opened.emplace(cataloguePath);
-    } catch (const EDatabaseError &failure) {
-        // SQLite's text ("file is not a database") does not say which file it means.
-        throw Exception(Tr(Msg::CannotReadCatalogue).arg(cataloguePath, failure.Message()));
-    }
-    ReadOnlyCatalogue &catalogue = *opened;
+    ReadOnlyCatalogue catalogue(cataloguePath);
     CheckReport report;
     report.integrity = integrityFindings(catalogue.Handle());
     report.tableFailure = ProgramOpeningFailure(catalogue.Connection());

@@ -50,8 +50,7 @@ int ExportCsv(const QString &cataloguePath, const QString &csvPath, const CsvExp
     ReadOnlyCatalogue catalogue(cataloguePath);
     // Only a table the program can open is exported: SQLite would take a quoted column name
     // that is missing for a text literal and write that name into every record.
-    if (const QString failure = ProgramOpeningFailure(catalogue.Connection()); !failure.isEmpty())
-        throw EDatabaseError(failure);
+    RequireProgramOpens(catalogue.Connection(), cataloguePath);
     const QString main = QuoteIdentifier(kCatalogueTable), key = QuoteIdentifier(kKeyColumn);
     QStringList header = bookColumnNames(), columns;
     for (const QString &name : bookColumnNames())

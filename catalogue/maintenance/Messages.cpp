@@ -1,8 +1,11 @@
 #include "Messages.h"
 
+#include "platform/data/postgres/PgPasswords.h"
+
 #include <QByteArray>
 #include <QRegularExpression>
 #include <QtGlobal>
+#include <clocale>
 
 namespace {
 
@@ -178,6 +181,11 @@ const MessageText kTexts[] = {
      "%1: у ISBN %2 неверная контрольная цифра (должна быть %3)"},
     {Msg::IsbnMalformed, "%1: ISBN %2 is not a 10- or 13-digit ISBN",
      "%1: ISBN %2 не является 10- или 13-значным ISBN"},
+    {Msg::IsbnCyrillicX,
+     "%1: ISBN %2 ends in the Cyrillic letter Х where the Latin X belongs; type it again in the Latin "
+     "keyboard layout",
+     "%1: ISBN %2 оканчивается кириллической буквой Х вместо латинской X; наберите её заново в латинской "
+     "раскладке"},
     {Msg::FileExists, "%1 already exists", "%1 уже существует"},
     {Msg::FileMissing, "%1 does not exist", "%1 не существует"},
     {Msg::CannotRead, "cannot read %1: %2", "не удаётся прочитать %1: %2"},
@@ -492,6 +500,8 @@ const MessageText kTexts[] = {
      "Записан список литературы из %1 записей в %2"},
     {Msg::ListFormatUnknown, "list: the file to write must end in .pdf, .odt or .txt, not \"%1\"",
      "list: имя файла должно оканчиваться на .pdf, .odt или .txt, а не «%1»"},
+    {Msg::CardsFormatUnknown, "cards: the file to write must end in .pdf, not \"%1\"",
+     "cards: имя файла должно оканчиваться на .pdf, а не «%1»"},
     {Msg::BadGroup, "--group takes bbk, not \"%1\"", "--group принимает bbk, а не «%1»"},
     {Msg::PrintHelperMissing,
      "cannot run %1, which writes the PDF and ODT files: %2; install it beside tomariy-catalogue",
@@ -604,6 +614,37 @@ const ForeignPhrase kForeignPhrases[] = {
      "в строке подключения есть пароль; храните его в ~/.pgpass или pg_service.conf"},
     {R"re(the database (\S+) already has the table (\S+); nothing was changed)re",
      "в базе данных \\1 уже есть таблица \\2; ничего не изменено"},
+    // libpq's words for a connection string it cannot read.
+    {R"re(end of string reached when looking for matching "\]" in IPv6 host address in URI: )re",
+     "в адресе IPv6 нет закрывающей «]»: "},
+    {R"re(invalid IPv6 host address in URI: )re", "неверный адрес IPv6 в URI: "},
+    {R"re(missing "=" after "([^"]*)" in connection info string)re",
+     "в строке подключения после «\\1» нет «="},
+    {R"re(unterminated quoted string in connection info string)re",
+     "в строке подключения не закрыта кавычка"},
+    {R"re(invalid URI query parameter: "([^"]*)")re", "неизвестный параметр адреса «\\1»"},
+    {R"re(invalid percent-encoded token: "([^"]*)")re", "неверная %-последовательность в «\\1»"},
+    // SQLite's texts (the program shows them as they are; the tool in the user's language).
+    {R"re(file is not a database)re", "файл не является базой данных"},
+    {R"re(unable to open database file)re", "не удаётся открыть файл базы данных"},
+    {R"re(database is locked)re", "база данных занята другой программой"},
+    {R"re(database disk image is malformed)re", "файл базы данных повреждён"},
+    {R"re(attempt to write a readonly database)re", "база данных открыта только для чтения"},
+    {R"re(database or disk is full)re", "база данных или диск заполнены"},
+    {R"re(disk I/O error)re", "ошибка ввода-вывода диска"},
+    {R"re(no such table: (\S+))re", "нет таблицы \\1"},
+    {R"re(no such column: (\S+))re", "нет столбца \\1"},
+    // The system's texts (the tool keeps the C library in English and puts them into Russian here).
+    {R"re(Permission denied)re", "доступ запрещён"},
+    {R"re(No space left on device)re", "на диске не осталось места"},
+    {R"re(Read-only file system)re", "файловая система только для чтения"},
+    {R"re(Is a directory)re", "это папка"},
+    {R"re(Not a directory)re", "это не папка"},
+    {R"re(File exists)re", "файл уже существует"},
+    {R"re(Disk quota exceeded)re", "превышена дисковая квота"},
+    {R"re(Input/output error)re", "ошибка ввода-вывода"},
+    {R"re(Too many open files)re", "открыто слишком много файлов"},
+    {R"re(Operation not permitted)re", "операция не разрешена"},
     // YAZ's texts of a Z39.50 or SRU server that cannot be reached or does not answer.
     {R"re(\bConnect failed\b)re", "не удалось подключиться"},
     {R"re(\bTimeout\b)re", "время ожидания истекло"},
@@ -619,6 +660,12 @@ Language LanguageFromEnvironment()
             return value.startsWith("ru") ? Language::Russian : Language::English;
     }
     return Language::English;
+}
+
+void UseLanguageOfEnvironment()
+{
+    std::setlocale(LC_MESSAGES, "C");
+    SetLanguage(LanguageFromEnvironment());
 }
 
 void SetLanguage(Language language)
@@ -654,4 +701,9 @@ QString ForeignTextInLanguage(const QString &text)
     if (text.contains(QLatin1String("fe_sendauth: no password supplied")))
         shown += QStringLiteral("; ") + Tr(Msg::PasswordHint);
     return shown;
+}
+
+QString ShownFailure(const QString &text)
+{
+    return WithoutPasswords(ForeignTextInLanguage(text));
 }

@@ -8,7 +8,12 @@ ReadOnlyCatalogue::ReadOnlyCatalogue(const QString &path)
 {
     CheckCatalogueFile(path);
     connection_.ConnectionString = CatalogueConnectionString(path, true);
-    connection_.Open();
+    try {
+        connection_.Open();
+    } catch (const EDatabaseError &failure) {
+        // SQLite's text ("file is not a database") does not say which file it means.
+        throw EDatabaseError(Tr(Msg::CannotReadCatalogue).arg(path, failure.Message()));
+    }
     // A SQLite built without URI names would take the name literally and fail to find the
     // file; should it ever open a file writable instead, nothing is done with it.
     if (!connection_.ReadOnly())

@@ -84,8 +84,7 @@ qint64 CopyFileToServer(const QString &path, const QString &server, bool intoEmp
                         const Progress &progress)
 {
     ReadOnlyCatalogue file(path);
-    if (const QString failure = ProgramOpeningFailure(file.Connection()); !failure.isEmpty())
-        throw EDatabaseError(failure);
+    RequireProgramOpens(file.Connection(), path);
     PgConnection c(server, toolLimits());
     requireCatalogue(c);
     const QString table = c.Identifier(kCatalogueTable);

@@ -330,8 +330,7 @@ QByteArray MarcRecordWriter::Finish()
 int ExportMarc(const QString &cataloguePath, const QString &path, const MarcExportOptions &options)
 {
     ReadOnlyCatalogue catalogue(cataloguePath);
-    if (const QString failure = ProgramOpeningFailure(catalogue.Connection()); !failure.isEmpty())
-        throw EDatabaseError(failure);
+    RequireProgramOpens(catalogue.Connection(), cataloguePath);
     // The fuller record comes from Details where the catalogue has the table.
     const bool details = FileHasDetails(catalogue.Handle());
     const QString main = QuoteIdentifier(kCatalogueTable), key = QuoteIdentifier(kKeyColumn);

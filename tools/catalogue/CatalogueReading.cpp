@@ -47,8 +47,7 @@ ChosenCatalogue::ChosenCatalogue(const QString &catalogue)
         return;
     }
     file_ = std::make_unique<ReadOnlyCatalogue>(catalogue);
-    if (const QString failure = ProgramOpeningFailure(file_->Connection()); !failure.isEmpty())
-        throw EDatabaseError(failure);
+    RequireProgramOpens(file_->Connection(), catalogue);
     connection_ = &file_->Connection();
 }
 

@@ -5,6 +5,7 @@
 #include "TerminalProgress.h"
 
 #include "catalogue/maintenance/CatalogueCheck.h"
+#include "catalogue/maintenance/Isbn.h"
 #include "catalogue/maintenance/Messages.h"
 
 namespace {
@@ -14,6 +15,8 @@ QString isbnLine(const IsbnFinding &finding)
     if (finding.check.verdict == IsbnVerdict::WrongCheckDigit)
         return Tr(Msg::IsbnWrongCheckDigit)
             .arg(RecordName(finding), finding.isbn, QString(finding.check.expected));
+    if (HasCyrillicX(finding.isbn))
+        return Tr(Msg::IsbnCyrillicX).arg(RecordName(finding), finding.isbn);
     return Tr(Msg::IsbnMalformed).arg(RecordName(finding), finding.isbn);
 }
 

@@ -9,10 +9,8 @@
 #include "catalogue/maintenance/ImportTypes.h"
 #include "catalogue/maintenance/Messages.h"
 #include "catalogue/maintenance/ServerCatalogue.h"
-#include "platform/data/postgres/PgPasswords.h"
 
 #include <QCoreApplication>
-#include <clocale>
 
 namespace {
 
@@ -55,6 +53,27 @@ Command commandNamed(const QString &name)
     return nullptr;
 }
 
+// One command's entry of the help: its line and the lines indented under it, or nothing for a
+// word that names no command.
+QString commandHelp(const QString &help, const QString &command)
+{
+    QStringList entry;
+    for (const QString &line : help.split(u'\n')) {
+        if (entry.isEmpty()) {
+            if (line == QLatin1String("  ") + command ||
+                line.startsWith(QLatin1String("  ") + command + u' '))
+                entry.append(line.mid(2));
+        } else if (line.startsWith(QLatin1String("    "))) {
+            entry.append(line.mid(2));
+        } else {
+            break;
+        }
+    }
+    if (entry.isEmpty())
+        return {};
+    return QStringLiteral("tomariy-catalogue ") + entry.join(u'\n') + u'\n';
+}
+
 bool asksForHelp(const QStringList &words)
 {
     for (const QString &word : words) {
@@ -66,28 +85,24 @@ bool asksForHelp(const QStringList &words)
     return false;
 }
 
-// A failure's text as the user reads it (and a journal keeps it): in the user's language, with
-// no password of a connection string in it.
-QString shown(const QString &failure)
-{
-    return WithoutPasswords(ForeignTextInLanguage(failure));
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
-    // The C libraries (the system's error texts among them) speak English here, whatever
-    // locales the machine has generated: the tool puts their phrases into the user's language
-    // itself, so a text reads the same on every machine.
-    std::setlocale(LC_MESSAGES, "C");
-    SetLanguage(LanguageFromEnvironment());
+    UseLanguageOfEnvironment();
     Console console{QTextStream(stdout), QTextStream(stderr)};
     const QStringList words = application.arguments().mid(1);
+    if (words.value(0) == QLatin1String("--version")) {
+        console.out << "tomariy-catalogue " << TOMARIY_VERSION << Qt::endl;
+        return 0;
+    }
     if (asksForHelp(words)) {
-        console.out << Tr(Msg::Usage) << Tr(Msg::ServerUsage) << Tr(Msg::DescriptionUsage)
-                    << Tr(Msg::ServiceUsage);
+        const QString help =
+            Tr(Msg::Usage) + Tr(Msg::ServerUsage) + Tr(Msg::DescriptionUsage) + Tr(Msg::ServiceUsage);
+        // "COMMAND --help" tells that command only.
+        const QString entry = words[0].startsWith(u'-') ? QString() : commandHelp(help, words[0]);
+        console.out << (entry.isEmpty() ? help : entry + u'\n' + Tr(Msg::UsageHint) + u'\n');
         return 0;
     }
     try {
@@ -109,13 +124,13 @@ int main(int argc, char **argv)
             return RunOnServer(command, line, console);
         return command(line, console);
     } catch (const EUsage &wrong) {
-        console.err << "tomariy-catalogue: " << shown(wrong.Message()) << '\n';
+        console.err << "tomariy-catalogue: " << ShownFailure(wrong.Message()) << '\n';
         if (wrong.Message() != Tr(Msg::UsageHint))
             console.err << Tr(Msg::UsageHint) << '\n';
         console.err.flush();
         return 2;
     } catch (const Exception &refused) {
-        console.err << "tomariy-catalogue: " << shown(refused.Message()) << Qt::endl;
+        console.err << "tomariy-catalogue: " << ShownFailure(refused.Message()) << Qt::endl;
         return 1;
     }
 }
