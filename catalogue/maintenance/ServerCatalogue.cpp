@@ -23,12 +23,6 @@
 
 namespace {
 
-PgSessionLimits toolLimits()
-{
-    // A copy of a large catalogue is one long statement; the tool is not a window to keep alive.
-    return PgSessionLimits{10, 0, 10000};
-}
-
 QString bookColumns(PgConnection &c)
 {
     QStringList names;
@@ -85,7 +79,7 @@ qint64 CopyFileToServer(const QString &path, const QString &server, bool intoEmp
 {
     ReadOnlyCatalogue file(path);
     RequireProgramOpens(file.Connection(), path);
-    PgConnection c(server, toolLimits());
+    PgConnection c(server, ToolSessionLimits());
     requireCatalogue(c);
     const QString table = c.Identifier(kCatalogueTable);
 
@@ -203,7 +197,7 @@ qint64 CopyServerToFile(const QString &server, const QString &path, const Progre
     if (QFileInfo::exists(path))
         throw Exception(Tr(Msg::FileExists).arg(path));
     CheckServerCatalogue(server);
-    PgConnection c(server, toolLimits());
+    PgConnection c(server, ToolSessionLimits());
     return CopyServerTableToFile(c, path, progress);
 }
 
@@ -272,4 +266,9 @@ ServerAccess CheckServerCatalogue(const QString &server)
     access.user = connection.ServerConnection()->UserName();
     access.database = connection.ServerConnection()->DatabaseName();
     return access;
+}
+
+PgSessionLimits ToolSessionLimits()
+{
+    return PgSessionLimits{};
 }

@@ -5,11 +5,19 @@
 
 #include "ImportTypes.h"
 
+#include "platform/data/postgres/PgConnection.h"
+
 #include <QString>
 
 // Whether a catalogue argument names a server rather than a file: only a postgresql:// or
 // postgres:// address does, so that any file name (a=b.mdb too) stays a file.
 bool IsServerAddress(const QString &catalogue);
+
+// The waits of every connection the tool makes: the program's. A server process that stops
+// answering (a stopped process, a stuck machine whose network still answers) is given up 2 s
+// after the statement timeout of 10 s, as the program gives it up, so that a stuck command, a
+// daily backup among them, never holds on for good. A workstation's lock is waited for 5 s.
+PgSessionLimits ToolSessionLimits();
 
 // A libpq connection string (keywords or an address) written as a postgresql:// address with
 // the same settings, for a server given as --server CONNINFO. Throws Exception for a string

@@ -9,6 +9,7 @@
 
 #include "CatalogueWriterBackend.h"
 #include "Messages.h"
+#include "ServerCatalogue.h"
 #include "catalogue/CatalogueSchema.h"
 #include "catalogue/CatalogueServer.h"
 #include "catalogue/description/FullerRecord.h"
@@ -20,10 +21,6 @@
 #include <vector>
 
 namespace {
-
-// An import is one long transaction of short statements; a lock another workstation holds on
-// a record is waited for at most 10 s.
-constexpr PgSessionLimits kWriterLimits{10, 0, 10000};
 
 // Records per savepoint: the most that a refusal adds again.
 constexpr size_t kRunLength = 1000;
@@ -47,7 +44,7 @@ bool anyValue(const FullerValuesUtf8 &fuller)
 
 class ServerCatalogueWriter : public CatalogueWriterBackend {
 public:
-    explicit ServerCatalogueWriter(const QString &server) : c_(server, kWriterLimits)
+    explicit ServerCatalogueWriter(const QString &server) : c_(server, ToolSessionLimits())
     {
         if (!ServerHasCatalogue(c_))
             throw Exception(Tr(Msg::ServerHasNoCatalogue).arg(c_.DatabaseName()));

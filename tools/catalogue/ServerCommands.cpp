@@ -19,7 +19,7 @@
 int RunServerInit(const CommandLine &line, Console &console)
 {
     RequireUsage(line, 1, {});
-    PgConnection connection(line.arguments[0], PgSessionLimits{10, 0, 10000});
+    PgConnection connection(line.arguments[0], ToolSessionLimits());
     // A catalogue made before the fuller record existed gets only its table Details.
     if (AddServerDetails(connection)) {
         console.out << Tr(Msg::ServerDetailsAdded).arg(connection.DatabaseName()) << Qt::endl;
@@ -35,7 +35,7 @@ int RunServerInit(const CommandLine &line, Console &console)
 int RunServerUpgrade(const CommandLine &line, Console &console)
 {
     RequireUsage(line, 1, {});
-    PgConnection connection(line.arguments[0], PgSessionLimits{10, 0, 10000});
+    PgConnection connection(line.arguments[0], ToolSessionLimits());
     const ServerUpgrade done = UpgradeServerCatalogue(connection);
     if (!done.changesAdded && !done.grantsNarrowed)
         console.out << Tr(Msg::ServerUpToDate).arg(connection.DatabaseName()) << Qt::endl;
