@@ -240,6 +240,9 @@ void ServerFaultsTest::serverUnreachableAtStartUpIsNamed_data()
         << QStringList{"(сервер 127.0.0.1, порт 1, база books)"} << QByteArray();
     // A Russian desktop has its locale generated, and libpq would speak Russian there: the
     // hints follow its words all the same.
+    QTest::newRow("nobody listens, Russian desktop")
+        << "host=127.0.0.1 port=1 dbname=books user=librarian" << QString()
+        << QStringList{"Connection refused", "Проверьте, что сервер включён"} << QByteArray("ru_RU.UTF-8");
     QTest::newRow("no password, Russian desktop")
         << "host=127.0.0.1 port=%1 dbname=postgres user=librarian"
         << "/nonexistent/pgpass" << QStringList{"no password supplied", "~/.pgpass", "chmod 600"}

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <libpq-fe.h>
+#include <locale.h>
 #include <poll.h>
 #include <system_error>
 #include <thread>
@@ -22,6 +23,29 @@ namespace {
     qputenv("PGLOCALEDIR", "/nonexistent/tomariy-keeps-libpq-in-english");
     return true;
 }();
+
+// The system's texts inside libpq's ("Connection refused", "Name or service not known") come
+// from the C library, translated under the user's locale as well: while libpq connects or reads,
+// this thread's messages are the C locale's, and the rest of the program keeps the user's.
+class EnglishSystemTexts {
+public:
+    EnglishSystemTexts()
+    {
+        static const locale_t english = newlocale(LC_MESSAGES_MASK, "C", duplocale(LC_GLOBAL_LOCALE));
+        if (english != locale_t(0))
+            previous_ = uselocale(english);
+    }
+    ~EnglishSystemTexts()
+    {
+        if (previous_ != locale_t(0))
+            uselocale(previous_);
+    }
+    EnglishSystemTexts(const EnglishSystemTexts &) = delete;
+    EnglishSystemTexts &operator=(const EnglishSystemTexts &) = delete;
+
+private:
+    locale_t previous_ = locale_t(0);
+};
 
 // The libpq settings we add when the connection string does not give them itself.
 // Made on the thread that owns the application object, so a connection may be opened on any.
@@ -239,7 +263,10 @@ PgConnection::PgConnection(const QString &connectionString, PgSessionLimits limi
     keyPointers.push_back(nullptr);
     valuePointers.push_back(nullptr);
 
-    conn_ = PQconnectdbParams(keyPointers.data(), valuePointers.data(), 1);
+    {
+        const EnglishSystemTexts english;
+        conn_ = PQconnectdbParams(keyPointers.data(), valuePointers.data(), 1);
+    }
     // The server's notices (a farewell before a restart among them) are not printed: the
     // program writes no log, and what matters reaches the caller as a failure.
     PQsetNoticeProcessor(
@@ -366,6 +393,7 @@ bool PgConnection::readMore(std::optional<qint64> deadline)
             continue;
         if (ready == 0 && !tls)
             giveUp();
+        const EnglishSystemTexts english;
         return PQconsumeInput(conn_) == 1;
     }
 }
@@ -462,6 +490,7 @@ void PgConnection::EnsureConnected()
     // Reading what the server sent while we were idle (without waiting) shows a connection it
     // has ended, a restart for instance, before anything is sent on it: its farewell message
     // comes first, the end of the connection with the next read.
+    const EnglishSystemTexts english;
     if (!givenUp_ && PQstatus(conn_) == CONNECTION_OK && PQconsumeInput(conn_) == 1 &&
         PQconsumeInput(conn_) == 1)
         return;
