@@ -24,7 +24,8 @@ void PgPasswordsTest::passwordsAreRemoved_data()
     QTest::newRow("a password holding a slash and a colon")
         << "postgresql://librarian:S3C/R:ETPW@host/catalogue"
         << "postgresql://librarian@host/catalogue";
-    QTest::newRow("an empty password") << "postgresql://librarian:@host/db" << "postgresql://librarian@host/db";
+    QTest::newRow("an empty password") << "postgresql://librarian:@host/db"
+                                       << "postgresql://librarian@host/db";
     QTest::newRow("in a URI's query") << "postgresql://host/db?password=S3CRETPW&sslmode=require"
                                       << "postgresql://host/db?";
     QTest::newRow("key/value") << "host=library-server password=S3CRETPW dbname=catalogue"
@@ -34,12 +35,14 @@ void PgPasswordsTest::passwordsAreRemoved_data()
     QTest::newRow("quoted, with a blank and an escaped quote")
         << R"(host=h password='S3C RET\'PW' user=librarian)"
         << "host=h  user=librarian";
-    QTest::newRow("first in the string") << "password=S3CRETPW host=h" << " host=h";
+    QTest::newRow("first in the string") << "password=S3CRETPW host=h"
+                                         << " host=h";
     // An unquoted value runs to the next blank, the closing quote of the outer value with it.
     QTest::newRow("inside a dbname that is a connection string")
         << R"(dbname='host=h password=S3CRETPW' user=librarian)"
         << R"(dbname='host=h  user=librarian)";
-    QTest::newRow("in upper case") << "host=h PASSWORD=S3CRETPW" << "host=h ";
+    QTest::newRow("in upper case") << "host=h PASSWORD=S3CRETPW"
+                                   << "host=h ";
     QTest::newRow("nothing to remove: a host and port")
         << R"(connection to server at "127.0.0.1", port 5432 failed: Connection refused)"
         << R"(connection to server at "127.0.0.1", port 5432 failed: Connection refused)";
