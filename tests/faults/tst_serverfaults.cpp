@@ -266,8 +266,10 @@ void ServerFaultsTest::serverUnreachableAtStartUpIsNamed()
     if (server.contains("%1") && !TestServer::Available())
         SKIP_WITHOUT_SERVICE(TestServer::MissingText());
     const QByteArray savedLocale = std::setlocale(LC_ALL, nullptr);
-    if (!locale.isEmpty())
-        std::setlocale(LC_ALL, locale.constData()); // stays C where the machine lacks it
+    // The rows of a Russian desktop need its locale, as such a desktop has it generated.
+    if (!locale.isEmpty() && !std::setlocale(LC_ALL, locale.constData()))
+        SKIP_WITHOUT_SERVICE("the locale " + locale +
+                             " is not generated: scripts/install-deps.sh --tests does");
     const auto restoreLocale = qScopeGuard([&] { std::setlocale(LC_ALL, savedLocale.constData()); });
     const QString port = TestServerAddress::FromEnvironment().port;
     const QByteArray savedPasswordFile = qgetenv("PGPASSFILE");
