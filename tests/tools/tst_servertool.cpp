@@ -359,6 +359,10 @@ void ServerToolTest::serverTextsSayWhatToDo_data()
     QTest::newRow("no password, Russian")
         << "ADDRESS" << noPasswordsRussian
         << QStringList{"пароль не передан (fe_sendauth)", "запишите его в ~/.pgpass", "chmod 0600 ~/.pgpass"};
+    // The TLS mode of the environment holds: the test server offers none.
+    QTest::newRow("PGSSLMODE=verify-full")
+        << "ADDRESS" << LocaleSettings{{"LC_ALL", "C.UTF-8"}, {"PGSSLMODE", "verify-full"}}
+        << QStringList{"server does not support SSL, but SSL was required"};
     QTest::newRow("refused, Russian") << "postgresql://librarian@127.0.0.1:1/catalogue" << kRussianLocale
                                       << QStringList{"не удалось подключиться к серверу «127.0.0.1», порт 1: "
                                                      "соединение отвергнуто"};
