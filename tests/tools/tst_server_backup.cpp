@@ -363,6 +363,9 @@ void ServerBackupTest::dailyBackupFollowsTomariyConf()
     QCOMPARE(broken.code, 1);
     QVERIFY2(broken.err.contains(QStringLiteral("tomariy.conf")), qPrintable(broken.err));
     QCOMPARE(filesIn(folder), QStringList());
+    const ToolRun russian = RunProgram(QStringLiteral("sh"), {script}, kRussianLocale);
+    QVERIFY2(russian.err.contains(QStringLiteral("tomariy.conf, строка 2: у ключа server нет значения")),
+             qPrintable(russian.err));
 
     // What the journal keeps of a mistyped address carries no password, in either language.
     program.WriteConfig("[catalogue]\nserver = postgresql://librarian:S3CRETPW@[::1/catalogue\n");
