@@ -13,7 +13,7 @@ namespace {
 
 [[noreturn]] void refuse(const QString &file, int line, const QString &why)
 {
-    throw EDatabaseError(line > 0 ? QStringLiteral("%1, line %2: %3").arg(file).arg(line).arg(why)
+    throw EDatabaseError(line > 0 ? QStringLiteral("%1, line %2: %3").arg(file, QString::number(line), why)
                                   : QStringLiteral("%1: %2").arg(file, why));
 }
 

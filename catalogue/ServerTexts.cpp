@@ -1,5 +1,6 @@
 #include "ServerTexts.h"
 
+#include "platform/data/WithoutPasswords.h"
 #include "platform/data/postgres/PgConnection.h"
 
 #include <QMap>
@@ -84,7 +85,7 @@ QString ServerUnreachableText(const QString &server, const QString &failure)
 {
     QString text = QStringLiteral("Каталог не открыт: не удалось подключиться к серверу каталога (%1), "
                                   "который назван в tomariy.conf. Ответ: %2.")
-                       .arg(ServerDescription(server), failure);
+                       .arg(ServerDescription(server), WithoutPasswords(failure));
     if (failure.contains(QLatin1String("no password supplied")))
         text += QStringLiteral(" Пароль роли программа берёт из файла ~/.pgpass: строка "
                                "«сервер:порт:база:роль:пароль», права файла 0600 (chmod 600 ~/.pgpass).");

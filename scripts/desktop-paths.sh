@@ -38,7 +38,8 @@ desktop_exec_quote() {
     printf '%s' "$1" | sed -e 's/[\\"`$]/\\&/g' -e 's/\\/\\\\/g' -e 's/%/%%/g' -e 's/^/"/' -e 's/$/"/'
 }
 
-# One argument of a systemd unit's ExecStart: quoted, with \ and " escaped, % and $ doubled.
+# One argument of a systemd unit's ExecStart (not its first word, the program, whose name systemd
+# refuses to hold ', " or \ and never expands $ in): quoted, with \ and " escaped, % and $ doubled.
 systemd_quote() {
     printf '%s' "$1" | sed -e 's/[\\"]/\\&/g' -e 's/%/%%/g' -e 's/\$/$$/g' -e 's/^/"/' -e 's/$/"/'
 }

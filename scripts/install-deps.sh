@@ -14,26 +14,44 @@ python3-stdnum"
 # Testing: the print system with its PDF queue, openpyxl and poppler to read workbooks and PDF
 # files back, Xvfb with xauth (xvfb-run) and the X tools, clang for the fuzz targets and the
 # formatting check, the desktop files' validators, and the servers: PostgreSQL 15, YAZ's tools
-# and Zebra, found listening through ss (iproute2); LibreOffice Writer reads a list written as .odt.
+# and Zebra, found listening through ss (iproute2); LibreOffice Writer reads a list written as .odt;
+# systemd-analyze (systemd) checks the daily backup's unit; locales generates the Russian locale.
 # Benchmarks: DB Browser for SQLite (sqlitebrowser), bench_startup's baseline beside the program
 # under Xvfb, and the PostgreSQL server of bench_server and bench_changefeed.
 if [ "${1:-}" = "--bench" ]; then
     packages="$packages sqlitebrowser xauth xvfb postgresql-15"
 fi
+tests=no
 if [ "${1:-}" = "--tests" ]; then
+    tests=yes
     packages="$packages cups printer-driver-cups-pdf python3-openpyxl poppler-utils xauth xvfb x11-utils
     clang libclang-rt-14-dev clang-format-14 desktop-file-utils appstream postgresql-15 yaz idzebra-2.0 iproute2
-    libreoffice-writer-nogui"
+    libreoffice-writer-nogui systemd locales"
 fi
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+
+# The tests run as a Russian desktop does, with ru_RU.UTF-8 generated: libpq and the C library
+# then have their own Russian texts, and the program's must not depend on them.
+generate_russian_locale() {
+    locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$' && return 0
+    echo "Generating the locale ru_RU.UTF-8"
+    if grep -q '^# *ru_RU\.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+        $sudo sed -i 's/^# *\(ru_RU\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+    elif ! grep -q '^ru_RU\.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+        echo 'ru_RU.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
+    fi
+    $sudo locale-gen >/dev/null
+}
 
 missing=""
 for p in $packages; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done
-[ -z "$missing" ] && exit 0
-
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-echo "Installing:$missing"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
+if [ -n "$missing" ]; then
+    echo "Installing:$missing"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
+fi
+[ "$tests" = no ] || generate_russian_locale

@@ -49,6 +49,7 @@ fi
 
 mkdir -p "$dest"
 dest=$(cd "$dest" && pwd)
+# The messages below name folders with printf: sh's echo would read a backslash in them.
 install -m 755 "$bin/tomariy" "$dest/tomariy"
 install -m 755 "$bin/tomariy-catalogue" "$dest/tomariy-catalogue"
 install -m 755 "$bin/tomariy-catalogue-print" "$dest/tomariy-catalogue-print"
@@ -77,8 +78,8 @@ mkdir -p "$metainfo"
 install -m 644 "$root/resources/desktop/$metainfo_file" "$metainfo/$metainfo_file"
 refresh_desktop_database
 
-echo "Installed the program into $dest"
-echo "Menu entry: $applications/$desktop_file"
+printf '%s\n' "Installed the program into $dest"
+printf '%s\n' "Menu entry: $applications/$desktop_file"
 
 # The companion tool under its own name on the PATH, as the README's commands call it: a link
 # to the program folder's copy, so a new install is what the command runs. A file of another
@@ -86,13 +87,13 @@ echo "Menu entry: $applications/$desktop_file"
 mkdir -p "$(dirname "$tool_link")"
 if [ -L "$tool_link" ] || [ ! -e "$tool_link" ]; then
     ln -sfn "$dest/tomariy-catalogue" "$tool_link"
-    echo "Companion tool: $tool_link (a link to $dest/tomariy-catalogue)"
+    printf '%s\n' "Companion tool: $tool_link (a link to $dest/tomariy-catalogue)"
     case ":$PATH:" in
         *":$(dirname "$tool_link"):"*) ;;
         *) echo "  $(dirname "$tool_link") is not on the PATH of this shell yet; it is from the next login" ;;
     esac
 else
-    echo "Kept $tool_link, which is not a link of ours; the companion tool is $dest/tomariy-catalogue"
+    printf '%s\n' "Kept $tool_link, which is not a link of ours; the companion tool is $dest/tomariy-catalogue"
 fi
 
 if [ "$service" = yes ]; then
@@ -112,7 +113,8 @@ if [ "$daily" = yes ]; then
             echo ""
             echo "[Service]"
             echo "Type=oneshot"
-            printf 'ExecStart=%s\n' "$(systemd_quote "$dest/$daily_script")"
+            # The script is an argument of sh, so any folder name can be written (see systemd_quote).
+            printf 'ExecStart=/bin/sh %s\n' "$(systemd_quote "$dest/$daily_script")"
         } >"$systemd_units/$backup_unit.service"
         {
             echo "[Unit]"
@@ -126,9 +128,18 @@ if [ "$daily" = yes ]; then
             echo "[Install]"
             echo "WantedBy=timers.target"
         } >"$systemd_units/$backup_unit.timer"
+        # systemd checks the units as it will read them before they are switched on.
+        if command -v systemd-analyze >/dev/null 2>&1 &&
+            ! verified=$(systemd-analyze verify --user --man=no \
+                "$systemd_units/$backup_unit.service" "$systemd_units/$backup_unit.timer" 2>&1); then
+            rm -f "$systemd_units/$backup_unit.service" "$systemd_units/$backup_unit.timer"
+            echo "install.sh: the daily backup is not set up: systemd refuses its unit:" >&2
+            printf '%s\n' "$verified" >&2
+            exit 1
+        fi
         systemctl --user daemon-reload
         systemctl --user enable --now "$backup_unit.timer"
-        echo "Daily backup: systemd user timer $backup_unit.timer, into $dest/backups"
+        printf '%s\n' "Daily backup: systemd user timer $backup_unit.timer, into $dest/backups"
     else
         mkdir -p "$autostart"
         {
@@ -142,6 +153,6 @@ if [ "$daily" = yes ]; then
             echo "Terminal=false"
             echo "NoDisplay=true"
         } >"$autostart/$autostart_file"
-        echo "Daily backup: at the first log-in of each day ($autostart/$autostart_file), into $dest/backups"
+        printf '%s\n' "Daily backup: at the first log-in of each day ($autostart/$autostart_file), into $dest/backups"
     fi
 fi

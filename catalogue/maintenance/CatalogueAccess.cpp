@@ -25,3 +25,9 @@ void RequireCatalogueTable(CatalogueStore &store)
     if (!store.HasCatalogue())
         throw Exception(Tr(Msg::ServerHasNoCatalogue).arg(store.DatabaseName()));
 }
+
+void RequireProgramOpens(TADOConnection &connection, const QString &path)
+{
+    if (const QString failure = ProgramOpeningFailure(connection); !failure.isEmpty())
+        throw EDatabaseError(Tr(Msg::CannotReadCatalogue).arg(path, failure));
+}

@@ -16,3 +16,6 @@ void CheckCatalogueFile(const QString &path);
 // Refuses (throws Exception) a store whose database has no table Main: a server before
 // server-init.
 void RequireCatalogueTable(CatalogueStore &store);
+// Refuses the catalogue file `path` open on `connection` when the program could not open it,
+// naming the file: SQLite's own text ("file is not a database") does not say which it means.
+void RequireProgramOpens(TADOConnection &connection, const QString &path);

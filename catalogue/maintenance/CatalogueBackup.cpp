@@ -74,11 +74,7 @@ void refuseOtherWriters(const QString &cataloguePath)
     const QList<qint64> writers = ProcessesWritingTo(cataloguePath);
     if (writers.isEmpty())
         return;
-    QStringList ids;
-    for (qint64 id : writers)
-        ids.append(QString::number(id));
-    throw Exception(Tr(Msg::CatalogueInUse)
-                        .arg(cataloguePath, Tr(Msg::HeldByProcesses).arg(ids.join(QStringLiteral(", ")))));
+    throw Exception(Tr(Msg::CatalogueInUse).arg(cataloguePath, WritersText(writers)));
 }
 
 // Copies the bytes of `from` into the open, empty file `to`; returns 0 or the errno of the
@@ -176,29 +172,13 @@ QString ownerText(uid_t uid, gid_t gid)
            (group ? QString::fromLocal8Bit(group->gr_name) : QString::number(gid));
 }
 
-// Gives the new file the owner, group and mode of the one it replaces. Only the superuser may
-// give a file away; anyone may keep their own file's group when they belong to it. An owner
-// that cannot be kept is a warning, not a refusal: the restore is what the librarian asked for.
 void keepOwnerAndMode(const QString &path, const struct stat &replaced, const QString &shownPath,
                       QStringList &warnings)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throw Exception(Tr(Msg::CannotWrite).arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-    struct stat now {};
-    ::fstat(fd, &now);
-    if ((now.st_uid != replaced.st_uid || now.st_gid != replaced.st_gid) &&
-        ::fchown(fd, replaced.st_uid, replaced.st_gid) != 0) {
-        const int error = errno;
-        if (now.st_gid != replaced.st_gid)
-            ::fchown(fd, uid_t(-1), replaced.st_gid);
-        ::fstat(fd, &now);
-        warnings.append(Tr(Msg::OwnerNotKept)
-                            .arg(shownPath, ownerText(now.st_uid, now.st_gid),
-                                 ownerText(replaced.st_uid, replaced.st_gid),
-                                 QString::fromLocal8Bit(std::strerror(error))));
-    }
-    ::fchmod(fd, replaced.st_mode & 07777);
+    KeepOwnerAndMode(fd, replaced, shownPath, warnings);
     ::close(fd);
 }
 
@@ -281,6 +261,27 @@ RestoreResult restoreFile(const QString &backupPath, const QString &cataloguePat
 }
 
 } // namespace
+
+// Only the superuser may give a file away; anyone may keep their own file's group when they
+// belong to it. An owner that cannot be kept is a warning, not a refusal: the new file is what
+// the librarian asked for.
+void KeepOwnerAndMode(int fd, const struct stat &replaced, const QString &shownPath, QStringList &warnings)
+{
+    struct stat now {};
+    ::fstat(fd, &now);
+    if ((now.st_uid != replaced.st_uid || now.st_gid != replaced.st_gid) &&
+        ::fchown(fd, replaced.st_uid, replaced.st_gid) != 0) {
+        const int error = errno;
+        if (now.st_gid != replaced.st_gid)
+            ::fchown(fd, uid_t(-1), replaced.st_gid);
+        ::fstat(fd, &now);
+        warnings.append(Tr(Msg::OwnerNotKept)
+                            .arg(shownPath, ownerText(now.st_uid, now.st_gid),
+                                 ownerText(replaced.st_uid, replaced.st_gid),
+                                 QString::fromLocal8Bit(std::strerror(error))));
+    }
+    ::fchmod(fd, replaced.st_mode & 07777);
+}
 
 QString DefaultBackupFolder(const CatalogueAddress &catalogue)
 {

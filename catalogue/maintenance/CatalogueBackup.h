@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <sys/stat.h>
 
 inline constexpr int kDefaultBackupsKept = 30;
 
@@ -74,3 +75,8 @@ RestoreResult RestoreCatalogue(const QString &backupPath, const CatalogueAddress
 // The same for a server named by any libpq connection string.
 RestoreResult RestoreServerCatalogue(const QString &backupPath, const QString &server,
                                      const Progress &progress = {});
+
+// Gives the file open as `fd`, which is to replace the file `replaced` was read from, that
+// file's owner, group and mode; an owner or group that cannot be kept is added to `warnings`,
+// naming the file as `shownPath`.
+void KeepOwnerAndMode(int fd, const struct stat &replaced, const QString &shownPath, QStringList &warnings);

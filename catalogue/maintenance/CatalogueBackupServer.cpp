@@ -11,6 +11,7 @@
 #include "ServerCatalogue.h"
 #include "catalogue/CatalogueSchema.h"
 #include "catalogue/ServerSchema.h"
+#include "catalogue/store/ServerCatalogueStore.h"
 #include "platform/data/postgres/PgConnection.h"
 #include "platform/data/postgres/PgCopy.h"
 #include "platform/data/sqlite/SqliteStatement.h"
@@ -21,13 +22,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-PgSessionLimits toolLimits()
-{
-    // A copy of a large catalogue is one long statement; a lock held by a workstation's store
-    // lasts a moment, so ten seconds of waiting for it is plenty.
-    return PgSessionLimits{10, 0, 10000};
-}
 
 // A backup file's name from the database's: letters, digits, "-" and "_" kept, anything else
 // (a "/" for one) made "_", so the name stays inside the folder.
@@ -190,7 +184,7 @@ BackupResult BackUpServerCatalogue(const QString &server, const QString &folder,
     };
     BackupResult result;
     try {
-        PgConnection c(server, toolLimits());
+        PgConnection c(server, ToolSessionLimits());
         // One snapshot, read only; ending it (rolled back) keeps nothing open on the server.
         const PgTransaction snapshot(c, QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
         result.backup = writeServerCopy(c, into, naming, {}, failure, progress);
@@ -212,7 +206,7 @@ RestoreResult RestoreServerCatalogue(const QString &backupPath, const QString &s
         throw Exception(Tr(Msg::RestoreNeedsWriter).arg(access.user, access.database));
     const QString folder = QDir::current().filePath(QStringLiteral("backups"));
     RestoreResult result;
-    PgConnection c(server, toolLimits());
+    PgConnection c(server, ToolSessionLimits());
     try {
         // A lost connection inside it raises rather than reconnecting, and a transaction that
         // ends without Commit() is rolled back.

@@ -13,9 +13,12 @@
 
 namespace {
 
-QString inUse(const QString &path, const QString &who)
+// Refused as in use by the processes that have it open for writing, where /proc shows them, or
+// by an unnamed holder of its lock.
+QString inUse(const QString &path)
 {
-    return Tr(Msg::CatalogueInUse).arg(path, who);
+    const QList<qint64> writers = ProcessesWritingTo(path);
+    return Tr(Msg::CatalogueInUse).arg(path, writers.isEmpty() ? Tr(Msg::LockHeld) : WritersText(writers));
 }
 
 // The access mode from /proc/PID/fdinfo/FD's "flags:" line (octal), or -1 when unreadable.
@@ -63,7 +66,7 @@ CatalogueExclusiveLock::CatalogueExclusiveLock(const QString &path)
     }
     try {
         if (!db_->TryExecute(QStringLiteral("BEGIN EXCLUSIVE")))
-            throw Exception(inUse(path, Tr(Msg::LockHeld)));
+            throw Exception(inUse(path));
         held_ = true;
     } catch (const EDatabaseError &) {
         // Any other failure to begin leaves the file unlocked, as a lock that is not needed.
@@ -71,7 +74,7 @@ CatalogueExclusiveLock::CatalogueExclusiveLock(const QString &path)
     // A write-ahead log beside the file belongs to connections that may still read or write
     // through it; the exclusive lock does not keep those out.
     if (held_ && QFile::exists(path + QStringLiteral("-wal")))
-        throw Exception(inUse(path, Tr(Msg::LockHeld)));
+        throw Exception(inUse(path));
 }
 
 CatalogueExclusiveLock::~CatalogueExclusiveLock()
@@ -100,4 +103,19 @@ QList<qint64> ProcessesWritingTo(const QString &path)
             writers.append(id);
     }
     return writers;
+}
+
+QString WritersText(const QList<qint64> &processes)
+{
+    QStringList named;
+    for (qint64 id : processes) {
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(id));
+        const QString program =
+            comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll()).trimmed() : QString();
+        named.append(Tr(Msg::HeldByProcesses)
+                         .arg(program.isEmpty()
+                                  ? QString::number(id)
+                                  : QStringLiteral("%1 (%2)").arg(QString::number(id), program)));
+    }
+    return named.join(QStringLiteral(", "));
 }

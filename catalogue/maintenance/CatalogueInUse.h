@@ -32,3 +32,6 @@ private:
 // The ids of other processes of this machine that have the file open for writing, as far as
 // /proc lets this user see them (all of one's own; others' only as root).
 QList<qint64> ProcessesWritingTo(const QString &path);
+// Those processes as the refusal names them: each by its id and its program's name, which the
+// librarian knows the window by ("process 4242 (tomariy)").
+QString WritersText(const QList<qint64> &processes);

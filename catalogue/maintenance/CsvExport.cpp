@@ -42,8 +42,7 @@ int ExportCsv(const CatalogueAddress &catalogue, const QString &csvPath, const C
     CatalogueForReading reading(catalogue);
     // Only a table the program can open is exported: SQLite would take a quoted column name
     // that is missing for a text literal and write that name into every record.
-    if (const QString failure = reading.OpeningFailure(); !failure.isEmpty())
-        throw EDatabaseError(failure);
+    reading.RequireProgramOpens();
     CatalogueStore &store = reading.Store();
     const std::unique_ptr<StoreTransaction> snapshot = store.BeginSnapshot();
     QStringList header = bookColumnNames();

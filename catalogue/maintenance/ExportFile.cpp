@@ -11,7 +11,7 @@ constexpr qsizetype kBufferLimit = qsizetype(1) << 20;
 
 } // namespace
 
-ExportFile::ExportFile(const QString &path)
+ExportFile::ExportFile(const QString &path) : path_(path)
 {
     // An existing file is named in the tool's language; a link, dangling or not, and whatever
     // comes between the check and the creation, are refused by CreateNewFile.
@@ -22,8 +22,10 @@ ExportFile::ExportFile(const QString &path)
 
 ExportFile::~ExportFile()
 {
-    if (!done_)
-        file_->remove();
+    if (done_)
+        return;
+    file_->close();
+    QFile::remove(path_);
 }
 
 void ExportFile::Write(const QByteArray &bytes)
@@ -37,7 +39,7 @@ void ExportFile::Finish()
 {
     writeBuffer();
     if (!file_->flush())
-        throw Exception(Tr(Msg::CannotWrite).arg(file_->fileName(), file_->errorString()));
+        throw Exception(Tr(Msg::CannotWrite).arg(path_, file_->errorString()));
     file_->close();
     done_ = true;
 }
@@ -45,6 +47,6 @@ void ExportFile::Finish()
 void ExportFile::writeBuffer()
 {
     if (file_->write(buffer_) != buffer_.size())
-        throw Exception(Tr(Msg::CannotWrite).arg(file_->fileName(), file_->errorString()));
+        throw Exception(Tr(Msg::CannotWrite).arg(path_, file_->errorString()));
     buffer_.clear();
 }

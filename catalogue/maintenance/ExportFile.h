@@ -23,6 +23,8 @@ public:
 private:
     void writeBuffer();
 
+    // Kept apart: a QFile opened on a descriptor, as CreateNewFile opens it, has no name.
+    QString path_;
     std::unique_ptr<QFile> file_;
     QByteArray buffer_;
     bool done_ = false;

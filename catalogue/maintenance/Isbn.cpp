@@ -76,3 +76,10 @@ QString Isbn10(const QString &isbn)
     const QString first9 = digits.mid(3, 9);
     return first9 + isbn10CheckCharacter(first9);
 }
+
+bool HasCyrillicX(const QString &isbn)
+{
+    const QString digits = withoutSeparators(isbn);
+    return digits.size() == 10 && allDigits(QStringView(digits).first(9)) &&
+           (digits[9] == QChar(0x0425) || digits[9] == QChar(0x0445));
+}

@@ -25,3 +25,7 @@ QString Isbn13(const QString &isbn);
 
 // The ISBN-10 of a valid ISBN-10 or of an ISBN-13 that starts with 978; empty otherwise.
 QString Isbn10(const QString &isbn);
+
+// Whether `isbn` is an ISBN-10 whose check character is the Cyrillic letter Х (or х), typed in
+// the Russian keyboard layout in place of the Latin X.
+bool HasCyrillicX(const QString &isbn);

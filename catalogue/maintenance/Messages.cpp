@@ -1,8 +1,11 @@
 #include "Messages.h"
 
+#include "platform/data/WithoutPasswords.h"
+
 #include <QByteArray>
 #include <QRegularExpression>
 #include <QtGlobal>
+#include <clocale>
 
 namespace {
 
@@ -178,6 +181,11 @@ const MessageText kTexts[] = {
      "%1: у ISBN %2 неверная контрольная цифра (должна быть %3)"},
     {Msg::IsbnMalformed, "%1: ISBN %2 is not a 10- or 13-digit ISBN",
      "%1: ISBN %2 не является 10- или 13-значным ISBN"},
+    {Msg::IsbnCyrillicX,
+     "%1: ISBN %2 ends in the Cyrillic letter Х where the Latin X belongs; type it again in the Latin "
+     "keyboard layout",
+     "%1: ISBN %2 оканчивается кириллической буквой Х вместо латинской X; наберите её заново в латинской "
+     "раскладке"},
     {Msg::FileExists, "%1 already exists", "%1 уже существует"},
     {Msg::FileMissing, "%1 does not exist", "%1 не существует"},
     {Msg::CannotRead, "cannot read %1: %2", "не удаётся прочитать %1: %2"},
@@ -527,6 +535,8 @@ const MessageText kTexts[] = {
      "Записан список литературы из %1 записей в %2"},
     {Msg::ListFormatUnknown, "list: the file to write must end in .pdf, .odt or .txt, not \"%1\"",
      "list: имя файла должно оканчиваться на .pdf, .odt или .txt, а не «%1»"},
+    {Msg::CardsFormatUnknown, "cards: the file to write must end in .pdf, not \"%1\"",
+     "cards: имя файла должно оканчиваться на .pdf, а не «%1»"},
     {Msg::BadGroup, "--group takes bbk, not \"%1\"", "--group принимает bbk, а не «%1»"},
     {Msg::PrintHelperMissing,
      "cannot run %1, which writes the PDF and ODT files: %2; install it beside tomariy-catalogue",
@@ -561,6 +571,9 @@ const MessageText kTexts[] = {
      "from its next start.",
      "Раздел [service] записан в %1: ответили серверов — %2 из %3. Программа в этой папке покажет меню "
      "«Сервис» при следующем запуске."},
+    {Msg::ServiceBadTarget,
+     "--fetch %1: give a Z39.50 target HOST:PORT/DATABASE or an SRU URL http://HOST:PORT/PATH",
+     "--fetch %1: укажите сервер Z39.50 ХОСТ:ПОРТ/БАЗА или адрес SRU http://ХОСТ:ПОРТ/ПУТЬ"},
     {Msg::RestoreRenumbered,
      "the role %1 may not set the records' keys, so the server numbered the restored records anew, "
      "in the backup's order; restart the program at every workstation before anyone stores again",
@@ -636,6 +649,61 @@ const ForeignPhrase kForeignPhrases[] = {
      "в строке подключения есть пароль; храните его в ~/.pgpass или pg_service.conf"},
     {R"re(the database (\S+) already has the table (\S+); nothing was changed)re",
      "в базе данных \\1 уже есть таблица \\2; ничего не изменено"},
+    // The program's words for a tomariy.conf it refuses (its window shows them as they are).
+    {R"re(tomariy\.conf, line (\d+): )re", "tomariy.conf, строка \\1: "},
+    {R"re(: is not a regular file: it is a link to (.*), which does not exist)re",
+     ": не обычный файл, а ссылка на \\1, которого нет"},
+    {R"re(tomariy\.conf: is not a regular file)re", "tomariy.conf: не обычный файл"},
+    {R"re(tomariy\.conf: cannot be read: )re", "tomariy.conf: не читается: "},
+    {R"re(is too large for a settings file)re", "слишком велик для файла настроек"},
+    {R"re(tomariy\.conf: is not UTF-8 text)re", "tomariy.conf: не является текстом в UTF-8"},
+    {R"re(no key server in section \[catalogue\])re", "в разделе [catalogue] нет ключа server"},
+    {R"re(a section name must end with \])re", "имя раздела должно оканчиваться на ]"},
+    {R"re(unknown section \[([^\]]*)\]; the sections are \[catalogue\] and \[service\])re",
+     "неизвестный раздел [\\1]; разделы: [catalogue] и [service]"},
+    {R"re(expected key = value)re", "ожидается «ключ = значение»"},
+    {R"re(a key before the section \[catalogue\])re", "ключ перед разделом [catalogue]"},
+    {R"re(unknown key "([^"]*)" in section \[catalogue\]; the only key is server)re",
+     "неизвестный ключ «\\1» в разделе [catalogue]; единственный ключ — server"},
+    {R"re(unknown key "([^"]*)" in section \[service\]; the keys are fetch, fetch-timeout and backup-folder)re",
+     "неизвестный ключ «\\1» в разделе [service]; ключи: fetch, fetch-timeout и backup-folder"},
+    {R"re(\b(server|backup-folder) has no value)re", "у ключа \\1 нет значения"},
+    {R"re(fetch-timeout must be a whole number of seconds from 1 to 600, not "([^"]*)")re",
+     "fetch-timeout — целое число секунд от 1 до 600, а не «\\1»"},
+    {R"re(\b(\S+) is given twice \(first on line (\d+)\))re", "\\1 указан дважды (впервые в строке \\2)"},
+    {R"re("([^"]*)" is no server to fetch from: give host:port/database \(Z39\.50\) or an http:// or https:// address \(SRU\))re",
+     "«\\1» — не сервер записей: укажите хост:порт/база (Z39.50) или адрес http:// или https:// (SRU)"},
+    // libpq's words for a connection string it cannot read.
+    {R"re(end of string reached when looking for matching "\]" in IPv6 host address in URI: )re",
+     "в адресе IPv6 нет закрывающей «]»: "},
+    {R"re(invalid IPv6 host address in URI: )re", "неверный адрес IPv6 в URI: "},
+    {R"re(missing "=" after "([^"]*)" in connection info string)re",
+     "в строке подключения после «\\1» нет «=»"},
+    {R"re(unterminated quoted string in connection info string)re",
+     "в строке подключения не закрыта кавычка"},
+    {R"re(invalid URI query parameter: "([^"]*)")re", "неизвестный параметр адреса «\\1»"},
+    {R"re(invalid percent-encoded token: "([^"]*)")re", "неверная %-последовательность в «\\1»"},
+    // SQLite's texts (the program shows them as they are; the tool in the user's language).
+    {R"re(file is not a database)re", "файл не является базой данных"},
+    {R"re(unable to open database file)re", "не удаётся открыть файл базы данных"},
+    {R"re(database is locked)re", "база данных занята другой программой"},
+    {R"re(database disk image is malformed)re", "файл базы данных повреждён"},
+    {R"re(attempt to write a readonly database)re", "база данных открыта только для чтения"},
+    {R"re(database or disk is full)re", "база данных или диск заполнены"},
+    {R"re(disk I/O error)re", "ошибка ввода-вывода диска"},
+    {R"re(no such table: (\S+))re", "нет таблицы \\1"},
+    {R"re(no such column: (\S+))re", "нет столбца \\1"},
+    // The system's texts (the tool keeps the C library in English and puts them into Russian here).
+    {R"re(Permission denied)re", "доступ запрещён"},
+    {R"re(No space left on device)re", "на диске не осталось места"},
+    {R"re(Read-only file system)re", "файловая система только для чтения"},
+    {R"re(Is a directory)re", "это папка"},
+    {R"re(Not a directory)re", "это не папка"},
+    {R"re(File exists)re", "файл уже существует"},
+    {R"re(Disk quota exceeded)re", "превышена дисковая квота"},
+    {R"re(Input/output error)re", "ошибка ввода-вывода"},
+    {R"re(Too many open files)re", "открыто слишком много файлов"},
+    {R"re(Operation not permitted)re", "операция не разрешена"},
     // YAZ's texts of a Z39.50 or SRU server that cannot be reached or does not answer.
     {R"re(\bConnect failed\b)re", "не удалось подключиться"},
     {R"re(\bTimeout\b)re", "время ожидания истекло"},
@@ -651,6 +719,12 @@ Language LanguageFromEnvironment()
             return value.startsWith("ru") ? Language::Russian : Language::English;
     }
     return Language::English;
+}
+
+void UseLanguageOfEnvironment()
+{
+    std::setlocale(LC_MESSAGES, "C");
+    SetLanguage(LanguageFromEnvironment());
 }
 
 void SetLanguage(Language language)
@@ -686,4 +760,9 @@ QString ForeignTextInLanguage(const QString &text)
     if (text.contains(QLatin1String("fe_sendauth: no password supplied")))
         shown += QStringLiteral("; ") + Tr(Msg::PasswordHint);
     return shown;
+}
+
+QString ShownFailure(const QString &text)
+{
+    return WithoutPasswords(ForeignTextInLanguage(text));
 }

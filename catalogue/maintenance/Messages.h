@@ -9,6 +9,11 @@ enum class Language { English, Russian };
 // Russian when the locale that decides message texts (LC_ALL, else LC_MESSAGES, else LANG, the
 // first that is set and not empty) starts with "ru"; English otherwise.
 Language LanguageFromEnvironment();
+// Sets the language from the environment, and keeps the C libraries' own texts (the system's,
+// libpq's, which they would translate where the machine has the locale generated) in English:
+// the tool puts them into the language itself, so that a text reads the same on every machine.
+// Called by the tool's mains once the application object has set the locale up.
+void UseLanguageOfEnvironment();
 void SetLanguage(Language language);
 Language CurrentLanguage();
 
@@ -30,6 +35,7 @@ enum class Msg {
     SchemaProblem,
     IsbnWrongCheckDigit,
     IsbnMalformed,
+    IsbnCyrillicX,
     FileExists,
     FileMissing,
     CannotRead,
@@ -171,6 +177,7 @@ enum class Msg {
     CardsWritten,
     ListWritten,
     ListFormatUnknown,
+    CardsFormatUnknown,
     BadGroup,
     PrintHelperMissing,
     ServerDetailsAdded,
@@ -179,6 +186,7 @@ enum class Msg {
     ServiceAnswers,
     ServiceNoAnswer,
     ServiceWritten,
+    ServiceBadTarget,
     ServerUpToDate,
     ServerChangesAdded,
     ServerGrantsNarrowed,
@@ -206,3 +214,6 @@ QString Tr(Msg id, Language language);
 // them) in the current language: the phrases we know are put into Russian under a Russian
 // locale, names and numbers kept; a missing password gets the hint where it belongs.
 QString ForeignTextInLanguage(const QString &text);
+// A failure's text as the tool shows it, on the terminal and in the daily backup's journal:
+// ForeignTextInLanguage's, with no password of a connection string left in it.
+QString ShownFailure(const QString &text);

@@ -33,8 +33,11 @@ public:
     // What the program would report opening a file's table Main; empty when it opens, and for a
     // server, whose opening is its store's.
     QString OpeningFailure();
+    // Refuses a file the program could not open, with the program's text and the file's name.
+    void RequireProgramOpens();
 
 private:
+    QString path_;
     std::unique_ptr<ReadOnlyCatalogue> file_;
     std::unique_ptr<CatalogueStore> store_;
 };

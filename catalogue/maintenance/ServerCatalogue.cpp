@@ -11,6 +11,7 @@
 #include "catalogue/ServerSchema.h"
 #include "catalogue/description/FullerRecord.h"
 #include "catalogue/description/FullerRecordSchema.h"
+#include "catalogue/store/ServerCatalogueStore.h"
 #include "platform/data/TADOTable.h"
 #include "platform/data/TDataSource.h"
 #include "platform/data/postgres/PgConnection.h"
@@ -25,12 +26,6 @@
 #include <algorithm>
 
 namespace {
-
-PgSessionLimits toolLimits()
-{
-    // A copy of a large catalogue is one long statement; the tool is not a window to keep alive.
-    return PgSessionLimits{10, 0, 10000};
-}
 
 QString bookColumns(PgConnection &c)
 {
@@ -60,9 +55,8 @@ qint64 CopyFileToServer(const QString &path, const QString &server, bool intoEmp
                         const Progress &progress)
 {
     ReadOnlyCatalogue file(path);
-    if (const QString failure = ProgramOpeningFailure(file.Connection()); !failure.isEmpty())
-        throw EDatabaseError(failure);
-    PgConnection c(server, toolLimits());
+    RequireProgramOpens(file.Connection(), path);
+    PgConnection c(server, ToolSessionLimits());
     requireCatalogue(c);
     const QString table = c.Identifier(kCatalogueTable);
 
@@ -244,7 +238,7 @@ qint64 CopyServerToFile(const QString &server, const QString &path, const Progre
     if (QFileInfo::exists(path))
         throw Exception(Tr(Msg::FileExists).arg(path));
     CheckServerCatalogue(server);
-    PgConnection c(server, toolLimits());
+    PgConnection c(server, ToolSessionLimits());
     return CopyServerTableToFile(c, path, progress);
 }
 

@@ -328,8 +328,7 @@ QByteArray MarcRecordWriter::Finish()
 int ExportMarc(const CatalogueAddress &catalogue, const QString &path, const MarcExportOptions &options)
 {
     CatalogueForReading reading(catalogue);
-    if (const QString failure = reading.OpeningFailure(); !failure.isEmpty())
-        throw EDatabaseError(failure);
+    reading.RequireProgramOpens();
     CatalogueStore &store = reading.Store();
     const std::unique_ptr<StoreTransaction> snapshot = store.BeginSnapshot();
     const qint64 total = options.progress ? store.Books().Count() : 0;

@@ -8,13 +8,10 @@
 #include "platform/data/postgres/PgConnection.h"
 #include "platform/failure/Exception.h"
 
-namespace {
-
-// The tool's long work is one transaction of short statements: no statement is cut short, and
-// a lock another workstation holds on a record is waited for at most 10 s.
-constexpr PgSessionLimits kToolLimits{10, 0, 10000};
-
-} // namespace
+PgSessionLimits ToolSessionLimits()
+{
+    return PgSessionLimits{};
+}
 
 QStringList BulkWriter::ColumnValues(int column)
 {
@@ -32,7 +29,7 @@ std::unique_ptr<CatalogueStore> OpenCatalogueStore(TADOConnection &connection)
 std::unique_ptr<CatalogueStore> OpenCatalogueStore(const CatalogueAddress &address)
 {
     if (address.IsServer()) {
-        auto server = std::make_unique<PgConnection>(address.ConnectionString(), kToolLimits);
+        auto server = std::make_unique<PgConnection>(address.ConnectionString(), ToolSessionLimits());
         PgConnection &c = *server;
         return OpenServerCatalogueStore(c, std::move(server));
     }

@@ -5,6 +5,13 @@
 #include "CatalogueStore.h"
 
 class PgConnection;
+struct PgSessionLimits;
+
+// The waits of every connection the tool makes: the program's. A server process that stops
+// answering (a stopped process, a stuck machine whose network still answers) is given up 2 s
+// after the statement timeout of 10 s, as the program gives it up, so that a stuck command, a
+// daily backup among them, never holds on for good. A workstation's lock is waited for 5 s.
+PgSessionLimits ToolSessionLimits();
 
 // The store over `connection`; `owned` is kept open as long as the store lives, when it is the
 // store's own.

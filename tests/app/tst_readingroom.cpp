@@ -10,6 +10,7 @@
 #include "platform/data/postgres/PgConnection.h"
 #include "platform/failure/Exception.h"
 #include "tests/support/CatalogueView.h"
+#include "tests/support/MissingService.h"
 #include "tests/support/TestServer.h"
 
 #include <QProcess>
@@ -113,7 +114,7 @@ private:
 void ReadingRoomTest::initTestCase()
 {
     if (!TestServer::Available())
-        QSKIP(TestServer::MissingText());
+        SKIP_WITHOUT_SERVICE(TestServer::MissingText());
     const auto primary = RunServerScript({"start"});
     primaryDir_ = primary.value("TOMARIY_TEST_PG_DIR");
     primaryPort_ = primary.value("TOMARIY_TEST_PG_PORT");

@@ -12,6 +12,7 @@
 #include "platform/data/Fields.h"
 #include "platform/data/postgres/PgConnection.h"
 #include "tests/support/CatalogueView.h"
+#include "tests/support/MissingService.h"
 #include "tests/support/TestServer.h"
 
 #include <QtTest>
@@ -95,7 +96,7 @@ private slots:
 void ServerLiveTest::initTestCase()
 {
     if (!TestServer::Available())
-        QSKIP(TestServer::MissingText());
+        SKIP_WITHOUT_SERVICE(TestServer::MissingText());
     TestCatalogue::SetOnServer(true);
 }
 

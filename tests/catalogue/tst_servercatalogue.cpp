@@ -12,6 +12,7 @@
 #include "tests/support/SampleBooks.h"
 #include "tests/support/TestServer.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 #include <future>
 
@@ -346,23 +347,45 @@ void ServerCatalogueTest::serverEnforcesTheSizes()
 void ServerCatalogueTest::ourSessionSettings_data()
 {
     QTest::addColumn<QString>("extra");
+    QTest::addColumn<QByteArray>("environment"); // NAME=VALUE set for the connection, or empty
     QTest::addColumn<QString>("sslmode");
     QTest::addColumn<QString>("connectTimeout");
-    QTest::newRow("nothing given") << ""
-                                   << "prefer"
+    QTest::newRow("nothing given") << "" << QByteArray() << "prefer"
                                    << "5";
-    QTest::newRow("the string's own settings win") << " sslmode=disable connect_timeout=2"
-                                                   << "disable"
-                                                   << "2";
+    QTest::newRow("the string's own settings win")
+        << " sslmode=disable connect_timeout=2" << QByteArray() << "disable"
+        << "2";
+    QTest::newRow("PGSSLMODE") << "" << QByteArray("PGSSLMODE=disable") << "disable"
+                               << "5";
+    QTest::newRow("a service named by PGSERVICE") << "" << QByteArray("PGSERVICE=plain") << "disable"
+                                                  << "5";
+    QTest::newRow("a service named in the string") << " service=plain" << QByteArray() << "disable"
+                                                   << "5";
 }
 
-// TLS when the server offers it unless the string says otherwise; every wait bounded by us.
+// TLS when the server offers it unless the string, the environment or a service says otherwise;
+// every wait bounded by us.
 void ServerCatalogueTest::ourSessionSettings()
 {
     QFETCH(QString, extra);
+    QFETCH(QByteArray, environment);
     QFETCH(QString, sslmode);
     QFETCH(QString, connectTimeout);
     TestServer server;
+    QTemporaryDir services;
+    const QString serviceFile = services.filePath(QStringLiteral("pg_service.conf"));
+    QFile file(serviceFile);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("[plain]\nsslmode=disable\n") > 0);
+    file.close();
+    const QByteArray name = environment.left(std::max<qsizetype>(0, environment.indexOf('=')));
+    qputenv("PGSERVICEFILE", serviceFile.toLocal8Bit());
+    if (!name.isEmpty())
+        qputenv(name.constData(), environment.mid(name.size() + 1));
+    const auto restore = qScopeGuard([&] {
+        qunsetenv("PGSERVICEFILE");
+        if (!name.isEmpty())
+            qunsetenv(name.constData());
+    });
     PgConnection connection(server.Url() + extra, PgSessionLimits{5, 7000, 3000});
     QCOMPARE(connection.Setting("sslmode"), sslmode);
     QCOMPARE(connection.Setting("connect_timeout"), connectTimeout);

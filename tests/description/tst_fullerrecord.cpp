@@ -9,6 +9,7 @@
 #include "platform/data/postgres/PgConnection.h"
 #include "platform/failure/Exception.h"
 #include "tests/support/CatalogueView.h"
+#include "tests/support/MissingService.h"
 #include "tests/support/TestServer.h"
 
 #include <QtTest>
@@ -73,11 +74,8 @@ private slots:
 void FullerRecordTest::initTestCase()
 {
 #ifdef TEST_ON_SERVER
-    if (!TestServer::Available()) {
-        if (qEnvironmentVariable("CI") == QLatin1String("true"))
-            QFAIL(TestServer::MissingText());
-        QSKIP(TestServer::MissingText());
-    }
+    if (!TestServer::Available())
+        SKIP_WITHOUT_SERVICE(TestServer::MissingText());
     TestCatalogue::SetOnServer(true);
 #endif
 }

@@ -91,10 +91,13 @@ public:
     QString Data() const { return home_.filePath(QStringLiteral(".local/share")); }
     QString Config() const { return home_.filePath(QStringLiteral(".config")); }
     QString SystemctlLog() const { return home_.filePath(QStringLiteral("systemctl.log")); }
+    QString Runtime() const { return runtime_.path(); }
     QProcessEnvironment Environment() const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), Home());
+        // A user session's runtime folder, where systemd-analyze checks the units.
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), Runtime());
         environment.remove(QStringLiteral("XDG_DATA_HOME"));
         environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
         environment.insert(QStringLiteral("PATH"), home_.filePath(QStringLiteral("fake-bin")) + u':' +
@@ -108,6 +111,7 @@ public:
 
 private:
     QTemporaryDir home_;
+    QTemporaryDir runtime_; // mode 0700, as systemd wants it
 };
 
 } // namespace
@@ -205,7 +209,7 @@ void DesktopInstallTest::installThenUninstall()
         QCOMPARE(readText(units + QStringLiteral("tomariy-backup.service"))
                      .section(QStringLiteral("ExecStart="), 1)
                      .trimmed(),
-                 QStringLiteral("\"") + user.Home() +
+                 QStringLiteral("/bin/sh \"") + user.Home() +
                      QStringLiteral("/Мой \\\"каталог\\\" $$HOME 100%%/Tomariy/tomariy-daily-backup\""));
         QVERIFY(readText(user.SystemctlLog())
                     .contains(QStringLiteral("--user enable --now tomariy-backup.timer")));

@@ -11,12 +11,14 @@
 #include "platform/data/TADOTable.h"
 #include "platform/data/postgres/PgConnection.h"
 #include "tests/support/CatalogueView.h"
+#include "tests/support/MissingService.h"
 #include "tests/support/SampleBooks.h"
 #include "tests/support/TestServer.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QtTest>
+#include <clocale>
 #include <csignal>
 #include <sys/stat.h>
 
@@ -218,22 +220,41 @@ void ServerFaultsTest::serverUnreachableAtStartUpIsNamed_data()
     QTest::addColumn<QString>("server"); // %1: the test server's port
     QTest::addColumn<QString>("passwordFile");
     QTest::addColumn<QStringList>("told");
-    QTest::newRow("nobody listens")
-        << "host=127.0.0.1 port=1 dbname=books user=librarian" << QString()
-        << QStringList{
-               "Каталог не открыт: не удалось подключиться к серверу каталога (сервер 127.0.0.1, порт 1, "
-               "база books, роль librarian)",
-               "Connection refused", "Проверьте, что сервер включён"};
+    QTest::addColumn<QByteArray>("locale"); // the program's locale; empty: the test's own
+    QTest::newRow("nobody listens") << "host=127.0.0.1 port=1 dbname=books user=librarian" << QString()
+                                    << QStringList{"Каталог не открыт: не удалось подключиться к серверу "
+                                                   "каталога (сервер 127.0.0.1, порт 1, "
+                                                   "база books, роль librarian)",
+                                                   "Connection refused", "Проверьте, что сервер включён"}
+                                    << QByteArray();
     QTest::newRow("no password in ~/.pgpass")
         << "host=127.0.0.1 port=%1 dbname=postgres user=librarian"
-        << "/nonexistent/pgpass" << QStringList{"no password supplied", "~/.pgpass", "chmod 600"};
+        << "/nonexistent/pgpass" << QStringList{"no password supplied", "~/.pgpass", "chmod 600"}
+        << QByteArray();
     QTest::newRow("TLS asked of a server without it")
         << "postgresql://librarian@127.0.0.1:%1/postgres?sslmode=require" << QString()
         << QStringList{"SSL", "~/.postgresql/root.crt",
-                       "(сервер 127.0.0.1, порт %1, база postgres, роль librarian)"};
+                       "(сервер 127.0.0.1, порт %1, база postgres, роль librarian)"}
+        << QByteArray();
     QTest::newRow("a dbname that is a connection string")
         << "dbname='host=127.0.0.1 port=1 dbname=books'" << QString()
-        << QStringList{"(сервер 127.0.0.1, порт 1, база books)"};
+        << QStringList{"(сервер 127.0.0.1, порт 1, база books)"} << QByteArray();
+    // A Russian desktop has its locale generated, and libpq would speak Russian there: the
+    // hints follow its words all the same.
+    QTest::newRow("nobody listens, Russian desktop")
+        << "host=127.0.0.1 port=1 dbname=books user=librarian" << QString()
+        << QStringList{"Connection refused", "Проверьте, что сервер включён"} << QByteArray("ru_RU.UTF-8");
+    QTest::newRow("no password, Russian desktop")
+        << "host=127.0.0.1 port=%1 dbname=postgres user=librarian"
+        << "/nonexistent/pgpass" << QStringList{"no password supplied", "~/.pgpass", "chmod 600"}
+        << QByteArray("ru_RU.UTF-8");
+    QTest::newRow("TLS asked of a server without it, Russian desktop")
+        << "postgresql://librarian@127.0.0.1:%1/postgres?sslmode=require" << QString()
+        << QStringList{"SSL", "~/.postgresql/root.crt"} << QByteArray("ru_RU.UTF-8");
+    // libpq quotes a connection string it cannot read whole: the password stays out of the box.
+    QTest::newRow("a malformed address with a password")
+        << "postgresql://librarian:S3CRETPW@[::1/catalogue" << QString()
+        << QStringList{"tomariy.conf", "postgresql://librarian@[::1/catalogue"} << QByteArray();
 }
 
 // A server that cannot be reached is named in the boxes, with what the librarian can do.
@@ -242,8 +263,15 @@ void ServerFaultsTest::serverUnreachableAtStartUpIsNamed()
     QFETCH(QString, server);
     QFETCH(QString, passwordFile);
     QFETCH(QStringList, told);
+    QFETCH(QByteArray, locale);
     if (server.contains("%1") && !TestServer::Available())
-        QSKIP(TestServer::MissingText());
+        SKIP_WITHOUT_SERVICE(TestServer::MissingText());
+    const QByteArray savedLocale = std::setlocale(LC_ALL, nullptr);
+    // The rows of a Russian desktop need its locale, as such a desktop has it generated.
+    if (!locale.isEmpty() && !std::setlocale(LC_ALL, locale.constData()))
+        SKIP_WITHOUT_SERVICE("the locale " + locale +
+                             " is not generated: scripts/install-deps.sh --tests does");
+    const auto restoreLocale = qScopeGuard([&] { std::setlocale(LC_ALL, savedLocale.constData()); });
     const QString port = TestServerAddress::FromEnvironment().port;
     const QByteArray savedPasswordFile = qgetenv("PGPASSFILE");
     if (!passwordFile.isEmpty())
@@ -255,9 +283,11 @@ void ServerFaultsTest::serverUnreachableAtStartUpIsNamed()
     qputenv("PGPASSFILE", savedPasswordFile);
     QCOMPARE(Form1->ADOTable1->State(), dsInactive);
     QCOMPARE(boxes.Texts().size(), 2);
-    for (const QString &text : boxes.Texts())
+    for (const QString &text : boxes.Texts()) {
+        QVERIFY2(!text.contains(QLatin1String("S3CRETPW")), qPrintable(text));
         for (const QString &part : told)
             QVERIFY2(text.contains(part.contains("%1") ? part.arg(port) : part), qPrintable(text));
+    }
 }
 
 // A store while the server is away is refused with the server's text and keeps the edit; once
@@ -387,7 +417,7 @@ void ServerFaultsTest::frozenServerProcessIsGivenUp()
     QFETCH(bool, opening);
     QFETCH(bool, wholeServer);
     if (!TestServer::Available())
-        QSKIP(TestServer::MissingText());
+        SKIP_WITHOUT_SERVICE(TestServer::MissingText());
     PrivateServer server;
     TestServer database(kBooks, server.Address());
     TestCatalogue files;

@@ -8,6 +8,7 @@
 #include "output/cards/CardPdf.h"
 #include "output/cards/ListWriters.h"
 #include "platform/failure/Exception.h"
+#include "tests/support/MissingService.h"
 #include "tests/support/TestCatalogue.h"
 
 #include <QImage>
@@ -517,11 +518,8 @@ void CardsTest::pdfListLinesAndTypeface()
 void CardsTest::odtOpensInAWordProcessorWithTheSameEntries()
 {
     const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (office.isEmpty()) {
-        if (qEnvironmentVariable("CI") == QLatin1String("true"))
-            QFAIL("LibreOffice (libreoffice-writer-nogui) is not installed");
-        QSKIP("LibreOffice (libreoffice-writer-nogui) is not installed");
-    }
+    if (office.isEmpty())
+        SKIP_WITHOUT_SERVICE("LibreOffice (libreoffice-writer-nogui) is not installed");
     QTemporaryDir dir;
     const LiteratureList list =
         BuildLiteratureList({onegin(), collectedWorks(), book(3, {"", "", "", "Букварь", "", "", "", ""})},

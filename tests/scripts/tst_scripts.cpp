@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -151,7 +152,56 @@ private slots:
     void uninstallAfterTheProgramWasDeleted();
     void exportedCdpath_data();
     void exportedCdpath();
+    void dailyBackupUnitHoldsAnyFolder_data();
+    void dailyBackupUnitHoldsAnyFolder();
+    void aUnitSystemdRefusesIsNotSetUp();
 };
+
+namespace {
+
+// A user's home with a systemd user session as scripts/install.sh sees one: a stand-in for
+// systemctl that answers as the session does, and a runtime folder for systemd-analyze, which is
+// the real one unless `analyzeAnswer` puts a stand-in before it.
+class SessionHome {
+public:
+    explicit SessionHome(const QByteArray &analyzeAnswer = {})
+    {
+        writeFile(home_.filePath(QStringLiteral("fake-bin/systemctl")), "#!/bin/sh\nexit 0\n", true);
+        if (!analyzeAnswer.isEmpty())
+            writeFile(home_.filePath(QStringLiteral("fake-bin/systemd-analyze")),
+                      "#!/bin/sh\necho '" + analyzeAnswer + "' >&2\nexit 1\n", true);
+    }
+    QString Home() const { return home_.path(); }
+    QString Units() const { return home_.filePath(QStringLiteral(".config/systemd/user/")); }
+    QProcessEnvironment Environment() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), Home());
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+        environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        environment.remove(QStringLiteral("XDG_DATA_HOME"));
+        environment.insert(QStringLiteral("PATH"), home_.filePath(QStringLiteral("fake-bin")) + u':' +
+                                                       environment.value(QStringLiteral("PATH")));
+        return environment;
+    }
+    Run Install(const QString &folder) const
+    {
+        return run(kSource + QStringLiteral("/scripts/install.sh"),
+                   {QStringLiteral("--from"), kBin, QStringLiteral("--daily-backup"), folder}, Environment());
+    }
+
+private:
+    QTemporaryDir home_;
+    QTemporaryDir runtime_;
+};
+
+QString readText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
 
 void ScriptsTest::testScriptBuildsAndRunsTheTests_data()
 {
@@ -278,6 +328,59 @@ void ScriptsTest::exportedCdpath()
     QVERIFY2(done.code == 0, qPrintable(done.out + done.err));
     QCOMPARE(QFileInfo::exists(user.ProgramFolder() + QStringLiteral("/tomariy")), installing);
     QCOMPARE(QFileInfo::exists(user.MenuEntry()), installing);
+}
+
+void ScriptsTest::dailyBackupUnitHoldsAnyFolder_data()
+{
+    QTest::addColumn<QString>("folder");    // under the home
+    QTest::addColumn<QString>("execStart"); // HOME for the home
+    QTest::newRow("an apostrophe") << "Книги библиотеки's"
+                                   << "/bin/sh \"HOME/Книги библиотеки's/tomariy-daily-backup\"";
+    QTest::newRow("a double quote") << "Мой \"каталог\""
+                                    << "/bin/sh \"HOME/Мой \\\"каталог\\\"/tomariy-daily-backup\"";
+    QTest::newRow("a backslash") << "a\\b"
+                                 << "/bin/sh \"HOME/a\\\\b/tomariy-daily-backup\"";
+    QTest::newRow("a dollar and a percent sign") << "$HOME 100%"
+                                                 << "/bin/sh \"HOME/$$HOME 100%%/tomariy-daily-backup\"";
+}
+
+// The unit passes systemd's own check and names the script, whatever the folder is called.
+void ScriptsTest::dailyBackupUnitHoldsAnyFolder()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, execStart);
+    if (QStandardPaths::findExecutable(QStringLiteral("systemd-analyze")).isEmpty())
+        QFAIL("systemd-analyze is missing: scripts/install-deps.sh --tests installs it (Debian's systemd)");
+    const SessionHome user;
+    const Run install = user.Install(user.Home() + u'/' + folder);
+    QVERIFY2(install.code == 0, qPrintable(install.out + install.err));
+    QVERIFY2(
+        install.out.contains(QStringLiteral("Daily backup: systemd user timer tomariy-backup.timer, into ") +
+                             user.Home() + u'/' + folder + QStringLiteral("/backups")),
+        qPrintable(install.out));
+    const QString service = user.Units() + QStringLiteral("tomariy-backup.service");
+    QCOMPARE(readText(service).section(QStringLiteral("ExecStart="), 1).trimmed(),
+             QString(execStart).replace(QStringLiteral("HOME/"), user.Home() + u'/'));
+    const Run verified = run(QStringLiteral("systemd-analyze"),
+                             {QStringLiteral("verify"), QStringLiteral("--user"), QStringLiteral("--man=no"),
+                              service, user.Units() + QStringLiteral("tomariy-backup.timer")},
+                             user.Environment());
+    QVERIFY2(verified.code == 0 && verified.err.isEmpty(), qPrintable(verified.err));
+}
+
+// A unit that systemd refuses is neither left behind nor switched on, and the install says why.
+void ScriptsTest::aUnitSystemdRefusesIsNotSetUp()
+{
+    const SessionHome user("tomariy-backup.service:5: Executable name contains special characters");
+    const Run install = user.Install(user.Home() + QStringLiteral("/Tomariy"));
+    QCOMPARE(install.code, 1);
+    QVERIFY2(
+        install.err.contains(QStringLiteral("the daily backup is not set up: systemd refuses its unit")) &&
+            install.err.contains(QStringLiteral("Executable name contains special characters")),
+        qPrintable(install.err));
+    QVERIFY(!install.out.contains(QStringLiteral("Daily backup:")));
+    QVERIFY(!QFileInfo::exists(user.Units() + QStringLiteral("tomariy-backup.service")));
+    QVERIFY(!QFileInfo::exists(user.Units() + QStringLiteral("tomariy-backup.timer")));
 }
 
 QTEST_APPLESS_MAIN(ScriptsTest)

@@ -19,16 +19,6 @@ void StartProgramOver(const TestCatalogue &files);
 // The Сервис menu's item named `objectName`, or null when there is none.
 QAction *ServiceItem(const QString &objectName);
 
-// Skips the test when the service is missing, or fails it under CI=true.
-#define REQUIRE_SERVICE(available, why)                                                                      \
-    do {                                                                                                     \
-        if (!(available)) {                                                                                  \
-            if (qEnvironmentVariable("CI") == QLatin1String("true"))                                         \
-                QFAIL(why);                                                                                  \
-            QSKIP(why);                                                                                      \
-        }                                                                                                    \
-    } while (false)
-
 // Runs `step` once a visible modal window named `objectName` is the active modal widget, from
 // the event loop that runs it; steps queued one after another follow the windows in turn.
 void WhenModal(const QString &objectName, std::function<void(QWidget *)> step);

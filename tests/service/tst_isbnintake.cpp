@@ -10,6 +10,7 @@
 #include "platform/data/TADOTable.h"
 #include "service/IsbnIntakeDialog.h"
 #include "service/IsbnRequests.h"
+#include "tests/support/MissingService.h"
 #include "tests/support/TestServer.h"
 
 #include <QAction>
@@ -136,7 +137,8 @@ void IsbnIntakeTest::windowTakesTheScannerAndFocusOrder()
 void IsbnIntakeTest::scannedBooksAreAskedAndAdded()
 {
     const QString zebra = ZebraAddress();
-    REQUIRE_SERVICE(!zebra.isEmpty(), "no Zebra server: run scripts/start-zebra.sh or set TOMARIY_ZEBRA");
+    if (zebra.isEmpty())
+        SKIP_WITHOUT_SERVICE("no Zebra server: run scripts/start-zebra.sh or set TOMARIY_ZEBRA");
     TestCatalogue files;
     files.Create({{"", "", "Есть", "Уже есть", "", "", "", "978-5-17-054537-7"}});
     files.WriteConfig(serviceConfig({zebra + "/marc21", zebra + "/rusmarc"}));
@@ -201,7 +203,8 @@ void IsbnIntakeTest::scannedBooksAreAskedAndAdded()
 void IsbnIntakeTest::fullerRecordGoesWithItsBook()
 {
     const QString zebra = ZebraAddress();
-    REQUIRE_SERVICE(!zebra.isEmpty(), "no Zebra server: run scripts/start-zebra.sh or set TOMARIY_ZEBRA");
+    if (zebra.isEmpty())
+        SKIP_WITHOUT_SERVICE("no Zebra server: run scripts/start-zebra.sh or set TOMARIY_ZEBRA");
     TestCatalogue files;
     files.Create();
     files.Execute(QStringLiteral("CREATE TRIGGER refuse_details BEFORE INSERT ON Details "
@@ -284,8 +287,10 @@ void IsbnIntakeTest::serverCatalogue()
     QFETCH(QString, role);
     QFETCH(bool, stored);
     const QString zebra = ZebraAddress();
-    REQUIRE_SERVICE(!zebra.isEmpty(), "no Zebra server: run scripts/start-zebra.sh or set TOMARIY_ZEBRA");
-    REQUIRE_SERVICE(TestServer::Available(), TestServer::MissingText());
+    if (zebra.isEmpty())
+        SKIP_WITHOUT_SERVICE("no Zebra server: run scripts/start-zebra.sh or set TOMARIY_ZEBRA");
+    if (!TestServer::Available())
+        SKIP_WITHOUT_SERVICE(TestServer::MissingText());
     TestServer server;
     TestCatalogue files;
     files.WriteConfig("[catalogue]\nserver = " + server.Url(role).toUtf8() + "\n\n" +

@@ -10,6 +10,7 @@
 #include "platform/application/TApplication.h"
 #include "platform/data/Fields.h"
 #include "platform/data/TADOTable.h"
+#include "tests/support/MissingService.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/Typing.h"
 
@@ -458,7 +459,8 @@ void RecordImportTest::cancelledProgressStoresNothing()
 // On a server the records go to the server in one transaction and the view is read again from it.
 void RecordImportTest::serverCatalogueTakesTheRecords()
 {
-    REQUIRE_SERVICE(TestServer::Available(), TestServer::MissingText());
+    if (!TestServer::Available())
+        SKIP_WITHOUT_SERVICE(TestServer::MissingText());
     const QString path = marcData(QStringLiteral("marcrecord_marcxml_1.xml"));
     TestServer server({kOld});
     TestCatalogue files;
@@ -481,7 +483,8 @@ void RecordImportTest::serverCatalogueTakesTheRecords()
 // The reader's role may not add: that is said before any preview, and nothing is stored.
 void RecordImportTest::readerOnTheServerIsRefused()
 {
-    REQUIRE_SERVICE(TestServer::Available(), TestServer::MissingText());
+    if (!TestServer::Available())
+        SKIP_WITHOUT_SERVICE(TestServer::MissingText());
     TestServer server({kOld});
     TestCatalogue files;
     files.WriteConfig("[catalogue]\nserver = " + server.Url(QStringLiteral("reader")).toUtf8() +

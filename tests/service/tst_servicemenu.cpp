@@ -7,6 +7,7 @@
 #include "platform/application/TApplication.h"
 #include "platform/data/Fields.h"
 #include "platform/data/TADOTable.h"
+#include "tests/support/MissingService.h"
 #include "tests/support/TestServer.h"
 
 #include <QAction>
@@ -181,7 +182,8 @@ void ServiceMenuTest::backupInOneClick()
 // A server's catalogue is kept as a checked .mdb copy beside the program.
 void ServiceMenuTest::backupOfAServerCatalogue()
 {
-    REQUIRE_SERVICE(TestServer::Available(), TestServer::MissingText());
+    if (!TestServer::Available())
+        SKIP_WITHOUT_SERVICE(TestServer::MissingText());
     TestServer server(kBooks);
     TestCatalogue files;
     files.WriteConfig("[catalogue]\nserver = " + server.Url(QStringLiteral("reader")).toUtf8() +

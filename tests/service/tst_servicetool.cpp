@@ -3,11 +3,14 @@
 
 #include "ServiceTestSupport.h"
 #include "catalogue/CatalogueConfig.h"
+#include "tests/support/MissingService.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/ToolRun.h"
 
 #include <QDir>
 #include <QtTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -31,12 +34,15 @@ private slots:
     void refusals_data();
     void refusals();
     void connectKeepsTheSection();
+    void keepsTheFilesOwnerGroupAndMode();
+    void aFileThatCannotBeWrittenSaysWhy();
 };
 
 void ServiceToolTest::asksEachServerAndWritesTheSection()
 {
     const QString zebra = ZebraAddress();
-    REQUIRE_SERVICE(!zebra.isEmpty(), "no Zebra server: run scripts/start-zebra.sh or set TOMARIY_ZEBRA");
+    if (zebra.isEmpty())
+        SKIP_WITHOUT_SERVICE("no Zebra server: run scripts/start-zebra.sh or set TOMARIY_ZEBRA");
     const SilentPeer peer;
     const QString silent = QStringLiteral("127.0.0.1:%1/db").arg(peer.Port());
     TestCatalogue files;
@@ -86,7 +92,7 @@ void ServiceToolTest::refusals_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("told");
     QTest::newRow("not a server") << QByteArray() << QStringList{"--fetch", "example.org"} << 2
-                                  << "example.org";
+                                  << "--fetch example.org: give a Z39.50 target";
     QTest::newRow("bad timeout") << QByteArray() << QStringList{"--timeout", "0"} << 2 << "--timeout";
     QTest::newRow("unknown option") << QByteArray() << QStringList{"--server", "x:1/db"} << 2 << "--server";
     QTest::newRow("broken file") << QByteArray("[service]\nfetch-timeout = soon\n") << QStringList() << 1
@@ -115,7 +121,8 @@ void ServiceToolTest::refusals()
 
 void ServiceToolTest::connectKeepsTheSection()
 {
-    REQUIRE_SERVICE(TestServer::Available(), TestServer::MissingText());
+    if (!TestServer::Available())
+        SKIP_WITHOUT_SERVICE(TestServer::MissingText());
     TestServer server;
     TestCatalogue files;
     files.WriteConfig("[service]\nfetch = 127.0.0.1:1/db\nbackup-folder = копии\n");
@@ -126,6 +133,47 @@ void ServiceToolTest::connectKeepsTheSection()
     QVERIFY(config.service);
     QCOMPARE(config.service->fetch, QStringList{"127.0.0.1:1/db"});
     QCOMPARE(config.service->backupFolder, QStringLiteral("копии"));
+}
+
+// The administrator runs the command for the librarian's program: the file stays the
+// librarian's, readable by the program.
+void ServiceToolTest::keepsTheFilesOwnerGroupAndMode()
+{
+    if (::geteuid() != 0)
+        QSKIP("giving tomariy.conf to another user needs root");
+    constexpr uid_t kNobody = 65534;
+    TestCatalogue files;
+    files.WriteConfig("[service]\nbackup-folder = /srv/backups\n");
+    const QByteArray path = QFile::encodeName(configPath(files));
+    QCOMPARE(::chown(path.constData(), kNobody, kNobody), 0);
+    QCOMPARE(::chmod(path.constData(), 0640), 0);
+    const ToolRun run = tool({"service", files.Directory(), "--timeout", "3"});
+    QVERIFY2(run.code == 0, qPrintable(run.err));
+    QCOMPARE(run.err, QString());
+    struct stat written {};
+    QCOMPARE(::stat(path.constData(), &written), 0);
+    QCOMPARE(written.st_uid, kNobody);
+    QCOMPARE(written.st_gid, gid_t(kNobody));
+    QCOMPARE(written.st_mode & 07777, mode_t(0640));
+    QCOMPARE(ReadProgramConfig(files.Directory()).service->fetchTimeout, 3);
+}
+
+void ServiceToolTest::aFileThatCannotBeWrittenSaysWhy()
+{
+    if (::geteuid() != 0)
+        QSKIP("running the tool as a user without rights needs root");
+    TestCatalogue files;
+    files.WriteConfig("[service]\nbackup-folder = /srv/backups\n");
+    QCOMPARE(::chmod(QFile::encodeName(files.Directory()).constData(), 0755), 0);
+    QCOMPARE(::chmod(QFile::encodeName(configPath(files)).constData(), 0644), 0);
+    const ToolRun run =
+        RunProgram(QStringLiteral("setpriv"),
+                   {"--reuid=65534", "--regid=65534", "--clear-groups", QStringLiteral(TOOL_PATH), "service",
+                    files.Directory(), "--timeout", "3"});
+    QCOMPARE(run.code, 1);
+    QVERIFY2(run.err.contains("cannot write " + configPath(files) + ": ") && !run.err.contains("%2"),
+             qPrintable(run.err));
+    QCOMPARE(FileBytes(configPath(files)), QByteArray("[service]\nbackup-folder = /srv/backups\n"));
 }
 
 QTEST_GUILESS_MAIN(ServiceToolTest)

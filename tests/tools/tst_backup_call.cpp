@@ -82,11 +82,8 @@ void BackupCallTest::backUpAFileWithProgress()
 
 void BackupCallTest::backUpAServerWithProgress()
 {
-    if (!TestServer::Available()) {
-        if (qEnvironmentVariable("CI") == QLatin1String("true"))
-            QFAIL(TestServer::MissingText());
+    if (!TestServer::Available())
         SKIP_WITHOUT_SERVICE(TestServer::MissingText());
-    }
     TestServer server(numberedBooks(10000));
     TestCatalogue work;
     const QString folder = work.Directory() + QStringLiteral("/backups");

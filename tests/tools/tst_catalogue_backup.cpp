@@ -361,6 +361,8 @@ void CatalogueBackupTest::restoreRefusedWhileAnotherProgramHoldsTheCatalogue()
         QCOMPARE(run.code, 1);
         QVERIFY2(run.err.contains(QStringLiteral("is open for writing in another program")),
                  qPrintable(run.err));
+        // The program that holds it is named, as the librarian knows it.
+        QVERIFY2(run.err.contains(QStringLiteral(" (hold_catalogue)")), qPrintable(run.err));
         QVERIFY2(run.err.contains(QStringLiteral("nothing was replaced")), qPrintable(run.err));
         QCOMPARE(FileBytes(files.DatabasePath()), current);
         QVERIFY(!QFileInfo::exists(files.Directory() + QStringLiteral("/backups")));

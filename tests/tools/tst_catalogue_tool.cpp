@@ -38,6 +38,9 @@ class CatalogueToolTest : public QObject {
 private slots:
     void helpByLocale_data();
     void helpByLocale();
+    void commandHelp_data();
+    void commandHelp();
+    void version();
     void exitCodesAndMessages_data();
     void exitCodesAndMessages();
     void buildsTheSampleCatalogue();
@@ -72,6 +75,52 @@ void CatalogueToolTest::helpByLocale()
     QCOMPARE(run.code, 0);
     QVERIFY2(run.out.startsWith(start), qPrintable(run.out.left(80)));
     QCOMPARE(run.err, QString());
+}
+
+void CatalogueToolTest::commandHelp_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<Environment>("locale");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("describe") << QStringList{"describe", "--help"} << kEnglish
+                              << "tomariy-catalogue describe CATALOGUE [--key N]...\n"
+                              << "bibliographic description";
+    QTest::newRow("import-csv, Russian, -h after a file")
+        << QStringList{"import-csv", "db.mdb", "-h"} << kRussian << "tomariy-catalogue import-csv КАТАЛОГ CSV"
+        << "--cut";
+    QTest::newRow("a command of the server section")
+        << QStringList{"server-init", "--help"} << kEnglish << "tomariy-catalogue server-init SERVER\n"
+        << "librarian";
+    QTest::newRow("cards") << QStringList{"cards", "--help"} << kEnglish
+                           << "tomariy-catalogue cards CATALOGUE"
+                           << "--a4";
+}
+
+// COMMAND --help tells that command alone, and where the rest is.
+void CatalogueToolTest::commandHelp()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(Environment, locale);
+    QFETCH(QString, start);
+    QFETCH(QString, told);
+    const ToolRun run = runTool(arguments, locale);
+    QCOMPARE(run.code, 0);
+    QVERIFY2(run.out.startsWith(start) && run.out.contains(told), qPrintable(run.out));
+    QVERIFY2(run.out.endsWith(locale == kEnglish ? "Run \"tomariy-catalogue --help\" for the commands.\n"
+                                                 : "Список команд: tomariy-catalogue --help\n"),
+             qPrintable(run.out));
+    // No other command's entry.
+    QVERIFY2(!run.out.contains("  export-marc") && !run.out.contains("\n  check "), qPrintable(run.out));
+    QCOMPARE(run.err, QString());
+}
+
+void CatalogueToolTest::version()
+{
+    const ToolRun run = runTool({"--version"});
+    QCOMPARE(run.code, 0);
+    QVERIFY2(QRegularExpression("^tomariy-catalogue \\d+\\.\\d+(\\.\\d+)?\n$").match(run.out).hasMatch(),
+             qPrintable(run.out));
 }
 
 void CatalogueToolTest::exitCodesAndMessages_data()
@@ -122,6 +171,20 @@ void CatalogueToolTest::exitCodesAndMessages_data()
     QTest::newRow("check a file that is no catalogue")
         << QStringList{"check", csv} << kEnglish << 1
         << csv + " cannot be read as a catalogue: file is not a database";
+    QTest::newRow("describe a file that is no catalogue")
+        << QStringList{"describe", csv} << kEnglish << 1
+        << csv + " cannot be read as a catalogue: file is not a database";
+    QTest::newRow("describe a file that is no catalogue, Russian")
+        << QStringList{"describe", csv} << kRussian << 1
+        << csv + " не читается как каталог: файл не является базой данных";
+    QTest::newRow("export a file that is no catalogue, Russian")
+        << QStringList{"export-csv", csv, "out.csv"} << kRussian << 1
+        << csv + " не читается как каталог: файл не является базой данных";
+    QTest::newRow("cards to a document, Russian")
+        << QStringList{"cards", "db.mdb", "cards.odt"} << kRussian << 2
+        << "cards: имя файла должно оканчиваться на .pdf, а не «cards.odt»";
+    QTest::newRow("the system's text, Russian") << QStringList{"export-csv", "db.mdb", "nowhere/out.csv"}
+                                                << kRussian << 1 << "нет такого файла или папки";
     QTest::newRow("create on a server")
         << QStringList{"create", "postgresql://librarian@127.0.0.1:1/catalogue"} << kEnglish << 1
         << "create: postgresql://librarian@127.0.0.1:1/catalogue is a server; a catalogue on a server is "
@@ -132,6 +195,15 @@ void CatalogueToolTest::exitCodesAndMessages_data()
     QTest::newRow("a password in --server")
         << QStringList{"check", "--server", "host=127.0.0.1 password=secret dbname=catalogue"} << kEnglish
         << 1 << "the connection string holds a password";
+    QTest::newRow("a malformed address with a password")
+        << QStringList{"check", "postgresql://librarian:S3CRETPW@[::1/catalogue"} << kEnglish << 1
+        << "\"postgresql://librarian@[::1/catalogue\"";
+    QTest::newRow("a malformed address with a password, Russian")
+        << QStringList{"backup", "postgres://librarian:S3CRETPW@[::1/catalogue"} << kRussian << 1
+        << "\"postgres://librarian@[::1/catalogue\"";
+    QTest::newRow("a malformed --server with a password")
+        << QStringList{"export-csv", "--server", "postgresql://librarian:S3CRETPW@[::1/catalogue", "out.csv"}
+        << kEnglish << 1 << "postgresql://librarian@[::1/catalogue";
     QTest::newRow("two catalogue servers")
         << QStringList{"check", "--server", "dbname=a", "--server", "dbname=b"} << kEnglish << 2
         << "check: give the catalogue's server once";
@@ -153,9 +225,12 @@ void CatalogueToolTest::exitCodesAndMessages()
     TestCatalogue files;
     files.Create({{"821", "", "Толстой", "Война и мир", "", "", "", ""}});
     const QByteArray before = FileBytes(files.DatabasePath());
-    const ToolRun run = runTool(arguments, locale, files.Directory());
+    ToolRun run = runTool(arguments, locale, files.Directory());
+    // The drawing helper's Qt Gui warns where the session has no runtime folder (as here).
+    run.err.remove(QRegularExpression("^QStandardPaths: XDG_RUNTIME_DIR not set[^\n]*\n"));
     QCOMPARE(run.code, code);
     QVERIFY2(run.err.startsWith("tomariy-catalogue: ") && run.err.contains(message), qPrintable(run.err));
+    QVERIFY2(!run.err.contains(QLatin1String("S3CRETPW")), qPrintable(run.err));
     QCOMPARE(run.out, QString());
     QCOMPARE(FileBytes(files.DatabasePath()), before);
     QCOMPARE(QDir(files.Directory()).entryList(QDir::Files), QStringList{"db.mdb"});
@@ -282,6 +357,14 @@ void CatalogueToolTest::checkReportsProblems()
     const ToolRun fixed = runTool({"check", "db.mdb"}, kRussian, files.Directory());
     QCOMPARE(fixed.code, 0);
     QCOMPARE(fixed.out, "db.mdb: проблем не найдено\n");
+    // An ISBN-10 whose X was typed in the Russian layout.
+    files.Execute("UPDATE Main SET ISBN = '5-7014-0011-Х' WHERE Key = 2");
+    const ToolRun cyrillic = runTool({"check", "db.mdb"}, kRussian, files.Directory());
+    QCOMPARE(cyrillic.code, 1);
+    QVERIFY2(cyrillic.out.startsWith("Пушкин А. С., «Евгений Онегин»: ISBN 5-7014-0011-Х оканчивается "
+                                     "кириллической буквой Х вместо латинской X"),
+             qPrintable(cyrillic.out));
+    files.Execute("UPDATE Main SET ISBN = '978-5-699-12014-7'");
     files.Execute("ALTER TABLE Main DROP COLUMN ISBN");
     const ToolRun schema = runTool({"check", "db.mdb"}, kEnglish, files.Directory());
     QCOMPARE(schema.code, 1);

@@ -5,6 +5,7 @@
 #include "catalogue/CatalogueConfig.h"
 #include "catalogue/description/FullerRecordStore.h"
 #include "tests/support/CatalogueView.h"
+#include "tests/support/MissingService.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/ToolRun.h"
 
@@ -26,16 +27,6 @@ const QString kOnegin =
 const QString kRivers = QStringLiteral("Реки России. – [Б. м.] : Наука, 2001.");
 const QString kAbramov =
     QStringLiteral("Абрамов, Ф. А. Братья и сёстры / Ф. А. Абрамов. – [Б. м. : б. и.], 1990.");
-
-// Without the test server its cases skip, except under CI, where a missing server is a failure.
-bool serverMissing()
-{
-    if (TestServer::Available())
-        return false;
-    if (qEnvironmentVariable("CI") == QLatin1String("true"))
-        qFatal("%s", TestServer::MissingText());
-    return true;
-}
 
 ToolRun runTool(const QStringList &arguments, const LocaleSettings &locale = kEnglishLocale)
 {
@@ -107,8 +98,8 @@ void DescribeToolTest::describePrintsOneDescriptionALine_data()
 void DescribeToolTest::describePrintsOneDescriptionALine()
 {
     QFETCH(bool, onServer);
-    if (onServer && serverMissing())
-        QSKIP(TestServer::MissingText());
+    if (onServer && !TestServer::Available())
+        SKIP_WITHOUT_SERVICE(TestServer::MissingText());
     TestCatalogue::SetOnServer(onServer);
     TestCatalogue files;
     const QString catalogue = makeCatalogue(files);
@@ -305,8 +296,8 @@ void DescribeToolTest::plantedLinkIsRefused()
 // and the librarian can store into it afterwards.
 void DescribeToolTest::serverInitAddsDetailsToAnOlderCatalogue()
 {
-    if (serverMissing())
-        QSKIP(TestServer::MissingText());
+    if (!TestServer::Available())
+        SKIP_WITHOUT_SERVICE(TestServer::MissingText());
     TestServer server(kBooks);
     server.Execute(QStringLiteral("DROP TRIGGER \"Details_delete\" ON \"Main\"; DROP TABLE \"Details\""));
     const ToolRun added = runTool({"server-init", server.AdminUrl()});

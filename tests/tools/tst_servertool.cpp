@@ -5,6 +5,7 @@
 #include "catalogue/CatalogueConfig.h"
 #include "catalogue/description/FullerRecordSchema.h"
 #include "platform/data/postgres/PgConnection.h"
+#include "tests/support/MissingService.h"
 #include "tests/support/TestPeers.h"
 #include "tests/support/TestServer.h"
 
@@ -301,8 +302,8 @@ void ServerToolTest::fetchAddsToTheServer()
 {
     const QString zebra = ZebraAddress();
     if (zebra.isEmpty())
-        QSKIP("no Zebra server: run scripts/start-zebra.sh (scripts/test.sh does) or set "
-              "TOMARIY_ZEBRA=HOST:PORT");
+        SKIP_WITHOUT_SERVICE("no Zebra server: run scripts/start-zebra.sh (scripts/test.sh does) or set "
+                             "TOMARIY_ZEBRA=HOST:PORT");
     TestServer server;
     const QStringList fetch = {"fetch",           server.Address(), "--server",
                                zebra + "/marc21", "--isbn",         "9785930933420"};
@@ -358,6 +359,10 @@ void ServerToolTest::serverTextsSayWhatToDo_data()
     QTest::newRow("no password, Russian")
         << "ADDRESS" << noPasswordsRussian
         << QStringList{"пароль не передан (fe_sendauth)", "запишите его в ~/.pgpass", "chmod 0600 ~/.pgpass"};
+    // The TLS mode of the environment holds: the test server offers none.
+    QTest::newRow("PGSSLMODE=verify-full")
+        << "ADDRESS" << LocaleSettings{{"LC_ALL", "C.UTF-8"}, {"PGSSLMODE", "verify-full"}}
+        << QStringList{"server does not support SSL, but SSL was required"};
     QTest::newRow("refused, Russian") << "postgresql://librarian@127.0.0.1:1/catalogue" << kRussianLocale
                                       << QStringList{"не удалось подключиться к серверу «127.0.0.1», порт 1: "
                                                      "соединение отвергнуто"};

@@ -81,7 +81,8 @@ int RunRestore(const CommandLine &line, Console &console)
         result = RestoreCatalogue(backup, catalogue, progress.Callback());
     }
     if (result.records >= 0)
-        console.out << Tr(Msg::ServerRestored).arg(catalogue, backup).arg(result.records) << '\n';
+        console.out << Tr(Msg::ServerRestored).arg(catalogue, backup, QString::number(result.records))
+                    << '\n';
     else
         console.out << Tr(Msg::Restored).arg(catalogue, backup) << '\n';
     if (!result.keptCurrent.isEmpty())

@@ -13,6 +13,9 @@ int RunCards(const CommandLine &line, Console &console)
 {
     RequireUsage(line, 2, {"--key", "--since-key", "--a4"});
     const QString &out = line.arguments[1];
+    // Cards are drawn for card stock or cut from a sheet: a PDF, never a document to edit.
+    if (!out.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        throw EUsage(Tr(Msg::CardsFormatUnknown).arg(out));
     const std::vector<CatalogueBook> books = BooksToPrint(line, out);
     CardsWritten written;
     {
@@ -20,7 +23,9 @@ int RunCards(const CommandLine &line, Console &console)
         written = WriteCardsPdf(out, books, line.a4 ? CardSheet::FourToA4 : CardSheet::OnePerPage,
                                 progress.Callback());
     }
-    console.out << Tr(Msg::CardsWritten).arg(written.cards).arg(written.books).arg(out).arg(written.pages)
+    console.out << Tr(Msg::CardsWritten)
+                       .arg(QString::number(written.cards), QString::number(written.books), out,
+                            QString::number(written.pages))
                 << Qt::endl;
     return 0;
 }

@@ -47,8 +47,7 @@ ChosenCatalogue::ChosenCatalogue(const CatalogueAddress &catalogue)
         return;
     }
     file_ = std::make_unique<ReadOnlyCatalogue>(catalogue.Path());
-    if (const QString failure = ProgramOpeningFailure(file_->Connection()); !failure.isEmpty())
-        throw EDatabaseError(failure);
+    RequireProgramOpens(file_->Connection(), catalogue.Text());
     connection_ = &file_->Connection();
 }
 

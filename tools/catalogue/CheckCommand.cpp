@@ -5,6 +5,7 @@
 #include "TerminalProgress.h"
 
 #include "catalogue/maintenance/CatalogueCheck.h"
+#include "catalogue/maintenance/Isbn.h"
 #include "catalogue/maintenance/Messages.h"
 
 namespace {
@@ -14,6 +15,8 @@ QString isbnLine(const IsbnFinding &finding)
     if (finding.check.verdict == IsbnVerdict::WrongCheckDigit)
         return Tr(Msg::IsbnWrongCheckDigit)
             .arg(RecordName(finding), finding.isbn, QString(finding.check.expected));
+    if (HasCyrillicX(finding.isbn))
+        return Tr(Msg::IsbnCyrillicX).arg(RecordName(finding), finding.isbn);
     return Tr(Msg::IsbnMalformed).arg(RecordName(finding), finding.isbn);
 }
 
@@ -38,6 +41,6 @@ int RunCheck(const CommandLine &line, Console &console)
         console.out << Tr(Msg::CheckClean).arg(path) << Qt::endl;
         return 0;
     }
-    console.out << Tr(Msg::CheckProblems).arg(path).arg(report.ProblemCount()) << Qt::endl;
+    console.out << Tr(Msg::CheckProblems).arg(path, QString::number(report.ProblemCount())) << Qt::endl;
     return 1;
 }

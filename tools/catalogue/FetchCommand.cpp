@@ -89,8 +89,9 @@ int RunFetch(const CommandLine &line, Console &console)
     for (const SkippedRow &note : summary.notes)
         console.err << "  " << note.where << ": " << note.reason << '\n';
     for (const ServerFailures &server : summary.failures)
-        console.err << Tr(Msg::FetchServerFailures).arg(server.server).arg(server.count).arg(server.last)
-                    << '\n';
+        console.err
+            << Tr(Msg::FetchServerFailures).arg(server.server, QString::number(server.count), server.last)
+            << '\n';
     console.err.flush();
     console.out << Tr(Msg::FetchSummary)
                        .arg(summary.added)

@@ -39,7 +39,9 @@ int RunImportMarc(const CommandLine &line, Console &console)
     }
     ListRows(console, Tr(Msg::MarcSkippedRecords).arg(result.skipped.size()), result.skipped);
     ListRows(console, Tr(Msg::MarcNotes).arg(result.notes.size()), result.notes);
-    console.out << Tr(Msg::MarcImported).arg(result.imported).arg(line.arguments[0]).arg(result.duplicates)
+    console.out << Tr(Msg::MarcImported)
+                       .arg(QString::number(result.imported), line.arguments[0],
+                            QString::number(result.duplicates))
                 << Qt::endl;
     return 0;
 }

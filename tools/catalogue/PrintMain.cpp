@@ -16,7 +16,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     application.setApplicationName(QStringLiteral("tomariy-catalogue"));
-    SetLanguage(LanguageFromEnvironment());
+    UseLanguageOfEnvironment();
     Console console{QTextStream(stdout), QTextStream(stderr)};
     const QStringList words = application.arguments().mid(1);
     try {
@@ -27,10 +27,11 @@ int main(int argc, char **argv)
             return RunList(line, console);
         throw EUsage(Tr(Msg::UnknownCommand).arg(line.command));
     } catch (const EUsage &wrong) {
-        console.err << "tomariy-catalogue: " << wrong.Message() << '\n' << Tr(Msg::UsageHint) << Qt::endl;
+        console.err << "tomariy-catalogue: " << ShownFailure(wrong.Message()) << '\n'
+                    << Tr(Msg::UsageHint) << Qt::endl;
         return 2;
     } catch (const Exception &refused) {
-        console.err << "tomariy-catalogue: " << refused.Message() << Qt::endl;
+        console.err << "tomariy-catalogue: " << ShownFailure(refused.Message()) << Qt::endl;
         return 1;
     }
 }

@@ -10,6 +10,7 @@
 #include "catalogue/description/FullerRecord.h"
 #include "catalogue/maintenance/Messages.h"
 #include "catalogue/maintenance/ServerCatalogue.h"
+#include "catalogue/store/ServerCatalogueStore.h"
 #include "platform/data/postgres/PgConnection.h"
 
 #include <QDir>
@@ -19,7 +20,7 @@
 int RunServerInit(const CommandLine &line, Console &console)
 {
     RequireUsage(line, 1, {});
-    PgConnection connection(line.arguments[0], PgSessionLimits{10, 0, 10000});
+    PgConnection connection(line.arguments[0], ToolSessionLimits());
     // A catalogue made before the fuller record existed gets only its table Details.
     if (AddServerDetails(connection)) {
         console.out << Tr(Msg::ServerDetailsAdded).arg(connection.DatabaseName()) << Qt::endl;
@@ -35,7 +36,7 @@ int RunServerInit(const CommandLine &line, Console &console)
 int RunServerUpgrade(const CommandLine &line, Console &console)
 {
     RequireUsage(line, 1, {});
-    PgConnection connection(line.arguments[0], PgSessionLimits{10, 0, 10000});
+    PgConnection connection(line.arguments[0], ToolSessionLimits());
     const QString database = connection.DatabaseName();
     const ServerUpgrade done = UpgradeServerCatalogue(connection);
     if (!done.changed) {

@@ -5,6 +5,7 @@
 #include "Commands.h"
 
 #include "catalogue/CatalogueConfig.h"
+#include "catalogue/maintenance/CatalogueBackup.h"
 #include "catalogue/maintenance/Messages.h"
 #include "catalogue/marc/IsbnLookup.h"
 #include "catalogue/marc/MarcFetch.h"
@@ -67,8 +68,9 @@ int RunService(const CommandLine &line, Console &console)
     if (!line.fetchTargets.isEmpty())
         settings.fetch = line.fetchTargets;
     settings.fetchTimeout = timeoutOf(line, settings.fetchTimeout);
-    for (const QString &target : settings.fetch)
-        CheckFetchTarget(target);
+    for (const QString &target : line.fetchTargets)
+        if (!FetchTargetFault(target).isEmpty())
+            throw EUsage(Tr(Msg::ServiceBadTarget).arg(target));
 
     int answered = 0;
     for (const QString &target : settings.fetch) {
@@ -81,12 +83,25 @@ int RunService(const CommandLine &line, Console &console)
         }
     }
 
-    // Written whole or not at all, so a program starting meanwhile never reads half a file.
+    // Written whole or not at all, so a program starting meanwhile never reads half a file; the
+    // new file keeps the owner, group and mode of the one it replaces, so that the program's
+    // user (often another than the administrator running this) can still read it.
     const QString path = QDir(directory).filePath(kCatalogueConfigFile);
     QSaveFile file(path);
     const QByteArray text = WithServiceSection(fileText(path), settings);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) < 0 || !file.commit())
-        throw Exception(Tr(Msg::CannotWrite).arg(path));
-    console.out << Tr(Msg::ServiceWritten).arg(path).arg(answered).arg(settings.fetch.size()) << Qt::endl;
+    struct stat replaced {};
+    const bool replacing = ::stat(QFile::encodeName(path).constData(), &replaced) == 0;
+    QStringList warnings;
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) < 0)
+        throw Exception(Tr(Msg::CannotWrite).arg(path, file.errorString()));
+    if (replacing)
+        KeepOwnerAndMode(file.handle(), replaced, path, warnings);
+    if (!file.commit())
+        throw Exception(Tr(Msg::CannotWrite).arg(path, file.errorString()));
+    for (const QString &warning : warnings)
+        console.err << ForeignTextInLanguage(warning) << Qt::endl;
+    console.out << Tr(Msg::ServiceWritten)
+                       .arg(path, QString::number(answered), QString::number(settings.fetch.size()))
+                << Qt::endl;
     return 0;
 }

@@ -53,6 +53,27 @@ Command commandNamed(const QString &name)
     return nullptr;
 }
 
+// One command's entry of the help: its line and the lines indented under it, or nothing for a
+// word that names no command.
+QString commandHelp(const QString &help, const QString &command)
+{
+    QStringList entry;
+    for (const QString &line : help.split(u'\n')) {
+        if (entry.isEmpty()) {
+            if (line == QLatin1String("  ") + command ||
+                line.startsWith(QLatin1String("  ") + command + u' '))
+                entry.append(line.mid(2));
+        } else if (line.startsWith(QLatin1String("    "))) {
+            entry.append(line.mid(2));
+        } else {
+            break;
+        }
+    }
+    if (entry.isEmpty())
+        return {};
+    return QStringLiteral("tomariy-catalogue ") + entry.join(u'\n') + u'\n';
+}
+
 bool asksForHelp(const QStringList &words)
 {
     for (const QString &word : words) {
@@ -69,12 +90,19 @@ bool asksForHelp(const QStringList &words)
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
-    SetLanguage(LanguageFromEnvironment());
+    UseLanguageOfEnvironment();
     Console console{QTextStream(stdout), QTextStream(stderr)};
     const QStringList words = application.arguments().mid(1);
+    if (words.value(0) == QLatin1String("--version")) {
+        console.out << "tomariy-catalogue " << TOMARIY_VERSION << Qt::endl;
+        return 0;
+    }
     if (asksForHelp(words)) {
-        console.out << Tr(Msg::Usage) << Tr(Msg::ServerUsage) << Tr(Msg::DescriptionUsage)
-                    << Tr(Msg::ServiceUsage);
+        const QString help =
+            Tr(Msg::Usage) + Tr(Msg::ServerUsage) + Tr(Msg::DescriptionUsage) + Tr(Msg::ServiceUsage);
+        // "COMMAND --help" tells that command only.
+        const QString entry = words[0].startsWith(u'-') ? QString() : commandHelp(help, words[0]);
+        console.out << (entry.isEmpty() ? help : entry + u'\n' + Tr(Msg::UsageHint) + u'\n');
         return 0;
     }
     try {
@@ -91,13 +119,13 @@ int main(int argc, char **argv)
             PlaceCatalogueServer(line);
         return command(line, console);
     } catch (const EUsage &wrong) {
-        console.err << "tomariy-catalogue: " << ForeignTextInLanguage(wrong.Message()) << '\n';
+        console.err << "tomariy-catalogue: " << ShownFailure(wrong.Message()) << '\n';
         if (wrong.Message() != Tr(Msg::UsageHint))
             console.err << Tr(Msg::UsageHint) << '\n';
         console.err.flush();
         return 2;
     } catch (const Exception &refused) {
-        console.err << "tomariy-catalogue: " << ForeignTextInLanguage(refused.Message()) << Qt::endl;
+        console.err << "tomariy-catalogue: " << ShownFailure(refused.Message()) << Qt::endl;
         return 1;
     }
 }

@@ -1,16 +1,51 @@
 #include "PgConnection.h"
 
+#include "platform/data/WithoutPasswords.h"
 #include "platform/failure/Exception.h"
 
 #include <QCoreApplication>
 #include <cerrno>
 #include <chrono>
 #include <libpq-fe.h>
+#include <locale.h>
 #include <poll.h>
 #include <system_error>
 #include <thread>
 
 namespace {
+
+// libpq translates its own messages under the user's locale where that locale is generated, and
+// our texts recognise its phrases in English only (the tool puts them into Russian itself): it
+// is pointed at a folder without translations before it says anything, so that what a
+// librarian reads does not depend on which locales the machine has. Done while the program
+// starts, before any thread could read the environment.
+[[maybe_unused]] const bool libpqSpeaksEnglish = [] {
+    qputenv("PGLOCALEDIR", "/nonexistent/tomariy-keeps-libpq-in-english");
+    return true;
+}();
+
+// The system's texts inside libpq's ("Connection refused", "Name or service not known") come
+// from the C library, translated under the user's locale as well: while libpq connects or reads,
+// this thread's messages are the C locale's, and the rest of the program keeps the user's.
+class EnglishSystemTexts {
+public:
+    EnglishSystemTexts()
+    {
+        static const locale_t english = newlocale(LC_MESSAGES_MASK, "C", duplocale(LC_GLOBAL_LOCALE));
+        if (english != locale_t(0))
+            previous_ = uselocale(english);
+    }
+    ~EnglishSystemTexts()
+    {
+        if (previous_ != locale_t(0))
+            uselocale(previous_);
+    }
+    EnglishSystemTexts(const EnglishSystemTexts &) = delete;
+    EnglishSystemTexts &operator=(const EnglishSystemTexts &) = delete;
+
+private:
+    locale_t previous_ = locale_t(0);
+};
 
 // The libpq settings we add when the connection string does not give them itself.
 // Made on the thread that owns the application object, so a connection may be opened on any.
@@ -50,6 +85,15 @@ struct ParsedOptions {
     }
 };
 
+// Whether the TLS mode is the user's to decide already: the string names one or a service, or
+// the environment does (PGSSLMODE, PGSERVICE). libpq then takes it from there; our "prefer"
+// would override it.
+bool tlsModeNamedElsewhere(const ParsedOptions &parsed)
+{
+    return parsed.Gives("sslmode") || parsed.Gives("service") || !qEnvironmentVariableIsEmpty("PGSSLMODE") ||
+           !qEnvironmentVariableIsEmpty("PGSERVICE");
+}
+
 // The keywords and values handed to libpq for a connection. The user's string goes first and is
 // expanded by libpq itself (expand_dbname); our defaults follow only where it is silent. The
 // encoding is always ours: values are UTF-8. Overrides come last, and so win over the string.
@@ -61,7 +105,7 @@ public:
         const ParsedOptions parsed(connectionString);
         add("dbname", connectionString.toUtf8());
         for (const auto &[key, value] : defaults)
-            if (!parsed.Gives(key.constData()) && !(key == "sslmode" && parsed.Gives("service")))
+            if (!parsed.Gives(key.constData()) && !(key == "sslmode" && tlsModeNamedElsewhere(parsed)))
                 add(key, value);
         add("client_encoding", "UTF8");
         for (const auto &[key, value] : overrides)
@@ -183,7 +227,7 @@ QString PgFailureText(const pg_result *result, const pg_conn *conn)
     if (result) {
         const char *primary = PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY);
         if (primary && *primary)
-            return QString::fromUtf8(primary);
+            return WithoutPasswords(QString::fromUtf8(primary));
     }
     // libpq's own text may start with the server's severity word and run over several lines.
     QString text = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
@@ -191,14 +235,15 @@ QString PgFailureText(const pg_result *result, const pg_conn *conn)
         if (text.startsWith(QLatin1String(severity)))
             text = text.mid(qsizetype(qstrlen(severity)));
     text.replace(QStringLiteral("\n\t"), QStringLiteral(" "));
-    return text.isEmpty() ? QStringLiteral("the connection to the server was lost") : text;
+    return text.isEmpty() ? QStringLiteral("the connection to the server was lost") : WithoutPasswords(text);
 }
 
 QString PgConnection::ConnectionStringFault(const QString &connectionString)
 {
     const ParsedOptions parsed(connectionString);
+    // libpq's text quotes the string it could not read, password and all.
     if (!parsed.error.isEmpty())
-        return parsed.error;
+        return WithoutPasswords(parsed.error);
     if (parsed.Gives("password"))
         return QStringLiteral(
             "the connection string holds a password; keep it in ~/.pgpass or pg_service.conf instead");
@@ -221,7 +266,10 @@ PgConnection::PgConnection(const QString &connectionString, PgSessionLimits limi
     if (const QString fault = ConnectionStringFault(connectionString); !fault.isEmpty())
         throw EDatabaseError(fault);
     const ConnectParameters parameters(connectionString, defaults_, overrides);
-    conn_ = PQconnectdbParams(parameters.Keys(), parameters.Values(), 1);
+    {
+        const EnglishSystemTexts english;
+        conn_ = PQconnectdbParams(parameters.Keys(), parameters.Values(), 1);
+    }
     // The server's notices (a farewell before a restart among them) are not printed: the
     // program writes no log, and what matters reaches the caller as a failure.
     PQsetNoticeProcessor(
@@ -348,6 +396,7 @@ bool PgConnection::readMore(std::optional<qint64> deadline)
             continue;
         if (ready == 0 && !tls)
             giveUp();
+        const EnglishSystemTexts english;
         return PQconsumeInput(conn_) == 1;
     }
 }
@@ -444,6 +493,7 @@ void PgConnection::EnsureConnected()
     // Reading what the server sent while we were idle (without waiting) shows a connection it
     // has ended, a restart for instance, before anything is sent on it: its farewell message
     // comes first, the end of the connection with the next read.
+    const EnglishSystemTexts english;
     if (!givenUp_ && PQstatus(conn_) == CONNECTION_OK && PQconsumeInput(conn_) == 1 &&
         PQconsumeInput(conn_) == 1)
         return;

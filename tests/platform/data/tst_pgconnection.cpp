@@ -6,6 +6,7 @@
 #include "platform/data/postgres/PgCopy.h"
 #include "platform/data/postgres/PgRowReader.h"
 #include "platform/failure/Exception.h"
+#include "tests/support/MissingService.h"
 #include "tests/support/TestCatalogue.h"
 #include "tests/support/TestServer.h"
 
@@ -46,7 +47,7 @@ private slots:
 void PgConnectionTest::initTestCase()
 {
     if (!TestServer::Available())
-        QSKIP(TestServer::MissingText());
+        SKIP_WITHOUT_SERVICE(TestServer::MissingText());
 }
 
 void PgConnectionTest::transactionRolledBackUnlessCommitted()

@@ -6,6 +6,7 @@
 #include "platform/data/postgres/PgConnection.h"
 #include "platform/data/postgres/PgSnapshotReader.h"
 #include "platform/data/snapshot/RecordStore.h"
+#include "tests/support/MissingService.h"
 #include "tests/support/TestServer.h"
 
 #include <QtTest>
@@ -92,7 +93,7 @@ private slots:
 void PgSnapshotReaderTest::initTestCase()
 {
     if (!TestServer::Available())
-        QSKIP(TestServer::MissingText());
+        SKIP_WITHOUT_SERVICE(TestServer::MissingText());
 }
 
 void PgSnapshotReaderTest::readsInKeyOrder_data()
