@@ -1,5 +1,7 @@
 #include "CheckDecisions.h"
 
+#include <algorithm>
+
 namespace {
 
 QString pairKey(int entryNumber, const QByteArray &entryChecksum, qint64 key)
@@ -33,12 +35,11 @@ std::optional<Verdict> DecisionBook::Find(int entryNumber, const QByteArray &ent
     return *found;
 }
 
-ListEntries EntriesToRecheck(const ListEntries &previous, const ListEntries &current)
+std::vector<int> EntriesToRecheck(const ListEntries &previous, const ListEntries &current)
 {
-    const ListChanges changes = CompareLists(previous, current);
-    ListEntries entries;
-    for (const std::vector<int> *numbers : {&changes.added, &changes.changed})
-        for (const int number : *numbers)
-            entries.emplace(number, current.at(number));
-    return entries;
+    ListChanges changes = CompareLists(previous, current);
+    std::vector<int> numbers = std::move(changes.added);
+    numbers.insert(numbers.end(), changes.changed.begin(), changes.changed.end());
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
 }

@@ -35,6 +35,7 @@ private:
     QHash<QString, Verdict> verdicts_;
 };
 
-// The entries a check after a new load has to look at: those the previous version did not have
-// and those whose text changed. The others' pairs were proposed and decided before.
-ListEntries EntriesToRecheck(const ListEntries &previous, const ListEntries &current);
+// The numbers of the entries a check after a new load has to look at: those the previous
+// version did not have and those whose text changed. The others' pairs were proposed and
+// decided before.
+std::vector<int> EntriesToRecheck(const ListEntries &previous, const ListEntries &current);

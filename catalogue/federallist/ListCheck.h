@@ -54,9 +54,13 @@ public:
     ListCheck(const ListCheck &) = delete;
     ListCheck &operator=(const ListCheck &) = delete;
 
-    // Every entry against every record, on `threads` threads (0: as many as the machine gives
-    // this process). Candidates already decided for the same entry text carry their decision.
-    CheckResult Run(const ListEntries &entries, const DecisionBook &decisions = {}, int threads = 0) const;
+    // The entries of `list` (only those numbered in `only`, when it names any) against every
+    // record, on `threads` threads (0: as many as the machine gives this process). The whole
+    // list is given even when only some entries are checked, since how common a word is among
+    // its entries sets the word's weight. Candidates decided before for the same entry text
+    // carry their decision.
+    CheckResult Run(const ListEntries &list, const DecisionBook &decisions = {}, const std::vector<int> &only = {},
+                    int threads = 0) const;
 
     struct Index; // the records' words, their weights and where they stand
 

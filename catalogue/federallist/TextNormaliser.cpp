@@ -32,11 +32,9 @@ NormalisedText NormaliseText(const QString &text)
     }
     NormalisedText result;
     for (const QString &word : folded.split(u' ', Qt::SkipEmptyParts)) {
-        if (stopWords().contains(word))
-            continue;
         if (word.size() == 1 && word.front().isLetter())
             result.initials.append(word);
-        else
+        else if (!stopWords().contains(word))
             result.words.append(word);
     }
     return result;

@@ -1,8 +1,8 @@
 #pragma once
 // Texts of the list and of the catalogue brought to one form before they are compared: NFKC,
 // case folded, ё read as е, quotes, dashes and every other punctuation mark made a space;
-// single letters (initials: "А. С." and "А.С." alike) set aside and the common short words
-// that say nothing of a work (и, в, на, …, the) dropped.
+// single letters (initials: "А. С." and "А.С." alike, and so the one-letter prepositions) set
+// aside and the common short words that say nothing of a work (на, по, для, …, the) dropped.
 
 #include <QString>
 #include <QStringList>

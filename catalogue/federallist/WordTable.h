@@ -10,7 +10,7 @@
 #include <QByteArray>
 #include <QString>
 
-inline constexpr int kMaxXmlDepth = 256;
+inline constexpr int kMaxXmlDepth = 128; // a Word table nests some ten deep
 inline constexpr int kMaxTagBytes = 64 * 1024;
 
 // Throws Exception naming `fileName` for XML that is broken, hostile or larger than the caps.
