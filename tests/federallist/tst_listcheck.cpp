@@ -3,7 +3,7 @@
 // re-check of a new load, the journal's entry and the write-off a confirmed match leads to.
 
 #include "InventedList.h"
-#include "../accounts/SampleAccounts.h"
+#include "tests/accounts/SampleAccounts.h"
 #include "catalogue/federallist/CheckJournal.h"
 #include "catalogue/federallist/TextNormaliser.h"
 
