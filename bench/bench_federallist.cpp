@@ -16,11 +16,12 @@
 
 namespace {
 
-const QStringList kSyllables = {QStringLiteral("ба"), QStringLiteral("ве"), QStringLiteral("го"), QStringLiteral("ду"),
-                                QStringLiteral("жи"), QStringLiteral("за"), QStringLiteral("ки"), QStringLiteral("ло"),
-                                QStringLiteral("му"), QStringLiteral("не"), QStringLiteral("по"), QStringLiteral("ри"),
-                                QStringLiteral("са"), QStringLiteral("ту"), QStringLiteral("фе"), QStringLiteral("хо"),
-                                QStringLiteral("цы"), QStringLiteral("ча"), QStringLiteral("шу"), QStringLiteral("ёл")};
+const QStringList kSyllables = {
+    QStringLiteral("ба"), QStringLiteral("ве"), QStringLiteral("го"), QStringLiteral("ду"),
+    QStringLiteral("жи"), QStringLiteral("за"), QStringLiteral("ки"), QStringLiteral("ло"),
+    QStringLiteral("му"), QStringLiteral("не"), QStringLiteral("по"), QStringLiteral("ри"),
+    QStringLiteral("са"), QStringLiteral("ту"), QStringLiteral("фе"), QStringLiteral("хо"),
+    QStringLiteral("цы"), QStringLiteral("ча"), QStringLiteral("шу"), QStringLiteral("ёл")};
 
 QString inventedWord(int n)
 {
@@ -82,11 +83,11 @@ ListEntries generatedEntries(int count, Words &words, const std::vector<CheckedB
     for (int n = 1; n <= count; ++n) {
         const CheckedBook &book = books[size_t(words.Below(int(books.size())))];
         const QString title = n % 5 == 0 ? book.title : words.Phrase(3 + words.Below(6));
-        const QString text = QStringLiteral("«%1» (автор %2), %3, издательство «%4», г. Москва, %5 г. (решение "
-                                            "Ленинского районного суда г. Самары от 12.03.2015);")
-                                 .arg(title, n % 5 == 0 ? book.author : words.Phrase(1), words.Phrase(8),
-                                      words.Phrase(1))
-                                 .arg(1990 + n % 30);
+        const QString text =
+            QStringLiteral("«%1» (автор %2), %3, издательство «%4», г. Москва, %5 г. (решение "
+                           "Ленинского районного суда г. Самары от 12.03.2015);")
+                .arg(title, n % 5 == 0 ? book.author : words.Phrase(1), words.Phrase(8), words.Phrase(1))
+                .arg(1990 + n % 30);
         entries.emplace(n, ListEntry{n, text, QStringLiteral("12.03.2015")});
     }
     return entries;
@@ -114,8 +115,9 @@ int main()
     Words words(40000, 7);
     const std::vector<CheckedBook> books = generatedBooks(kRecords, words);
     const ListEntries entries = generatedEntries(kEntries, words, books);
-    std::printf("bench_federallist: %d records against %d entries, %d threads (the cores this process may use)\n",
-                kRecords, kEntries, QThread::idealThreadCount());
+    std::printf(
+        "bench_federallist: %d records against %d entries, %d threads (the cores this process may use)\n",
+        kRecords, kEntries, QThread::idealThreadCount());
 
     QElapsedTimer timer;
     timer.start();

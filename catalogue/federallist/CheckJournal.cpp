@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-JournalEntry MakeJournalEntry(int number, const QDate &date, const ListVersion &version, const CheckResult &result,
-                              const DecisionBook &decisions)
+JournalEntry MakeJournalEntry(int number, const QDate &date, const ListVersion &version,
+                              const CheckResult &result, const DecisionBook &decisions)
 {
     JournalEntry entry;
     entry.number = number;
@@ -14,11 +14,13 @@ JournalEntry MakeJournalEntry(int number, const QDate &date, const ListVersion &
     entry.candidates = int(result.candidates.size());
     for (const Candidate &candidate : result.candidates)
         if (decisions.Find(candidate.entryNumber, candidate.entryChecksum, candidate.key) == Verdict::Match)
-            entry.confirmed.push_back(ConfirmedMatch{candidate.entryNumber, candidate.entryText, candidate.key,
-                                                     candidate.author, candidate.title, candidate.inventories});
-    std::sort(entry.confirmed.begin(), entry.confirmed.end(), [](const ConfirmedMatch &a, const ConfirmedMatch &b) {
-        return a.entryNumber != b.entryNumber ? a.entryNumber < b.entryNumber : a.key < b.key;
-    });
+            entry.confirmed.push_back(ConfirmedMatch{candidate.entryNumber, candidate.entryText,
+                                                     candidate.key, candidate.author, candidate.title,
+                                                     candidate.inventories});
+    std::sort(entry.confirmed.begin(), entry.confirmed.end(),
+              [](const ConfirmedMatch &a, const ConfirmedMatch &b) {
+                  return a.entryNumber != b.entryNumber ? a.entryNumber < b.entryNumber : a.key < b.key;
+              });
     return entry;
 }
 

@@ -30,8 +30,8 @@ struct JournalEntry {
 
 // The entry for a check once the librarian has decided: its confirmed matches are the
 // candidates `decisions` holds as "совпадает".
-JournalEntry MakeJournalEntry(int number, const QDate &date, const ListVersion &version, const CheckResult &result,
-                              const DecisionBook &decisions);
+JournalEntry MakeJournalEntry(int number, const QDate &date, const ListVersion &version,
+                              const CheckResult &result, const DecisionBook &decisions);
 
 // "п. 12 Федерального списка экстремистских материалов": the note of an act of write-off.
 QString WriteOffNote(int entryNumber);

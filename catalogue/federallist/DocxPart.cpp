@@ -21,8 +21,9 @@ struct PartCloser {
 
 QString tooLarge(const char *name, qint64 maxBytes)
 {
-    return QStringLiteral("часть %1 документа DOCX больше %2 МБ, такой не бывает у Федерального списка "
-                          "(это может быть «zip-бомба»). Загрузите список, опубликованный Министерством юстиции.")
+    return QStringLiteral(
+               "часть %1 документа DOCX больше %2 МБ, такой не бывает у Федерального списка "
+               "(это может быть «zip-бомба»). Загрузите список, опубликованный Министерством юстиции.")
         .arg(QString::fromLatin1(name))
         .arg(maxBytes / (1024 * 1024));
 }
@@ -64,17 +65,16 @@ QByteArray ReadDocxPart(const QByteArray &bytes, const char *name, qint64 maxByt
     std::unique_ptr<zip_file_t, PartCloser> part(zip_fopen_index(archive.get(), zip_uint64_t(index), 0));
     if (!part)
         refuse(fileName, QStringLiteral("часть %1 не распаковывается (%2). Скачайте список заново.")
-                             .arg(QString::fromLatin1(name),
-                                  QString::fromUtf8(zip_strerror(archive.get()))));
+                             .arg(QString::fromLatin1(name), QString::fromUtf8(zip_strerror(archive.get()))));
     // Inflated a piece at a time, one byte past the cap at most: the declared size proves nothing.
     QByteArray content;
     char piece[64 * 1024];
     for (;;) {
         const zip_int64_t read = zip_fread(part.get(), piece, sizeof piece);
         if (read < 0)
-            refuse(fileName, QStringLiteral("часть %1 не распаковывается (%2). Скачайте список заново.")
-                                 .arg(QString::fromLatin1(name),
-                                      QString::fromUtf8(zip_file_strerror(part.get()))));
+            refuse(fileName,
+                   QStringLiteral("часть %1 не распаковывается (%2). Скачайте список заново.")
+                       .arg(QString::fromLatin1(name), QString::fromUtf8(zip_file_strerror(part.get()))));
         if (read == 0)
             break;
         if (content.size() + read > maxBytes)

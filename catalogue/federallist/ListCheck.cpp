@@ -84,8 +84,8 @@ namespace {
 // "издательство", a city) say little, and a book called after them is not in every entry's
 // candidates. Each entry's words are read once, as the record words they are.
 struct CheckWeights {
-    std::vector<float> word;        // by word id
-    std::vector<float> titleWeight; // by book: the sum over its title's words
+    std::vector<float> word;                  // by word id
+    std::vector<float> titleWeight;           // by book: the sum over its title's words
     std::vector<std::vector<int>> entryWords; // by entry of the list, in its order: word ids, each once
 
     CheckWeights(const ListCheck::Index &index, const ListEntries &list)
@@ -104,8 +104,8 @@ struct CheckWeights {
         const double entries = double(list.size());
         word.resize(index.postings.size());
         for (size_t w = 0; w < word.size(); ++w) {
-            const double inList = entriesWith[w] ? std::log(1.0 + entries / entriesWith[w]) / std::log(1.0 + entries)
-                                                 : 1.0;
+            const double inList =
+                entriesWith[w] ? std::log(1.0 + entries / entriesWith[w]) / std::log(1.0 + entries) : 1.0;
             word[w] = index.rarity[w] * float(std::min(1.0, inList));
         }
         titleWeight.assign(index.books.size(), 0);
@@ -209,8 +209,8 @@ ListCheck::ListCheck(const std::vector<CheckedBook> &books) : index_(std::make_u
 
 ListCheck::~ListCheck() = default;
 
-CheckResult ListCheck::Run(const ListEntries &list, const DecisionBook &decisions, const std::vector<int> &only,
-                           int threads) const
+CheckResult ListCheck::Run(const ListEntries &list, const DecisionBook &decisions,
+                           const std::vector<int> &only, int threads) const
 {
     const CheckWeights weights(*index_, list);
     struct Work {

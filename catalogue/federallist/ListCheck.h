@@ -19,10 +19,10 @@
 // record and the copies.
 struct CheckedBook {
     qint64 key = 0;
-    QString author, title;         // Main's columns
-    QString fullAuthor, fullTitle; // the whole values where Main's columns cut them; empty otherwise
-    QString otherTitle;            // other title information (a subtitle)
-    QString responsibility;        // statements of responsibility
+    QString author, title;           // Main's columns
+    QString fullAuthor, fullTitle;   // the whole values where Main's columns cut them; empty otherwise
+    QString otherTitle;              // other title information (a subtitle)
+    QString responsibility;          // statements of responsibility
     std::vector<qint64> inventories; // its copies' inventory numbers; none where copies are not kept
 };
 
@@ -59,8 +59,8 @@ public:
     // list is given even when only some entries are checked, since how common a word is among
     // its entries sets the word's weight. Candidates decided before for the same entry text
     // carry their decision.
-    CheckResult Run(const ListEntries &list, const DecisionBook &decisions = {}, const std::vector<int> &only = {},
-                    int threads = 0) const;
+    CheckResult Run(const ListEntries &list, const DecisionBook &decisions = {},
+                    const std::vector<int> &only = {}, int threads = 0) const;
 
     struct Index; // the records' words, their weights and where they stand
 

@@ -32,7 +32,8 @@ LoadedList ReadFederalList(const QByteArray &bytes, const QString &fileName, con
                             .arg(fileName, other));
     const std::vector<ListRow> rows =
         LooksLikeZip(bytes)
-            ? ReadWordTableRows(ReadDocxPart(bytes, "word/document.xml", kMaxDocumentPartBytes, fileName), fileName)
+            ? ReadWordTableRows(ReadDocxPart(bytes, "word/document.xml", kMaxDocumentPartBytes, fileName),
+                                fileName)
             : ReadTextListRows(bytes, fileName);
     LoadedList list;
     list.entries = EntriesOfRows(rows, fileName);

@@ -38,11 +38,12 @@ ListEntries EntriesOfRows(const std::vector<ListRow> &rows, const QString &fileN
                                 .arg(row.line)
                                 .arg(kMaxEntryCharacters));
         if (!entries.emplace(number, entry).second)
-            throw Exception(QStringLiteral("Файл «%1» не прочитан: номер %2 встречается дважды (второй раз в "
-                                           "строке %3). Загрузите список, опубликованный Министерством юстиции.")
-                                .arg(fileName)
-                                .arg(number)
-                                .arg(row.line));
+            throw Exception(
+                QStringLiteral("Файл «%1» не прочитан: номер %2 встречается дважды (второй раз в "
+                               "строке %3). Загрузите список, опубликованный Министерством юстиции.")
+                    .arg(fileName)
+                    .arg(number)
+                    .arg(row.line));
     }
     if (entries.empty())
         throw Exception(QStringLiteral("Файл «%1» не прочитан: в нём нет ни одной записи с номером. Нужен "

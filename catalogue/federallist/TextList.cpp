@@ -10,10 +10,11 @@ namespace {
 
 [[noreturn]] void refuseNotAList(const QString &fileName, const QString &reason)
 {
-    throw Exception(QStringLiteral("Файл «%1» не прочитан: %2. Нужен Федеральный список в виде документа DOCX "
-                                   "с таблицей или текстовый файл, где каждая запись — строка, начинающаяся с "
-                                   "номера.")
-                        .arg(fileName, reason));
+    throw Exception(
+        QStringLiteral("Файл «%1» не прочитан: %2. Нужен Федеральный список в виде документа DOCX "
+                       "с таблицей или текстовый файл, где каждая запись — строка, начинающаяся с "
+                       "номера.")
+            .arg(fileName, reason));
 }
 
 // Control characters other than tabs and line ends are what a binary file decoded as
@@ -48,8 +49,9 @@ std::vector<ListRow> ReadTextListRows(const QByteArray &bytes, const QString &fi
         const QRegularExpressionMatch match = numbered.match(line);
         if (match.hasMatch()) {
             if (int(rows.size()) >= kMaxListRows)
-                refuseNotAList(fileName, QStringLiteral("в нём больше %1 записей, столько в Федеральном списке нет")
-                                             .arg(kMaxListRows));
+                refuseNotAList(fileName,
+                               QStringLiteral("в нём больше %1 записей, столько в Федеральном списке нет")
+                                   .arg(kMaxListRows));
             rows.push_back(ListRow{{match.captured(1), match.captured(2)}, i + 1});
         } else if (rows.empty()) {
             refuseNotAList(fileName, QStringLiteral("строка %1 не начинается с номера записи").arg(i + 1));

@@ -7,10 +7,10 @@ namespace {
 const QSet<QString> &stopWords()
 {
     static const QSet<QString> words = {
-        QStringLiteral("и"),  QStringLiteral("в"),   QStringLiteral("на"), QStringLiteral("по"),
-        QStringLiteral("с"),  QStringLiteral("к"),   QStringLiteral("о"),  QStringLiteral("об"),
+        QStringLiteral("и"),   QStringLiteral("в"),  QStringLiteral("на"), QStringLiteral("по"),
+        QStringLiteral("с"),   QStringLiteral("к"),  QStringLiteral("о"),  QStringLiteral("об"),
         QStringLiteral("для"), QStringLiteral("из"), QStringLiteral("от"), QStringLiteral("до"),
-        QStringLiteral("за"), QStringLiteral("не"),  QStringLiteral("а"),  QStringLiteral("the")};
+        QStringLiteral("за"),  QStringLiteral("не"), QStringLiteral("а"),  QStringLiteral("the")};
     return words;
 }
 

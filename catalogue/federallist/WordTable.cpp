@@ -54,8 +54,8 @@ void appendSpace(QString &text)
         text += u' ';
 }
 
-void startElement(void *parser, const xmlChar *name, const xmlChar *, const xmlChar *uri, int, const xmlChar **,
-                  int, int, const xmlChar **)
+void startElement(void *parser, const xmlChar *name, const xmlChar *, const xmlChar *uri, int,
+                  const xmlChar **, int, int, const xmlChar **)
 {
     TableReader *r = readerOf(parser);
     if (++r->depth > kMaxXmlDepth)
@@ -67,9 +67,10 @@ void startElement(void *parser, const xmlChar *name, const xmlChar *, const xmlC
         ++r->tableDepth;
     } else if (r->tableDepth == 1 && is(name, "tr")) {
         if (int(r->rows.size()) >= kMaxListRows)
-            return r->refuse(static_cast<xmlParserCtxtPtr>(parser),
-                             QStringLiteral("в таблице больше %1 строк, столько записей в Федеральном списке нет")
-                                 .arg(kMaxListRows));
+            return r->refuse(
+                static_cast<xmlParserCtxtPtr>(parser),
+                QStringLiteral("в таблице больше %1 строк, столько записей в Федеральном списке нет")
+                    .arg(kMaxListRows));
         r->rows.push_back(ListRow{{}, int(r->rows.size()) + 1});
     } else if (r->tableDepth == 1 && is(name, "tc") && !r->rows.empty()) {
         r->inCell = true;
@@ -117,21 +118,24 @@ void characters(void *parser, const xmlChar *text, int length)
 // none, so the reading stops at its name, before any declaration is read.
 void internalSubset(void *parser, const xmlChar *, const xmlChar *, const xmlChar *)
 {
-    readerOf(parser)->refuse(static_cast<xmlParserCtxtPtr>(parser),
-                             QStringLiteral("XML документа содержит объявление DOCTYPE (сущности), которого в "
-                                            "документах DOCX не бывает"));
+    readerOf(parser)->refuse(
+        static_cast<xmlParserCtxtPtr>(parser),
+        QStringLiteral("XML документа содержит объявление DOCTYPE (сущности), которого в "
+                       "документах DOCX не бывает"));
 }
 
 void entityDeclaration(void *parser, const xmlChar *, int, const xmlChar *, const xmlChar *, xmlChar *)
 {
-    readerOf(parser)->refuse(static_cast<xmlParserCtxtPtr>(parser),
-                             QStringLiteral("XML документа объявляет сущности, которых в документах DOCX не бывает"));
+    readerOf(parser)->refuse(
+        static_cast<xmlParserCtxtPtr>(parser),
+        QStringLiteral("XML документа объявляет сущности, которых в документах DOCX не бывает"));
 }
 
 void reference(void *parser, const xmlChar *)
 {
-    readerOf(parser)->refuse(static_cast<xmlParserCtxtPtr>(parser),
-                             QStringLiteral("XML документа ссылается на сущность, которых в документах DOCX не бывает"));
+    readerOf(parser)->refuse(
+        static_cast<xmlParserCtxtPtr>(parser),
+        QStringLiteral("XML документа ссылается на сущность, которых в документах DOCX не бывает"));
 }
 
 void collectError(void *parser, xmlErrorPtr error)
@@ -212,7 +216,8 @@ std::vector<ListRow> ReadWordTableRows(const QByteArray &documentXml, const QStr
     const std::unique_ptr<xmlParserCtxt, ParserDeleter> parser(
         xmlCreatePushParserCtxt(&handler, nullptr, nullptr, 0, nullptr));
     if (!parser)
-        throw Exception(QStringLiteral("Файл «%1» не прочитан: не хватило памяти для разбора XML.").arg(fileName));
+        throw Exception(
+            QStringLiteral("Файл «%1» не прочитан: не хватило памяти для разбора XML.").arg(fileName));
     parser->_private = &reader;
     xmlCtxtUseOptions(parser.get(), XML_PARSE_NONET);
 
@@ -228,16 +233,18 @@ std::vector<ListRow> ReadWordTableRows(const QByteArray &documentXml, const QStr
         }
         fed += size;
         xmlParseChunk(parser.get(), piece, int(size), fed == documentXml.size());
-    } while (fed < documentXml.size() && reader.refusal.isEmpty() && parser->wellFormed && !parser->disableSAX);
+    } while (fed < documentXml.size() && reader.refusal.isEmpty() && parser->wellFormed &&
+             !parser->disableSAX);
 
     if (!reader.refusal.isEmpty())
         throw Exception(QStringLiteral("Файл «%1» не прочитан: %2. Загрузите список, опубликованный "
                                        "Министерством юстиции.")
                             .arg(fileName, reader.refusal));
     if (!parser->wellFormed)
-        throw Exception(QStringLiteral("Файл «%1» не прочитан: XML документа испорчен (%2, строка %3). Скачайте "
-                                       "список заново.")
-                            .arg(fileName, reader.xmlError.isEmpty() ? QStringLiteral("?") : reader.xmlError)
-                            .arg(reader.xmlErrorLine));
+        throw Exception(
+            QStringLiteral("Файл «%1» не прочитан: XML документа испорчен (%2, строка %3). Скачайте "
+                           "список заново.")
+                .arg(fileName, reader.xmlError.isEmpty() ? QStringLiteral("?") : reader.xmlError)
+                .arg(reader.xmlErrorLine));
     return std::move(reader.rows);
 }

@@ -42,14 +42,21 @@ DocumentParagraph signatures()
                      Style::Signature);
 }
 
-const QStringList kMatchColumns = {QStringLiteral("Номер записи списка"), QStringLiteral("Текст записи"),
-                                   QStringLiteral("Key"),                 QStringLiteral("Автор"),
-                                   QStringLiteral("Название"),            QStringLiteral("Инвентарные номера")};
+const QStringList kMatchColumns = {QStringLiteral("Номер записи списка"),
+                                   QStringLiteral("Текст записи"),
+                                   QStringLiteral("Key"),
+                                   QStringLiteral("Автор"),
+                                   QStringLiteral("Название"),
+                                   QStringLiteral("Инвентарные номера")};
 
 QStringList matchCells(const ConfirmedMatch &match)
 {
-    return {QString::number(match.entryNumber), match.entryText, QString::number(match.key), match.author,
-            match.title, inventoriesText(match.inventories)};
+    return {QString::number(match.entryNumber),
+            match.entryText,
+            QString::number(match.key),
+            match.author,
+            match.title,
+            inventoriesText(match.inventories)};
 }
 
 QString figuresText(const JournalEntry &entry)
@@ -107,7 +114,8 @@ DocumentTable journalTable(const std::vector<JournalEntry> &journal)
                                      QString::number(entry.candidates),
                                      QString::number(entry.confirmed.size())};
         if (entry.confirmed.empty())
-            table.rows.push_back(figures + QStringList{QString(), QString(), QString(), QString(), QString(), QString()});
+            table.rows.push_back(
+                figures + QStringList{QString(), QString(), QString(), QString(), QString(), QString()});
         for (const ConfirmedMatch &match : entry.confirmed)
             table.rows.push_back(figures + matchCells(match));
     }
@@ -133,10 +141,14 @@ RegisterDocument ListCheckDocument(const CheckResult &result, const ListVersion 
                 .arg(result.candidates.size())));
     }
     DocumentTable table;
-    table.columns = {QStringLiteral("Номер записи списка"), QStringLiteral("Текст записи"),
-                     QStringLiteral("Key"),                 QStringLiteral("Автор"),
-                     QStringLiteral("Название"),            QStringLiteral("Инвентарные номера"),
-                     QStringLiteral("Оценка"),              QStringLiteral("Решение")};
+    table.columns = {QStringLiteral("Номер записи списка"),
+                     QStringLiteral("Текст записи"),
+                     QStringLiteral("Key"),
+                     QStringLiteral("Автор"),
+                     QStringLiteral("Название"),
+                     QStringLiteral("Инвентарные номера"),
+                     QStringLiteral("Оценка"),
+                     QStringLiteral("Решение")};
     table.widths = {0.8, 4, 0.6, 1.6, 2.4, 1.4, 0.7, 1.1};
     table.rightColumns = {0, 2, 6};
     for (const Candidate &candidate : result.candidates)

@@ -3,26 +3,31 @@
 namespace {
 
 const QStringList kAdjectives = {
-    QStringLiteral("Светлый"),  QStringLiteral("Тихий"),    QStringLiteral("Далёкий"),   QStringLiteral("Зелёный"),
-    QStringLiteral("Старый"),   QStringLiteral("Северный"), QStringLiteral("Весёлый"),   QStringLiteral("Звёздный"),
-    QStringLiteral("Летний"),   QStringLiteral("Золотой"),  QStringLiteral("Синий"),     QStringLiteral("Тайный"),
-    QStringLiteral("Лесной"),   QStringLiteral("Горный"),   QStringLiteral("Ясный"),     QStringLiteral("Вечерний"),
-    QStringLiteral("Утренний"), QStringLiteral("Морской"),  QStringLiteral("Степной"),   QStringLiteral("Речной")};
-const QStringList kNouns = {QStringLiteral("путь"),    QStringLiteral("сад"),    QStringLiteral("берег"),
-                            QStringLiteral("дом"),     QStringLiteral("маяк"),   QStringLiteral("остров"),
-                            QStringLiteral("город"),   QStringLiteral("парус"),  QStringLiteral("ветер"),
-                            QStringLiteral("мост"),    QStringLiteral("колокол"), QStringLiteral("фонарь"),
-                            QStringLiteral("праздник"), QStringLiteral("огонь"), QStringLiteral("край")};
-const QStringList kOwners = {QStringLiteral("детства"),    QStringLiteral("странника"), QStringLiteral("мастера"),
-                             QStringLiteral("капитана"),   QStringLiteral("пчеловода"), QStringLiteral("садовника"),
-                             QStringLiteral("рыбака"),     QStringLiteral("звездочёта"), QStringLiteral("музыканта"),
-                             QStringLiteral("кузнеца"),    QStringLiteral("пекаря"),    QStringLiteral("гончара")};
+    QStringLiteral("Светлый"),  QStringLiteral("Тихий"),    QStringLiteral("Далёкий"),
+    QStringLiteral("Зелёный"),  QStringLiteral("Старый"),   QStringLiteral("Северный"),
+    QStringLiteral("Весёлый"),  QStringLiteral("Звёздный"), QStringLiteral("Летний"),
+    QStringLiteral("Золотой"),  QStringLiteral("Синий"),    QStringLiteral("Тайный"),
+    QStringLiteral("Лесной"),   QStringLiteral("Горный"),   QStringLiteral("Ясный"),
+    QStringLiteral("Вечерний"), QStringLiteral("Утренний"), QStringLiteral("Морской"),
+    QStringLiteral("Степной"),  QStringLiteral("Речной")};
+const QStringList kNouns = {QStringLiteral("путь"),     QStringLiteral("сад"),     QStringLiteral("берег"),
+                            QStringLiteral("дом"),      QStringLiteral("маяк"),    QStringLiteral("остров"),
+                            QStringLiteral("город"),    QStringLiteral("парус"),   QStringLiteral("ветер"),
+                            QStringLiteral("мост"),     QStringLiteral("колокол"), QStringLiteral("фонарь"),
+                            QStringLiteral("праздник"), QStringLiteral("огонь"),   QStringLiteral("край")};
+const QStringList kOwners = {
+    QStringLiteral("детства"),  QStringLiteral("странника"),  QStringLiteral("мастера"),
+    QStringLiteral("капитана"), QStringLiteral("пчеловода"),  QStringLiteral("садовника"),
+    QStringLiteral("рыбака"),   QStringLiteral("звездочёта"), QStringLiteral("музыканта"),
+    QStringLiteral("кузнеца"),  QStringLiteral("пекаря"),     QStringLiteral("гончара")};
 const QStringList kSurnames = {
-    QStringLiteral("Ёлкин"),    QStringLiteral("Берёзкин"), QStringLiteral("Соловьёв"), QStringLiteral("Орлов"),
-    QStringLiteral("Журавлёв"), QStringLiteral("Синицын"),  QStringLiteral("Воробьёв"), QStringLiteral("Снегирёв"),
-    QStringLiteral("Клёнов"),   QStringLiteral("Дубов"),    QStringLiteral("Рябинин"),  QStringLiteral("Липатов"),
-    QStringLiteral("Осинин"),   QStringLiteral("Кедров"),   QStringLiteral("Ольхов"),   QStringLiteral("Ясенев"),
-    QStringLiteral("Вязов"),    QStringLiteral("Тополев"),  QStringLiteral("Каштанов"), QStringLiteral("Черёмухин")};
+    QStringLiteral("Ёлкин"),    QStringLiteral("Берёзкин"), QStringLiteral("Соловьёв"),
+    QStringLiteral("Орлов"),    QStringLiteral("Журавлёв"), QStringLiteral("Синицын"),
+    QStringLiteral("Воробьёв"), QStringLiteral("Снегирёв"), QStringLiteral("Клёнов"),
+    QStringLiteral("Дубов"),    QStringLiteral("Рябинин"),  QStringLiteral("Липатов"),
+    QStringLiteral("Осинин"),   QStringLiteral("Кедров"),   QStringLiteral("Ольхов"),
+    QStringLiteral("Ясенев"),   QStringLiteral("Вязов"),    QStringLiteral("Тополев"),
+    QStringLiteral("Каштанов"), QStringLiteral("Черёмухин")};
 const QStringList kInitials = {QStringLiteral("А. В."), QStringLiteral("Б. Г."), QStringLiteral("Е. Д."),
                                QStringLiteral("И. П."), QStringLiteral("М. С."), QStringLiteral("Н. Т.")};
 const QStringList kPublishers = {QStringLiteral("Рассвет"), QStringLiteral("Парус"), QStringLiteral("Луч"),
@@ -33,19 +38,23 @@ const QStringList kCourts = {QStringLiteral("Ленинского"), QStringLite
                              QStringLiteral("Советского"), QStringLiteral("Центрального")};
 // The words of the other books of the fund, none of them in an entry.
 const QStringList kFundWords = {
-    QStringLiteral("Основы"),    QStringLiteral("химии"),     QStringLiteral("Учебник"),   QStringLiteral("математики"),
-    QStringLiteral("География"), QStringLiteral("Сборник"),   QStringLiteral("задач"),     QStringLiteral("Рассказы"),
-    QStringLiteral("Стихи"),     QStringLiteral("Азбука"),    QStringLiteral("История"),   QStringLiteral("России"),
-    QStringLiteral("Биология"),  QStringLiteral("Литература"), QStringLiteral("Русский"),  QStringLiteral("язык"),
-    QStringLiteral("Физика"),    QStringLiteral("Атлас"),     QStringLiteral("мира"),      QStringLiteral("Хрестоматия"),
-    QStringLiteral("Окружающий"), QStringLiteral("Геометрия"), QStringLiteral("Тетрадь"),  QStringLiteral("Словарь"),
-    QStringLiteral("Музыка"),    QStringLiteral("Природа"),   QStringLiteral("Животные"),  QStringLiteral("Планеты"),
-    QStringLiteral("Алгебра"),   QStringLiteral("Сказки")};
+    QStringLiteral("Основы"),     QStringLiteral("химии"),       QStringLiteral("Учебник"),
+    QStringLiteral("математики"), QStringLiteral("География"),   QStringLiteral("Сборник"),
+    QStringLiteral("задач"),      QStringLiteral("Рассказы"),    QStringLiteral("Стихи"),
+    QStringLiteral("Азбука"),     QStringLiteral("История"),     QStringLiteral("России"),
+    QStringLiteral("Биология"),   QStringLiteral("Литература"),  QStringLiteral("Русский"),
+    QStringLiteral("язык"),       QStringLiteral("Физика"),      QStringLiteral("Атлас"),
+    QStringLiteral("мира"),       QStringLiteral("Хрестоматия"), QStringLiteral("Окружающий"),
+    QStringLiteral("Геометрия"),  QStringLiteral("Тетрадь"),     QStringLiteral("Словарь"),
+    QStringLiteral("Музыка"),     QStringLiteral("Природа"),     QStringLiteral("Животные"),
+    QStringLiteral("Планеты"),    QStringLiteral("Алгебра"),     QStringLiteral("Сказки")};
 const QStringList kFundSurnames = {
-    QStringLiteral("Алексеев"), QStringLiteral("Борисов"), QStringLiteral("Васильев"), QStringLiteral("Григорьев"),
-    QStringLiteral("Дмитриев"), QStringLiteral("Егоров"),  QStringLiteral("Жуков"),    QStringLiteral("Зайцев"),
-    QStringLiteral("Ильин"),    QStringLiteral("Козлов"),  QStringLiteral("Лебедев"),  QStringLiteral("Морозов"),
-    QStringLiteral("Новиков"),  QStringLiteral("Павлов"),  QStringLiteral("Романов"),  QStringLiteral("Семёнов")};
+    QStringLiteral("Алексеев"),  QStringLiteral("Борисов"),  QStringLiteral("Васильев"),
+    QStringLiteral("Григорьев"), QStringLiteral("Дмитриев"), QStringLiteral("Егоров"),
+    QStringLiteral("Жуков"),     QStringLiteral("Зайцев"),   QStringLiteral("Ильин"),
+    QStringLiteral("Козлов"),    QStringLiteral("Лебедев"),  QStringLiteral("Морозов"),
+    QStringLiteral("Новиков"),   QStringLiteral("Павлов"),   QStringLiteral("Романов"),
+    QStringLiteral("Семёнов")};
 
 // The long ending of the titles cut in Main (past its 50 characters).
 const QString kLongTail = QStringLiteral("и другие повести о дальних странствиях по северным морям");
@@ -84,13 +93,14 @@ QString entryText(int i)
     if (hasAuthor(i))
         text += i % 2 ? QStringLiteral(" (автор — %1 %2)").arg(kInitials[i % 6], surnameOf(i))
                       : QStringLiteral(" (автор %1 %2)").arg(surnameOf(i), kInitials[i % 6]);
-    text += QStringLiteral(", издательство «%1», г. %2, %3 г. (решение %4 районного суда г. %5 от %6.%7.20%8);")
-                .arg(kPublishers[i % 4], kCities[i % 4])
-                .arg(1995 + i % 25)
-                .arg(kCourts[(i / 4) % 4], kCities[(i / 3) % 4])
-                .arg(10 + i % 18)
-                .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
-                .arg(10 + i % 12);
+    text +=
+        QStringLiteral(", издательство «%1», г. %2, %3 г. (решение %4 районного суда г. %5 от %6.%7.20%8);")
+            .arg(kPublishers[i % 4], kCities[i % 4])
+            .arg(1995 + i % 25)
+            .arg(kCourts[(i / 4) % 4], kCities[(i / 3) % 4])
+            .arg(10 + i % 18)
+            .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
+            .arg(10 + i % 12);
     return text;
 }
 
@@ -132,7 +142,8 @@ CheckedBook trueRecord(int i, qint64 key)
         book.title = u'"' + book.title + QStringLiteral("\" — ");
         break;
     case 2: // „…“ quotes and a dash for a space
-        book.title = QStringLiteral("„%1“").arg(book.title.replace(QStringLiteral(" "), QStringLiteral(" - ")));
+        book.title =
+            QStringLiteral("„%1“").arg(book.title.replace(QStringLiteral(" "), QStringLiteral(" - ")));
         break;
     case 3: // the subtitle is only in the entry
         break;
@@ -191,7 +202,8 @@ InventedSet MakeInventedSet()
     InventedSet set;
     for (int i = 0; i < 60; ++i) {
         const int number = 101 + i * 3; // numbered as a list is, with gaps
-        set.entries.emplace(number, ListEntry{number, entryText(i), QStringLiteral("%1.05.2015").arg(10 + i % 18)});
+        set.entries.emplace(number,
+                            ListEntry{number, entryText(i), QStringLiteral("%1.05.2015").arg(10 + i % 18)});
     }
     qint64 key = 1;
     for (int i = 0; i < 25; ++i) {

@@ -1,7 +1,7 @@
 #include "ZipMaker.h"
 
-#include <QTemporaryDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <zip.h>
 
 QByteArray MakeZip(const std::vector<ZipPart> &parts)
@@ -13,7 +13,8 @@ QByteArray MakeZip(const std::vector<ZipPart> &parts)
     if (!archive)
         return {};
     for (const ZipPart &part : parts) {
-        zip_source_t *source = zip_source_buffer(archive, part.second.constData(), zip_uint64_t(part.second.size()), 0);
+        zip_source_t *source =
+            zip_source_buffer(archive, part.second.constData(), zip_uint64_t(part.second.size()), 0);
         zip_file_add(archive, part.first.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
     }
     if (zip_close(archive) != 0) {
@@ -37,9 +38,11 @@ QByteArray MakeDocx(const QByteArray &bodyXml)
     const QByteArray types =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
         "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default Extension=\"rels\" "
-        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"xml\" "
+        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/><Default "
+        "Extension=\"xml\" "
         "ContentType=\"application/xml\"/><Override PartName=\"/word/document.xml\" "
-        "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>";
+        "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></"
+        "Types>";
     const QByteArray rels =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
         "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "

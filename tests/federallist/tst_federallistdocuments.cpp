@@ -37,7 +37,8 @@ CheckResult sampleResult()
     CheckResult result;
     result.recordsChecked = 500;
     result.entriesChecked = 60;
-    result.candidates = {candidate(104, 7, 12.5, {1014, 1015}, Verdict::Match), candidate(104, 9, 3.25, {}, std::nullopt)};
+    result.candidates = {candidate(104, 7, 12.5, {1014, 1015}, Verdict::Match),
+                         candidate(104, 9, 3.25, {}, std::nullopt)};
     return result;
 }
 
@@ -61,8 +62,12 @@ std::vector<JournalEntry> sampleJournal()
     first.recordsChecked = 500;
     first.entriesChecked = 60;
     first.candidates = 2;
-    first.confirmed = {ConfirmedMatch{104, QStringLiteral("«Тихий сад мастера», г. Тверь"), 7,
-                                      QStringLiteral("Клёнов Е. Д."), QStringLiteral("Тихий сад мастера"), {1014, 1015}}};
+    first.confirmed = {ConfirmedMatch{104,
+                                      QStringLiteral("«Тихий сад мастера», г. Тверь"),
+                                      7,
+                                      QStringLiteral("Клёнов Е. Д."),
+                                      QStringLiteral("Тихий сад мастера"),
+                                      {1014, 1015}}};
     JournalEntry second = first;
     second.number = 2;
     second.date = QDate(2027, 2, 1);
@@ -99,12 +104,17 @@ private slots:
 
 void TestFederalListDocuments::checkCsvIsOneRowPerCandidate()
 {
-    const QByteArray csv =
-        RegisterCsvBytes(ListCheckDocument(sampleResult(), sampleVersion(), QDate(2027, 1, 3), RegisterFormat::Csv));
+    const QByteArray csv = RegisterCsvBytes(
+        ListCheckDocument(sampleResult(), sampleVersion(), QDate(2027, 1, 3), RegisterFormat::Csv));
     const QByteArray text = "\"«Тихий сад мастера» (автор — Е. Д. Клёнов), г. Тверь, 2001 г.\"";
-    QCOMPARE(csv, QByteArray("Номер записи списка,Текст записи,Key,Автор,Название,Инвентарные номера,Оценка,Решение\r\n"
-                             "104," + text + ",7,Клёнов Е. Д.,Тихий сад мастера,\"1014, 1015\",\"12,50\",совпадает\r\n"
-                             "104," + text + ",9,Клёнов Е. Д.,Тихий сад мастера,,\"3,25\",\r\n\r\n"));
+    QCOMPARE(
+        csv,
+        QByteArray("Номер записи списка,Текст записи,Key,Автор,Название,Инвентарные номера,Оценка,Решение\r\n"
+                   "104," +
+                   text +
+                   ",7,Клёнов Е. Д.,Тихий сад мастера,\"1014, 1015\",\"12,50\",совпадает\r\n"
+                   "104," +
+                   text + ",9,Клёнов Е. Д.,Тихий сад мастера,,\"3,25\",\r\n\r\n"));
 }
 
 void TestFederalListDocuments::journalCsvIsOneRowPerMatch()
@@ -114,11 +124,14 @@ void TestFederalListDocuments::journalCsvIsOneRowPerMatch()
             .split(QStringLiteral("\r\n"));
     QCOMPARE(lines.size(), 5); // header, two checks, the blank line after the table, the end
     QVERIFY(lines[0].startsWith(QStringLiteral("№ записи журнала,Дата сверки,Версия списка,")));
-    QVERIFY(lines[0].endsWith(QStringLiteral("Номер записи списка,Текст записи,Key,Автор,Название,Инвентарные номера")));
+    QVERIFY(lines[0].endsWith(
+        QStringLiteral("Номер записи списка,Текст записи,Key,Автор,Название,Инвентарные номера")));
     const QString sha = QString(64, u'a');
-    QCOMPARE(lines[1], QStringLiteral("1,03.01.2027,2,03.01.2027 10:30,60,%1,500,2,1,104,"
-                                      "\"«Тихий сад мастера», г. Тверь\",7,Клёнов Е. Д.,Тихий сад мастера,\"1014, 1015\"")
-                           .arg(sha));
+    QCOMPARE(
+        lines[1],
+        QStringLiteral("1,03.01.2027,2,03.01.2027 10:30,60,%1,500,2,1,104,"
+                       "\"«Тихий сад мастера», г. Тверь\",7,Клёнов Е. Д.,Тихий сад мастера,\"1014, 1015\"")
+            .arg(sha));
     QCOMPARE(lines[2], QStringLiteral("2,01.02.2027,2,03.01.2027 10:30,60,%1,500,0,0,,,,,,").arg(sha));
 }
 
@@ -128,12 +141,14 @@ void TestFederalListDocuments::printedCheckAndJournal()
         SKIP_WITHOUT_SERVICE("poppler-utils (pdftotext) is not installed");
     QTemporaryDir dir;
     const QString check = dir.filePath(QStringLiteral("сверка.pdf"));
-    WriteRegister(ListCheckDocument(sampleResult(), sampleVersion(), QDate(2027, 1, 3), RegisterFormat::Pdf), check,
-                  RegisterFormat::Pdf);
+    WriteRegister(ListCheckDocument(sampleResult(), sampleVersion(), QDate(2027, 1, 3), RegisterFormat::Pdf),
+                  check, RegisterFormat::Pdf);
     const QString checkText = pdfText(check);
-    QVERIFY2(checkText.contains(QStringLiteral("Сверка фонда с Федеральным списком экстремистских материалов от 03.01.2027")),
+    QVERIFY2(checkText.contains(QStringLiteral(
+                 "Сверка фонда с Федеральным списком экстремистских материалов от 03.01.2027")),
              qPrintable(checkText));
-    QVERIFY(checkText.contains(QStringLiteral("Проверено записей каталога: 500, записей списка: 60. Предложено кандидатов: 2.")));
+    QVERIFY(checkText.contains(
+        QStringLiteral("Проверено записей каталога: 500, записей списка: 60. Предложено кандидатов: 2.")));
     QVERIFY(checkText.contains(QStringLiteral("1014, 1015")));
     QVERIFY(checkText.contains(QStringLiteral("совпадает")));
 
@@ -158,7 +173,8 @@ void TestFederalListDocuments::odtHoldsTheJournal()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString content = QString::fromUtf8(ReadDocxPart(file.readAll(), "content.xml", 1 << 20, path));
-    QVERIFY(content.contains(QStringLiteral("Журнал сверки фонда с Федеральным списком экстремистских материалов")));
+    QVERIFY(content.contains(
+        QStringLiteral("Журнал сверки фонда с Федеральным списком экстремистских материалов")));
     QVERIFY(content.contains(QStringLiteral("Запись № 2 от 01.02.2027")));
     QVERIFY(content.contains(QStringLiteral("1014, 1015")));
     QVERIFY(content.contains(QStringLiteral("Председатель комиссии")));

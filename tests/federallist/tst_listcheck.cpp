@@ -3,9 +3,9 @@
 // re-check of a new load, the journal's entry and the write-off a confirmed match leads to.
 
 #include "InventedList.h"
-#include "tests/accounts/SampleAccounts.h"
 #include "catalogue/federallist/CheckJournal.h"
 #include "catalogue/federallist/TextNormaliser.h"
+#include "tests/accounts/SampleAccounts.h"
 
 #include <QtTest>
 
@@ -65,17 +65,24 @@ void TestListCheck::normalised_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("words");
     QTest::addColumn<QString>("initials");
-    QTest::newRow("ё as е, case") << QStringLiteral("ЗВЁЗДНЫЙ Ёж") << QStringLiteral("звездный еж") << QString();
+    QTest::newRow("ё as е, case") << QStringLiteral("ЗВЁЗДНЫЙ Ёж") << QStringLiteral("звездный еж")
+                                  << QString();
     QTest::newRow("quotes") << QStringLiteral("«Тихий» „сад“ \"мастера\" 'у' “моря”")
                             << QStringLiteral("тихий сад мастера моря") << QStringLiteral("у");
-    QTest::newRow("dashes and punctuation") << QStringLiteral("Санкт-Петербург — Москва – 1990‑е: т.1; (кн.2)!")
-                                            << QStringLiteral("санкт петербург москва 1990 1 кн 2") << QStringLiteral("е т");
-    QTest::newRow("initials before") << QStringLiteral("А.С. Пушкин") << QStringLiteral("пушкин") << QStringLiteral("а с");
-    QTest::newRow("initials after") << QStringLiteral("Пушкин А. С.") << QStringLiteral("пушкин") << QStringLiteral("а с");
-    QTest::newRow("stop words") << QStringLiteral("Путь из варяг в греки и обратно для детей, не для всех, the end")
-                                << QStringLiteral("путь варяг греки обратно детей всех end") << QStringLiteral("в и");
+    QTest::newRow("dashes and punctuation")
+        << QStringLiteral("Санкт-Петербург — Москва – 1990‑е: т.1; (кн.2)!")
+        << QStringLiteral("санкт петербург москва 1990 1 кн 2") << QStringLiteral("е т");
+    QTest::newRow("initials before") << QStringLiteral("А.С. Пушкин") << QStringLiteral("пушкин")
+                                     << QStringLiteral("а с");
+    QTest::newRow("initials after") << QStringLiteral("Пушкин А. С.") << QStringLiteral("пушкин")
+                                    << QStringLiteral("а с");
+    QTest::newRow("stop words") << QStringLiteral(
+                                       "Путь из варяг в греки и обратно для детей, не для всех, the end")
+                                << QStringLiteral("путь варяг греки обратно детей всех end")
+                                << QStringLiteral("в и");
     QTest::newRow("NFKC") << QStringLiteral("Ｔｏｍ ﬁle Ⅻ") << QStringLiteral("tom file xii") << QString();
-    QTest::newRow("combining accent") << QStringLiteral("Е\u0308лки и\u0306од") << QStringLiteral("елки йод") << QString();
+    QTest::newRow("combining accent")
+        << QStringLiteral("Е\u0308лки и\u0306од") << QStringLiteral("елки йод") << QString();
     QTest::newRow("nothing but marks") << QStringLiteral(" «» — … ") << QString() << QString();
 }
 
@@ -107,8 +114,8 @@ void TestListCheck::inventedSetFound()
             missed.append(pair);
     const double recall = double(trueFound) / set.trueMatches.size();
     const double precision = found.isEmpty() ? 0 : double(trueFound) / found.size();
-    qInfo("invented set: %d candidates, %d of %d true matches found: recall %.2f, precision %.2f", int(found.size()),
-          trueFound, int(set.trueMatches.size()), recall, precision);
+    qInfo("invented set: %d candidates, %d of %d true matches found: recall %.2f, precision %.2f",
+          int(found.size()), trueFound, int(set.trueMatches.size()), recall, precision);
     QVERIFY2(missed.isEmpty(), qPrintable(missed.join(u' ')));
     QVERIFY2(precision >= 0.5, qPrintable(found.join(u' ')));
     QCOMPARE(result.recordsChecked, 500);
@@ -125,9 +132,10 @@ void TestListCheck::inventedSetFound()
 void TestListCheck::rareWordAndAuthorWeighMore()
 {
     // "сад" is in many titles of the fund, "звездочета" in few.
-    std::vector<CheckedBook> books = {book(1, QStringLiteral("Липатов И. П."), QStringLiteral("Вечерний сад звездочета")),
-                                      book(2, QStringLiteral("Ольхов Б. Г."), QStringLiteral("Вечерний сад звездочета")),
-                                      book(3, QStringLiteral("Дубов Е. Д."), QStringLiteral("Сад"))};
+    std::vector<CheckedBook> books = {
+        book(1, QStringLiteral("Липатов И. П."), QStringLiteral("Вечерний сад звездочета")),
+        book(2, QStringLiteral("Ольхов Б. Г."), QStringLiteral("Вечерний сад звездочета")),
+        book(3, QStringLiteral("Дубов Е. Д."), QStringLiteral("Сад"))};
     for (int k = 10; k < 40; ++k)
         books.push_back(book(k, QStringLiteral("Егоров М. С."), QStringLiteral("Школьный сад %1").arg(k)));
     // "вечерний" is in ten more, "звездочета" in none.
@@ -135,8 +143,8 @@ void TestListCheck::rareWordAndAuthorWeighMore()
         books.push_back(book(k, QStringLiteral("Егоров М. С."), QStringLiteral("Вечерний город %1").arg(k)));
     books.push_back(book(50, QStringLiteral("Егоров М. С."), QStringLiteral("Сад звездочета")));
     books.push_back(book(51, QStringLiteral("Егоров М. С."), QStringLiteral("Вечерний сад")));
-    const CheckResult result =
-        ListCheck(books).Run(entries({{9, QStringLiteral("«Вечерний сад звездочёта» (автор И. П. Липатов)")}}));
+    const CheckResult result = ListCheck(books).Run(
+        entries({{9, QStringLiteral("«Вечерний сад звездочёта» (автор И. П. Липатов)")}}));
     const Candidate *withAuthor = find(result, 9, 1), *without = find(result, 9, 2);
     const Candidate *rare = find(result, 9, 50), *common = find(result, 9, 51);
     QVERIFY(withAuthor && without && rare && common);
@@ -178,7 +186,7 @@ void TestListCheck::recheckOfNewAndChangedEntries()
 {
     const InventedSet set = MakeInventedSet();
     ListEntries previous = set.entries;
-    previous.erase(101);                         // new in the current list
+    previous.erase(101);                           // new in the current list
     previous.at(104).text = QStringLiteral("«…»"); // reworded since
     previous.emplace(999, ListEntry{999, QStringLiteral("«Исключённая запись»"), {}});
     const std::vector<int> numbers = EntriesToRecheck(previous, set.entries);
@@ -196,15 +204,18 @@ void TestListCheck::recheckOfNewAndChangedEntries()
 
 void TestListCheck::journalEntryAndWriteOff()
 {
-    const std::vector<CheckedBook> books = {book(84, QStringLiteral("Ёлкин А. В."), QStringLiteral("Светлый путь детства")),
-                                            book(85, QStringLiteral("Ёлкин А. В."), QStringLiteral("Светлый путь странника"))};
+    const std::vector<CheckedBook> books = {
+        book(84, QStringLiteral("Ёлкин А. В."), QStringLiteral("Светлый путь детства")),
+        book(85, QStringLiteral("Ёлкин А. В."), QStringLiteral("Светлый путь странника"))};
     std::vector<CheckedBook> withCopies = books;
     withCopies[0].inventories = {101, 104};
-    const ListEntries list = entries({{7, QStringLiteral("«Светлый путь детства», «Светлый путь странника» (автор А. В. Ёлкин)")}});
+    const ListEntries list = entries(
+        {{7, QStringLiteral("«Светлый путь детства», «Светлый путь странника» (автор А. В. Ёлкин)")}});
     const CheckResult result = ListCheck(withCopies).Run(list);
     QCOMPARE(result.candidates.size(), size_t(2));
     const QByteArray checksum = EntryTextChecksum(list.at(7).text);
-    const DecisionBook decisions({Decision{7, checksum, 84, Verdict::Match, {}}, Decision{7, checksum, 85, Verdict::NoMatch, {}}});
+    const DecisionBook decisions(
+        {Decision{7, checksum, 84, Verdict::Match, {}}, Decision{7, checksum, 85, Verdict::NoMatch, {}}});
     ListVersion version;
     version.number = 3;
     const JournalEntry entry = MakeJournalEntry(12, QDate(2027, 4, 1), version, result, decisions);
@@ -216,7 +227,8 @@ void TestListCheck::journalEntryAndWriteOff()
     QCOMPARE(entry.confirmed.front().key, 84);
 
     // The sample accounts hold copies 101 and 104 on the shelf: the act takes them.
-    const std::optional<WriteOffRequest> request = WriteOffOfMatch(entry.confirmed.front(), QDate(2027, 4, 1));
+    const std::optional<WriteOffRequest> request =
+        WriteOffOfMatch(entry.confirmed.front(), QDate(2027, 4, 1));
     QVERIFY(request);
     QCOMPARE(request->note, QStringLiteral("п. 7 Федерального списка экстремистских материалов"));
     const Act act = PlanWriteOff(SampleAccounts(), *request);

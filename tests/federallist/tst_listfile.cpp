@@ -6,8 +6,8 @@
 #include "platform/failure/Exception.h"
 
 #include <QCryptographicHash>
-#include <QtEndian>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 namespace {
@@ -96,7 +96,8 @@ void TestListFile::docxTableIsReadByCells()
     const QByteArray split =
         "<w:tr><w:tc><w:p><w:r><w:t>7.</w:t></w:r></w:p></w:tc>"
         "<w:tc><w:p><w:r><w:rPr><w:b/></w:rPr><w:t>«Тихий</w:t></w:r><w:r><w:t xml:space=\"preserve\"> сад "
-        "мастера»</w:t></w:r></w:p><w:p><w:r><w:t>(автор</w:t></w:r><w:r><w:tab/><w:t>Е. Д. Клёнов)</w:t></w:r>"
+        "мастера»</w:t></w:r></w:p><w:p><w:r><w:t>(автор</w:t></w:r><w:r><w:tab/><w:t>Е. Д. "
+        "Клёнов)</w:t></w:r>"
         "<w:del><w:r><w:delText>стёртое</w:delText></w:r></w:del></w:p></w:tc>"
         "<w:tc><w:p><w:r><w:t>12.03.2014</w:t></w:r></w:p></w:tc></w:tr>";
     const QByteArray body = "<w:p><w:r><w:t>Федеральный список</w:t></w:r></w:p><w:tbl><w:tblPr/>" +
@@ -122,10 +123,12 @@ void TestListFile::textFileInEitherEncoding()
                                         "2) «Речной маяк» — брошюра\r\n"
                                         "   продолжение записи 2\r\n"
                                         "15 «Горный край»\r\n");
-    for (const QByteArray &bytes : {text.toUtf8(), QByteArray("\xEF\xBB\xBF") + text.toUtf8(), windows1251(text)}) {
+    for (const QByteArray &bytes :
+         {text.toUtf8(), QByteArray("\xEF\xBB\xBF") + text.toUtf8(), windows1251(text)}) {
         const LoadedList list = ReadFederalList(bytes, QStringLiteral("список.txt"), kLoaded);
         QCOMPARE(list.entries.size(), size_t(3));
-        QCOMPARE(list.entries.at(1).text, QStringLiteral("«Звёздный мост кузнеца» (автор Ёлкин А. В.), г. Тверь"));
+        QCOMPARE(list.entries.at(1).text,
+                 QStringLiteral("«Звёздный мост кузнеца» (автор Ёлкин А. В.), г. Тверь"));
         QCOMPARE(list.entries.at(2).text, QStringLiteral("«Речной маяк» — брошюра продолжение записи 2"));
         QCOMPARE(list.entries.at(15).text, QStringLiteral("«Горный край»"));
         QCOMPARE(list.version.highestNumber, 15);
@@ -167,7 +170,8 @@ void TestListFile::refused_data()
     const QByteArray row = TableRow({"1", "«Тихий сад»", "01.01.2020"});
     // Deflated, a zero-filled part over the cap is a few hundred kilobytes.
     const QByteArray zeros(kMaxDocumentPartBytes + 1, '\0');
-    QTest::newRow("zip bomb") << MakeZip({{QStringLiteral("word/document.xml"), zeros}}) << QStringLiteral("zip-бомба");
+    QTest::newRow("zip bomb") << MakeZip({{QStringLiteral("word/document.xml"), zeros}})
+                              << QStringLiteral("zip-бомба");
     QTest::newRow("zip bomb declaring a small size")
         << withDeclaredSize(MakeZip({{QStringLiteral("word/document.xml"), zeros}}), 1000)
         << QStringLiteral("zip-бомба");
@@ -194,21 +198,23 @@ void TestListFile::refused_data()
         << MakeZip({{QStringLiteral("word/document.xml"),
                      "<?xml version=\"1.0\"?><!DOCTYPE d SYSTEM \"file:///etc/passwd\"><d>x</d>"}})
         << QStringLiteral("DOCTYPE");
-    QTest::newRow("undeclared entity")
-        << MakeDocx("<w:tbl>" + TableRow({"1", "&x;"}) + "</w:tbl>") << QStringLiteral("XML документа испорчен");
+    QTest::newRow("undeclared entity") << MakeDocx("<w:tbl>" + TableRow({"1", "&x;"}) + "</w:tbl>")
+                                       << QStringLiteral("XML документа испорчен");
     QTest::newRow("too many rows") << MakeDocx("<w:tbl>" + repeated(row, kMaxListRows + 1) + "</w:tbl>")
                                    << QStringLiteral("больше 100000 строк");
-    QTest::newRow("entry too long") << MakeDocx("<w:tbl>" + TableRow({"1", QByteArray(kMaxEntryCharacters + 1, 'a')}) +
+    QTest::newRow("entry too long") << MakeDocx("<w:tbl>" +
+                                                TableRow({"1", QByteArray(kMaxEntryCharacters + 1, 'a')}) +
                                                 "</w:tbl>")
                                     << QStringLiteral("длиннее 20000 знаков");
     QTest::newRow("too deep") << MakeDocx(repeated("<w:p>", 300) + repeated("</w:p>", 300))
                               << QStringLiteral("глубже 128");
     // libxml2 checks an element's attributes against each other: minutes for a million.
-    QTest::newRow("tag of many attributes") << MakeDocx("<w:p " + repeated("a=\"\" ", 20000) + "/>")
-                                            << QStringLiteral("тег XML длиннее");
+    QTest::newRow("tag of many attributes")
+        << MakeDocx("<w:p " + repeated("a=\"\" ", 20000) + "/>") << QStringLiteral("тег XML длиннее");
     QTest::newRow("no table") << MakeDocx("<w:p><w:r><w:t>1. «Тихий сад»</w:t></w:r></w:p>")
                               << QStringLiteral("ни одной записи с номером");
-    QTest::newRow("number twice") << MakeDocx("<w:tbl>" + row + row + "</w:tbl>") << QStringLiteral("номер 1 встречается дважды");
+    QTest::newRow("number twice") << MakeDocx("<w:tbl>" + row + row + "</w:tbl>")
+                                  << QStringLiteral("номер 1 встречается дважды");
     QTest::newRow("zip without a document") << MakeZip({{QStringLiteral("content.xml"), "<a/>"}})
                                             << QStringLiteral("нет части word/document.xml");
     QTest::newRow("broken zip") << QByteArray("PK\x03\x04 this is not an archive")
@@ -218,8 +224,8 @@ void TestListFile::refused_data()
     QTest::newRow("PDF") << QByteArray("%PDF-1.4\n") << QStringLiteral("документ PDF");
     QTest::newRow("picture") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)
                              << QStringLiteral("это не текст и не документ DOCX");
-    QTest::newRow("text without numbers") << QByteArray("Список литературы\nПушкин\n")
-                                          << QStringLiteral("строка 1 не начинается с номера");
+    QTest::newRow("text without numbers")
+        << QByteArray("Список литературы\nПушкин\n") << QStringLiteral("строка 1 не начинается с номера");
     QTest::newRow("empty") << QByteArray() << QStringLiteral("ни одной записи с номером");
 }
 
