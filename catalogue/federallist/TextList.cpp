@@ -54,7 +54,7 @@ std::vector<ListRow> ReadTextListRows(const QByteArray &bytes, const QString &fi
                                    .arg(kMaxListRows));
             rows.push_back(ListRow{{match.captured(1), match.captured(2)}, i + 1});
         } else if (rows.empty()) {
-            refuseNotAList(fileName, QStringLiteral("строка %1 не начинается с номера записи").arg(i + 1));
+            continue; // a heading above the first entry
         } else if (rows.back().cells[1].size() <= kMaxEntryCharacters) {
             rows.back().cells[1] += u' ' + line;
         }

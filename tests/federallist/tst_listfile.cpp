@@ -118,7 +118,8 @@ void TestListFile::docxTableIsReadByCells()
 
 void TestListFile::textFileInEitherEncoding()
 {
-    const QString text = QStringLiteral("1. «Звёздный мост кузнеца» (автор Ёлкин А. В.), г. Тверь\r\n"
+    const QString text = QStringLiteral("Федеральный список\r\n"
+                                        "1. «Звёздный мост кузнеца» (автор Ёлкин А. В.), г. Тверь\r\n"
                                         "\r\n"
                                         "2) «Речной маяк» — брошюра\r\n"
                                         "   продолжение записи 2\r\n"
@@ -225,7 +226,9 @@ void TestListFile::refused_data()
     QTest::newRow("picture") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)
                              << QStringLiteral("это не текст и не документ DOCX");
     QTest::newRow("text without numbers")
-        << QByteArray("Список литературы\nПушкин\n") << QStringLiteral("строка 1 не начинается с номера");
+        << QByteArray("Список литературы\nПушкин\n") << QStringLiteral("ни одной записи с номером");
+    QTest::newRow("text of too many lines")
+        << repeated("1. «Тихий сад»\n", kMaxListRows + 1) << QStringLiteral("больше 100000 записей");
     QTest::newRow("empty") << QByteArray() << QStringLiteral("ни одной записи с номером");
 }
 
