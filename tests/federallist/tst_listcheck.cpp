@@ -106,8 +106,14 @@ void TestListCheck::inventedSetFound()
     const CheckResult result = ListCheck(set.books).Run(set.entries);
     const QStringList found = pairs(result);
     int trueFound = 0;
-    for (const QString &pair : found)
-        trueFound += set.trueMatches.contains(pair);
+    QStringList falseFound;
+    for (const Candidate &candidate : result.candidates) {
+        const QString pair = PairName(candidate.entryNumber, candidate.key);
+        if (set.trueMatches.contains(pair))
+            ++trueFound;
+        else
+            falseFound.append(QStringLiteral("%1 (%2)").arg(pair, candidate.title));
+    }
     QStringList missed;
     for (const QString &pair : set.trueMatches)
         if (!found.contains(pair))
@@ -116,6 +122,7 @@ void TestListCheck::inventedSetFound()
     const double precision = found.isEmpty() ? 0 : double(trueFound) / found.size();
     qInfo("invented set: %d candidates, %d of %d true matches found: recall %.2f, precision %.2f",
           int(found.size()), trueFound, int(set.trueMatches.size()), recall, precision);
+    qInfo("proposed and not true: %s", qPrintable(falseFound.join(QStringLiteral(", "))));
     QVERIFY2(missed.isEmpty(), qPrintable(missed.join(u' ')));
     QVERIFY2(precision >= 0.5, qPrintable(found.join(u' ')));
     QCOMPARE(result.recordsChecked, 500);
