@@ -1,7 +1,10 @@
 // The check's candidates and the journal as documents: the CSV bytes, the PDF read back with
-// pdftotext and the OpenDocument text's content read back from its archive.
+// pdftotext and the OpenDocument text's content read back from its archive; and a list saved
+// as DOCX by a real word processor read back.
 
+#include "InventedList.h"
 #include "catalogue/federallist/DocxPart.h"
+#include "catalogue/federallist/ListFile.h"
 #include "output/registers/FederalListDocuments.h"
 #include "output/registers/RegisterCsv.h"
 #include "output/registers/RegisterWriters.h"
@@ -100,6 +103,7 @@ private slots:
     void journalCsvIsOneRowPerMatch();
     void printedCheckAndJournal();
     void odtHoldsTheJournal();
+    void listSavedByAWordProcessorIsRead();
 };
 
 void TestFederalListDocuments::checkCsvIsOneRowPerCandidate()
@@ -178,6 +182,43 @@ void TestFederalListDocuments::odtHoldsTheJournal()
     QVERIFY(content.contains(QStringLiteral("Запись № 2 от 01.02.2027")));
     QVERIFY(content.contains(QStringLiteral("1014, 1015")));
     QVERIFY(content.contains(QStringLiteral("Председатель комиссии")));
+}
+
+// The invented list as a table in OpenDocument text, saved as DOCX by LibreOffice: the XML a
+// real word processor writes (its runs, properties and bookmarks) read back entry for entry.
+void TestFederalListDocuments::listSavedByAWordProcessorIsRead()
+{
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (office.isEmpty())
+        SKIP_WITHOUT_SERVICE("LibreOffice (libreoffice-writer-nogui) is not installed");
+    const ListEntries entries = MakeInventedSet().entries;
+    RegisterDocument document;
+    document.title = QStringLiteral("Федеральный список экстремистских материалов");
+    DocumentTable table;
+    table.columns = {QStringLiteral("№ п/п"), QStringLiteral("Материал"), QStringLiteral("Дата решения")};
+    table.widths = {0.6, 6, 1.2};
+    for (const auto &[number, entry] : entries)
+        table.rows.push_back({QString::number(number), entry.text, entry.decisionDate});
+    document.blocks.push_back(table);
+    QTemporaryDir dir;
+    const QString odt = dir.filePath(QStringLiteral("fsem.odt"));
+    WriteRegister(document, odt, RegisterFormat::Odt);
+    QProcess convert;
+    convert.start(office,
+                  {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
+                   QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                   QStringLiteral("docx:MS Word 2007 XML"), QStringLiteral("--outdir"),
+                   dir.filePath(QStringLiteral("out")), odt});
+    QVERIFY(convert.waitForFinished(120000));
+    const QString docx = dir.filePath(QStringLiteral("out/fsem.docx"));
+    QVERIFY2(QFile::exists(docx), convert.readAllStandardError().constData());
+    const LoadedList list = ReadFederalListFile(docx, QDateTime(QDate(2027, 1, 3), QTime(9, 0)));
+    QCOMPARE(list.version.entryCount, 60);
+    QCOMPARE(list.version.highestNumber, entries.rbegin()->first);
+    for (const auto &[number, entry] : entries) {
+        QCOMPARE(list.entries.at(number).text, entry.text);
+        QCOMPARE(list.entries.at(number).decisionDate, entry.decisionDate);
+    }
 }
 
 QTEST_MAIN(TestFederalListDocuments)
