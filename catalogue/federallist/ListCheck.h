@@ -2,7 +2,8 @@
 // The check of the catalogue against the Federal list: every entry against every record, by
 // the words they share once both are normalised. A shared word weighs by how rare it is among
 // the records' words (an inverse document frequency), so a rare word of a title counts more
-// than a common one; a record is proposed when the entry covers most of its title's weight,
+// than a common one, and weighs less the more of the list's entries carry it (the court, the
+// publisher, the city); a record is proposed when the entry covers most of its title's weight,
 // and an author's surname found together with title words raises it above either alone. An
 // inverted index over the records' words keeps the check to the records that share a word.
 // The result proposes; the librarian decides.
@@ -23,7 +24,7 @@ struct CheckedBook {
     QString fullAuthor, fullTitle;   // the whole values where Main's columns cut them; empty otherwise
     QString otherTitle;              // other title information (a subtitle)
     QString responsibility;          // statements of responsibility
-    std::vector<qint64> inventories; // its copies' inventory numbers; none where copies are not kept
+    std::vector<qint64> inventories; // its copies still in the fund; none where copies are not kept
 };
 
 struct Candidate {
