@@ -2,7 +2,8 @@
 // entries (target under 2 s on 2 cores: run it under `taskset -c 0,1` too), beside a plain scan
 // of the same texts in the same run, which normalises every record's and entry's text and
 // counts the words, the least any check by words has to do. The words are invented and drawn
-// unevenly, as a real fund's are: a few common, most rare.
+// unevenly, as a real fund's are: a few common, most rare; a second fund draws every title from
+// the commonest words too, the hardest case for an index of words.
 
 #include "catalogue/federallist/ListCheck.h"
 #include "catalogue/federallist/TextNormaliser.h"
@@ -35,11 +36,12 @@ QString inventedWord(int n)
 // a text are the short ones the normaliser drops.
 class Words {
 public:
-    Words(int vocabulary, quint32 seed) : vocabulary_(vocabulary), random_(seed) {}
+    // `head` from 0 to 1: how much of the vocabulary's head is left out, 0 keeping all of it.
+    Words(int vocabulary, double head, quint32 seed) : vocabulary_(vocabulary), head_(head), random_(seed) {}
     QString Next()
     {
         const double u = random_.generateDouble();
-        return inventedWord(int(std::pow(double(vocabulary_), 0.35 + 0.65 * u)) - 1);
+        return inventedWord(int(std::pow(double(vocabulary_), head_ + (1 - head_) * u)) - 1);
     }
     QString Phrase(int words)
     {
@@ -53,6 +55,7 @@ public:
 
 private:
     int vocabulary_;
+    double head_;
     QRandomGenerator random_;
 };
 
@@ -107,17 +110,14 @@ qint64 plainScan(const std::vector<CheckedBook> &books, const ListEntries &entri
     return counts.size();
 }
 
-} // namespace
-
-int main()
+// One fund and list: the plain scan, then the check, each timed.
+void measure(const char *fund, double head)
 {
     constexpr int kRecords = 100000, kEntries = 5500;
-    Words words(40000, 7);
+    Words words(40000, head, 7);
     const std::vector<CheckedBook> books = generatedBooks(kRecords, words);
     const ListEntries entries = generatedEntries(kEntries, words, books);
-    std::printf(
-        "bench_federallist: %d records against %d entries, %d threads (the cores this process may use)\n",
-        kRecords, kEntries, QThread::idealThreadCount());
+    std::printf("%s:\n", fund);
 
     QElapsedTimer timer;
     timer.start();
@@ -136,5 +136,18 @@ int main()
                 "(target under 2 s on 2 cores); %zu candidates\n",
                 index, run, index + run, result.candidates.size());
     std::printf("  check beside the plain scan: %.2f times\n", (index + run) / scan);
+}
+
+} // namespace
+
+int main()
+{
+    std::printf(
+        "bench_federallist: 100000 records against 5500 entries, %d threads (the cores this process may "
+        "use)\n",
+        QThread::idealThreadCount());
+    measure("a fund whose titles draw on a vocabulary without its head", 0.35);
+    // Every title made of the commonest words: long postings, and most entries fill their cap.
+    measure("a fund whose titles draw on the whole vocabulary, its head included", 0);
     return 0;
 }
