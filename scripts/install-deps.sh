@@ -6,11 +6,11 @@ set -eu
 
 # Building: the compiler and CMake, Qt, SQLite, libxlsxwriter (whose pkg-config file links zlib
 # without pulling it in), CUPS, mdbtools (import-mdb), libpq, YAZ and the ISBN agency's range
-# table (python3-stdnum). Running: the sqlite3 command (the benchmarks' baseline), the typeface that stands in for MS Sans Serif, Qt's
+# table (python3-stdnum), libzip and libxml2 (the Federal list's DOCX). Running: the sqlite3 command (the benchmarks' baseline), the typeface that stands in for MS Sans Serif, Qt's
 # Russian texts and xdg-open, which hands an exported workbook to the spreadsheet program.
 packages="cmake g++ make pkg-config qt6-base-dev libsqlite3-dev sqlite3 libxlsxwriter-dev zlib1g-dev
 libcups2-dev mdbtools-dev libpq-dev libyaz-dev fonts-dejavu-core qt6-translations-l10n xdg-utils
-python3-stdnum"
+python3-stdnum libzip-dev libxml2-dev"
 # Testing: the print system with its PDF queue, openpyxl and poppler to read workbooks and PDF
 # files back, Xvfb with xauth (xvfb-run) and the X tools, clang for the fuzz targets and the
 # formatting check, the desktop files' validators, and the servers: PostgreSQL 15, YAZ's tools
