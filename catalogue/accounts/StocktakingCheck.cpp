@@ -111,8 +111,9 @@ std::vector<MissingCopy> StocktakingCheck::NotFound() const
     for (const Copy &copy : index_.Snapshot().copies)
         if (Expected(copy) && !scanned_.contains(copy.inventory) && !onLoan_.contains(copy.inventory))
             missing.push_back({&copy, index_.Book(copy.book)});
-    std::sort(missing.begin(), missing.end(),
-              [](const MissingCopy &a, const MissingCopy &b) { return a.copy->inventory < b.copy->inventory; });
+    std::sort(missing.begin(), missing.end(), [](const MissingCopy &a, const MissingCopy &b) {
+        return a.copy->inventory < b.copy->inventory;
+    });
     return missing;
 }
 

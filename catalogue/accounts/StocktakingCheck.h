@@ -18,11 +18,11 @@ QString OutcomeWord(ScanOutcome outcome);
 
 struct ScanAnswer {
     ScanOutcome outcome = ScanOutcome::NotInCatalogue;
-    QString barcode;                      // the scan with the keyboard layout mapped back
-    const Copy *copy = nullptr;           // null for NotInCatalogue
-    const RegisterBook *book = nullptr;   // null when the copy's book is unknown
-    QString copyPlace;                    // OutOfPlace: where the copy belongs (its place or fund)
-    std::optional<qint64> act;            // WrittenOff: the act that took it
+    QString barcode;                    // the scan with the keyboard layout mapped back
+    const Copy *copy = nullptr;         // null for NotInCatalogue
+    const RegisterBook *book = nullptr; // null when the copy's book is unknown
+    QString copyPlace;                  // OutOfPlace: where the copy belongs (its place or fund)
+    std::optional<qint64> act;          // WrittenOff: the act that took it
 
     // "Пушкин А. С. Евгений Онегин: не на своём месте (читальный зал)", as the workstation shows it.
     QString Text() const;
@@ -37,7 +37,8 @@ struct MissingCopy {
 class StocktakingCheck {
 public:
     // `onLoan` holds the inventory numbers of the copies out with readers now.
-    StocktakingCheck(const AccountsSnapshot &snapshot, const StocktakingScope &scope, QSet<qint64> onLoan = {});
+    StocktakingCheck(const AccountsSnapshot &snapshot, const StocktakingScope &scope,
+                     QSet<qint64> onLoan = {});
 
     // The answer to one scan, which is remembered: the same copy scanned again is AlreadyScanned.
     ScanAnswer Scan(const StocktakingScan &scan);
@@ -62,7 +63,7 @@ private:
 };
 
 struct StocktakingResult {
-    std::vector<ScanAnswer> answers; // one per scan, in the order taken
+    std::vector<ScanAnswer> answers;   // one per scan, in the order taken
     std::vector<MissingCopy> notFound; // by inventory number
     CopyTotals notFoundTotals;
     std::vector<qint64> found;

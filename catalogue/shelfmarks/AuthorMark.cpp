@@ -11,15 +11,15 @@ namespace {
 bool isParticle(const QString &word)
 {
     static const QStringList particles = {
-        QStringLiteral("фон"), QStringLiteral("де"),  QStringLiteral("ван"), QStringLiteral("дер"),
-        QStringLiteral("ди"),  QStringLiteral("да"),  QStringLiteral("дю"),  QStringLiteral("ла"),
+        QStringLiteral("фон"), QStringLiteral("де"),   QStringLiteral("ван"),   QStringLiteral("дер"),
+        QStringLiteral("ди"),  QStringLiteral("да"),   QStringLiteral("дю"),    QStringLiteral("ла"),
         QStringLiteral("ле"),  QStringLiteral("дель"), QStringLiteral("делла"), QStringLiteral("цу"),
-        QStringLiteral("аль"), QStringLiteral("ал"),
-        QStringLiteral("эль"), QStringLiteral("ад"),  QStringLiteral("ас"),  QStringLiteral("ибн"),
-        QStringLiteral("бен"), QStringLiteral("бин"), QStringLiteral("von"), QStringLiteral("van"),
-        QStringLiteral("de"),  QStringLiteral("der"), QStringLiteral("di"),  QStringLiteral("da"),
-        QStringLiteral("du"),  QStringLiteral("la"),  QStringLiteral("le"),  QStringLiteral("al"),
-        QStringLiteral("el"),  QStringLiteral("ibn"), QStringLiteral("ben")};
+        QStringLiteral("аль"), QStringLiteral("ал"),   QStringLiteral("эль"),   QStringLiteral("ад"),
+        QStringLiteral("ас"),  QStringLiteral("ибн"),  QStringLiteral("бен"),   QStringLiteral("бин"),
+        QStringLiteral("von"), QStringLiteral("van"),  QStringLiteral("de"),    QStringLiteral("der"),
+        QStringLiteral("di"),  QStringLiteral("da"),   QStringLiteral("du"),    QStringLiteral("la"),
+        QStringLiteral("le"),  QStringLiteral("al"),   QStringLiteral("el"),    QStringLiteral("ibn"),
+        QStringLiteral("ben")};
     return particles.contains(word.toLower());
 }
 

@@ -1,8 +1,8 @@
 #include "LabelSheet.h"
 
 #include <QHash>
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 
 std::vector<QRectF> LabelSheet::Cells() const
 {
@@ -10,7 +10,8 @@ std::vector<QRectF> LabelSheet::Cells() const
     for (const LabelGrid &grid : grids)
         for (int row = 0; row < grid.rows; ++row)
             for (int column = 0; column < grid.columns; ++column)
-                cells.emplace_back(grid.origin + QPointF(column * grid.pitch.x(), row * grid.pitch.y()), label);
+                cells.emplace_back(grid.origin + QPointF(column * grid.pitch.x(), row * grid.pitch.y()),
+                                   label);
     // Several grids interleave on some sheets: fill them in reading order all the same.
     std::stable_sort(cells.begin(), cells.end(), [](const QRectF &a, const QRectF &b) {
         return a.top() < b.top() - 0.01 || (std::abs(a.top() - b.top()) <= 0.01 && a.left() < b.left());
@@ -39,17 +40,20 @@ SheetReading ReadSheetDescription(const QString &text)
     const QStringList parts = text.split(u';');
     reading.sheet.name = parts.front().simplified();
     if (reading.sheet.name.isEmpty() || parts.size() < 2)
-        return {{}, QStringLiteral("ожидалось «Название; page 210 297; label 70 37; grid 3 8; origin 0 0; "
-                                   "pitch 70 37» (миллиметры)")};
+        return {{},
+                QStringLiteral("ожидалось «Название; page 210 297; label 70 37; grid 3 8; origin 0 0; "
+                               "pitch 70 37» (миллиметры)")};
     QHash<QString, QPointF> values;
     for (qsizetype i = 1; i < parts.size(); ++i) {
         const QString part = parts[i].simplified();
         const QString key = part.section(u' ', 0, 0);
-        static const QStringList keys = {QStringLiteral("page"), QStringLiteral("label"), QStringLiteral("grid"),
-                                         QStringLiteral("origin"), QStringLiteral("pitch")};
+        static const QStringList keys = {QStringLiteral("page"), QStringLiteral("label"),
+                                         QStringLiteral("grid"), QStringLiteral("origin"),
+                                         QStringLiteral("pitch")};
         if (!keys.contains(key))
-            return {{}, QStringLiteral("«%1» — не часть описания листа; части: page, label, grid, origin, pitch")
-                            .arg(part)};
+            return {{},
+                    QStringLiteral("«%1» — не часть описания листа; части: page, label, grid, origin, pitch")
+                        .arg(part)};
         if (values.contains(key))
             return {{}, QStringLiteral("«%1» указано дважды").arg(key)};
         double a = 0, b = 0;
@@ -73,8 +77,9 @@ SheetReading ReadSheetDescription(const QString &text)
     const QRectF page(QPointF(), sheet.page);
     for (const QRectF &cell : sheet.Cells())
         if (!page.contains(cell.adjusted(0.01, 0.01, -0.01, -0.01)))
-            return {{}, QStringLiteral("этикетки выходят за край страницы %1 × %2 мм")
-                            .arg(sheet.page.width())
-                            .arg(sheet.page.height())};
+            return {{},
+                    QStringLiteral("этикетки выходят за край страницы %1 × %2 мм")
+                        .arg(sheet.page.width())
+                        .arg(sheet.page.height())};
     return reading;
 }

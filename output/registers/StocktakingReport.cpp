@@ -2,8 +2,8 @@
 
 namespace {
 
-QStringList copyRow(const Copy *copy, const RegisterBook *book, const QString &barcode, const QString &outcome,
-                    RegisterFormat format)
+QStringList copyRow(const Copy *copy, const RegisterBook *book, const QString &barcode,
+                    const QString &outcome, RegisterFormat format)
 {
     return {copy ? QString::number(copy->inventory) : QString(),
             copy ? copy->barcode : barcode,
@@ -53,7 +53,8 @@ RegisterDocument StocktakingDocument(const Stocktaking &stocktaking, const Stock
         table.rows.push_back(copyRow(missing.copy, missing.book, {}, QStringLiteral("не найден"), format));
     for (const ScanAnswer &answer : result.answers)
         if (answer.outcome != ScanOutcome::InPlace)
-            table.rows.push_back(copyRow(answer.copy, answer.book, answer.barcode, OutcomeWord(answer.outcome), format));
+            table.rows.push_back(
+                copyRow(answer.copy, answer.book, answer.barcode, OutcomeWord(answer.outcome), format));
     document.blocks.push_back(std::move(table));
     return document;
 }

@@ -44,24 +44,40 @@ private slots:
         QTest::addColumn<int>("authorCount");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("mark");
-        QTest::newRow("entry equal to the name") << "Пушкин А. С." << 1 << "" << "П92";
-        QTest::newRow("nearest entry below") << "Пушкарёв В." << 1 << "" << "П91";
+        QTest::newRow("entry equal to the name") << "Пушкин А. С." << 1 << ""
+                                                 << "П92";
+        QTest::newRow("nearest entry below") << "Пушкарёв В." << 1 << ""
+                                             << "П91";
         QTest::newRow("below the first entry of its letter but the letter's own") << "Павлов И. П." << 1 << ""
-                                                                                    << "П90";
-        QTest::newRow("inverted heading") << "Пушкин, Александр Сергеевич" << 1 << "" << "П92";
-        QTest::newRow("hyphen after З") << "Зощенко М." << 1 << "" << "З-17";
-        QTest::newRow("hyphen after О") << "Островский А. Н." << 1 << "" << "О-46";
-        QTest::newRow("hyphen after Ч") << "Чехов А. П." << 1 << "" << "Ч-99";
-        QTest::newRow("ё read as е") << "Ёлкин П." << 1 << "" << "Е33";
-        QTest::newRow("й read as и") << "Йиндра К." << 1 << "" << "И40";
-        QTest::newRow("particle фон skipped") << "фон Визин Д. И." << 1 << "" << "В14";
-        QTest::newRow("particle де skipped") << "де Голль Ш." << 1 << "" << "Г23";
-        QTest::newRow("particle аль- skipped") << "аль-Фараби" << 1 << "" << "Ф62";
-        QTest::newRow("particle ибн skipped") << "ибн Фадлан А." << 1 << "" << "Ф60";
-        QTest::newRow("a name that begins like a particle kept") << "Дефо Д." << 1 << "" << "Д";
-        QTest::newRow("three authors: the first") << "Аверин А., Басов Б., Волков В." << 3 << "Сборник" << "А5";
-        QTest::newRow("four authors: the title") << "Авдеев А." << 4 << "Голоса времени" << "Г23";
-        QTest::newRow("no author: the title") << "" << 0 << "Ёлки-палки" << "Е33";
+                                                                                  << "П90";
+        QTest::newRow("inverted heading") << "Пушкин, Александр Сергеевич" << 1 << ""
+                                          << "П92";
+        QTest::newRow("hyphen after З") << "Зощенко М." << 1 << ""
+                                        << "З-17";
+        QTest::newRow("hyphen after О") << "Островский А. Н." << 1 << ""
+                                        << "О-46";
+        QTest::newRow("hyphen after Ч") << "Чехов А. П." << 1 << ""
+                                        << "Ч-99";
+        QTest::newRow("ё read as е") << "Ёлкин П." << 1 << ""
+                                     << "Е33";
+        QTest::newRow("й read as и") << "Йиндра К." << 1 << ""
+                                     << "И40";
+        QTest::newRow("particle фон skipped") << "фон Визин Д. И." << 1 << ""
+                                              << "В14";
+        QTest::newRow("particle де skipped") << "де Голль Ш." << 1 << ""
+                                             << "Г23";
+        QTest::newRow("particle аль- skipped") << "аль-Фараби" << 1 << ""
+                                               << "Ф62";
+        QTest::newRow("particle ибн skipped") << "ибн Фадлан А." << 1 << ""
+                                              << "Ф60";
+        QTest::newRow("a name that begins like a particle kept") << "Дефо Д." << 1 << ""
+                                                                 << "Д";
+        QTest::newRow("three authors: the first") << "Аверин А., Басов Б., Волков В." << 3 << "Сборник"
+                                                  << "А5";
+        QTest::newRow("four authors: the title") << "Авдеев А." << 4 << "Голоса времени"
+                                                 << "Г23";
+        QTest::newRow("no author: the title") << "" << 0 << "Ёлки-палки"
+                                              << "Е33";
     }
     void authorMark()
     {
@@ -130,10 +146,18 @@ private slots:
         QTest::addColumn<QString>("bbk");
         QTest::addColumn<QString>("udc");
         QTest::addColumn<QString>("index");
-        QTest::newRow("ББК first") << "84(2Рос=Рус)1" << "821.161.1" << "84(2Рос=Рус)1";
-        QTest::newRow("the first of several ББК") << " 84(2Рос=Рус)6-44; 83.3" << "" << "84(2Рос=Рус)6-44";
-        QTest::newRow("УДК without ББК") << "" << "821.161.1-31 + 82-3" << "821.161.1-31";
-        QTest::newRow("neither") << "" << " " << "";
+        QTest::newRow("ББК first") << "84(2Рос=Рус)1"
+                                   << "821.161.1"
+                                   << "84(2Рос=Рус)1";
+        QTest::newRow("the first of several ББК") << " 84(2Рос=Рус)6-44; 83.3"
+                                                  << ""
+                                                  << "84(2Рос=Рус)6-44";
+        QTest::newRow("УДК without ББК") << ""
+                                         << "821.161.1-31 + 82-3"
+                                         << "821.161.1-31";
+        QTest::newRow("neither") << ""
+                                 << " "
+                                 << "";
     }
     void shelfMark()
     {
@@ -147,13 +171,20 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("meant");
-        QTest::newRow("digits unchanged") << "000123" << "000123";
-        QTest::newRow("ISBN check digit Ч") << "590125212Ч" << "590125212X";
-        QTest::newRow("ISBN check digit ч") << "590125212ч" << "590125212x";
-        QTest::newRow("letters and case") << "ДШИ-0042" << "LIB-0042";
-        QTest::newRow("the whole top row") << "йцукенгшщзхъ" << "qwertyuiop[]";
-        QTest::newRow("shifted punctuation keys") << "ХЪЖЭБЮЁ" << "{}:\"<>~";
-        QTest::newRow("Latin typed as Latin") << "AB-12x" << "AB-12x";
+        QTest::newRow("digits unchanged") << "000123"
+                                          << "000123";
+        QTest::newRow("ISBN check digit Ч") << "590125212Ч"
+                                            << "590125212X";
+        QTest::newRow("ISBN check digit ч") << "590125212ч"
+                                            << "590125212x";
+        QTest::newRow("letters and case") << "ДШИ-0042"
+                                          << "LIB-0042";
+        QTest::newRow("the whole top row") << "йцукенгшщзхъ"
+                                           << "qwertyuiop[]";
+        QTest::newRow("shifted punctuation keys") << "ХЪЖЭБЮЁ"
+                                                  << "{}:\"<>~";
+        QTest::newRow("Latin typed as Latin") << "AB-12x"
+                                              << "AB-12x";
     }
     void scannedText()
     {
@@ -166,15 +197,21 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("fault");
-        QTest::newRow("read") << "Школьные 70x37; page 210 297; label 70 37; grid 3 8; origin 0 0; pitch 70 37" << "";
-        QTest::newRow("decimal comma") << "Мелкие; page 210 297; label 38,1 21,2; grid 5 13; origin 4,7 10,7; pitch 40,6 21,2"
-                                       << "";
-        QTest::newRow("part missing") << "Лист; page 210 297; label 70 37; grid 3 8; origin 0 0" << "pitch";
+        QTest::newRow("read")
+            << "Школьные 70x37; page 210 297; label 70 37; grid 3 8; origin 0 0; pitch 70 37"
+            << "";
+        QTest::newRow("decimal comma")
+            << "Мелкие; page 210 297; label 38,1 21,2; grid 5 13; origin 4,7 10,7; pitch 40,6 21,2"
+            << "";
+        QTest::newRow("part missing") << "Лист; page 210 297; label 70 37; grid 3 8; origin 0 0"
+                                      << "pitch";
         QTest::newRow("off the page") << "Лист; page 210 297; label 70 37; grid 3 9; origin 0 0; pitch 70 37"
                                       << "за край";
-        QTest::newRow("fractional grid") << "Лист; page 210 297; label 70 37; grid 3,5 8; origin 0 0; pitch 70 37"
-                                         << "целые";
-        QTest::newRow("unknown part") << "Лист; paper 210 297" << "paper";
+        QTest::newRow("fractional grid")
+            << "Лист; page 210 297; label 70 37; grid 3,5 8; origin 0 0; pitch 70 37"
+            << "целые";
+        QTest::newRow("unknown part") << "Лист; paper 210 297"
+                                      << "paper";
     }
     void sheetDescription()
     {

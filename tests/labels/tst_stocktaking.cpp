@@ -51,15 +51,19 @@ private slots:
                                      << "Пушкин А. С. Евгений Онегин : роман в стихах: списан (акт № 2)";
         QTest::newRow("on loan") << whole << QStringList() << "109"
                                  << "Пушкин А. С. Евгений Онегин : роман в стихах: выдан";
-        QTest::newRow("not in the catalogue") << whole << QStringList() << "999" << "штрихкод 999: нет в каталоге";
+        QTest::newRow("not in the catalogue") << whole << QStringList() << "999"
+                                              << "штрихкод 999: нет в каталоге";
         QTest::newRow("scanned twice") << whole << QStringList{"101"} << "101"
                                        << "Пушкин А. С. Евгений Онегин : роман в стихах: уже отсканирован";
-        QTest::newRow("the same copy by its number and its barcode") << whole << QStringList{"LIB108"} << "108"
-                                                                     << "Наша школа: уже отсканирован";
-        QTest::newRow("Russian layout mapped back") << whole << QStringList() << "ДШИ108" << "Наша школа: на месте";
-        QTest::newRow("a textbook in a check of the main fund") << main << QStringList() << "106"
-                                                                << "Перышкин А. В. Физика. 7 класс: не на своём месте "
-                                                                   "(учебный фонд)";
+        QTest::newRow("the same copy by its number and its barcode")
+            << whole << QStringList{"LIB108"} << "108"
+            << "Наша школа: уже отсканирован";
+        QTest::newRow("Russian layout mapped back") << whole << QStringList() << "ДШИ108"
+                                                    << "Наша школа: на месте";
+        QTest::newRow("a textbook in a check of the main fund")
+            << main << QStringList() << "106"
+            << "Перышкин А. В. Физика. 7 класс: не на своём месте "
+               "(учебный фонд)";
     }
     void outcome()
     {
@@ -102,8 +106,9 @@ private slots:
         const AccountsSnapshot snapshot = accounts();
         Stocktaking stocktaking;
         stocktaking.scope = {StocktakingScope::Kind::OnePlace, Fund::Main, QStringLiteral("читальный зал")};
-        stocktaking.scans = ScansFromFile("\xd0\x94\xd0\xa8\xd0\x98" "108\r\n\r\n  104 \n", QDateTime(),
-                                          QStringLiteral("сканер"), stocktaking.scope);
+        stocktaking.scans = ScansFromFile("\xd0\x94\xd0\xa8\xd0\x98"
+                                          "108\r\n\r\n  104 \n",
+                                          QDateTime(), QStringLiteral("сканер"), stocktaking.scope);
         const StocktakingResult result = CheckStocktaking(snapshot, stocktaking);
         QCOMPARE(qsizetype(result.answers.size()), 2);
         QCOMPARE(result.answers[0].outcome, ScanOutcome::OutOfPlace);
@@ -120,16 +125,18 @@ private slots:
         stocktaking.started = QDate(2027, 4, 1);
         stocktaking.scans = {scan("101"), scan("104"), scan("ЛОЖ"), scan("103"), scan("101")};
         const StocktakingResult result = CheckStocktaking(snapshot, stocktaking, {109});
-        const QByteArray expected = "Инвентарный номер,Штрихкод,Автор,Название,Итог,Цена\r\n"
-                                    "106,106,Перышкин А. В.,Физика. 7 класс,не найден,\"412,30\"\r\n"
-                                    "108,LIB108,,Наша школа,не найден,\"25,50\"\r\n"
-                                    "104,104,Иванов И. И.,Педагогика,не на своём месте,\"611,48\"\r\n"
-                                    ",KJ:,,,нет в каталоге,\r\n"
-                                    "103,103,Пушкин А. С.,Евгений Онегин : роман в стихах,списан,\"350,00\"\r\n"
-                                    "101,101,Пушкин А. С.,Евгений Онегин : роман в стихах,уже отсканирован,"
-                                    "\"350,00\"\r\n"
-                                    "\r\n";
-        const QByteArray csv = RegisterCsvBytes(StocktakingDocument(stocktaking, result, RegisterFormat::Csv));
+        const QByteArray expected =
+            "Инвентарный номер,Штрихкод,Автор,Название,Итог,Цена\r\n"
+            "106,106,Перышкин А. В.,Физика. 7 класс,не найден,\"412,30\"\r\n"
+            "108,LIB108,,Наша школа,не найден,\"25,50\"\r\n"
+            "104,104,Иванов И. И.,Педагогика,не на своём месте,\"611,48\"\r\n"
+            ",KJ:,,,нет в каталоге,\r\n"
+            "103,103,Пушкин А. С.,Евгений Онегин : роман в стихах,списан,\"350,00\"\r\n"
+            "101,101,Пушкин А. С.,Евгений Онегин : роман в стихах,уже отсканирован,"
+            "\"350,00\"\r\n"
+            "\r\n";
+        const QByteArray csv =
+            RegisterCsvBytes(StocktakingDocument(stocktaking, result, RegisterFormat::Csv));
         QCOMPARE(csv, expected);
     }
 };
