@@ -94,3 +94,8 @@ QString AuthorMark(const AuthorTable &table, const QString &heading)
     const bool hyphen = letter == u'З' || letter == u'О' || letter == u'Ч';
     return QString(letter) + (hyphen ? QStringLiteral("-") : QString()) + QString::number(entry->number);
 }
+
+QString BookAuthorMark(const AuthorTable &table, const QString &authors, const QString &title)
+{
+    return AuthorMark(table, AuthorMarkHeading(authors, AuthorCount(authors), title));
+}

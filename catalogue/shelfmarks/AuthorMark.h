@@ -19,6 +19,11 @@ QString AuthorMarkHeading(const QString &author, int authorCount, const QString 
 // the table has no entry at or below the heading for its first letter.
 QString AuthorMark(const AuthorTable &table, const QString &heading);
 
+// The author mark of a book from the catalogue's author field and its title: AuthorMarkHeading
+// with AuthorCount's count, then AuthorMark. What intake, imports and "fill every empty author
+// mark" store into the fuller record where its author mark is empty.
+QString BookAuthorMark(const AuthorTable &table, const QString &authors, const QString &title);
+
 // How many authors the catalogue's author field names ("Иванов И. И., Петров П. П."), so that
 // a caller without a count of its own can pass it to AuthorMarkHeading.
 int AuthorCount(const QString &authors);

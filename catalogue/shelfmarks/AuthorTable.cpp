@@ -3,6 +3,7 @@
 #include "platform/failure/Exception.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QStringDecoder>
 #include <algorithm>
@@ -96,6 +97,12 @@ AuthorTable ParseAuthorTable(const QByteArray &text, const QString &fileName)
 
 AuthorTable ReadAuthorTable(const QString &path)
 {
+    // A pipe or a device named there would hang the read or never end it: regular files only.
+    if (!QFileInfo(path).isFile())
+        throw Exception(
+            QStringLiteral("Таблица авторских знаков %1 не найдена или это не обычный файл: проверьте "
+                           "путь в параметре author-table раздела [labels] файла tomariy.conf.")
+                .arg(path));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Exception(QStringLiteral("Не удалось прочитать таблицу авторских знаков %1: %2. Проверьте "

@@ -6,6 +6,7 @@
 #include "catalogue/shelfmarks/ShelfMark.h"
 #include "platform/failure/Exception.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -139,6 +140,25 @@ private slots:
             QVERIFY2(e.Message().contains(expected), qPrintable(e.Message()));
             QVERIFY2(e.Message().contains(u"/srv/авторы.txt"), qPrintable(e.Message()));
         }
+    }
+
+    void bookAuthorMarkFromTheFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("авторы.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(kTable);
+        file.close();
+        const AuthorTable table = ReadAuthorTable(path);
+        QCOMPARE(BookAuthorMark(table, QStringLiteral("Пушкин А. С."), QStringLiteral("Повести")),
+                 QStringLiteral("П92"));
+        // Four authors in the field: the title is the heading.
+        QCOMPARE(BookAuthorMark(table, QStringLiteral("Аверин А., Басов Б., Волков В., Пушкин П."),
+                                QStringLiteral("Чехия сегодня")),
+                 QStringLiteral("Ч-99"));
+        // A folder where the table should be is refused at once, not read.
+        QVERIFY_THROWS_EXCEPTION(Exception, ReadAuthorTable(dir.path()));
     }
 
     void shelfMark_data()

@@ -3,9 +3,13 @@
 // takes it, a hand scanner's file, and the report's CSV bytes.
 #include "catalogue/accounts/StocktakingCheck.h"
 #include "output/registers/RegisterCsv.h"
+#include "output/registers/RegisterWriters.h"
 #include "output/registers/StocktakingReport.h"
 #include "tests/accounts/SampleAccounts.h"
+#include "tests/support/MissingService.h"
+#include "tests/support/PdfPages.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -139,7 +143,41 @@ private slots:
             RegisterCsvBytes(StocktakingDocument(stocktaking, result, RegisterFormat::Csv));
         QCOMPARE(csv, expected);
     }
+
+    void reportInPrint()
+    {
+        if (!PopplerToolsPresent())
+            SKIP_WITHOUT_SERVICE("pdftotext is needed: scripts/install-deps.sh --tests (poppler-utils)");
+        const AccountsSnapshot snapshot = accounts();
+        Stocktaking stocktaking;
+        stocktaking.started = QDate(2027, 4, 1);
+        stocktaking.finished = QDate(2027, 4, 3);
+        stocktaking.scans = {scan("101"), scan("104")};
+        const StocktakingResult result = CheckStocktaking(snapshot, stocktaking, {109});
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("итоги.pdf")),
+                      odt = dir.filePath(QStringLiteral("итоги.odt"));
+        WriteRegister(StocktakingDocument(stocktaking, result, RegisterFormat::Pdf), pdf,
+                      RegisterFormat::Pdf);
+        WriteRegister(StocktakingDocument(stocktaking, result, RegisterFormat::Odt), odt,
+                      RegisterFormat::Odt);
+        QStringList words;
+        for (const PdfWord &word : PdfWords(pdf))
+            words.append(word.text);
+        const QString text = words.join(u' ');
+        // The totals of 106 and 108 to the kopeck: 412,30 on the balance and 25,50 off it.
+        QVERIFY2(
+            text.contains(QStringLiteral("Не найдено 2 экз. на сумму 437,80 руб. (на балансе 1 экз. на сумму "
+                                         "412,30 руб., вне баланса 1 экз. на сумму 25,50 руб.)")),
+            qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Проверка начата 01.04.2027, закончена 03.04.2027")),
+                 qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("не найден")) &&
+                text.contains(QStringLiteral("не на своём месте")));
+        QFile written(odt);
+        QVERIFY(written.open(QIODevice::ReadOnly) && written.read(2) == "PK");
+    }
 };
 
-QTEST_APPLESS_MAIN(TestStocktaking)
+QTEST_MAIN(TestStocktaking)
 #include "tst_stocktaking.moc"
