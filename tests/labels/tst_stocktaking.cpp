@@ -34,6 +34,15 @@ StocktakingScan scan(const QString &text, const QString &place = QStringLiteral(
     return {text, QDateTime(QDate(2027, 4, 1), QTime(10, 0)), QStringLiteral("каб-12"), place};
 }
 
+// A stocktaking of the whole fund begun on 1 April 2027 with these scans at the абонемент.
+Stocktaking stocktakingOf(std::vector<StocktakingScan> scans)
+{
+    Stocktaking stocktaking;
+    stocktaking.started = QDate(2027, 4, 1);
+    stocktaking.scans = std::move(scans);
+    return stocktaking;
+}
+
 } // namespace
 
 class TestStocktaking : public QObject {
@@ -85,9 +94,8 @@ private slots:
     void notFoundAndFound()
     {
         const AccountsSnapshot snapshot = accounts();
-        Stocktaking stocktaking;
-        stocktaking.started = QDate(2027, 4, 1);
-        stocktaking.scans = {scan("101"), scan("104"), scan("999"), scan("103"), scan("101")};
+        const Stocktaking stocktaking =
+            stocktakingOf({scan("101"), scan("104"), scan("999"), scan("103"), scan("101")});
         const StocktakingResult result = CheckStocktaking(snapshot, stocktaking, {109});
         // Not found: 106 (412,30 on the balance) and 108 (25,50 off it); 109 is out on loan.
         QCOMPARE(qsizetype(result.notFound.size()), 2);
@@ -125,9 +133,8 @@ private slots:
     void reportCsv()
     {
         const AccountsSnapshot snapshot = accounts();
-        Stocktaking stocktaking;
-        stocktaking.started = QDate(2027, 4, 1);
-        stocktaking.scans = {scan("101"), scan("104"), scan("ЛОЖ"), scan("103"), scan("101")};
+        const Stocktaking stocktaking =
+            stocktakingOf({scan("101"), scan("104"), scan("ЛОЖ"), scan("103"), scan("101")});
         const StocktakingResult result = CheckStocktaking(snapshot, stocktaking, {109});
         const QByteArray expected =
             "Инвентарный номер,Штрихкод,Автор,Название,Итог,Цена\r\n"
@@ -149,10 +156,8 @@ private slots:
         if (!PopplerToolsPresent())
             SKIP_WITHOUT_SERVICE("pdftotext is needed: scripts/install-deps.sh --tests (poppler-utils)");
         const AccountsSnapshot snapshot = accounts();
-        Stocktaking stocktaking;
-        stocktaking.started = QDate(2027, 4, 1);
+        Stocktaking stocktaking = stocktakingOf({scan("101"), scan("104")});
         stocktaking.finished = QDate(2027, 4, 3);
-        stocktaking.scans = {scan("101"), scan("104")};
         const StocktakingResult result = CheckStocktaking(snapshot, stocktaking, {109});
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("итоги.pdf")),
