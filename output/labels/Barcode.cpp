@@ -1,5 +1,6 @@
 #include "Barcode.h"
 
+#include "catalogue/maintenance/Isbn.h"
 #include "platform/failure/Exception.h"
 
 #include <QPainter>
@@ -70,6 +71,17 @@ BarcodeSymbol EncodeBarcode(Symbology symbology, const QString &data, double mod
         result.bars.emplace_back(left * module, bar->y * yScale, width * module, bar->height * yScale);
     }
     return result;
+}
+
+BarcodeSymbol EncodeIsbn(const QString &isbn, double module, double height)
+{
+    const QString digits = Isbn13(isbn);
+    if (digits.isEmpty())
+        throw Exception(
+            QStringLiteral("«%1» — не ISBN (или в нём неверна контрольная цифра): штрихкод EAN-13 "
+                           "не построен. Проверьте ISBN записи.")
+                .arg(isbn));
+    return EncodeBarcode(Symbology::Ean13, digits, module, height);
 }
 
 void DrawBarcode(QPainter &painter, const BarcodeSymbol &symbol, QPointF topLeft, double unitsPerMm)

@@ -39,6 +39,10 @@ struct BarcodeSymbol {
 // EAN-13).
 BarcodeSymbol EncodeBarcode(Symbology symbology, const QString &data, double module, double height);
 
+// The EAN-13 of a book's ISBN, written as ISBN-10 or ISBN-13, hyphens or none. Throws Exception
+// naming the ISBN when it is none (a wrong check digit included).
+BarcodeSymbol EncodeIsbn(const QString &isbn, double module, double height);
+
 // Draws `symbol` with its top left corner at `topLeft` (device units), `unitsPerMm` device units
 // to the millimetre, in black bars on whatever the background is.
 void DrawBarcode(QPainter &painter, const BarcodeSymbol &symbol, QPointF topLeft, double unitsPerMm);

@@ -160,8 +160,8 @@ private slots:
         if (!zbarPresent())
             SKIP_WITHOUT_SERVICE("zbarimg is needed: scripts/install-deps.sh --tests (zbar-tools)");
         // One pixel to the printer's dot at 300 dpi.
-        const BarcodeSymbol symbol =
-            EncodeBarcode(Symbology::Ean13, QStringLiteral("9785170900268"), ModuleWidth(300), 15);
+        // An ISBN-10 as the catalogue holds it, printed as the EAN-13 of its ISBN-13.
+        const BarcodeSymbol symbol = EncodeIsbn(QStringLiteral("5-17-090026-0"), ModuleWidth(300), 15);
         const double dotsPerMm = 300 / 25.4;
         QImage image(
             QSize(int(std::ceil(symbol.width * dotsPerMm)), int(std::ceil(symbol.height * dotsPerMm)) + 20),
@@ -173,6 +173,12 @@ private slots:
         const QString png = dir_.filePath(QStringLiteral("isbn.png"));
         QVERIFY(image.save(png));
         QCOMPARE(zbarimg(png), QStringList{QStringLiteral("9785170900268")});
+    }
+
+    void notAnIsbnRefused()
+    {
+        QVERIFY_THROWS_EXCEPTION(Exception,
+                                 EncodeIsbn(QStringLiteral("5-17-090026-1"), ModuleWidth(300), 15));
     }
 
     void textsInCells_data()
