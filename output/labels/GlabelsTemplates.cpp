@@ -258,3 +258,14 @@ LabelSheet FindSheet(const std::vector<LabelSheet> &sheets, const QString &name)
     throw Exception(QStringLiteral("Лист этикеток «%1» не известен. Ближайшие известные: %2.")
                         .arg(name.simplified(), NearestSheetNames(sheets, name).join(QStringLiteral("; "))));
 }
+
+LabelSheet SheetNamed(const QString &name, const std::vector<LabelSheet> &own, const QStringList &folders)
+{
+    for (const LabelSheet &sheet : own)
+        if (nameKey(sheet.name) == nameKey(name))
+            return sheet;
+    std::vector<LabelSheet> known = own;
+    const std::vector<LabelSheet> templates = ReadGlabelsTemplates(folders);
+    known.insert(known.end(), templates.begin(), templates.end());
+    return FindSheet(known, name);
+}

@@ -19,5 +19,12 @@ std::vector<LabelSheet> ReadGlabelsTemplates(const QStringList &folders = Defaul
 // sheets first. Throws Exception with the nearest known names when there is none.
 LabelSheet FindSheet(const std::vector<LabelSheet> &sheets, const QString &name);
 
+// The sheet the librarian names: one of the library's own (tomariy.conf's [labels] sheets) first,
+// else one of glabels' templates in `folders`. Throws as ReadGlabelsTemplates when the name is
+// none of the library's and the templates are missing, and as FindSheet, with the nearest names of
+// both, when it is none of either.
+LabelSheet SheetNamed(const QString &name, const std::vector<LabelSheet> &own,
+                      const QStringList &folders = DefaultGlabelsFolders());
+
 // The `count` names of `sheets` nearest to `name`: those containing it first, then by edit distance.
 QStringList NearestSheetNames(const std::vector<LabelSheet> &sheets, const QString &name, int count = 5);

@@ -333,7 +333,7 @@ private slots:
             SKIP_WITHOUT_SERVICE(
                 "glabels' templates are needed: scripts/install-deps.sh --tests (glabels-data)");
         try {
-            FindSheet(ReadGlabelsTemplates(), QStringLiteral("Avery L716"));
+            SheetNamed(QStringLiteral("Avery L716"), {officeSheet()});
             QFAIL("an unknown sheet was found");
         } catch (const Exception &e) {
             QVERIFY2(e.Message().contains(u"«Avery L716» не известен") &&
@@ -345,8 +345,11 @@ private slots:
     void missingTemplatesNameThePackage()
     {
         QTemporaryDir empty;
+        // The library's own sheet needs no templates.
+        QCOMPARE(SheetNamed(QStringLiteral("офисный  70X37"), {officeSheet()}, {empty.path()}).label,
+                 QSizeF(70, 37));
         try {
-            ReadGlabelsTemplates({empty.path()});
+            SheetNamed(QStringLiteral("Avery L7160"), {officeSheet()}, {empty.path()});
             QFAIL("templates were read from an empty folder");
         } catch (const Exception &e) {
             QVERIFY2(e.Message().contains(u"glabels-data") && e.Message().contains(empty.path()),
