@@ -7,7 +7,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
+#include <cmath>
 #include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -55,7 +59,7 @@ public:
             line(i + 1, lines[i].trimmed());
         if (catalogueSection_ && config_.server.isEmpty())
             refuse(path_, 0, QStringLiteral("no key server in section [catalogue]"));
-        if (!catalogueSection_ && !config_.service)
+        if (!catalogueSection_ && !config_.service && !config_.labels)
             refuse(path_, 0, QStringLiteral("no key server in section [catalogue]"));
         return config_;
     }
@@ -73,9 +77,12 @@ private:
                 catalogueSection_ = true;
             else if (section_ == u"service")
                 config_.service.emplace();
+            else if (section_ == u"labels")
+                config_.labels.emplace();
             else
                 refuse(path_, number,
-                       QStringLiteral("unknown section [%1]; the sections are [catalogue] and [service]")
+                       QStringLiteral(
+                           "unknown section [%1]; the sections are [catalogue], [service] and [labels]")
                            .arg(section_));
             return;
         }
@@ -88,8 +95,57 @@ private:
         const QString value = line.mid(eq + 1).trimmed();
         if (section_ == u"catalogue")
             catalogueKey(number, key, value);
-        else
+        else if (section_ == u"service")
             serviceKey(number, key, value);
+        else
+            labelsKey(number, key, value);
+    }
+
+    void labelsKey(int number, const QString &key, const QString &value)
+    {
+        LabelSettings &labels = *config_.labels;
+        if (key == u"library") {
+            once(number, key);
+            labels.library = value;
+        } else if (key == u"author-table") {
+            once(number, key);
+            if (value.isEmpty())
+                refuse(path_, number, QStringLiteral("author-table has no value"));
+            labels.authorTable = QDir::cleanPath(QFileInfo(path_).dir().absoluteFilePath(value));
+        } else if (key == u"sheet") {
+            const SheetReading reading = ReadSheetDescription(value);
+            if (!reading.fault.isEmpty())
+                refuse(path_, number, QStringLiteral("sheet: %1").arg(reading.fault));
+            once(number, QStringLiteral("sheet ") + reading.sheet.name.toCaseFolded());
+            labels.sheets.push_back(reading.sheet);
+        } else if (key == u"calibration") {
+            const auto [name, offset] = calibration(number, value);
+            once(number, QStringLiteral("calibration ") + name.toCaseFolded());
+            labels.calibrations[name] = offset;
+        } else {
+            refuse(
+                path_, number,
+                QStringLiteral("unknown key \"%1\" in section [labels]; the keys are library, author-table, "
+                               "sheet and calibration")
+                    .arg(key));
+        }
+    }
+
+    // "Avery L7160; 1,5 -0,8": a sheet's name and its offset in millimetres, right and down.
+    std::pair<QString, QPointF> calibration(int number, const QString &value)
+    {
+        const QString name = value.section(u';', 0, 0).simplified();
+        const QStringList figures = value.section(u';', 1).simplified().split(u' ', Qt::SkipEmptyParts);
+        bool right = false, down = false;
+        const double x = figures.value(0).replace(u',', u'.').toDouble(&right);
+        const double y = figures.value(1).replace(u',', u'.').toDouble(&down);
+        if (name.isEmpty() || figures.size() != 2 || !right || !down || std::abs(x) > 20 || std::abs(y) > 20)
+            refuse(path_, number,
+                   QStringLiteral(
+                       "calibration must be \"sheet name; right down\" in millimetres from -20 to 20, "
+                       "not \"%1\"")
+                       .arg(value));
+        return {name, QPointF(x, y)};
     }
 
     void catalogueKey(int number, const QString &key, const QString &value)
@@ -223,4 +279,112 @@ QByteArray CatalogueConfigText(const QString &server)
                "server = %1\n")
         .arg(server)
         .toUtf8();
+}
+
+QPointF LabelSettings::CalibrationOf(const QString &name) const
+{
+    for (const auto &[sheet, offset] : calibrations)
+        if (sheet.simplified().toCaseFolded() == name.simplified().toCaseFolded())
+            return offset;
+    return {};
+}
+
+namespace {
+
+QString millimetresText(double value)
+{
+    return QString::number(value, 'f', 2).replace(u'.', u',');
+}
+
+bool isCalibrationOf(const QString &line, const QString &sheetName)
+{
+    const qsizetype eq = line.indexOf(u'=');
+    return eq > 0 && line.left(eq).trimmed() == u"calibration" &&
+           line.mid(eq + 1).section(u';', 0, 0).simplified().toCaseFolded() ==
+               sheetName.simplified().toCaseFolded();
+}
+
+} // namespace
+
+QByteArray WithLabelCalibration(const QString &configText, const QString &sheetName, QPointF offset)
+{
+    const QString entry =
+        QStringLiteral("calibration = %1; %2 %3")
+            .arg(sheetName.simplified(), millimetresText(offset.x()), millimetresText(offset.y()));
+    QStringList lines = configText.split(u'\n');
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    qsizetype sectionEnd = -1; // where [labels] ends: after its last line that is not blank
+    bool inLabels = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString trimmed = lines[i].trimmed();
+        if (trimmed.startsWith(u'[')) {
+            inLabels = trimmed.mid(1, trimmed.size() - 2).trimmed() == u"labels";
+            if (inLabels)
+                sectionEnd = i + 1;
+            continue;
+        }
+        if (!inLabels)
+            continue;
+        if (isCalibrationOf(trimmed, sheetName)) {
+            lines[i] = entry;
+            return (lines.join(u'\n') + u'\n').toUtf8();
+        }
+        if (!trimmed.isEmpty())
+            sectionEnd = i + 1;
+    }
+    if (sectionEnd >= 0) {
+        lines.insert(sectionEnd, entry);
+    } else {
+        if (!lines.isEmpty())
+            lines.append(QString());
+        lines.append(QStringLiteral("[labels]"));
+        lines.append(entry);
+    }
+    return (lines.join(u'\n') + u'\n').toUtf8();
+}
+
+namespace {
+
+// The new text into `path` with its owner, group and mode: through a file beside it renamed over
+// it when the new file can be given the old one's owner and group, else written in place, which
+// keeps them whoever may write the file.
+void replaceKeepingOwner(const QString &path, const QByteArray &text)
+{
+    struct stat old {};
+    const QByteArray native = QFile::encodeName(path);
+    if (::stat(native.constData(), &old) != 0) {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+            throw Exception(QStringLiteral("Не удалось записать %1: %2.").arg(path, file.errorString()));
+        return;
+    }
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && ::fchown(file.handle(), old.st_uid, old.st_gid) == 0 &&
+        ::fchmod(file.handle(), old.st_mode & 07777) == 0) {
+        if (file.write(text) != text.size() || !file.commit())
+            throw Exception(QStringLiteral("Не удалось записать %1: %2.").arg(path, file.errorString()));
+        return;
+    }
+    file.cancelWriting();
+    QFile inPlace(path);
+    if (!inPlace.open(QIODevice::WriteOnly | QIODevice::Truncate) || inPlace.write(text) != text.size() ||
+        !inPlace.flush())
+        throw Exception(QStringLiteral("Не удалось записать %1: %2.").arg(path, inPlace.errorString()));
+}
+
+} // namespace
+
+void WriteLabelCalibration(const QString &directory, const QString &sheetName, QPointF offset)
+{
+    const QString path = QDir(directory).filePath(kCatalogueConfigFile);
+    QString text;
+    if (const QFileInfo info(path); info.exists() || info.isSymLink()) {
+        // The file as it is must be one the program reads: a calibration is not written into a
+        // file whose other settings are broken.
+        ReadProgramConfig(directory);
+        text = configText(path);
+    }
+    replaceKeepingOwner(QFileInfo(path).isSymLink() ? QFileInfo(path).canonicalFilePath() : path,
+                        WithLabelCalibration(text, sheetName, offset));
 }

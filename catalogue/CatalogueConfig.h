@@ -13,14 +13,29 @@
 //   fetch-timeout = 10
 //   backup-folder = /srv/backups/tomariy
 //
+// A section [labels] holds what labels need: the library's short name printed above a barcode,
+// the author table the author marks are computed from (a path relative to the file's folder or
+// absolute), the library's own label sheets in millimetres, and the offset measured on the
+// calibration sheet of each sheet used (mm right and down; the program writes these lines):
+//
+//   [labels]
+//   library = Школа № 5
+//   author-table = authors.txt
+//   sheet = Школьные 70x37; page 210 297; label 70 37; grid 3 8; origin 0 0; pitch 70 37
+//   calibration = Avery L7160; 1,5 -0,8
+//
 // The file is read strictly: a line it does not understand, an unknown section or key, a key
 // given twice, a missing server or a connection string holding a password, a fetch target that
 // is neither "host:port/database" nor an http(s) URL, a timeout that is no whole number of
 // seconds from 1 to 600 are refused with the file's name and the line. Without the file the
 // catalogue is db.mdb and there is no Сервис menu.
 
+#include "catalogue/shelfmarks/LabelSheet.h"
+
+#include <QPointF>
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <optional>
 
 inline const QString kCatalogueConfigFile = QStringLiteral("tomariy.conf");
@@ -40,9 +55,20 @@ struct ServiceSettings {
     QString backupFolder;                    // as written; empty: backups/ beside the program
 };
 
+struct LabelSettings {
+    QString library;     // the short name above a barcode; empty for none
+    QString authorTable; // absolute: a relative path is taken from the file's folder; empty for none
+    std::vector<LabelSheet> sheets;          // the library's own, in the file's order
+    std::map<QString, QPointF> calibrations; // by the sheet's name as written, mm right and down
+    // The calibration offset of the sheet `name` (letter case and runs of spaces aside); none
+    // measured is no offset.
+    QPointF CalibrationOf(const QString &name) const;
+};
+
 struct ProgramConfig {
     QString server;                         // empty: the catalogue is db.mdb
     std::optional<ServiceSettings> service; // present exactly when the file has [service]
+    std::optional<LabelSettings> labels;    // present exactly when the file has [labels]
 };
 
 // Everything tomariy.conf in `directory` says; nothing when there is no such file. Throws
@@ -58,3 +84,13 @@ QString ServiceSectionText(const ServiceSettings &settings);
 // `configText` (a whole tomariy.conf, possibly empty) with its [service] section replaced by
 // `settings`, or the section added at the end; comments and other sections are kept as they are.
 QByteArray WithServiceSection(const QString &configText, const ServiceSettings &settings);
+
+// `configText` with the calibration offset of the sheet `sheetName` set to `offset`: its line in
+// [labels] replaced, or added at the end of the section, or a [labels] section added at the end;
+// every other line kept as it is.
+QByteArray WithLabelCalibration(const QString &configText, const QString &sheetName, QPointF offset);
+
+// Writes the calibration offset of `sheetName` into tomariy.conf in `directory` (made when there is
+// none), the file keeping its other lines, its owner, group and mode. Throws Exception naming the
+// file when the file as it is has a fault or cannot be written.
+void WriteLabelCalibration(const QString &directory, const QString &sheetName, QPointF offset);

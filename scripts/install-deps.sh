@@ -6,16 +6,19 @@ set -eu
 
 # Building: the compiler and CMake, Qt, SQLite, libxlsxwriter (whose pkg-config file links zlib
 # without pulling it in), CUPS, mdbtools (import-mdb), libpq, YAZ and the ISBN agency's range
-# table (python3-stdnum), libzip and libxml2 (the Federal list's DOCX). Running: the sqlite3 command (the benchmarks' baseline), the typeface that stands in for MS Sans Serif, Qt's
-# Russian texts and xdg-open, which hands an exported workbook to the spreadsheet program.
+# table (python3-stdnum), libzip and libxml2 (the Federal list's DOCX), libzint's encoding library
+# for the barcodes of labels. Running: the sqlite3 command (the benchmarks' baseline), the typeface
+# that stands in for MS Sans Serif, Qt's Russian texts and xdg-open, which hands an exported
+# workbook to the spreadsheet program.
 packages="cmake g++ make pkg-config qt6-base-dev libsqlite3-dev sqlite3 libxlsxwriter-dev zlib1g-dev
 libcups2-dev mdbtools-dev libpq-dev libyaz-dev fonts-dejavu-core qt6-translations-l10n xdg-utils
-python3-stdnum libzip-dev libxml2-dev"
+python3-stdnum libzip-dev libxml2-dev libzint-dev"
 # Testing: the print system with its PDF queue, openpyxl and poppler to read workbooks and PDF
 # files back, Xvfb with xauth (xvfb-run) and the X tools, clang for the fuzz targets and the
 # formatting check, the desktop files' validators, and the servers: PostgreSQL 15, YAZ's tools
 # and Zebra, found listening through ss (iproute2); LibreOffice Writer reads a list written as .odt;
-# systemd-analyze (systemd) checks the daily backup's unit; locales generates the Russian locale.
+# systemd-analyze (systemd) checks the daily backup's unit; locales generates the Russian locale;
+# zbarimg reads the printed labels' barcodes back, and glabels' sheet templates are read by name.
 # Benchmarks: DB Browser for SQLite (sqlitebrowser), bench_startup's baseline beside the program
 # under Xvfb, and the PostgreSQL server of bench_server and bench_changefeed.
 if [ "${1:-}" = "--bench" ]; then
@@ -26,7 +29,7 @@ if [ "${1:-}" = "--tests" ]; then
     tests=yes
     packages="$packages cups printer-driver-cups-pdf python3-openpyxl poppler-utils xauth xvfb x11-utils
     clang libclang-rt-14-dev clang-format-14 desktop-file-utils appstream postgresql-15 yaz idzebra-2.0 iproute2
-    libreoffice-writer-nogui systemd locales"
+    libreoffice-writer-nogui systemd locales zbar-tools glabels-data"
 fi
 
 sudo=""

@@ -79,3 +79,25 @@ QRect InkBoundingBox(const QImage &page)
         return QRect();
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
+
+std::vector<PdfWord> PdfWords(const QString &pdfFile, int page)
+{
+    const auto output = RunTool(QStringLiteral("pdftotext"),
+                                {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
+                                 QStringLiteral("-l"), QString::number(page), pdfFile, QStringLiteral("-")});
+    std::vector<PdfWord> words;
+    if (!output)
+        return words;
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    for (auto it = word.globalMatch(QString::fromUtf8(*output)); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        QString text = match.captured(5);
+        text.replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+            .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        const QPointF topLeft(match.captured(1).toDouble(), match.captured(2).toDouble());
+        const QPointF bottomRight(match.captured(3).toDouble(), match.captured(4).toDouble());
+        words.push_back({text, QRectF(topLeft, bottomRight)});
+    }
+    return words;
+}

@@ -4,8 +4,10 @@
 
 #include <QImage>
 #include <QRect>
+#include <QRectF>
 #include <QString>
 #include <optional>
+#include <vector>
 
 // The fields of pdfinfo that the tests look at; nothing when pdfinfo cannot read the file.
 struct PdfInfo {
@@ -22,6 +24,14 @@ QImage RenderFirstPage(const QString &pdfFile, int dotsPerInch);
 
 // The smallest rectangle holding every pixel that is clearly not white (paper).
 QRect InkBoundingBox(const QImage &page);
+
+// A word of a page and its box in points from the page's top left corner, from pdftotext -bbox.
+struct PdfWord {
+    QString text;
+    QRectF box;
+};
+// The words of page `page` (from 1); empty when pdftotext cannot read the file.
+std::vector<PdfWord> PdfWords(const QString &pdfFile, int page = 1);
 
 // True when both poppler tools can be started.
 bool PopplerToolsPresent();

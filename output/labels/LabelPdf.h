@@ -1,0 +1,45 @@
+#pragma once
+// Labels for copies on a sheet of labels, to a PDF at the sheet's true size: from a start
+// position (the first free label of a half-used sheet) on, moved by the calibration offset
+// measured for that sheet on the library's printer. And the calibration sheet itself: every
+// label's outline with measuring marks, from which the librarian reads that offset.
+
+#include "LabelLayout.h"
+#include "catalogue/shelfmarks/LabelSheet.h"
+
+class QIODevice;
+
+inline constexpr int kDefaultLabelDpi = 300;
+
+struct LabelOptions {
+    LabelKind kind = LabelKind::Barcode;
+    int start = 1; // the first label used on the first sheet, from 1
+    int dotsPerInch = kDefaultLabelDpi;
+    QString library; // the short name above a barcode; none when empty
+    QPointF offset;  // mm, right and down, as measured on the calibration sheet
+};
+
+struct RefusedLabel {
+    qint64 inventory = 0;
+    QString reason; // Russian
+};
+
+struct LabelsWritten {
+    int labels = 0;
+    int pages = 0;
+    std::vector<RefusedLabel> refused; // labels left out, in the order asked, the others printed
+};
+
+// Writes the labels of `items` as a PDF to `device`. Throws Exception (nothing usable written)
+// for a start position that is not on the sheet, no items, a symbol that does not fit the label
+// (with both sizes), a resolution that is no printer's, or when every label was refused.
+LabelsWritten WriteLabelsPdf(QIODevice &device, const LabelSheet &sheet, const std::vector<LabelItem> &items,
+                             const LabelOptions &options);
+// The same into a new file (CreateNewFile: never over an existing file or through a link).
+LabelsWritten WriteLabelsPdf(const QString &path, const LabelSheet &sheet,
+                             const std::vector<LabelItem> &items, const LabelOptions &options);
+
+// The calibration sheet of `sheet` with `offset` applied, so that a second print shows what is
+// left to correct.
+void WriteCalibrationPdf(QIODevice &device, const LabelSheet &sheet, QPointF offset);
+void WriteCalibrationPdf(const QString &path, const LabelSheet &sheet, QPointF offset);
