@@ -21,9 +21,9 @@ LendingIndex::LendingIndex(const LendingSnapshot &snapshot) : snapshot_(snapshot
     for (const Copy &copy : snapshot.accounts.copies)
         if (!copy.barcode.isEmpty())
             byBarcode_.insert(ScanKey(copy.barcode), &copy);
-    for (const Loan &loan : snapshot.loans)
-        if (loan.IsOut())
-            Apply(loan);
+    for (size_t position = 0; position < snapshot.loans.size(); ++position)
+        if (snapshot.loans[position].IsOut())
+            Apply(position);
 }
 
 const Reader *LendingIndex::ReaderByCard(const QString &card) const
@@ -36,20 +36,34 @@ const Copy *LendingIndex::CopyByBarcode(const QString &barcode) const
     return byBarcode_.value(ScanKey(barcode));
 }
 
-std::vector<const Loan *> LendingIndex::OpenLoansOf(qint64 reader) const
+const Loan *LendingIndex::OpenLoanOf(qint64 inventory) const
 {
-    return openByReader_.value(reader);
+    const auto found = openByCopy_.constFind(inventory);
+    return found == openByCopy_.cend() ? nullptr : &snapshot_.loans[*found];
 }
 
-void LendingIndex::Apply(const Loan &loan)
+std::vector<const Loan *> LendingIndex::OpenLoansOf(qint64 reader) const
 {
-    std::vector<const Loan *> &readerLoans = openByReader_[loan.reader];
-    const auto same = [&loan](const Loan *other) { return other->id == loan.id; };
-    readerLoans.erase(std::remove_if(readerLoans.begin(), readerLoans.end(), same), readerLoans.end());
-    if (const Loan *current = openByCopy_.value(loan.copy); current && current->id == loan.id)
+    std::vector<const Loan *> loans;
+    const auto found = openByReader_.constFind(reader);
+    if (found == openByReader_.cend())
+        return loans;
+    loans.reserve(found->size());
+    for (const size_t position : *found)
+        loans.push_back(&snapshot_.loans[position]);
+    return loans;
+}
+
+void LendingIndex::Apply(size_t position)
+{
+    const Loan &loan = snapshot_.loans[position];
+    std::vector<size_t> &readerLoans = openByReader_[loan.reader];
+    readerLoans.erase(std::remove(readerLoans.begin(), readerLoans.end(), position), readerLoans.end());
+    if (const auto current = openByCopy_.constFind(loan.copy);
+        current != openByCopy_.cend() && *current == position)
         openByCopy_.remove(loan.copy);
     if (!loan.IsOut())
         return;
-    openByCopy_.insert(loan.copy, &loan);
-    readerLoans.push_back(&loan);
+    openByCopy_.insert(loan.copy, position);
+    readerLoans.push_back(position);
 }
