@@ -26,7 +26,7 @@ std::vector<const Reader *> ClassPupils(const LendingIndex &index, const QString
 {
     std::vector<const Reader *> pupils;
     for (const Reader &reader : index.Snapshot().readers)
-        if (!reader.HasLeft() && compareText(reader.group, group) == 0)
+        if (!reader.HasLeft() && compareText(reader.group.trimmed(), group.trimmed()) == 0)
             pupils.push_back(&reader);
     std::sort(pupils.begin(), pupils.end(), classListOrder);
     return pupils;
@@ -35,9 +35,14 @@ std::vector<const Reader *> ClassPupils(const LendingIndex &index, const QString
 QStringList ReaderGroups(const LendingIndex &index)
 {
     QStringList groups;
-    for (const Reader &reader : index.Snapshot().readers)
-        if (!reader.HasLeft() && !reader.group.trimmed().isEmpty() && !groups.contains(reader.group.trimmed()))
-            groups.append(reader.group.trimmed());
+    // A class typed as "7а" on one reader and "7А" on another is one class, as ClassPupils takes it.
+    for (const Reader &reader : index.Snapshot().readers) {
+        const QString group = reader.group.trimmed();
+        if (reader.HasLeft() || group.isEmpty())
+            continue;
+        if (std::none_of(groups.begin(), groups.end(), [&](const QString &g) { return compareText(g, group) == 0; }))
+            groups.append(group);
+    }
     std::sort(groups.begin(), groups.end(), [](const QString &a, const QString &b) {
         const std::optional<int> ya = ClassYear(a), yb = ClassYear(b);
         if (ya.has_value() != yb.has_value())

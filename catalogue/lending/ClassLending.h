@@ -10,7 +10,8 @@
 std::vector<const Reader *> ClassPupils(const LendingIndex &index, const QString &group);
 
 // The classes and groups of the readers who have not left, in the order class lists use
-// (5А before 10А, then the groups that are no classes).
+// (5А before 10А, then the groups that are no classes); groups that differ only in letter case
+// are one.
 QStringList ReaderGroups(const LendingIndex &index);
 
 // One pupil's set: for each chosen title (Main's Key), the copy of it the pupil has, if any.
