@@ -51,11 +51,11 @@ DocumentTable loanTable(const std::vector<LoanLine> &lines, bool overdue)
 {
     DocumentTable table;
     table.columns = kLoanColumns;
-    table.widths = {0.9, 1.6, 0.6, 0.9, 1, 1.6, 2.6, 0.9, 0.9, 0.9};
+    table.widths = {1, 1.6, 0.6, 1.2, 1, 1.6, 2.6, 1, 1, 1.1};
     table.rightColumns = {3};
     if (overdue) {
         table.columns.append(QStringLiteral("Дней просрочки"));
-        table.widths.push_back(0.8);
+        table.widths.push_back(1.1);
         table.rightColumns.push_back(10);
     }
     for (const LoanLine &line : lines) {
@@ -227,7 +227,7 @@ RegisterDocument ClassInsertDocument(const LendingIndex &index, const QString &g
                          QStringLiteral("Инв. №"), QStringLiteral("Выдан"),
                          QStringLiteral("Подпись ученика"), QStringLiteral("Возвращён"),
                          QStringLiteral("Подпись библиотекаря")};
-        table.widths = {0.4, 3.4, 0.8, 0.9, 1.2, 0.9, 1.2};
+        table.widths = {0.4, 3.2, 0.8, 1, 1.3, 1, 1.4};
         table.rightColumns = {0, 2};
         for (size_t t = 0; t < books.size(); ++t) {
             const Loan *loan = set.loans[t];
