@@ -31,8 +31,12 @@ LendingSnapshot generatedLibrary()
     LendingSnapshot snapshot;
     AccountsSnapshot &accounts = snapshot.accounts;
     for (int b = 1; b <= 5000; ++b)
-        accounts.books.push_back({b, QString::fromUtf8(kSurnames[b % 7]) + QStringLiteral(" А. А."),
-                                  QStringLiteral("Книга %1").arg(b), QStringLiteral("2020"), {}, {}});
+        accounts.books.push_back({b,
+                                  QString::fromUtf8(kSurnames[b % 7]) + QStringLiteral(" А. А."),
+                                  QStringLiteral("Книга %1").arg(b),
+                                  QStringLiteral("2020"),
+                                  {},
+                                  {}});
     Batch main;
     main.id = 1;
     main.date = QDate(2015, 1, 10);
@@ -104,8 +108,9 @@ int main(int argc, char **argv)
     int found = 0;
     for (int s = 0; s < 100; ++s) {
         const qint64 wanted = 1 + s * 389 % kCopies;
-        found += int(std::count_if(snapshot.loans.begin(), snapshot.loans.end(),
-                                   [wanted](const Loan &loan) { return loan.copy == wanted && loan.IsOut(); }));
+        found += int(std::count_if(snapshot.loans.begin(), snapshot.loans.end(), [wanted](const Loan &loan) {
+            return loan.copy == wanted && loan.IsOut();
+        }));
     }
     const double pass = milliseconds(timer) / 100;
 
@@ -164,7 +169,10 @@ int main(int argc, char **argv)
     QStringList plain;
     for (const Reader *pupil : ClassPupils(classIndex, group))
         for (const Loan *loan : PupilSetOf(classIndex, *pupil, titles).loans)
-            plain.append(QStringLiteral("%1 %2 %3").arg(FullName(*pupil)).arg(loan->copy).arg(RegisterDate(loan->issued)));
+            plain.append(QStringLiteral("%1 %2 %3")
+                             .arg(FullName(*pupil))
+                             .arg(loan->copy)
+                             .arg(RegisterDate(loan->issued)));
     timer.restart();
     {
         QTextDocument document;
@@ -177,7 +185,8 @@ int main(int argc, char **argv)
     timer.restart();
     WriteRegisterPdf(ClassInsertDocument(classIndex, group, titles, RegisterFormat::Pdf),
                      dir.filePath(QStringLiteral("insert.pdf")));
-    std::printf("class insert of 30 pupils x %d textbooks (%lld lines) to PDF %7.1f ms   plain lines %7.1f ms\n",
-                kTextbookTitles, qlonglong(plain.size()), milliseconds(timer), baseline);
+    std::printf(
+        "class insert of 30 pupils x %d textbooks (%lld lines) to PDF %7.1f ms   plain lines %7.1f ms\n",
+        kTextbookTitles, qlonglong(plain.size()), milliseconds(timer), baseline);
     return 0;
 }

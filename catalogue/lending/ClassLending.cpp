@@ -40,7 +40,8 @@ QStringList ReaderGroups(const LendingIndex &index)
         const QString group = reader.group.trimmed();
         if (reader.HasLeft() || group.isEmpty())
             continue;
-        if (std::none_of(groups.begin(), groups.end(), [&](const QString &g) { return compareText(g, group) == 0; }))
+        if (std::none_of(groups.begin(), groups.end(),
+                         [&](const QString &g) { return compareText(g, group) == 0; }))
             groups.append(group);
     }
     std::sort(groups.begin(), groups.end(), [](const QString &a, const QString &b) {
@@ -82,7 +83,8 @@ CopyDecision DecideClassCopy(const LendingIndex &index, const LendingSettings &s
     if (decision.kind != CopyDecision::Kind::Issue)
         return decision;
     const auto title = std::find(books.begin(), books.end(), decision.copy->book);
-    const QString name = decision.book ? AuthorAndTitle(*decision.book) : QString::number(decision.copy->book);
+    const QString name =
+        decision.book ? AuthorAndTitle(*decision.book) : QString::number(decision.copy->book);
     decision.kind = CopyDecision::Kind::Refused;
     decision.loan = {};
     if (title == books.end()) {

@@ -10,8 +10,9 @@ QDate DueDate(const LendingSettings &settings, const Copy &copy, const QDate &is
     if (copy.fund != Fund::Textbooks)
         return issued.addDays(settings.termDays);
     const QDate thisYear(issued.year(), settings.textbooksDueMonth, settings.textbooksDueDay);
-    return thisYear >= issued ? thisYear
-                              : QDate(issued.year() + 1, settings.textbooksDueMonth, settings.textbooksDueDay);
+    return thisYear >= issued
+               ? thisYear
+               : QDate(issued.year() + 1, settings.textbooksDueMonth, settings.textbooksDueDay);
 }
 
 namespace {
@@ -53,10 +54,11 @@ std::pair<Refusal, QString> lendingRefusal(const ReaderAtDesk &state, const Lend
                     .arg(state.overdue.size())
                     .arg(RegisterDate(state.overdue.front()->due))};
     if (copy.fund != Fund::Textbooks && state.mayTake <= 0)
-        return {Refusal::Limit, QStringLiteral("У читателя %1 на руках %2 книг (кроме учебников) — это предел. "
-                                               "Выдать ещё можно после возврата или указав причину.")
-                                    .arg(ShortName(reader))
-                                    .arg(settings.limit)};
+        return {Refusal::Limit,
+                QStringLiteral("У читателя %1 на руках %2 книг (кроме учебников) — это предел. "
+                               "Выдать ещё можно после возврата или указав причину.")
+                    .arg(ShortName(reader))
+                    .arg(settings.limit)};
     return {Refusal::None, {}};
 }
 
@@ -101,7 +103,8 @@ QString HolderText(const LendingIndex &index, const Loan &loan)
 {
     const Reader *reader = index.ReaderOf(loan.reader);
     const QString who = reader ? ShortName(*reader) : QStringLiteral("читатель № %1").arg(loan.reader);
-    const QString group = reader && !reader->group.isEmpty() ? QStringLiteral(", ") + reader->group : QString();
+    const QString group =
+        reader && !reader->group.isEmpty() ? QStringLiteral(", ") + reader->group : QString();
     return QStringLiteral("%1%2, с %3").arg(who, group, RegisterDate(loan.issued));
 }
 
@@ -179,7 +182,8 @@ CopyDecision DecideReturn(const LendingIndex &index, const QString &scanned, con
         return decision;
     const Loan *open = index.OpenLoanOf(decision.copy->inventory);
     if (!open)
-        return refused(decision, Refusal::NotOut,
-                       QStringLiteral("Экземпляр инв. № %1 не выдан: возвращать нечего.").arg(decision.copy->inventory));
+        return refused(
+            decision, Refusal::NotOut,
+            QStringLiteral("Экземпляр инв. № %1 не выдан: возвращать нечего.").arg(decision.copy->inventory));
     return returned(decision, index, *open, today);
 }

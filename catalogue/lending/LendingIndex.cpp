@@ -9,7 +9,8 @@ QString ScanKey(const QString &scanned)
     return ScannedBarcode(scanned).toUpper();
 }
 
-LendingIndex::LendingIndex(const LendingSnapshot &snapshot) : snapshot_(snapshot), accounts_(snapshot.accounts)
+LendingIndex::LendingIndex(const LendingSnapshot &snapshot)
+    : snapshot_(snapshot), accounts_(snapshot.accounts)
 {
     byCard_.reserve(qsizetype(snapshot.readers.size()));
     readers_.reserve(qsizetype(snapshot.readers.size()));

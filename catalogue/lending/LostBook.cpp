@@ -6,7 +6,8 @@ LostBookPlan PlanLostBook(const LendingIndex &index, const LostBookRequest &requ
 {
     const Copy *lost = index.CopyOf(request.lost);
     if (!lost)
-        throw Exception(QStringLiteral("Экземпляра инв. № %1 нет в каталоге. Ничего не сохранено.").arg(request.lost));
+        throw Exception(
+            QStringLiteral("Экземпляра инв. № %1 нет в каталоге. Ничего не сохранено.").arg(request.lost));
     const Loan *loan = index.OpenLoanOf(request.lost);
     if (!loan)
         throw Exception(QStringLiteral("Экземпляр инв. № %1 не выдан: утерянной можно считать только книгу, "
@@ -16,7 +17,9 @@ LostBookPlan PlanLostBook(const LendingIndex &index, const LostBookRequest &requ
 
     LostBookPlan plan;
     plan.writeOff = PlanWriteOff(index.Snapshot().accounts,
-                                 {request.date, WriteOffReason::Lost, {request.lost},
+                                 {request.date,
+                                  WriteOffReason::Lost,
+                                  {request.lost},
                                   QStringLiteral("утрачен читателем, взамен принята другая книга")});
 
     // The receipt is planned on the accounts as they will be once the act is stored, since the
@@ -44,7 +47,9 @@ LostBookPlan PlanLostBook(const LendingIndex &index, const LostBookRequest &requ
 
     plan.closedLoan = *loan;
     plan.closedLoan.returned = request.date;
-    const QString note = QStringLiteral("утрачен; взамен принят инв. № %1").arg(plan.receipt.copies.front().inventory);
-    plan.closedLoan.note = plan.closedLoan.note.isEmpty() ? note : plan.closedLoan.note + QStringLiteral("; ") + note;
+    const QString note =
+        QStringLiteral("утрачен; взамен принят инв. № %1").arg(plan.receipt.copies.front().inventory);
+    plan.closedLoan.note =
+        plan.closedLoan.note.isEmpty() ? note : plan.closedLoan.note + QStringLiteral("; ") + note;
     return plan;
 }

@@ -10,11 +10,11 @@
 
 struct LostBookRequest {
     QDate date;
-    qint64 lost = 0;     // the lost copy's inventory number; it must be out to the reader
-    qint64 book = 0;     // Main's Key of the book brought instead
-    Money price;         // the new copy's price
-    QString place;       // where the new copy will stand; the lost one's place when empty
-    QString document;    // акт приёма, or empty
+    qint64 lost = 0;  // the lost copy's inventory number; it must be out to the reader
+    qint64 book = 0;  // Main's Key of the book brought instead
+    Money price;      // the new copy's price
+    QString place;    // where the new copy will stand; the lost one's place when empty
+    QString document; // акт приёма, or empty
 };
 
 struct LostBookPlan {

@@ -41,9 +41,10 @@ ReaderColumns columnsOf(const QStringList &header)
     if (columns.group < 0)
         missing.append(QStringLiteral("Класс"));
     if (!missing.isEmpty())
-        throw Exception(QStringLiteral("В заголовке файла нет столбцов: %1. Нужны столбцы Фамилия, Имя, Отчество, "
-                                       "Класс и, если есть, Билет и Год рождения. Читатели не добавлены.")
-                            .arg(missing.join(QStringLiteral(", "))));
+        throw Exception(
+            QStringLiteral("В заголовке файла нет столбцов: %1. Нужны столбцы Фамилия, Имя, Отчество, "
+                           "Класс и, если есть, Билет и Год рождения. Читатели не добавлены.")
+                .arg(missing.join(QStringLiteral(", "))));
     return columns;
 }
 
@@ -69,7 +70,8 @@ qint64 highestGeneratedCard(const std::vector<Reader> &readers)
 {
     qint64 highest = 0;
     for (const Reader &reader : readers)
-        if (const QRegularExpressionMatch match = generatedCard().match(reader.card.trimmed()); match.hasMatch())
+        if (const QRegularExpressionMatch match = generatedCard().match(reader.card.trimmed());
+            match.hasMatch())
             highest = std::max(highest, match.captured(1).toLongLong());
     return highest;
 }
@@ -88,7 +90,8 @@ QString NextCardNumber(const std::vector<Reader> &readers)
 
 ReadersRefused::ReadersRefused(std::vector<SkippedRow> rows)
     : Exception([&rows] {
-          QStringList lines{QStringLiteral("Читатели не добавлены, ничего не сохранено; исправьте строки файла:")};
+          QStringList lines{
+              QStringLiteral("Читатели не добавлены, ничего не сохранено; исправьте строки файла:")};
           for (const SkippedRow &row : rows)
               lines.append(QStringLiteral("%1: %2").arg(row.where, row.reason));
           return lines.join(u'\n');
@@ -131,19 +134,23 @@ std::vector<Reader> ReadReaders(const QByteArray &bytes, const LendingIndex &ind
         if (!reader.card.isEmpty()) {
             const QString key = ScanKey(reader.card);
             if (const Reader *other = index.ReaderByCard(reader.card))
-                reasons.append(QStringLiteral("билет %1 уже у читателя %2").arg(reader.card, ShortName(*other)));
-            else if (index.CopyByBarcode(reader.card))
-                reasons.append(QStringLiteral("билет %1 совпадает со штрихкодом экземпляра").arg(reader.card));
-            else if (cardLines.contains(key))
                 reasons.append(
-                    QStringLiteral("билет %1 уже указан в строке %2").arg(reader.card).arg(cardLines.value(key)));
+                    QStringLiteral("билет %1 уже у читателя %2").arg(reader.card, ShortName(*other)));
+            else if (index.CopyByBarcode(reader.card))
+                reasons.append(
+                    QStringLiteral("билет %1 совпадает со штрихкодом экземпляра").arg(reader.card));
+            else if (cardLines.contains(key))
+                reasons.append(QStringLiteral("билет %1 уже указан в строке %2")
+                                   .arg(reader.card)
+                                   .arg(cardLines.value(key)));
             cardLines.insert(key, line);
         }
         if (const QString year = field(fields, columns.birthYear); !year.isEmpty()) {
             bool number = false;
             reader.birthYear = year.toInt(&number);
             if (!number || *reader.birthYear < 1900 || *reader.birthYear > today.year())
-                reasons.append(QStringLiteral("год рождения «%1» не год от 1900 до %2").arg(year).arg(today.year()));
+                reasons.append(
+                    QStringLiteral("год рождения «%1» не год от 1900 до %2").arg(year).arg(today.year()));
         }
         if (!reasons.isEmpty()) {
             bad.push_back({QStringLiteral("строка %1").arg(line), reasons.join(QStringLiteral("; "))});

@@ -13,7 +13,7 @@ class ExportFile {
 public:
     // Throws Exception when it exists or cannot be made; OwnerOnly for what holds personal data.
     explicit ExportFile(const QString &path, FileAccess access = FileAccess::Shared);
-    ~ExportFile();                            // removes the file unless Finish() ran
+    ~ExportFile(); // removes the file unless Finish() ran
     ExportFile(const ExportFile &) = delete;
     ExportFile &operator=(const ExportFile &) = delete;
 

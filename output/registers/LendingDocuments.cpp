@@ -27,11 +27,11 @@ RegisterDocument personalList(const QString &title, RegisterFormat format)
     return document;
 }
 
-const QStringList kLoanColumns = {
-    QStringLiteral("Билет"),   QStringLiteral("Фамилия"),          QStringLiteral("Класс"),
-    QStringLiteral("Инвентарный номер"), QStringLiteral("Штрихкод"), QStringLiteral("Автор"),
-    QStringLiteral("Название"), QStringLiteral("Выдан"),           QStringLiteral("Срок"),
-    QStringLiteral("Возвращён")};
+const QStringList kLoanColumns = {QStringLiteral("Билет"),    QStringLiteral("Фамилия"),
+                                  QStringLiteral("Класс"),    QStringLiteral("Инвентарный номер"),
+                                  QStringLiteral("Штрихкод"), QStringLiteral("Автор"),
+                                  QStringLiteral("Название"), QStringLiteral("Выдан"),
+                                  QStringLiteral("Срок"),     QStringLiteral("Возвращён")};
 
 QStringList loanCells(const LoanLine &line)
 {
@@ -67,7 +67,8 @@ DocumentTable loanTable(const std::vector<LoanLine> &lines, bool overdue)
     return table;
 }
 
-DocumentParagraph paragraph(const QString &text, DocumentParagraph::Style style = DocumentParagraph::Style::Plain)
+DocumentParagraph paragraph(const QString &text,
+                            DocumentParagraph::Style style = DocumentParagraph::Style::Plain)
 {
     return {text, style, true};
 }
@@ -87,9 +88,9 @@ DocumentTable letterTable(const std::vector<const LoanLine *> &lines, bool withP
         table.columns.append(QStringLiteral("Ученик"));
         table.widths.push_back(1.6);
     }
-    table.columns += QStringList{QStringLiteral("Автор и заглавие"), QStringLiteral("Инв. №"),
-                                 QStringLiteral("Выдана"), QStringLiteral("Срок возврата"),
-                                 QStringLiteral("Дней просрочки")};
+    table.columns +=
+        QStringList{QStringLiteral("Автор и заглавие"), QStringLiteral("Инв. №"), QStringLiteral("Выдана"),
+                    QStringLiteral("Срок возврата"), QStringLiteral("Дней просрочки")};
     table.widths.insert(table.widths.end(), {3, 0.8, 0.9, 0.9, 0.8});
     const int first = withPupil ? 2 : 1;
     table.rightColumns = {0, first + 1, first + 4};
@@ -108,38 +109,40 @@ DocumentTable letterTable(const std::vector<const LoanLine *> &lines, bool withP
 void parentsLetter(RegisterDocument &document, const std::vector<const LoanLine *> &lines, const QDate &today)
 {
     const Reader &pupil = *lines.front()->reader;
-    document.blocks.push_back(DocumentParagraph{QStringLiteral("Уважаемые родители (законные представители)!"),
-                                                DocumentParagraph::Style::Heading, true, !document.blocks.empty()});
+    document.blocks.push_back(
+        DocumentParagraph{QStringLiteral("Уважаемые родители (законные представители)!"),
+                          DocumentParagraph::Style::Heading, true, !document.blocks.empty()});
     document.blocks.push_back(
         paragraph(QStringLiteral("Читатель: %1, %2.").arg(FullName(pupil), classWords(pupil.group))));
     document.blocks.push_back(paragraph(
-        QStringLiteral("На %1 за вашим ребёнком числятся книги школьной библиотеки, срок возврата которых истёк:")
+        QStringLiteral(
+            "На %1 за вашим ребёнком числятся книги школьной библиотеки, срок возврата которых истёк:")
             .arg(RegisterDate(today))));
     document.blocks.push_back(letterTable(lines, false));
     document.blocks.push_back(paragraph(
         QStringLiteral("Просим вернуть книги в библиотеку. Если книга утеряна, её можно заменить другой, "
                        "равноценной: какой именно, подскажет библиотекарь.")));
-    document.blocks.push_back(paragraph(QStringLiteral("Библиотекарь ____________________    %1")
-                                            .arg(RegisterDate(today)),
-                                        DocumentParagraph::Style::Signature));
+    document.blocks.push_back(
+        paragraph(QStringLiteral("Библиотекарь ____________________    %1").arg(RegisterDate(today)),
+                  DocumentParagraph::Style::Signature));
 }
 
 void classTeacherLetter(RegisterDocument &document, const std::vector<const LoanLine *> &lines,
                         const QDate &today)
 {
     const QString group = lines.front()->reader->group;
-    document.blocks.push_back(DocumentParagraph{QStringLiteral("Классному руководителю, %1").arg(classWords(group)),
-                                                DocumentParagraph::Style::Heading, true,
-                                                !document.blocks.empty()});
+    document.blocks.push_back(
+        DocumentParagraph{QStringLiteral("Классному руководителю, %1").arg(classWords(group)),
+                          DocumentParagraph::Style::Heading, true, !document.blocks.empty()});
     document.blocks.push_back(paragraph(
         QStringLiteral("На %1 у учеников класса есть книги школьной библиотеки, срок возврата которых истёк:")
             .arg(RegisterDate(today))));
     document.blocks.push_back(letterTable(lines, true));
+    document.blocks.push_back(paragraph(
+        QStringLiteral("Просим напомнить ученикам и их родителям, что книги нужно вернуть в библиотеку.")));
     document.blocks.push_back(
-        paragraph(QStringLiteral("Просим напомнить ученикам и их родителям, что книги нужно вернуть в библиотеку.")));
-    document.blocks.push_back(paragraph(QStringLiteral("Библиотекарь ____________________    %1")
-                                            .arg(RegisterDate(today)),
-                                        DocumentParagraph::Style::Signature));
+        paragraph(QStringLiteral("Библиотекарь ____________________    %1").arg(RegisterDate(today)),
+                  DocumentParagraph::Style::Signature));
 }
 
 } // namespace
@@ -149,8 +152,8 @@ RegisterDocument ReadersDocument(const std::vector<Reader> &readers, RegisterFor
     RegisterDocument document = personalList(QStringLiteral("Читатели"), format);
     document.landscape = true;
     DocumentTable table;
-    table.columns = {QStringLiteral("Билет"), QStringLiteral("Фамилия"), QStringLiteral("Имя"),
-                     QStringLiteral("Отчество"), QStringLiteral("Класс"), QStringLiteral("Категория"),
+    table.columns = {QStringLiteral("Билет"),    QStringLiteral("Фамилия"), QStringLiteral("Имя"),
+                     QStringLiteral("Отчество"), QStringLiteral("Класс"),   QStringLiteral("Категория"),
                      QStringLiteral("Выбыл")};
     table.widths = {1, 1.6, 1.2, 1.4, 0.7, 1, 0.9};
     for (const Reader &reader : readers)
@@ -192,8 +195,8 @@ RegisterDocument OverdueLettersDocument(const std::vector<LoanLine> &lines, cons
     for (const LoanLine &line : lines) {
         if (!line.reader || line.reader->category != ReaderCategory::Pupil)
             continue;
-        const QString key = addressee == LetterAddressee::Parents ? QString::number(line.reader->id)
-                                                                  : line.reader->group;
+        const QString key =
+            addressee == LetterAddressee::Parents ? QString::number(line.reader->id) : line.reader->group;
         const auto found = letterOf.constFind(key);
         if (found == letterOf.cend()) {
             letterOf.insert(key, letters.size());
@@ -223,9 +226,12 @@ RegisterDocument ClassInsertDocument(const LendingIndex &index, const QString &g
         document.blocks.push_back(DocumentParagraph{
             QStringLiteral("%1, %2, билет %3").arg(FullName(*pupil), classWords(pupil->group), pupil->card)});
         DocumentTable table;
-        table.columns = {QStringLiteral("№"),      QStringLiteral("Автор и заглавие"),
-                         QStringLiteral("Инв. №"), QStringLiteral("Выдан"),
-                         QStringLiteral("Подпись ученика"), QStringLiteral("Возвращён"),
+        table.columns = {QStringLiteral("№"),
+                         QStringLiteral("Автор и заглавие"),
+                         QStringLiteral("Инв. №"),
+                         QStringLiteral("Выдан"),
+                         QStringLiteral("Подпись ученика"),
+                         QStringLiteral("Возвращён"),
                          QStringLiteral("Подпись библиотекаря")};
         table.widths = {0.4, 3.2, 0.8, 1, 1.3, 1, 1.4};
         table.rightColumns = {0, 2};
@@ -233,8 +239,8 @@ RegisterDocument ClassInsertDocument(const LendingIndex &index, const QString &g
             const Loan *loan = set.loans[t];
             const Copy *copy = loan ? index.CopyOf(loan->copy) : nullptr;
             table.rows.push_back({QString::number(t + 1), titleOf(index.Accounts().Book(books[t])),
-                                  inventoryText(copy), loan ? RegisterDate(loan->issued) : QString(), QString(),
-                                  QString(), QString()});
+                                  inventoryText(copy), loan ? RegisterDate(loan->issued) : QString(),
+                                  QString(), QString(), QString()});
         }
         document.blocks.push_back(std::move(table));
         document.blocks.push_back(paragraph(QStringLiteral("Учебники получил(а): ____________________    "
@@ -253,8 +259,8 @@ RegisterDocument DebtorsDocument(const LendingIndex &index, const std::vector<De
     RegisterDocument document = personalList(
         QStringLiteral("Задолженники: %1, на %2").arg(classWords(group), RegisterDate(today)), format);
     DocumentTable table;
-    table.columns = {QStringLiteral("Билет"), QStringLiteral("Ученик"), QStringLiteral("Автор и заглавие"),
-                     QStringLiteral("Инв. №"), QStringLiteral("Выдан"), QStringLiteral("Срок")};
+    table.columns = {QStringLiteral("Билет"),  QStringLiteral("Ученик"), QStringLiteral("Автор и заглавие"),
+                     QStringLiteral("Инв. №"), QStringLiteral("Выдан"),  QStringLiteral("Срок")};
     table.widths = {0.9, 1.6, 3, 0.8, 0.9, 0.9};
     table.rightColumns = {3};
     for (const Debtor &debtor : debtors)

@@ -56,12 +56,13 @@ LendingSnapshot SampleLending()
 {
     LendingSnapshot snapshot;
     AccountsSnapshot &accounts = snapshot.accounts;
-    accounts.books = {{1, QStringLiteral("Пушкин А. С."), QStringLiteral("Евгений Онегин"), "2019", "84", ""},
-                      {2, QStringLiteral("Толстой Л. Н."), QStringLiteral("Детство"), "2020", "84", ""},
-                      {10, QStringLiteral("Перышкин А. В."), QStringLiteral("Физика. 7 класс"), "2023", "22.3", ""},
-                      {11, QStringLiteral("Макарычев Ю. Н."), QStringLiteral("Алгебра. 7 класс"), "2023", "22.1", ""},
-                      {12, QStringLiteral("Бархударов С. Г."), QStringLiteral("Русский язык. 7 класс"), "2023",
-                       "81.2", ""}};
+    accounts.books = {
+        {1, QStringLiteral("Пушкин А. С."), QStringLiteral("Евгений Онегин"), "2019", "84", ""},
+        {2, QStringLiteral("Толстой Л. Н."), QStringLiteral("Детство"), "2020", "84", ""},
+        {10, QStringLiteral("Перышкин А. В."), QStringLiteral("Физика. 7 класс"), "2023", "22.3", ""},
+        {11, QStringLiteral("Макарычев Ю. Н."), QStringLiteral("Алгебра. 7 класс"), "2023", "22.1", ""},
+        {12, QStringLiteral("Бархударов С. Г."), QStringLiteral("Русский язык. 7 класс"), "2023", "81.2",
+         ""}};
     Batch main;
     main.id = 1;
     main.date = QDate(2026, 2, 10);
@@ -87,10 +88,14 @@ LendingSnapshot SampleLending()
     accounts.acts = {act};
 
     snapshot.readers = {
-        readerOf(1, QStringLiteral("Иванова"), QStringLiteral("Мария"), QStringLiteral("Петровна"), QStringLiteral("7А")),
-        readerOf(2, QStringLiteral("Петров"), QStringLiteral("Пётр"), QStringLiteral("Ильич"), QStringLiteral("7А")),
-        readerOf(3, QStringLiteral("Сидоров"), QStringLiteral("Иван"), QStringLiteral("Олегович"), QStringLiteral("7А")),
-        readerOf(4, QStringLiteral("Ёлкина"), QStringLiteral("Анна"), QStringLiteral("Сергеевна"), QStringLiteral("7А")),
+        readerOf(1, QStringLiteral("Иванова"), QStringLiteral("Мария"), QStringLiteral("Петровна"),
+                 QStringLiteral("7А")),
+        readerOf(2, QStringLiteral("Петров"), QStringLiteral("Пётр"), QStringLiteral("Ильич"),
+                 QStringLiteral("7А")),
+        readerOf(3, QStringLiteral("Сидоров"), QStringLiteral("Иван"), QStringLiteral("Олегович"),
+                 QStringLiteral("7А")),
+        readerOf(4, QStringLiteral("Ёлкина"), QStringLiteral("Анна"), QStringLiteral("Сергеевна"),
+                 QStringLiteral("7А")),
         readerOf(5, QStringLiteral("Смирнова"), QStringLiteral("Ольга"), QStringLiteral("Ивановна"),
                  QStringLiteral("учитель"), ReaderCategory::Teacher),
         readerOf(6, QStringLiteral("Кузнецов"), QStringLiteral("Олег"), QString(), QStringLiteral("11Б")),

@@ -14,8 +14,8 @@
 // 06.03, and 22.02, due 08.03: at the limit); 201 to Иванова 01.09.2026, due 31.05.2027; 102 to
 // Иванова 01.10–15.10.2026, returned 10.10.2026; 203 to Кузнецов 01.09.2026, due 31.05.2027.
 
-#include "catalogue/lending/LendingIndex.h"
 #include "catalogue/CatalogueConfig.h"
+#include "catalogue/lending/LendingIndex.h"
 
 LendingSnapshot SampleLending();
 LendingSettings SampleSettings();

@@ -73,8 +73,8 @@ void ClassLendingTest::aPupilsSetScannedOutAndBack()
     QCOMPARE(PupilSetOf(index, ivanova, kSeventhGrade).Missing(), 2);
 
     for (const char *barcode : {"204", "206"}) {
-        const CopyDecision decision =
-            DecideClassCopy(index, settings, ivanova, kSeventhGrade, QString::fromLatin1(barcode), QDate(2026, 9, 2));
+        const CopyDecision decision = DecideClassCopy(index, settings, ivanova, kSeventhGrade,
+                                                      QString::fromLatin1(barcode), QDate(2026, 9, 2));
         QCOMPARE(decision.kind, CopyDecision::Kind::Issue);
         QCOMPARE(decision.loan.due, QDate(2027, 5, 31));
         store(snapshot, index, decision);
@@ -87,8 +87,8 @@ void ClassLendingTest::aPupilsSetScannedOutAndBack()
 
     // In May the same window takes them back.
     for (const char *barcode : {"201", "204", "206"}) {
-        const CopyDecision decision =
-            DecideClassCopy(index, settings, ivanova, kSeventhGrade, QString::fromLatin1(barcode), QDate(2027, 5, 25));
+        const CopyDecision decision = DecideClassCopy(index, settings, ivanova, kSeventhGrade,
+                                                      QString::fromLatin1(barcode), QDate(2027, 5, 25));
         QCOMPARE(decision.kind, CopyDecision::Kind::Return);
         store(snapshot, index, decision);
     }
@@ -102,23 +102,27 @@ void ClassLendingTest::classSetRefusals()
     const LendingIndex index(snapshot);
     const LendingSettings settings = SampleSettings();
     const Reader &ivanova = SampleReader(snapshot, 1);
-    const CopyDecision second = DecideClassCopy(index, settings, ivanova, kSeventhGrade, QStringLiteral("202"), kToday);
+    const CopyDecision second =
+        DecideClassCopy(index, settings, ivanova, kSeventhGrade, QStringLiteral("202"), kToday);
     QCOMPARE(second.refusal, Refusal::TitleHeld);
     QVERIFY2(second.reason.contains(QStringLiteral("инв. № 201")), qPrintable(second.reason));
     QCOMPARE(second.loan.copy, 0);
-    const CopyDecision other = DecideClassCopy(index, settings, ivanova, kSeventhGrade, QStringLiteral("102"), kToday);
+    const CopyDecision other =
+        DecideClassCopy(index, settings, ivanova, kSeventhGrade, QStringLiteral("102"), kToday);
     QCOMPARE(other.refusal, Refusal::NotInClassSet);
     QVERIFY(other.reason.contains(QStringLiteral("Евгений Онегин")));
     // A pupil with debts gets no new set, unless the librarian says why.
     const Reader &petrov = SampleReader(snapshot, 2);
     QCOMPARE(DecideClassCopy(index, settings, petrov, kSeventhGrade, QStringLiteral("202"), kToday).refusal,
              Refusal::Overdue);
-    const CopyDecision overridden = DecideClassCopy(index, settings, petrov, kSeventhGrade, QStringLiteral("202"),
-                                                    kToday, QStringLiteral("классный руководитель ручается"));
+    const CopyDecision overridden =
+        DecideClassCopy(index, settings, petrov, kSeventhGrade, QStringLiteral("202"), kToday,
+                        QStringLiteral("классный руководитель ручается"));
     QCOMPARE(overridden.kind, CopyDecision::Kind::Issue);
     QCOMPARE(overridden.loan.override, QStringLiteral("классный руководитель ручается"));
     // Another pupil's copy is out to them, not a set's copy to give.
-    QCOMPARE(DecideClassCopy(index, settings, SampleReader(snapshot, 4), kSeventhGrade, QStringLiteral("201"), kToday)
+    QCOMPARE(DecideClassCopy(index, settings, SampleReader(snapshot, 4), kSeventhGrade, QStringLiteral("201"),
+                             kToday)
                  .kind,
              CopyDecision::Kind::OutToOther);
 }
@@ -186,8 +190,8 @@ void ClassLendingTest::promotionOfTheSample()
 void ClassLendingTest::aGraduateLeavesWithTheLastReturn()
 {
     LendingSnapshot snapshot = SampleLending();
-    snapshot.readers[5].group = kGraduatesGroup;   // Кузнецов, with 203 out
-    snapshot.readers[2].group = kGraduatesGroup;   // Сидоров, with 103 and 104 out
+    snapshot.readers[5].group = kGraduatesGroup; // Кузнецов, with 203 out
+    snapshot.readers[2].group = kGraduatesGroup; // Сидоров, with 103 and 104 out
     const LendingIndex index(snapshot);
     QVERIFY(DecideReturn(index, QStringLiteral("203"), kToday).readerLeaves);
     QVERIFY(!DecideReturn(index, QStringLiteral("103"), kToday).readerLeaves);
@@ -196,7 +200,8 @@ void ClassLendingTest::aGraduateLeavesWithTheLastReturn()
     snapshot.loans[5].returned = kToday;
     const LendingIndex after(snapshot);
     const std::vector<ReaderChange> changes = PlanPromotion(after, 11, QDate(2027, 8, 30));
-    const auto kuznetsov = std::find_if(changes.begin(), changes.end(), [](const ReaderChange &c) { return c.reader == 6; });
+    const auto kuznetsov =
+        std::find_if(changes.begin(), changes.end(), [](const ReaderChange &c) { return c.reader == 6; });
     QVERIFY(kuznetsov != changes.end());
     QCOMPARE(kuznetsov->group, QStringLiteral("выпуск"));
     QCOMPARE(kuznetsov->left, QDate(2027, 8, 30));

@@ -37,45 +37,61 @@ void LendingDeskTest::decidesAScan_data()
     QTest::addColumn<QString>("said"); // a part of the reason, or of the kept override
 
     const QDate term(2027, 3, 15), yearEnd(2027, 5, 31);
-    QTest::newRow("issue, the term") << 1LL << "102" << "" << Kind::Issue << Refusal::None << 102LL << term << "";
+    QTest::newRow("issue, the term") << 1LL << "102"
+                                     << "" << Kind::Issue << Refusal::None << 102LL << term << "";
     QTest::newRow("issue, a textbook to the year's end")
-        << 1LL << "202" << "" << Kind::Issue << Refusal::None << 202LL << yearEnd << "";
+        << 1LL << "202"
+        << "" << Kind::Issue << Refusal::None << 202LL << yearEnd << "";
     QTest::newRow("scanner's line end and blanks")
-        << 1LL << " 102\r\n" << "" << Kind::Issue << Refusal::None << 102LL << term << "";
+        << 1LL << " 102\r\n"
+        << "" << Kind::Issue << Refusal::None << 102LL << term << "";
     QTest::newRow("return: this reader has it")
-        << 3LL << "103" << "" << Kind::Return << Refusal::None << 103LL << QDate(2027, 3, 6) << "";
+        << 3LL << "103"
+        << "" << Kind::Return << Refusal::None << 103LL << QDate(2027, 3, 6) << "";
     QTest::newRow("out to another: who and since when")
-        << 1LL << "103" << "" << Kind::OutToOther << Refusal::None << 103LL << QDate(2027, 3, 6)
+        << 1LL << "103"
+        << "" << Kind::OutToOther << Refusal::None << 103LL << QDate(2027, 3, 6)
         << "Сидоров И. О., 7А, с 20.02.2027";
-    QTest::newRow("limit") << 3LL << "102" << "" << Kind::Refused << Refusal::Limit << 102LL << QDate()
-                           << "2 книг";
+    QTest::newRow("limit") << 3LL << "102"
+                           << "" << Kind::Refused << Refusal::Limit << 102LL << QDate() << "2 книг";
     QTest::newRow("limit overridden, the reason kept")
-        << 3LL << "102" << "  к олимпиаде " << Kind::Issue << Refusal::None << 102LL << term << "к олимпиаде";
+        << 3LL << "102"
+        << "  к олимпиаде " << Kind::Issue << Refusal::None << 102LL << term << "к олимпиаде";
     QTest::newRow("limit counts no textbooks")
-        << 3LL << "202" << "" << Kind::Issue << Refusal::None << 202LL << yearEnd << "";
-    QTest::newRow("overdue") << 2LL << "102" << "" << Kind::Refused << Refusal::Overdue << 102LL << QDate()
+        << 3LL << "202"
+        << "" << Kind::Issue << Refusal::None << 202LL << yearEnd << "";
+    QTest::newRow("overdue") << 2LL << "102"
+                             << "" << Kind::Refused << Refusal::Overdue << 102LL << QDate()
                              << "срок 15.02.2027";
     QTest::newRow("overdue stops a textbook too")
-        << 2LL << "202" << "" << Kind::Refused << Refusal::Overdue << 202LL << QDate() << "просрочено";
-    QTest::newRow("overdue overridden")
-        << 2LL << "102" << "обещал вернуть завтра" << Kind::Issue << Refusal::None << 102LL << term
-        << "обещал вернуть завтра";
+        << 2LL << "202"
+        << "" << Kind::Refused << Refusal::Overdue << 202LL << QDate() << "просрочено";
+    QTest::newRow("overdue overridden") << 2LL << "102"
+                                        << "обещал вернуть завтра" << Kind::Issue << Refusal::None << 102LL
+                                        << term << "обещал вернуть завтра";
     QTest::newRow("blank override is none")
-        << 2LL << "102" << "   " << Kind::Refused << Refusal::Overdue << 102LL << QDate() << "";
-    QTest::newRow("written off") << 1LL << "105" << "" << Kind::Refused << Refusal::WrittenOff << 105LL << QDate()
+        << 2LL << "102"
+        << "   " << Kind::Refused << Refusal::Overdue << 102LL << QDate() << "";
+    QTest::newRow("written off") << 1LL << "105"
+                                 << "" << Kind::Refused << Refusal::WrittenOff << 105LL << QDate()
                                  << "акту № 1";
     QTest::newRow("written off: no override")
-        << 1LL << "105" << "очень нужно" << Kind::Refused << Refusal::WrittenOff << 105LL << QDate() << "";
-    QTest::newRow("unknown barcode") << 1LL << "999" << "" << Kind::Refused << Refusal::UnknownBarcode << 0LL
-                                     << QDate() << "«999»";
+        << 1LL << "105"
+        << "очень нужно" << Kind::Refused << Refusal::WrittenOff << 105LL << QDate() << "";
+    QTest::newRow("unknown barcode") << 1LL << "999"
+                                     << "" << Kind::Refused << Refusal::UnknownBarcode << 0LL << QDate()
+                                     << "«999»";
     QTest::newRow("unknown barcode: no override")
-        << 1LL << "999" << "очень нужно" << Kind::Refused << Refusal::UnknownBarcode << 0LL << QDate() << "";
-    QTest::newRow("a reader who left") << 8LL << "102" << "по просьбе директора" << Kind::Refused
-                                       << Refusal::ReaderLeft << 102LL << QDate() << "выбыл 01.06.2026";
+        << 1LL << "999"
+        << "очень нужно" << Kind::Refused << Refusal::UnknownBarcode << 0LL << QDate() << "";
+    QTest::newRow("a reader who left") << 8LL << "102"
+                                       << "по просьбе директора" << Kind::Refused << Refusal::ReaderLeft
+                                       << 102LL << QDate() << "выбыл 01.06.2026";
     QTest::newRow("Latin barcode typed under the Russian layout")
-        << 1LL << "ФИ106" << "" << Kind::Issue << Refusal::None << 106LL << term << "";
-    QTest::newRow("the same in lower case") << 1LL << "фи106" << "" << Kind::Issue << Refusal::None << 106LL
-                                            << term << "";
+        << 1LL << "ФИ106"
+        << "" << Kind::Issue << Refusal::None << 106LL << term << "";
+    QTest::newRow("the same in lower case") << 1LL << "фи106"
+                                            << "" << Kind::Issue << Refusal::None << 106LL << term << "";
 }
 
 void LendingDeskTest::decidesAScan()
@@ -90,8 +106,8 @@ void LendingDeskTest::decidesAScan()
     QFETCH(QString, said);
     const LendingSnapshot snapshot = SampleLending();
     const LendingIndex index(snapshot);
-    const CopyDecision decision = DecideCopy(index, SampleSettings(), SampleReader(snapshot, reader), scanned,
-                                             kToday, override);
+    const CopyDecision decision =
+        DecideCopy(index, SampleSettings(), SampleReader(snapshot, reader), scanned, kToday, override);
     QCOMPARE(decision.kind, kind);
     QCOMPARE(decision.refusal, refusal);
     QCOMPARE(decision.copy ? decision.copy->inventory : 0, copy);
@@ -126,8 +142,10 @@ void LendingDeskTest::dueDates_data()
     QTest::newRow("term over the new year") << "31.05" << false << QDate(2026, 12, 25) << QDate(2027, 1, 8);
     QTest::newRow("textbook in September") << "31.05" << true << QDate(2026, 9, 1) << QDate(2027, 5, 31);
     QTest::newRow("textbook in January") << "31.05" << true << QDate(2027, 1, 10) << QDate(2027, 5, 31);
-    QTest::newRow("textbook on the day itself") << "31.05" << true << QDate(2027, 5, 31) << QDate(2027, 5, 31);
-    QTest::newRow("textbook past the day: next year") << "31.05" << true << QDate(2027, 6, 10) << QDate(2028, 5, 31);
+    QTest::newRow("textbook on the day itself")
+        << "31.05" << true << QDate(2027, 5, 31) << QDate(2027, 5, 31);
+    QTest::newRow("textbook past the day: next year")
+        << "31.05" << true << QDate(2027, 6, 10) << QDate(2028, 5, 31);
     QTest::newRow("another year's end") << "30.06" << true << QDate(2027, 6, 10) << QDate(2027, 6, 30);
 }
 
@@ -164,8 +182,11 @@ void LendingDeskTest::readerAtTheDesk()
     QCOMPARE(ivanova.mayTake, 2); // her textbook does not count
     QCOMPARE(ReaderState(index, SampleSettings(), SampleReader(snapshot, 3), kToday).mayTake, 0);
     // The due day itself is not overdue yet.
-    QVERIFY(ReaderState(index, SampleSettings(), SampleReader(snapshot, 3), QDate(2027, 3, 6)).overdue.empty());
-    QCOMPARE(ReaderState(index, SampleSettings(), SampleReader(snapshot, 3), QDate(2027, 3, 7)).overdue.size(), 1u);
+    QVERIFY(
+        ReaderState(index, SampleSettings(), SampleReader(snapshot, 3), QDate(2027, 3, 6)).overdue.empty());
+    QCOMPARE(
+        ReaderState(index, SampleSettings(), SampleReader(snapshot, 3), QDate(2027, 3, 7)).overdue.size(),
+        1u);
 }
 
 void LendingDeskTest::storedLoansChangeTheNextDecision()
@@ -184,8 +205,9 @@ void LendingDeskTest::storedLoansChangeTheNextDecision()
     index.Apply(snapshot.loans.size() - 1);
     QCOMPARE(index.OpenLoanOf(102)->id, 7);
     QCOMPARE(index.OpenLoanOf(101)->id, 1);
-    QCOMPARE(DecideCopy(index, SampleSettings(), SampleReader(snapshot, 2), QStringLiteral("102"), kToday).kind,
-             CopyDecision::Kind::OutToOther);
+    QCOMPARE(
+        DecideCopy(index, SampleSettings(), SampleReader(snapshot, 2), QStringLiteral("102"), kToday).kind,
+        CopyDecision::Kind::OutToOther);
     const CopyDecision back = DecideCopy(index, SampleSettings(), ivanova, QStringLiteral("102"), kToday);
     QCOMPARE(back.kind, CopyDecision::Kind::Return);
     QCOMPARE(back.loan.id, 7);

@@ -49,8 +49,9 @@ QString run(const QString &program, const QStringList &arguments)
 // words may stand on two lines.
 QString pdfPage(const QString &pdf, int page)
 {
-    return run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                                             QString::number(page), pdf, QStringLiteral("-")})
+    return run(QStringLiteral("pdftotext"),
+               {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), pdf,
+                QStringLiteral("-")})
         .simplified();
 }
 
@@ -86,13 +87,16 @@ void LendingDocumentsTest::loansCsv()
     LendingSnapshot snapshot = SampleLending();
     snapshot.accounts.books[1].title = QStringLiteral("Детство, Отрочество"); // quoted in CSV
     const LendingIndex index(snapshot);
-    const QStringList all = QString::fromUtf8(csv(LoansDocument(LoanLines(index, false), RegisterFormat::Csv)))
-                                .split(QStringLiteral("\r\n"));
-    QCOMPARE(all[0], QStringLiteral("Билет,Фамилия,Класс,Инвентарный номер,Штрихкод,Автор,Название,Выдан,Срок,"
-                                    "Возвращён"));
+    const QStringList all =
+        QString::fromUtf8(csv(LoansDocument(LoanLines(index, false), RegisterFormat::Csv)))
+            .split(QStringLiteral("\r\n"));
+    QCOMPARE(all[0],
+             QStringLiteral("Билет,Фамилия,Класс,Инвентарный номер,Штрихкод,Автор,Название,Выдан,Срок,"
+                            "Возвращён"));
     QCOMPARE(all.size(), 1 + 6 + 2); // the header, six loans by the day lent, the blank line and the end
-    QCOMPARE(all[1], QStringLiteral("R000001,Иванова М. П.,7А,201,201,Перышкин А. В.,Физика. 7 класс,01.09.2026,"
-                                    "31.05.2027,"));
+    QCOMPARE(all[1],
+             QStringLiteral("R000001,Иванова М. П.,7А,201,201,Перышкин А. В.,Физика. 7 класс,01.09.2026,"
+                            "31.05.2027,"));
     QCOMPARE(all[3], QStringLiteral("R000001,Иванова М. П.,7А,102,102,Пушкин А. С.,Евгений Онегин,01.10.2026,"
                                     "15.10.2026,10.10.2026"));
     QCOMPARE(all[5], QStringLiteral("R000003,Сидоров И. О.,7А,103,103,Толстой Л. Н.,\"Детство, Отрочество\","
@@ -106,11 +110,13 @@ void LendingDocumentsTest::overdueCsv()
 {
     const LendingSnapshot snapshot = SampleLending();
     const LendingIndex index(snapshot);
-    QCOMPARE(QString::fromUtf8(csv(OverdueDocument(OverdueLines(index, kToday), kToday, {}, RegisterFormat::Csv))),
-             QStringLiteral("Билет,Фамилия,Класс,Инвентарный номер,Штрихкод,Автор,Название,Выдан,Срок,Возвращён,"
-                            "Дней просрочки\r\n"
-                            "R000002,Петров П. И.,7А,101,101,Пушкин А. С.,Евгений Онегин,01.02.2027,15.02.2027,,14\r\n"
-                            "\r\n"));
+    QCOMPARE(
+        QString::fromUtf8(csv(OverdueDocument(OverdueLines(index, kToday), kToday, {}, RegisterFormat::Csv))),
+        QStringLiteral(
+            "Билет,Фамилия,Класс,Инвентарный номер,Штрихкод,Автор,Название,Выдан,Срок,Возвращён,"
+            "Дней просрочки\r\n"
+            "R000002,Петров П. И.,7А,101,101,Пушкин А. С.,Евгений Онегин,01.02.2027,15.02.2027,,14\r\n"
+            "\r\n"));
     const std::vector<LoanLine> later = OverdueLines(index, kLater);
     QCOMPARE(later.size(), 3u);
     QCOMPARE(later[1].loan->copy, 103); // Сидоров's, by due date
@@ -155,11 +161,12 @@ void LendingDocumentsTest::personalDataIsOwnerOnly()
                 WriteRegister(file.document, dir.filePath(file.name), format);
     }
     // A register of the books themselves is still written as any new file.
-    WriteRegister(ReplacementDocument({}, 2027, RegisterFormat::Csv), dir.filePath(QStringLiteral("books.csv")),
-                  RegisterFormat::Csv);
+    WriteRegister(ReplacementDocument({}, 2027, RegisterFormat::Csv),
+                  dir.filePath(QStringLiteral("books.csv")), RegisterFormat::Csv);
     ::umask(umaskBefore);
 
-    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+    const QFile::Permissions ownerOnly =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
     for (const Written &file : files) {
         const QFileInfo info(dir.filePath(file.name));
         QVERIFY2(info.size() > 0, qPrintable(file.name));
@@ -181,9 +188,10 @@ void LendingDocumentsTest::classInsertPdf()
     QVERIFY(pdfPage(pdf, 1).contains(QStringLiteral("Ёлкина Анна Сергеевна, 7А класс, билет R000004")));
     const QString ivanova = pdfPage(pdf, 2);
     QVERIFY2(ivanova.contains(QStringLiteral("Иванова Мария Петровна")), qPrintable(ivanova));
-    for (const QString &text : {QStringLiteral("Вкладыш в формуляр читателя"), QStringLiteral("Физика. 7 класс"),
-                                QStringLiteral("201"), QStringLiteral("01.09.2026"), QStringLiteral("Алгебра. 7 класс"),
-                                QStringLiteral("Подпись ученика"), QStringLiteral("Учебники получил(а)")})
+    for (const QString &text :
+         {QStringLiteral("Вкладыш в формуляр читателя"), QStringLiteral("Физика. 7 класс"),
+          QStringLiteral("201"), QStringLiteral("01.09.2026"), QStringLiteral("Алгебра. 7 класс"),
+          QStringLiteral("Подпись ученика"), QStringLiteral("Учебники получил(а)")})
         QVERIFY2(ivanova.contains(text), qPrintable(text));
     QVERIFY2(!ivanova.contains(QStringLiteral("Пётр")), qPrintable(ivanova));
 }
@@ -195,8 +203,8 @@ void LendingDocumentsTest::overduePdf()
     const LendingIndex index(snapshot);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("overdue.pdf"));
-    WriteRegister(OverdueDocument(OverdueLines(index, kLater, QStringLiteral("7А")), kLater, QStringLiteral("7А"),
-                                  RegisterFormat::Pdf),
+    WriteRegister(OverdueDocument(OverdueLines(index, kLater, QStringLiteral("7А")), kLater,
+                                  QStringLiteral("7А"), RegisterFormat::Pdf),
                   pdf, RegisterFormat::Pdf);
     const QString text = pdfPage(pdf, 1);
     for (const QString &part : {QStringLiteral("Книги, не возвращённые в срок, на 10.03.2027: 7А класс"),
@@ -222,7 +230,8 @@ void LendingDocumentsTest::lettersOdt()
     QCOMPARE(parents.count(QStringLiteral("Уважаемые родители")), 2); // Петров and Сидоров
     QVERIFY(parents.contains(QStringLiteral("Читатель: Петров Пётр Ильич, 7А класс.")));
     QVERIFY(parents.contains(QStringLiteral("15.02.2027")));
-    QVERIFY(parents.contains(QStringLiteral("break-before=\"page\""))); // the second letter on a page of its own
+    QVERIFY(
+        parents.contains(QStringLiteral("break-before=\"page\""))); // the second letter on a page of its own
     const QString teachers = content(LetterAddressee::ClassTeacher, QStringLiteral("teachers.odt"));
     QCOMPARE(teachers.count(QStringLiteral("Классному руководителю")), 1); // one class
     QVERIFY(teachers.contains(QStringLiteral("Сидоров И. О.")));

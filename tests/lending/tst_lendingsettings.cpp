@@ -26,13 +26,13 @@ void LendingSettingsTest::readsTheSection_data()
     QTest::newRow("no section") << QByteArray("[service]\n") << false << 14 << 31 << 5 << 5 << 11;
     QTest::newRow("the defaults") << QByteArray("[lending]\n") << true << 14 << 31 << 5 << 5 << 11;
     QTest::newRow("every key")
-        << QByteArray("[lending]\nterm = 21\ntextbooks-until = 15.06\nlimit = 3\nlast-class = 9\n") << true << 21
-        << 15 << 6 << 3 << 9;
-    QTest::newRow("a day without leading zeros") << QByteArray("[lending]\ntextbooks-until = 1.6\n") << true << 14
-                                                 << 1 << 6 << 5 << 11;
+        << QByteArray("[lending]\nterm = 21\ntextbooks-until = 15.06\nlimit = 3\nlast-class = 9\n") << true
+        << 21 << 15 << 6 << 3 << 9;
+    QTest::newRow("a day without leading zeros")
+        << QByteArray("[lending]\ntextbooks-until = 1.6\n") << true << 14 << 1 << 6 << 5 << 11;
     QTest::newRow("beside the others")
-        << QByteArray("[catalogue]\nserver = dbname=x\n[lending]\nlimit = 10\n[service]\n") << true << 14 << 31
-        << 5 << 10 << 11;
+        << QByteArray("[catalogue]\nserver = dbname=x\n[lending]\nlimit = 10\n[service]\n") << true << 14
+        << 31 << 5 << 10 << 11;
 }
 
 void LendingSettingsTest::readsTheSection()
@@ -57,8 +57,9 @@ void LendingSettingsTest::refusesWithFileAndLine_data()
     QTest::addColumn<QString>("told");
     QTest::newRow("unknown key") << QByteArray("[lending]\nterms = 3\n")
                                  << "tomariy.conf, line 2: unknown key \"terms\" in section [lending]";
-    QTest::newRow("term not a number") << QByteArray("[lending]\nterm = две недели\n")
-                                       << "tomariy.conf, line 2: term must be a whole number from 1 to 365 days";
+    QTest::newRow("term not a number")
+        << QByteArray("[lending]\nterm = две недели\n")
+        << "tomariy.conf, line 2: term must be a whole number from 1 to 365 days";
     QTest::newRow("term zero") << QByteArray("[lending]\nterm = 0\n") << "tomariy.conf, line 2: term must be";
     QTest::newRow("limit too large") << QByteArray("[lending]\n\nlimit = 1000\n")
                                      << "tomariy.conf, line 3: limit must be a whole number from 1 to 100";
@@ -73,8 +74,9 @@ void LendingSettingsTest::refusesWithFileAndLine_data()
     QTest::newRow("given twice") << QByteArray("[lending]\nlimit = 3\nlimit = 4\n")
                                  << "tomariy.conf, line 3: limit is given twice (first on line 2)";
     QTest::newRow("unknown section names [lending]")
-        << QByteArray("[lend]\n") << "tomariy.conf, line 1: unknown section [lend]; the sections are [catalogue], "
-                                     "[service] and [lending]";
+        << QByteArray("[lend]\n")
+        << "tomariy.conf, line 1: unknown section [lend]; the sections are [catalogue], "
+           "[service] and [lending]";
 }
 
 void LendingSettingsTest::refusesWithFileAndLine()

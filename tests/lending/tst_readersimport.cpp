@@ -100,15 +100,15 @@ void ReadersImportTest::everyBadRowListed()
     const LendingSnapshot snapshot = SampleLending();
     const LendingIndex index(snapshot);
     const QByteArray csv = QStringLiteral("Фамилия,Имя,Отчество,Класс,Билет,Год рождения\n"
-                                          "Яковлев,Андрей,,5Б,,2016\n"           // 2: good
-                                          ",Андрей,,5Б,,\n"                      // 3
-                                          "Зуев,,,,,\n"                          // 4
-                                          "Зуев,Иван,,5Б,R000001,\n"             // 5
-                                          "Зуев,Иван,,5Б,101,\n"                 // 6
-                                          "Зуев,Иван,,5Б,Z-1,\n"                 // 7: good
-                                          "Зуева,Анна,,5Б,z-1,\n"                // 8
-                                          "Зуева,Анна,,5Б,,1850\n"               // 9
-                                          "Зуева,Анна,,5Б,,две тысячи\n")        // 10
+                                          "Яковлев,Андрей,,5Б,,2016\n"    // 2: good
+                                          ",Андрей,,5Б,,\n"               // 3
+                                          "Зуев,,,,,\n"                   // 4
+                                          "Зуев,Иван,,5Б,R000001,\n"      // 5
+                                          "Зуев,Иван,,5Б,101,\n"          // 6
+                                          "Зуев,Иван,,5Б,Z-1,\n"          // 7: good
+                                          "Зуева,Анна,,5Б,z-1,\n"         // 8
+                                          "Зуева,Анна,,5Б,,1850\n"        // 9
+                                          "Зуева,Анна,,5Б,,две тысячи\n") // 10
                                .toUtf8();
     std::vector<SkippedRow> rows;
     try {
@@ -139,8 +139,8 @@ void ReadersImportTest::fileRefusedWhole_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("told");
     QTest::newRow("empty") << QByteArray() << "Файл читателей пуст";
-    QTest::newRow("a column missing") << QStringLiteral("Фамилия,Имя,Класс\nА,Б,5А\n").toUtf8()
-                                      << "нет столбцов: Отчество";
+    QTest::newRow("a column missing")
+        << QStringLiteral("Фамилия,Имя,Класс\nА,Б,5А\n").toUtf8() << "нет столбцов: Отчество";
     QTest::newRow("a column twice") << QStringLiteral("Фамилия,Имя,Отчество,Класс,класс\n").toUtf8()
                                     << "«класс» назван в заголовке дважды";
     QTest::newRow("a header only") << QStringLiteral("Фамилия,Имя,Отчество,Класс\n\n").toUtf8()
@@ -166,8 +166,8 @@ void ReadersImportTest::generatedCardsGoOn()
     snapshot.accounts.copies[0].barcode = QStringLiteral("R000042"); // a barcode of that form is passed over
     const LendingIndex index(snapshot);
     const std::vector<Reader> readers = ReadReaders(
-        QStringLiteral("Фамилия,Имя,Отчество,Класс,Билет\nА,Б,,5А,\nВ,Г,,5А,R000050\nД,Е,,5А,\n").toUtf8(), index,
-        kToday);
+        QStringLiteral("Фамилия,Имя,Отчество,Класс,Билет\nА,Б,,5А,\nВ,Г,,5А,R000050\nД,Е,,5А,\n").toUtf8(),
+        index, kToday);
     QCOMPARE(readers[0].card, QStringLiteral("R000051"));
     QCOMPARE(readers[1].card, QStringLiteral("R000050"));
     QCOMPARE(readers[2].card, QStringLiteral("R000052"));
