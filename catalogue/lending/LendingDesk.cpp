@@ -81,6 +81,13 @@ ReaderAtDesk ReaderState(const LendingIndex &index, const LendingSettings &setti
     return state;
 }
 
+ScannedItem IdentifyScan(const LendingIndex &index, const QString &scanned)
+{
+    if (const Reader *reader = index.ReaderByCard(scanned))
+        return {reader, nullptr};
+    return {nullptr, index.CopyByBarcode(scanned)};
+}
+
 std::vector<const Reader *> ReadersBySurname(const LendingIndex &index, const QString &text)
 {
     const QString wanted = folded(text);

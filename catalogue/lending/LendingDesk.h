@@ -26,6 +26,14 @@ struct ReaderAtDesk {
 ReaderAtDesk ReaderState(const LendingIndex &index, const LendingSettings &settings, const Reader &reader,
                          const QDate &today);
 
+// What a scan at the desk names: a reader's card or a copy's barcode (never both: the import
+// refuses a card that is a copy's barcode, and generated cards start with a letter), or nothing.
+struct ScannedItem {
+    const Reader *reader = nullptr;
+    const Copy *copy = nullptr;
+};
+ScannedItem IdentifyScan(const LendingIndex &index, const QString &scanned);
+
 // The readers whose surname starts with `text` (letter case and ё/е ignored), the leavers last,
 // for a librarian who types a name instead of scanning a card.
 std::vector<const Reader *> ReadersBySurname(const LendingIndex &index, const QString &text);

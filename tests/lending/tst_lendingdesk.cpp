@@ -170,6 +170,11 @@ void LendingDeskTest::readerAtTheDesk()
     const LendingIndex index(snapshot);
     QCOMPARE(index.ReaderByCard(QStringLiteral("к000002")), &SampleReader(snapshot, 2)); // R under ЙЦУКЕН
     QVERIFY(!index.ReaderByCard(QStringLiteral("R000099")));
+    QCOMPARE(IdentifyScan(index, QStringLiteral("к000003")).reader, &SampleReader(snapshot, 3));
+    QCOMPARE(IdentifyScan(index, QStringLiteral("к000003")).copy, nullptr);
+    QCOMPARE(IdentifyScan(index, QStringLiteral("103\n")).copy->inventory, 103);
+    QCOMPARE(IdentifyScan(index, QStringLiteral("103\n")).reader, nullptr);
+    QCOMPARE(IdentifyScan(index, QStringLiteral("x")).copy, nullptr);
 
     const ReaderAtDesk petrov = ReaderState(index, SampleSettings(), SampleReader(snapshot, 2), kToday);
     QCOMPARE(petrov.loans.size(), 1u);
