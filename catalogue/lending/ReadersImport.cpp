@@ -1,5 +1,6 @@
 #include "ReadersImport.h"
 
+#include "ReaderRules.h"
 #include "catalogue/maintenance/CsvReader.h"
 #include "catalogue/maintenance/TextDecoding.h"
 
@@ -125,32 +126,24 @@ std::vector<Reader> ReadReaders(const QByteArray &bytes, const LendingIndex &ind
         reader.category = categoryOf(reader.group);
         reader.card = field(fields, columns.card);
         QStringList reasons;
-        if (reader.surname.isEmpty())
-            reasons.append(QStringLiteral("не указана фамилия"));
-        if (reader.name.isEmpty())
-            reasons.append(QStringLiteral("не указано имя"));
-        if (reader.group.isEmpty())
-            reasons.append(QStringLiteral("не указан класс"));
+        QString year = field(fields, columns.birthYear);
+        if (!year.isEmpty()) {
+            bool number = false;
+            reader.birthYear = year.toInt(&number);
+            if (!number) {
+                reasons.append(
+                    QStringLiteral("год рождения «%1» не год от 1900 до %2").arg(year).arg(today.year()));
+                reader.birthYear.reset();
+            }
+        }
+        reasons += ReaderFaults(index, reader, today);
         if (!reader.card.isEmpty()) {
             const QString key = ScanKey(reader.card);
-            if (const Reader *other = index.ReaderByCard(reader.card))
-                reasons.append(
-                    QStringLiteral("билет %1 уже у читателя %2").arg(reader.card, ShortName(*other)));
-            else if (index.CopyByBarcode(reader.card))
-                reasons.append(
-                    QStringLiteral("билет %1 совпадает со штрихкодом экземпляра").arg(reader.card));
-            else if (cardLines.contains(key))
+            if (cardLines.contains(key))
                 reasons.append(QStringLiteral("билет %1 уже указан в строке %2")
                                    .arg(reader.card)
                                    .arg(cardLines.value(key)));
             cardLines.insert(key, line);
-        }
-        if (const QString year = field(fields, columns.birthYear); !year.isEmpty()) {
-            bool number = false;
-            reader.birthYear = year.toInt(&number);
-            if (!number || *reader.birthYear < 1900 || *reader.birthYear > today.year())
-                reasons.append(
-                    QStringLiteral("год рождения «%1» не год от 1900 до %2").arg(year).arg(today.year()));
         }
         if (!reasons.isEmpty()) {
             bad.push_back({QStringLiteral("строка %1").arg(line), reasons.join(QStringLiteral("; "))});

@@ -4,6 +4,7 @@
 #include "SampleLending.h"
 #include "catalogue/accounts/ReplacementRegister.h"
 #include "catalogue/lending/LostBook.h"
+#include "catalogue/lending/ReaderRules.h"
 #include "catalogue/lending/ReadersImport.h"
 #include "platform/failure/Exception.h"
 
@@ -18,6 +19,7 @@ private slots:
     void fileRefusedWhole_data();
     void fileRefusedWhole();
     void generatedCardsGoOn();
+    void readerRules();
     void lostBookReplaced();
     void lostBookRefused();
 };
@@ -173,6 +175,31 @@ void ReadersImportTest::generatedCardsGoOn()
     QCOMPARE(readers[2].card, QStringLiteral("R000052"));
     QCOMPARE(NextCardNumber(snapshot.readers), QStringLiteral("R000042"));
     QCOMPARE(NextCardNumber({}), QStringLiteral("R000001"));
+}
+
+void ReadersImportTest::readerRules()
+{
+    const LendingSnapshot snapshot = SampleLending();
+    const LendingIndex index(snapshot);
+    Reader ivanova = SampleReader(snapshot, 1);
+    QVERIFY(ReaderFaults(index, ivanova, kToday).isEmpty()); // a change keeps her own card
+    ivanova.card = QStringLiteral("r000002");
+    QCOMPARE(ReaderFaults(index, ivanova, kToday), QStringList{"билет r000002 уже у читателя Петров П. И."});
+    ivanova.card = QStringLiteral("AB106");
+    ivanova.group = QStringLiteral("  ");
+    QCOMPARE(ReaderFaults(index, ivanova, kToday),
+             (QStringList{"не указан класс", "билет AB106 совпадает со штрихкодом экземпляра"}));
+
+    QVERIFY(LeaveRefusal(index, SampleReader(snapshot, 3)).contains(QStringLiteral("на руках книг: 2")));
+    QVERIFY(LeaveRefusal(index, SampleReader(snapshot, 4)).isEmpty());
+    // Иванова's returned loan is history: she is kept, as one who left.
+    LendingSnapshot returned = snapshot;
+    returned.loans[3].returned = kToday;
+    const LendingIndex afterReturn(returned);
+    QVERIFY(LeaveRefusal(afterReturn, SampleReader(returned, 1)).isEmpty());
+    QVERIFY(
+        DeleteRefusal(afterReturn, SampleReader(returned, 1)).contains(QStringLiteral("выдачи книг (2)")));
+    QVERIFY(DeleteRefusal(index, SampleReader(snapshot, 4)).isEmpty());
 }
 
 void ReadersImportTest::lostBookReplaced()
