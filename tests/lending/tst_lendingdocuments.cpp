@@ -8,9 +8,9 @@
 #include "output/registers/RegisterDocuments.h"
 #include "output/registers/RegisterWriters.h"
 #include "tests/support/MissingService.h"
+#include "tests/support/PdfPages.h"
 
 #include <QProcess>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -53,13 +53,6 @@ QString pdfPage(const QString &pdf, int page)
                {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), pdf,
                 QStringLiteral("-")})
         .simplified();
-}
-
-int pdfPages(const QString &pdf)
-{
-    const QRegularExpressionMatch pages =
-        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(run(QStringLiteral("pdfinfo"), {pdf}));
-    return pages.hasMatch() ? pages.captured(1).toInt() : 0;
 }
 
 QByteArray csv(const RegisterDocument &document)
@@ -184,7 +177,7 @@ void LendingDocumentsTest::classInsertPdf()
     const QString pdf = dir.filePath(QStringLiteral("insert.pdf"));
     WriteRegister(ClassInsertDocument(index, QStringLiteral("7А"), {10, 11, 12}, RegisterFormat::Pdf), pdf,
                   RegisterFormat::Pdf);
-    QCOMPARE(pdfPages(pdf), 4); // a page for each pupil of 7А, in class-list order
+    QCOMPARE(PdfPageCount(pdf), 4); // a page for each pupil of 7А, in class-list order
     QVERIFY(pdfPage(pdf, 1).contains(QStringLiteral("Ёлкина Анна Сергеевна, 7А класс, билет R000004")));
     const QString ivanova = pdfPage(pdf, 2);
     QVERIFY2(ivanova.contains(QStringLiteral("Иванова Мария Петровна")), qPrintable(ivanova));
