@@ -46,17 +46,22 @@ std::pair<Refusal, QString> lendingRefusal(const ReaderAtDesk &state, const Lend
                 QStringLiteral("Читатель %1 выбыл %2: книги ему не выдаются. Верните его в список читателей "
                                "в окне «Читатели…», если он снова пользуется библиотекой.")
                     .arg(ShortName(reader), RegisterDate(reader.left))};
-    if (!state.overdue.empty())
-        return {Refusal::Overdue,
-                QStringLiteral("У читателя %1 просрочено книг: %2 (срок %3). Пока он их не вернул, новые "
-                               "не выдаются; выдать всё же можно, указав причину.")
-                    .arg(ShortName(reader))
-                    .arg(state.overdue.size())
-                    .arg(RegisterDate(state.overdue.front()->due))};
+    if (!state.overdue.empty()) {
+        const Loan *earliest =
+            *std::min_element(state.overdue.begin(), state.overdue.end(),
+                              [](const Loan *a, const Loan *b) { return a->due < b->due; });
+        return {
+            Refusal::Overdue,
+            QStringLiteral("У читателя %1 просрочено книг: %2 (срок истёк %3). Пока он их не вернул, новые "
+                           "не выдаются; выдать всё же можно, указав причину.")
+                .arg(ShortName(reader))
+                .arg(state.overdue.size())
+                .arg(RegisterDate(earliest->due))};
+    }
     if (copy.fund != Fund::Textbooks && state.mayTake <= 0)
         return {Refusal::Limit,
-                QStringLiteral("У читателя %1 на руках %2 книг (кроме учебников) — это предел. "
-                               "Выдать ещё можно после возврата или указав причину.")
+                QStringLiteral("У читателя %1 на руках столько книг (не считая учебников), сколько можно "
+                               "взять: %2. Выдать ещё можно после возврата или указав причину.")
                     .arg(ShortName(reader))
                     .arg(settings.limit)};
     return {Refusal::None, {}};

@@ -53,7 +53,8 @@ void LendingDeskTest::decidesAScan_data()
         << "" << Kind::OutToOther << Refusal::None << 103LL << QDate(2027, 3, 6)
         << "Сидоров И. О., 7А, с 20.02.2027";
     QTest::newRow("limit") << 3LL << "102"
-                           << "" << Kind::Refused << Refusal::Limit << 102LL << QDate() << "2 книг";
+                           << "" << Kind::Refused << Refusal::Limit << 102LL << QDate()
+                           << "сколько можно взять: 2";
     QTest::newRow("limit overridden, the reason kept")
         << 3LL << "102"
         << "  к олимпиаде " << Kind::Issue << Refusal::None << 102LL << term << "к олимпиаде";
@@ -62,7 +63,7 @@ void LendingDeskTest::decidesAScan_data()
         << "" << Kind::Issue << Refusal::None << 202LL << yearEnd << "";
     QTest::newRow("overdue") << 2LL << "102"
                              << "" << Kind::Refused << Refusal::Overdue << 102LL << QDate()
-                             << "срок 15.02.2027";
+                             << "срок истёк 15.02.2027";
     QTest::newRow("overdue stops a textbook too")
         << 2LL << "202"
         << "" << Kind::Refused << Refusal::Overdue << 202LL << QDate() << "просрочено";
