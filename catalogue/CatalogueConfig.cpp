@@ -3,6 +3,7 @@
 #include "platform/data/postgres/PgConnection.h"
 #include "platform/failure/Exception.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -59,7 +60,7 @@ public:
             line(i + 1, lines[i].trimmed());
         if (catalogueSection_ && config_.server.isEmpty())
             refuse(path_, 0, QStringLiteral("no key server in section [catalogue]"));
-        if (!catalogueSection_ && !config_.service && !config_.labels)
+        if (!catalogueSection_ && !config_.service && !config_.labels && !config_.lending)
             refuse(path_, 0, QStringLiteral("no key server in section [catalogue]"));
         return config_;
     }
@@ -79,11 +80,14 @@ private:
                 config_.service.emplace();
             else if (section_ == u"labels")
                 config_.labels.emplace();
+            else if (section_ == u"lending")
+                config_.lending.emplace();
             else
-                refuse(path_, number,
-                       QStringLiteral(
-                           "unknown section [%1]; the sections are [catalogue], [service] and [labels]")
-                           .arg(section_));
+                refuse(
+                    path_, number,
+                    QStringLiteral("unknown section [%1]; the sections are [catalogue], [service], [labels] "
+                                   "and [lending]")
+                        .arg(section_));
             return;
         }
         const qsizetype eq = line.indexOf(u'=');
@@ -95,6 +99,8 @@ private:
         const QString value = line.mid(eq + 1).trimmed();
         if (section_ == u"catalogue")
             catalogueKey(number, key, value);
+        else if (section_ == u"lending")
+            lendingKey(number, key, value);
         else if (section_ == u"service")
             serviceKey(number, key, value);
         else
@@ -190,6 +196,49 @@ private:
                                   "fetch-timeout and backup-folder")
                        .arg(key));
         }
+    }
+
+    void lendingKey(int number, const QString &key, const QString &value)
+    {
+        LendingSettings &lending = *config_.lending;
+        once(number, key);
+        if (key == u"term") {
+            lending.termDays = wholeNumber(number, key, value, 1, 365, QStringLiteral("days"));
+        } else if (key == u"limit") {
+            lending.limit = wholeNumber(number, key, value, 1, 100, QStringLiteral("books"));
+        } else if (key == u"last-class") {
+            lending.lastClass = wholeNumber(number, key, value, 1, 12, QStringLiteral("(a class)"));
+        } else if (key == u"textbooks-until") {
+            // Checked against a year without 29 February, since the day must come every year.
+            const QDate date = QDate::fromString(value + QStringLiteral(".2001"), QStringLiteral("d.M.yyyy"));
+            if (!date.isValid())
+                refuse(path_, number,
+                       QStringLiteral("textbooks-until must be a day and month as DD.MM (31.05 for 31 May), "
+                                      "not \"%1\"")
+                           .arg(value));
+            lending.textbooksDueDay = date.day();
+            lending.textbooksDueMonth = date.month();
+        } else {
+            refuse(path_, number,
+                   QStringLiteral("unknown key \"%1\" in section [lending]; the keys are term, "
+                                  "textbooks-until, limit and last-class")
+                       .arg(key));
+        }
+    }
+
+    int wholeNumber(int number, const QString &key, const QString &value, int low, int high,
+                    const QString &unit)
+    {
+        bool whole = false;
+        const int n = value.toInt(&whole);
+        if (!whole || n < low || n > high)
+            refuse(path_, number,
+                   QStringLiteral("%1 must be a whole number from %2 to %3 %4, not \"%5\"")
+                       .arg(key)
+                       .arg(low)
+                       .arg(high)
+                       .arg(unit, value));
+        return n;
     }
 
     // Refuses a key given a second time in its section.

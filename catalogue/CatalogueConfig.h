@@ -24,6 +24,14 @@
 //   sheet = Школьные 70x37; page 210 297; label 70 37; grid 3 8; origin 0 0; pitch 70 37
 //   calibration = Avery L7160; 1,5 -0,8
 //
+// A section [lending] sets the desk's rules (each key optional, the defaults shown):
+//
+//   [lending]
+//   term = 14                 ; days a book other than a textbook goes out for, 1 to 365
+//   textbooks-until = 31.05   ; day and month (DD.MM) the school year's textbooks are due
+//   limit = 5                 ; books other than textbooks a reader may have out, 1 to 100
+//   last-class = 11           ; the class whose pupils go to "выпуск" when classes move up
+//
 // The file is read strictly: a line it does not understand, an unknown section or key, a key
 // given twice, a missing server or a connection string holding a password, a fetch target that
 // is neither "host:port/database" nor an http(s) URL, a timeout that is no whole number of
@@ -65,10 +73,19 @@ struct LabelSettings {
     QPointF CalibrationOf(const QString &name) const;
 };
 
+struct LendingSettings {
+    int termDays = 14;
+    // The day and month textbooks are due back: the first such day on or after the loan.
+    int textbooksDueDay = 31, textbooksDueMonth = 5;
+    int limit = 5;
+    int lastClass = 11;
+};
+
 struct ProgramConfig {
     QString server;                         // empty: the catalogue is db.mdb
     std::optional<ServiceSettings> service; // present exactly when the file has [service]
     std::optional<LabelSettings> labels;    // present exactly when the file has [labels]
+    std::optional<LendingSettings> lending; // present exactly when the file has [lending]
 };
 
 // Everything tomariy.conf in `directory` says; nothing when there is no such file. Throws

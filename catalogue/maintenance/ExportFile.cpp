@@ -11,13 +11,13 @@ constexpr qsizetype kBufferLimit = qsizetype(1) << 20;
 
 } // namespace
 
-ExportFile::ExportFile(const QString &path) : path_(path)
+ExportFile::ExportFile(const QString &path, FileAccess access) : path_(path)
 {
     // An existing file is named in the tool's language; a link, dangling or not, and whatever
     // comes between the check and the creation, are refused by CreateNewFile.
     if (QFile::exists(path))
         throw Exception(Tr(Msg::FileExists).arg(path));
-    file_ = CreateNewFile(path, FileAccess::Shared);
+    file_ = CreateNewFile(path, access);
 }
 
 ExportFile::~ExportFile()

@@ -3,14 +3,17 @@
 // in large pieces rather than a record at a time, and removed again when the export fails part
 // way, so no half-written file is left behind.
 
+#include "platform/files/NewFile.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <memory>
 
 class ExportFile {
 public:
-    explicit ExportFile(const QString &path); // throws Exception when it exists or cannot be made
-    ~ExportFile();                            // removes the file unless Finish() ran
+    // Throws Exception when it exists or cannot be made; OwnerOnly for what holds personal data.
+    explicit ExportFile(const QString &path, FileAccess access = FileAccess::Shared);
+    ~ExportFile(); // removes the file unless Finish() ran
     ExportFile(const ExportFile &) = delete;
     ExportFile &operator=(const ExportFile &) = delete;
 

@@ -27,5 +27,5 @@ QByteArray RegisterCsvBytes(const RegisterDocument &document)
 
 void WriteRegisterCsv(const RegisterDocument &document, const QString &path)
 {
-    WriteNewDocumentFile(path, RegisterCsvBytes(document));
+    WriteNewDocumentFile(path, RegisterCsvBytes(document), DocumentAccess(document));
 }

@@ -18,3 +18,8 @@ QString SumText(Money money, RegisterFormat format)
 {
     return format == RegisterFormat::Csv ? MoneyCsvText(money) : MoneyReaderText(money);
 }
+
+FileAccess DocumentAccess(const RegisterDocument &document)
+{
+    return document.personalData ? FileAccess::OwnerOnly : FileAccess::Shared;
+}

@@ -5,6 +5,7 @@
 // in the ditto marks of the inventory book, which only print carries.
 
 #include "catalogue/accounts/Money.h"
+#include "platform/files/NewFile.h"
 
 #include <QString>
 #include <QStringList>
@@ -25,6 +26,7 @@ struct DocumentParagraph {
     QString text;
     Style style = Style::Plain;
     bool printOnly = false; // left out of CSV: the forms' blanks and signatures
+    bool newPage = false;   // starts a page of its own in print: a letter, a pupil's insert
 };
 
 struct DocumentTable {
@@ -45,4 +47,9 @@ struct RegisterDocument {
     // entry of a bound book. Empty for none.
     QString certifyingPage;
     std::vector<DocumentBlock> blocks;
+    // Readers and loans: the file is made readable by its owner only.
+    bool personalData = false;
 };
+
+// How a document's file is created: owner-only for personal data, else as any new file.
+FileAccess DocumentAccess(const RegisterDocument &document);

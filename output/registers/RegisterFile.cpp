@@ -2,9 +2,9 @@
 
 #include "catalogue/maintenance/ExportFile.h"
 
-void WriteNewDocumentFile(const QString &path, const QByteArray &bytes)
+void WriteNewDocumentFile(const QString &path, const QByteArray &bytes, FileAccess access)
 {
-    ExportFile file(path);
+    ExportFile file(path, access);
     file.Write(bytes);
     file.Finish();
 }

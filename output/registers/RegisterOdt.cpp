@@ -27,9 +27,11 @@ public:
     explicit OdtRegister(QTextDocument &document) : cursor_(&document) {}
 
     void Paragraph(const QString &text, Qt::Alignment align, const QTextCharFormat &format,
-                   double leftIndent = 0)
+                   double leftIndent = 0, bool newPage = false)
     {
         QTextBlockFormat block;
+        if (newPage && !first_)
+            block.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         block.setAlignment(align);
         block.setBottomMargin(6);
         block.setLeftMargin(leftIndent);
@@ -107,9 +109,12 @@ QByteArray RegisterOdtBytes(const RegisterDocument &document)
             using Style = DocumentParagraph::Style;
             const bool right = paragraph->style == Style::Right;
             // The "УТВЕРЖДАЮ" block stands at the right, its lines flush left inside it.
-            for (const QString &line : paragraph->text.split(u'\n'))
+            bool newPage = paragraph->newPage;
+            for (const QString &line : paragraph->text.split(u'\n')) {
                 odt.Paragraph(line, paragraph->style == Style::Heading ? Qt::AlignHCenter : Qt::AlignLeft,
-                              chars(10, paragraph->style == Style::Heading), right ? 300 : 0);
+                              chars(10, paragraph->style == Style::Heading), right ? 300 : 0, newPage);
+                newPage = false;
+            }
             continue;
         }
         odt.Table(std::get<DocumentTable>(block));
@@ -125,5 +130,5 @@ QByteArray RegisterOdtBytes(const RegisterDocument &document)
 
 void WriteRegisterOdt(const RegisterDocument &document, const QString &path)
 {
-    WriteNewDocumentFile(path, RegisterOdtBytes(document));
+    WriteNewDocumentFile(path, RegisterOdtBytes(document), DocumentAccess(document));
 }

@@ -194,7 +194,7 @@ private:
         }
         for (size_t b = 0; b < document_.blocks.size(); ++b) {
             if (const auto *paragraph = std::get_if<DocumentParagraph>(&document_.blocks[b])) {
-                breakFor(painter, y, paragraphs_[b]);
+                breakFor(painter, y, paragraph->newPage ? bottom_ + 1 : paragraphs_[b]);
                 if (painter)
                     drawParagraph(*painter, *paragraph, y, paragraphs_[b]);
                 y += paragraphs_[b];
@@ -350,5 +350,5 @@ QByteArray RegisterPdfBytes(const RegisterDocument &document)
 
 void WriteRegisterPdf(const RegisterDocument &document, const QString &path)
 {
-    WriteNewDocumentFile(path, RegisterPdfBytes(document));
+    WriteNewDocumentFile(path, RegisterPdfBytes(document), DocumentAccess(document));
 }
