@@ -1,7 +1,7 @@
 #include "LendingDesk.h"
 
-#include "ScannedText.h"
 #include "catalogue/accounts/Fund.h"
+#include "catalogue/shelfmarks/ScannerInput.h"
 
 #include <algorithm>
 
@@ -131,7 +131,7 @@ CopyDecision scannedCopy(const LendingIndex &index, const QString &scanned)
         return refused(decision, Refusal::UnknownBarcode,
                        QStringLiteral("Штрихкода «%1» нет в каталоге: проверьте наклейку или поставьте "
                                       "экземпляр на учёт.")
-                           .arg(ScannedBarcode(scanned)));
+                           .arg(ScannedText(scanned.trimmed())));
     decision.book = index.BookOf(*decision.copy);
     return decision;
 }

@@ -1,12 +1,12 @@
 #include "LendingIndex.h"
 
-#include "ScannedText.h"
+#include "catalogue/shelfmarks/ScannerInput.h"
 
 #include <algorithm>
 
 QString ScanKey(const QString &scanned)
 {
-    return ScannedBarcode(scanned).toUpper();
+    return ScannedText(scanned.trimmed()).toUpper();
 }
 
 LendingIndex::LendingIndex(const LendingSnapshot &snapshot)

@@ -25,7 +25,8 @@ public:
     const LendingSnapshot &Snapshot() const { return snapshot_; }
     const AccountsIndex &Accounts() const { return accounts_; }
 
-    // Cards and barcodes are looked up as scanned: after ScannedBarcode, letter case ignored.
+    // Cards and barcodes are looked up as scanned: after ScannedText (the Russian layout mapped back), letter
+    // case ignored.
     const Reader *ReaderByCard(const QString &card) const;
     const Reader *ReaderOf(qint64 id) const { return readers_.value(id); }
     const Copy *CopyByBarcode(const QString &barcode) const;

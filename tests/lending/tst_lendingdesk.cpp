@@ -3,7 +3,7 @@
 
 #include "SampleLending.h"
 #include "catalogue/lending/LendingDesk.h"
-#include "catalogue/lending/ScannedText.h"
+#include "catalogue/shelfmarks/ScannerInput.h"
 
 #include <QtTest>
 
@@ -260,9 +260,9 @@ void LendingDeskTest::surnameTyped()
 
 void LendingDeskTest::russianLayoutTyping()
 {
-    QCOMPARE(ScannedBarcode(QStringLiteral("ДШИ-0042")), QStringLiteral("LIB-0042"));
-    QCOMPARE(ScannedBarcode(QStringLiteral("ьфкс\n")), QStringLiteral("marc"));
-    QCOMPARE(ScannedBarcode(QStringLiteral(" 4607001234567 ")), QStringLiteral("4607001234567"));
+    QCOMPARE(ScannedText(QStringLiteral("ДШИ-0042")), QStringLiteral("LIB-0042"));
+    QCOMPARE(ScannedText(QStringLiteral("ьфкс")), QStringLiteral("marc"));
+    QCOMPARE(ScannedText(QStringLiteral("4607001234567")), QStringLiteral("4607001234567"));
 }
 
 QTEST_APPLESS_MAIN(LendingDeskTest)
