@@ -24,6 +24,24 @@ inline constexpr std::array<BookColumn, 8> kBookColumns = {{
     {u"ISBN", u"ADOTable1ISBN", 20, 14},
 }};
 
+// The book columns by name, in kBookColumns' order: a field's index in kBookColumns is its
+// index in every array of a book's eight values too.
+enum class BookField { Udk, Bbk, Author, Title, Publisher, Year, Extent, Isbn };
+inline constexpr int kBookFieldCount = int(BookField::Isbn) + 1;
+static_assert(kBookFieldCount == int(kBookColumns.size()));
+
+constexpr int BookIndex(BookField field)
+{
+    return int(field);
+}
+
+// The value of `field` in an array of a book's values (BookFields, BookValues, a row's strings).
+template <typename Values>
+constexpr auto &BookValue(Values &values, BookField field)
+{
+    return values[BookIndex(field)];
+}
+
 inline const QString kCatalogueTable = QStringLiteral("Main");
 inline const QString kKeyColumn = QStringLiteral("Key");
 inline const QString kCatalogueFile = QStringLiteral("db.mdb");
@@ -31,6 +49,11 @@ inline const QString kCatalogueFile = QStringLiteral("db.mdb");
 inline QString BookColumnName(int index)
 {
     return QString::fromUtf16(kBookColumns[size_t(index)].name);
+}
+
+inline QString BookColumnName(BookField field)
+{
+    return BookColumnName(BookIndex(field));
 }
 
 // CREATE TABLE for a new, empty catalogue: sizes enforced by CHECK constraints, so that every

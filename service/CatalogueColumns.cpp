@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kIsbnColumn = 7;
+constexpr int kIsbnColumn = BookIndex(BookField::Isbn);
 
 int keyField(const TADOTable &table)
 {

@@ -26,9 +26,9 @@
 
 namespace {
 
-constexpr int kAuthorField = 2;
-constexpr int kTitleField = 3;
-constexpr int kIsbnField = 7;
+constexpr int kAuthorField = BookIndex(BookField::Author);
+constexpr int kTitleField = BookIndex(BookField::Title);
+constexpr int kIsbnField = BookIndex(BookField::Isbn);
 
 // A stored book as the table's change feed would report it: every field's column, by name.
 RecordChange changeOf(const TADOTable &table, const CatalogueBook &book)

@@ -11,8 +11,9 @@
 
 namespace {
 
-constexpr int kAuthorColumn = 2, kTitleColumn = 3, kPublisherColumn = 4, kYearColumn = 5, kExtentColumn = 6,
-              kIsbnColumn = 7;
+constexpr int kAuthorColumn = BookIndex(BookField::Author), kTitleColumn = BookIndex(BookField::Title),
+              kPublisherColumn = BookIndex(BookField::Publisher), kYearColumn = BookIndex(BookField::Year),
+              kExtentColumn = BookIndex(BookField::Extent), kIsbnColumn = BookIndex(BookField::Isbn);
 
 // The text before the first bracket that `text` opens and does not close.
 QString withoutUnclosedBracket(const QString &text)

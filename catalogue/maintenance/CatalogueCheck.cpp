@@ -3,6 +3,7 @@
 #include "CatalogueAccess.h"
 #include "Messages.h"
 #include "ReadOnlyCatalogue.h"
+#include "catalogue/CatalogueSchema.h"
 #include "catalogue/store/CatalogueStore.h"
 
 #include <optional>
@@ -19,9 +20,12 @@ std::vector<IsbnFinding> wrongIsbns(BookTable &books, const Progress &progress)
     books.ReadEach(
         [&](CatalogueBook &book) {
             ++done;
-            IsbnFinding finding{
-                book.key, book.fields[7].trimmed(), {}, book.fields[2].trimmed(), book.fields[3].trimmed(),
-                done};
+            IsbnFinding finding{book.key,
+                                BookValue(book.fields, BookField::Isbn).trimmed(),
+                                {},
+                                BookValue(book.fields, BookField::Author).trimmed(),
+                                BookValue(book.fields, BookField::Title).trimmed(),
+                                done};
             if (!finding.isbn.isEmpty()) {
                 finding.check = CheckIsbn(finding.isbn);
                 if (finding.check.verdict != IsbnVerdict::Valid)
