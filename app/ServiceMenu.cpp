@@ -2,7 +2,7 @@
 
 #include "AccessKeys.h"
 #include "Unit1.h"
-#include "catalogue/maintenance/Messages.h"
+#include "catalogue/Messages.h"
 #include "platform/application/TApplication.h"
 #include "platform/data/TADOTable.h"
 #include "platform/failure/Guard.h"

@@ -1,7 +1,7 @@
 #include "CatalogueColumns.h"
 
 #include "catalogue/CatalogueSchema.h"
-#include "catalogue/maintenance/Isbn.h"
+#include "catalogue/isbn/Isbn.h"
 #include "catalogue/store/CatalogueStore.h"
 #include "platform/data/Fields.h"
 #include "platform/data/TADOConnection.h"

@@ -3,8 +3,8 @@
 // program unless tomariy.conf names another), the newest 30 kept, made on a thread of its own
 // behind a progress window, and a box naming the file.
 
-#include "catalogue/maintenance/CatalogueBackup.h"
-#include "catalogue/maintenance/ImportTypes.h"
+#include "catalogue/ImportTypes.h"
+#include "catalogue/backup/CatalogueBackup.h"
 
 struct ServiceSettings;
 class QWidget;

@@ -1,11 +1,11 @@
 #include "IsbnLookup.h"
 
-#include "IsbnHyphenation.h"
 #include "MarcMapping.h"
 #include "MarcSource.h"
 #include "ZoomServer.h"
-#include "catalogue/maintenance/Isbn.h"
-#include "catalogue/maintenance/Messages.h"
+#include "catalogue/Messages.h"
+#include "catalogue/isbn/Isbn.h"
+#include "catalogue/isbn/IsbnHyphenation.h"
 
 #include <QRegularExpression>
 

@@ -3,11 +3,11 @@
 #include "MarcMapping.h"
 #include "YazHandles.h"
 #include "catalogue/CatalogueSchema.h"
-#include "catalogue/maintenance/CatalogueAccess.h"
-#include "catalogue/maintenance/ExportFile.h"
-#include "catalogue/maintenance/Messages.h"
-#include "catalogue/maintenance/ReadOnlyCatalogue.h"
+#include "catalogue/Messages.h"
+#include "catalogue/exchange/ExportFile.h"
+#include "catalogue/store/CatalogueAccess.h"
 #include "catalogue/store/CatalogueStore.h"
+#include "catalogue/store/ReadOnlyCatalogue.h"
 
 #include <QDate>
 #include <QRegularExpression>

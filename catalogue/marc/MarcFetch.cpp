@@ -3,7 +3,7 @@
 #include "IsbnLookup.h"
 #include "ZoomServer.h"
 #include "catalogue/CatalogueSchema.h"
-#include "catalogue/maintenance/Messages.h"
+#include "catalogue/Messages.h"
 
 #include <QRegularExpression>
 #include <algorithm>
