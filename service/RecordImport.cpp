@@ -1,12 +1,12 @@
 #include "RecordImport.h"
 
-#include "CatalogueColumns.h"
 #include "ImportPreviewDialog.h"
 #include "WorkProgress.h"
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/CatalogueSchema.h"
 #include "catalogue/Messages.h"
 #include "catalogue/exchange/BookIntake.h"
+#include "catalogue/exchange/CatalogueColumns.h"
 #include "catalogue/exchange/ColumnMapping.h"
 #include "catalogue/exchange/CsvImport.h"
 #include "catalogue/exchange/InputFile.h"

@@ -1,8 +1,8 @@
 #include "ServiceBackup.h"
 
-#include "CatalogueColumns.h"
 #include "catalogue/CatalogueConfig.h"
 #include "catalogue/CatalogueSchema.h"
+#include "catalogue/exchange/CatalogueColumns.h"
 #include "catalogue/store/CatalogueAddress.h"
 #include "platform/application/TApplication.h"
 #include "platform/data/TADOConnection.h"
