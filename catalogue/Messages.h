@@ -1,6 +1,8 @@
 #pragma once
-// The texts the catalogue maintenance tool shows, in English and Russian side by side in one
-// table (Messages.cpp). The language is chosen once, from the locale, by the tool's main.
+// The texts the companion tool shows and the program's Сервис windows share with it (imports,
+// fetching, backups), in English and Russian side by side in one table (Messages.cpp). The
+// language is chosen once where each starts: from the locale by the tool's mains, Russian by
+// the program's start-up.
 
 #include <QString>
 
