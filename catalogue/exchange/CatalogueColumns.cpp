@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int kIsbnColumn = BookIndex(BookField::Isbn);
-
 int keyField(const TADOTable &table)
 {
     for (int f = 0; f < table.FieldCount(); ++f)
@@ -24,7 +22,8 @@ int keyField(const TADOTable &table)
 std::set<QString> CatalogueIsbns(TADOConnection &connection)
 {
     std::set<QString> isbns;
-    for (const QString &value : OpenCatalogueStore(connection)->Books().ColumnValues(kIsbnColumn))
+    for (const QString &value :
+         OpenCatalogueStore(connection)->Books().ColumnValues(BookIndex(BookField::Isbn)))
         if (const QString key = Isbn13(value); !key.isEmpty())
             isbns.insert(key);
     return isbns;
