@@ -27,8 +27,7 @@ inline constexpr std::array<BookColumn, 8> kBookColumns = {{
 // The book columns by name, in kBookColumns' order: a field's index in kBookColumns is its
 // index in every array of a book's eight values too.
 enum class BookField { Udk, Bbk, Author, Title, Publisher, Year, Extent, Isbn };
-inline constexpr int kBookFieldCount = int(BookField::Isbn) + 1;
-static_assert(kBookFieldCount == int(kBookColumns.size()));
+static_assert(int(BookField::Isbn) + 1 == int(kBookColumns.size()));
 
 constexpr int BookIndex(BookField field)
 {
@@ -49,11 +48,6 @@ inline const QString kCatalogueFile = QStringLiteral("db.mdb");
 inline QString BookColumnName(int index)
 {
     return QString::fromUtf16(kBookColumns[size_t(index)].name);
-}
-
-inline QString BookColumnName(BookField field)
-{
-    return BookColumnName(BookIndex(field));
 }
 
 // CREATE TABLE for a new, empty catalogue: sizes enforced by CHECK constraints, so that every
