@@ -3,12 +3,10 @@
 // program unless tomariy.conf names another), the newest 30 kept, made on a thread of its own
 // behind a progress window, and a box naming the file.
 
-#include "catalogue/ImportTypes.h"
-#include "catalogue/backup/CatalogueBackup.h"
+#include <QString>
 
 struct ServiceSettings;
 class QWidget;
-class TADOConnection;
 class TADOTable;
 
 // Takes the backup of the table's catalogue and shows the box naming the file; throws when the
