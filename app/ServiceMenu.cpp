@@ -2,7 +2,6 @@
 
 #include "AccessKeys.h"
 #include "Unit1.h"
-#include "catalogue/maintenance/Messages.h"
 #include "platform/application/TApplication.h"
 #include "platform/data/TADOTable.h"
 #include "platform/failure/Guard.h"
@@ -33,8 +32,6 @@ ServiceMenu::ServiceMenu(TForm1 &form, const ServiceSettings &settings)
     : QObject(&form), form_(form), settings_(settings)
 {
     setObjectName(QStringLiteral("ServiceMenu"));
-    // The texts the imports and the backup share with the companion tool are Russian here.
-    SetLanguage(Language::Russian);
     menu_ = new QMenu(QStringLiteral("Сервис"), &form);
     menu_->setObjectName(QStringLiteral("ServiceMenu1"));
     build();

@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "Unit1.h"
+#include "catalogue/Messages.h"
 #include "info/Unit3.h"
 #include "info/Unit4.h"
 #include "output/SpreadsheetServer.h"
@@ -68,6 +69,9 @@ void StartProgram(TApplication &application)
     if (!dynamic_cast<HintStyle *>(QApplication::style()))
         QApplication::setStyle(new HintStyle);
     EnterProgramDirectory(application);
+    // The texts the Сервис menu's imports and backup share with the companion tool are Russian
+    // in the program, whatever the locale.
+    SetLanguage(Language::Russian);
     application.CreateForm(Form1);
     application.CreateForm(Form2);
     Form2->SetCatalogueTable(Form1->ADOTable1);

@@ -4,9 +4,9 @@
 // Usage: bench_marc_import [records]   (default: 100000)
 
 #include "GenerateCatalogue.h"
-#include "catalogue/maintenance/CatalogueWriter.h"
 #include "catalogue/marc/MarcExport.h"
 #include "catalogue/marc/MarcImport.h"
+#include "catalogue/store/CatalogueWriter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -6,7 +6,7 @@
 
 #include "catalogue/accounts/AccountsRules.h"
 #include "catalogue/accounts/Reconciliation.h"
-#include "catalogue/maintenance/CsvExport.h"
+#include "catalogue/exchange/CsvExport.h"
 #include "output/registers/RegisterCsv.h"
 #include "output/registers/RegisterDocuments.h"
 #include "output/registers/RegisterPdf.h"

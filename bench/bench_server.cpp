@@ -9,7 +9,7 @@
 #include "ResidentMemory.h"
 #include "catalogue/CatalogueBinding.h"
 #include "catalogue/CatalogueConfig.h"
-#include "catalogue/maintenance/ServerCatalogue.h"
+#include "catalogue/server/ServerCatalogue.h"
 #include "platform/data/Fields.h"
 #include "platform/data/TADOConnection.h"
 #include "platform/data/TADOTable.h"

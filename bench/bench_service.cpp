@@ -11,12 +11,12 @@
 #include "app/Startup.h"
 #include "app/Unit1.h"
 #include "catalogue/CatalogueConfig.h"
-#include "catalogue/maintenance/Isbn.h"
+#include "catalogue/isbn/Isbn.h"
+#include "catalogue/marc/IsbnRequests.h"
 #include "catalogue/marc/MarcExport.h"
 #include "platform/application/TApplication.h"
 #include "platform/data/TADOTable.h"
 #include "service/IsbnIntakeDialog.h"
-#include "service/IsbnRequests.h"
 #include "service/RecordImport.h"
 
 #include <QAction>

@@ -24,6 +24,23 @@ inline constexpr std::array<BookColumn, 8> kBookColumns = {{
     {u"ISBN", u"ADOTable1ISBN", 20, 14},
 }};
 
+// The book columns by name, in kBookColumns' order: a field's index in kBookColumns is its
+// index in every array of a book's eight values too.
+enum class BookField { Udk, Bbk, Author, Title, Publisher, Year, Extent, Isbn };
+static_assert(int(BookField::Isbn) + 1 == int(kBookColumns.size()));
+
+constexpr int BookIndex(BookField field)
+{
+    return int(field);
+}
+
+// The value of `field` in an array of a book's values (BookFields, BookValues, a row's strings).
+template <typename Values>
+constexpr auto &BookValue(Values &values, BookField field)
+{
+    return values[BookIndex(field)];
+}
+
 inline const QString kCatalogueTable = QStringLiteral("Main");
 inline const QString kKeyColumn = QStringLiteral("Key");
 inline const QString kCatalogueFile = QStringLiteral("db.mdb");

@@ -5,8 +5,8 @@
 // catalogue column, guessed from the names, and the librarian may choose others: the preview
 // is then made again. "Добавить" (the default button) accepts, "Отмена" rejects.
 
-#include "catalogue/maintenance/ColumnMapping.h"
-#include "catalogue/maintenance/ImportTypes.h"
+#include "catalogue/ImportTypes.h"
+#include "catalogue/exchange/ColumnMapping.h"
 
 #include <QDialog>
 #include <array>

@@ -1,12 +1,12 @@
 #include "IsbnIntakeDialog.h"
 
-#include "CatalogueColumns.h"
-#include "IsbnRequests.h"
 #include "catalogue/CatalogueSchema.h"
 #include "catalogue/description/CatalogueBooks.h"
-#include "catalogue/maintenance/BookIntake.h"
-#include "catalogue/maintenance/Isbn.h"
-#include "catalogue/marc/IsbnList.h"
+#include "catalogue/exchange/BookIntake.h"
+#include "catalogue/exchange/CatalogueColumns.h"
+#include "catalogue/isbn/Isbn.h"
+#include "catalogue/isbn/IsbnList.h"
+#include "catalogue/marc/IsbnRequests.h"
 #include "catalogue/marc/MarcFetch.h"
 #include "catalogue/store/CatalogueAddress.h"
 #include "platform/data/Fields.h"
@@ -26,9 +26,9 @@
 
 namespace {
 
-constexpr int kAuthorField = 2;
-constexpr int kTitleField = 3;
-constexpr int kIsbnField = 7;
+constexpr int kAuthorField = BookIndex(BookField::Author);
+constexpr int kTitleField = BookIndex(BookField::Title);
+constexpr int kIsbnField = BookIndex(BookField::Isbn);
 
 // A stored book as the table's change feed would report it: every field's column, by name.
 RecordChange changeOf(const TADOTable &table, const CatalogueBook &book)

@@ -7,7 +7,7 @@
 // the main window.
 
 #include "catalogue/CatalogueConfig.h"
-#include "catalogue/maintenance/ImportTypes.h"
+#include "catalogue/ImportTypes.h"
 #include "catalogue/marc/IsbnLookup.h"
 
 #include <QDialog>

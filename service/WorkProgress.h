@@ -4,7 +4,7 @@
 // button makes the callback throw EAbort, which the work takes as the order to stop and store
 // nothing.
 
-#include "catalogue/maintenance/ImportTypes.h"
+#include "catalogue/ImportTypes.h"
 
 #include <QProgressDialog>
 

@@ -1,8 +1,8 @@
 #include "ItemsFile.h"
 
-#include "catalogue/maintenance/CsvReader.h"
-#include "catalogue/maintenance/Isbn.h"
-#include "catalogue/maintenance/TextDecoding.h"
+#include "catalogue/TextDecoding.h"
+#include "catalogue/exchange/CsvReader.h"
+#include "catalogue/isbn/Isbn.h"
 
 #include <QHash>
 #include <QSet>

@@ -7,7 +7,7 @@
 
 #include "Accounts.h"
 #include "AccountsRules.h"
-#include "catalogue/maintenance/ImportTypes.h"
+#include "catalogue/ImportTypes.h"
 
 #include <functional>
 

@@ -19,8 +19,6 @@
 
 namespace {
 
-enum Column { Udk, Bbk, Author, Title, Publisher, Year, Extent, Isbn };
-
 // ГОСТ 7.1-2003 4.3 (ГОСТ Р 7.0.100-2018 keeps it): areas are separated by a full stop and a
 // dash, each with one blank around it; we write the en dash, as the standard's examples do.
 const QString kAreaSeparator = QStringLiteral(". – ");
@@ -54,7 +52,7 @@ QString withoutClosingStop(const QString &text)
 // Latin letters than Cyrillic ones.
 bool inLatinScript(const BookFields &fields)
 {
-    QString sample = fields[size_t(Title)] + u' ' + fields[size_t(Author)];
+    QString sample = BookValue(fields, BookField::Title) + u' ' + BookValue(fields, BookField::Author);
     int latin = 0, cyrillic = 0;
     for (const QChar c : sample) {
         if (!c.isLetter())
@@ -75,9 +73,9 @@ bool namesAuthor(const QString &statement, const PersonName &author)
     return statement.contains(stem, Qt::CaseInsensitive);
 }
 
-QString field(const BookFields &fields, Column column)
+QString field(const BookFields &fields, BookField column)
 {
-    return tidy(fields[size_t(column)]);
+    return tidy(BookValue(fields, column));
 }
 
 // The title without the other title information it already carries: import-marc keeps in the
@@ -169,7 +167,7 @@ TitleArea titleArea(const BookFields &fields, const FullerRecord &fuller,
 {
     // 5.2.3: the title proper as the book gives it; a book with none gets one formulated by
     // the cataloguer in square brackets.
-    QString text = field(fields, Title);
+    QString text = field(fields, BookField::Title);
     if (text.isEmpty())
         text = QStringLiteral("[Без заглавия]");
     // 5.2.5: other title information after " : ".
@@ -185,7 +183,7 @@ TitleArea titleArea(const BookFields &fields, const FullerRecord &fuller,
     if (author && !namesAuthor(groups.join(u' '), *author))
         groups.prepend(StatementForm(*author));
     else if (groups.isEmpty())
-        if (const QString other = field(fields, Author); !other.isEmpty())
+        if (const QString other = field(fields, BookField::Author); !other.isEmpty())
             groups.append(other);
     TitleArea area;
     if (!groups.isEmpty()) {
@@ -216,7 +214,7 @@ TitleArea titleArea(const BookFields &fields, const FullerRecord &fuller,
 QString publicationArea(const BookFields &fields, const FullerRecord &fuller)
 {
     const QStringList places = splitList(fuller.places);
-    const QString publisher = field(fields, Publisher), year = field(fields, Year);
+    const QString publisher = field(fields, BookField::Publisher), year = field(fields, BookField::Year);
     if (places.isEmpty() && publisher.isEmpty() && year.isEmpty())
         return {};
     const bool latin = inLatinScript(fields);
@@ -237,7 +235,7 @@ QString publicationArea(const BookFields &fields, const FullerRecord &fuller)
 QString physicalArea(const BookFields &fields)
 {
     static const QRegularExpression digits(QStringLiteral("^\\d+$"));
-    const QString extent = field(fields, Extent);
+    const QString extent = field(fields, BookField::Extent);
     return digits.match(extent).hasMatch() ? extent + QStringLiteral(" с.") : extent;
 }
 
@@ -250,7 +248,7 @@ QString seriesArea(const BookFields &fields, const FullerRecord &fuller)
     const QString series = tidy(fuller.series), number = tidy(fuller.seriesNumber);
     if (series.isEmpty())
         return {};
-    if (TextOrder::Composed(field(fields, Title)).startsWith(series, Qt::CaseInsensitive))
+    if (TextOrder::Composed(field(fields, BookField::Title)).startsWith(series, Qt::CaseInsensitive))
         return {};
     return u'(' + series + (number.isEmpty() ? QString() : QStringLiteral(" ; ") + number) + u')';
 }
@@ -258,7 +256,7 @@ QString seriesArea(const BookFields &fields, const FullerRecord &fuller)
 // ГОСТ 7.1-2003 5.9: the standard number with its abbreviation.
 QString isbnArea(const BookFields &fields)
 {
-    const QString isbn = field(fields, Isbn);
+    const QString isbn = field(fields, BookField::Isbn);
     if (isbn.isEmpty() || isbn.startsWith(QLatin1String("ISBN"), Qt::CaseInsensitive))
         return isbn;
     return QStringLiteral("ISBN ") + isbn;
@@ -271,7 +269,7 @@ BibliographicDescription DescribeBook(const BookFields &stored, const FullerReco
     // A value cut to fit Main is described whole.
     const BookFields fields = WithWholeValues(stored, fuller);
     BibliographicDescription description;
-    const std::optional<PersonName> author = ParsePersonName(field(fields, Author));
+    const std::optional<PersonName> author = ParsePersonName(field(fields, BookField::Author));
     const TitleArea title = titleArea(fields, fuller, author);
     // ГОСТ 7.80-2000: a person in the heading is written surname first, a comma, initials.
     if (title.underHeading)
@@ -333,6 +331,7 @@ QStringList BibliographicDescription::CardParagraphs() const
 
 QString SortHeading(const BibliographicDescription &description, const BookFields &fields)
 {
-    return description.heading.isEmpty() ? TextOrder::Composed(fields[size_t(Title)]).simplified()
-                                         : description.heading;
+    return description.heading.isEmpty()
+               ? TextOrder::Composed(BookValue(fields, BookField::Title)).simplified()
+               : description.heading;
 }

@@ -2,6 +2,8 @@
 // The fuller record of one book: the parts of its bibliographic description that Main's eight
 // short columns have no room for, kept in the table Details beside Main under the same Key.
 
+#include "catalogue/CatalogueSchema.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -61,10 +63,10 @@ struct WholeValueColumn {
     QString FullerRecord::*member;
 };
 inline constexpr std::array<WholeValueColumn, 4> kWholeValueColumns = {{
-    {2, &FullerRecord::wholeAuthor},
-    {3, &FullerRecord::wholeTitle},
-    {4, &FullerRecord::wholePublisher},
-    {6, &FullerRecord::wholeExtent},
+    {BookIndex(BookField::Author), &FullerRecord::wholeAuthor},
+    {BookIndex(BookField::Title), &FullerRecord::wholeTitle},
+    {BookIndex(BookField::Publisher), &FullerRecord::wholePublisher},
+    {BookIndex(BookField::Extent), &FullerRecord::wholeExtent},
 }};
 
 inline const QString kDetailsTable = QStringLiteral("Details");

@@ -3,7 +3,7 @@
 #include "DocxPart.h"
 #include "TextList.h"
 #include "WordTable.h"
-#include "catalogue/maintenance/InputFile.h"
+#include "catalogue/exchange/InputFile.h"
 #include "platform/failure/Exception.h"
 
 #include <QCryptographicHash>

@@ -1,7 +1,7 @@
 #include "TextList.h"
 
 #include "ListFile.h"
-#include "catalogue/maintenance/TextDecoding.h"
+#include "catalogue/TextDecoding.h"
 #include "platform/failure/Exception.h"
 
 #include <QRegularExpression>

@@ -1,8 +1,8 @@
 #include "ReadersImport.h"
 
 #include "ReaderRules.h"
-#include "catalogue/maintenance/CsvReader.h"
-#include "catalogue/maintenance/TextDecoding.h"
+#include "catalogue/TextDecoding.h"
+#include "catalogue/exchange/CsvReader.h"
 
 #include <QRegularExpression>
 #include <QSet>

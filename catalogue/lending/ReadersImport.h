@@ -9,7 +9,7 @@
 // ever reading as a copy's barcode, which by default is the inventory number's digits.
 
 #include "LendingIndex.h"
-#include "catalogue/maintenance/ImportTypes.h"
+#include "catalogue/ImportTypes.h"
 
 // The card a new reader gets: one past the highest card of the form R000001 among `readers`.
 QString NextCardNumber(const std::vector<Reader> &readers);

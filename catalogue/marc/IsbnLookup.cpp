@@ -1,11 +1,12 @@
 #include "IsbnLookup.h"
 
-#include "IsbnHyphenation.h"
 #include "MarcMapping.h"
 #include "MarcSource.h"
 #include "ZoomServer.h"
-#include "catalogue/maintenance/Isbn.h"
-#include "catalogue/maintenance/Messages.h"
+#include "catalogue/CatalogueSchema.h"
+#include "catalogue/Messages.h"
+#include "catalogue/isbn/Isbn.h"
+#include "catalogue/isbn/IsbnHyphenation.h"
 
 #include <QRegularExpression>
 
@@ -23,8 +24,6 @@ QString FailuresText(const std::vector<ServerFailure> &failures, const QString &
 }
 
 namespace {
-
-constexpr int kIsbnValue = 7;
 
 // The marks that reorder text for display (U+200E/F, U+202A-E, U+2066-9, U+061C): in a value
 // they make it show reversed or out of place, and a librarian cannot see them to delete them.
@@ -86,10 +85,11 @@ bool takeFetched(const QByteArray &bytes, const QString &isbn, IsbnLookup &looku
     for (const FullerColumn &column : kFullerColumns)
         lookup.fuller.*column.member = withoutBidiControls(lookup.fuller.*column.member);
     // The book is stored under the ISBN asked: the record's own form of it, else the agency's.
-    if (asked != isbns.end() && Isbn13(lookup.values[kIsbnValue]) != isbn)
-        lookup.values[kIsbnValue] = asked->second;
+    if (asked != isbns.end() && Isbn13(BookValue(lookup.values, BookField::Isbn)) != isbn)
+        BookValue(lookup.values, BookField::Isbn) = asked->second;
     else if (isbns.empty())
-        lookup.values[kIsbnValue] = HyphenatedIsbn13(isbn).isEmpty() ? isbn : HyphenatedIsbn13(isbn);
+        BookValue(lookup.values, BookField::Isbn) =
+            HyphenatedIsbn13(isbn).isEmpty() ? isbn : HyphenatedIsbn13(isbn);
     lookup.notes = item.remarks;
     return true;
 }

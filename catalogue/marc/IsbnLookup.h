@@ -4,8 +4,8 @@
 // ISBN dialog both go through it; each call has connections of its own, so calls may run on
 // several threads at once.
 
+#include "catalogue/ImportTypes.h"
 #include "catalogue/description/FullerRecord.h"
-#include "catalogue/maintenance/ImportTypes.h"
 
 #include <atomic>
 #include <memory>

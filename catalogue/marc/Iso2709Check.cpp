@@ -1,7 +1,7 @@
 #include "Iso2709Check.h"
 
 #include "Iso2709Fields.h"
-#include "catalogue/maintenance/Messages.h"
+#include "catalogue/Messages.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "Iso2709Check.h"
 #include "Iso2709Fields.h"
 
-#include "catalogue/maintenance/Messages.h"
+#include "catalogue/Messages.h"
 #include "platform/failure/Exception.h"
 
 namespace {

@@ -3,18 +3,16 @@
 #include "MarcMapping.h"
 #include "YazHandles.h"
 #include "catalogue/CatalogueSchema.h"
-#include "catalogue/maintenance/CatalogueAccess.h"
-#include "catalogue/maintenance/ExportFile.h"
-#include "catalogue/maintenance/Messages.h"
-#include "catalogue/maintenance/ReadOnlyCatalogue.h"
+#include "catalogue/Messages.h"
+#include "catalogue/exchange/ExportFile.h"
+#include "catalogue/store/CatalogueAccess.h"
 #include "catalogue/store/CatalogueStore.h"
+#include "catalogue/store/ReadOnlyCatalogue.h"
 
 #include <QDate>
 #include <QRegularExpression>
 
 namespace {
-
-enum Column { Udk, Bbk, Author, Title, Publisher, Year, Extent, IsbnColumn };
 
 // UNIMARC's leader: a new (n) printed text (a) monograph (m), two indicators and one-letter
 // subfield codes, not in ISBD form (n): the values are the catalogue's as they stand, with no
@@ -52,7 +50,7 @@ std::optional<PersonParts> personParts(const QString &author)
 
 bool cyrillic(const BookValues &values)
 {
-    for (const QString &value : {values[Author], values[Title]})
+    for (const QString &value : {BookValue(values, BookField::Author), BookValue(values, BookField::Title)})
         for (QChar c : value)
             if (c.script() == QChar::Script_Cyrillic)
                 return true;
@@ -91,7 +89,7 @@ QString titleAsImported(const QString &proper, const QStringList &other)
     QString title = proper;
     for (const QString &part : other) {
         const QString addition = QStringLiteral(" : ") + part;
-        if (title.size() + addition.size() > kBookColumns[Title].size)
+        if (title.size() + addition.size() > kBookColumns[BookIndex(BookField::Title)].size)
             break;
         title += addition;
     }
@@ -127,9 +125,9 @@ TitleSplit splitTitle(const QString &title, const QStringList &otherParts)
 TitleSplit wholeTitleSplit(const BookValues &values, const FullerRecord &fuller,
                            const QStringList &otherParts)
 {
-    if (!fuller.wholeTitle.isEmpty() && values[Title] == fuller.wholeTitle)
+    if (!fuller.wholeTitle.isEmpty() && BookValue(values, BookField::Title) == fuller.wholeTitle)
         return {fuller.wholeTitle, otherParts};
-    return splitTitle(values[Title], otherParts);
+    return splitTitle(BookValue(values, BookField::Title), otherParts);
 }
 
 QStringList partsOf(const QString &value, const QString &separator)
@@ -186,7 +184,7 @@ private:
 void buildRusmarc(RecordBuilder &record, const BookValues &values, qint64 key, const FullerRecord &fuller)
 {
     const bool russian = cyrillic(values);
-    const QString year = fourDigitYear(values[Year]);
+    const QString year = fourDigitYear(BookValue(values, BookField::Year));
     // 100$a: entry date, publication dates, audience unknown, not a government publication,
     // language, no transliteration, Unicode (50), script.
     const QString coded = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + u'd' +
@@ -196,36 +194,38 @@ void buildRusmarc(RecordBuilder &record, const BookValues &values, qint64 key, c
                           (russian ? QStringLiteral("ca") : QStringLiteral("ba"));
     const TitleSplit title =
         wholeTitleSplit(values, fuller, partsOf(fuller.otherTitle, QStringLiteral(" : ")));
-    const std::optional<PersonParts> person = personParts(values[Author]);
+    const std::optional<PersonParts> person = personParts(BookValue(values, BookField::Author));
     // The first statement of responsibility is 200$f, the others 200$g. An author that is no
     // person's name (a body, a statement typed there) is the first statement, unless it is that
     // already: import-marc takes only a person into Автор and keeps the statements whole.
     const QStringList statements = partsOf(fuller.responsibility, QStringLiteral(" ; "));
-    const bool authorAsStatement = !person && (statements.isEmpty() || statements.first() != values[Author]);
+    const bool authorAsStatement =
+        !person && (statements.isEmpty() || statements.first() != BookValue(values, BookField::Author));
     std::vector<std::pair<char, QString>> titleField{{'a', title.proper}};
     for (const QString &other : title.other)
         titleField.emplace_back('e', other);
     if (authorAsStatement)
-        titleField.emplace_back('f', values[Author]);
+        titleField.emplace_back('f', BookValue(values, BookField::Author));
     for (qsizetype i = 0; i < statements.size(); ++i)
         titleField.emplace_back(i == 0 ? 'f' : 'g', statements[i]);
     std::vector<std::pair<char, QString>> publication =
         repeated('a', partsOf(fuller.places, QStringLiteral(" ; ")));
-    publication.emplace_back('c', values[Publisher]);
-    publication.emplace_back('d', values[Year]);
+    publication.emplace_back('c', BookValue(values, BookField::Publisher));
+    publication.emplace_back('d', BookValue(values, BookField::Year));
 
     record.Leader(kRusmarcLeader);
     record.Control("001", QString::number(key));
-    record.Data("010", "  ", {{'a', values[IsbnColumn]}});
+    record.Data("010", "  ", {{'a', BookValue(values, BookField::Isbn)}});
     record.Data("100", "  ", {{'a', coded}});
     record.Data("200", "1 ", titleField);
     record.Data("205", "  ", {{'a', fuller.edition}});
     record.Data("210", "  ", publication);
-    record.Data("215", "  ", {{'a', values[Extent]}});
+    record.Data("215", "  ", {{'a', BookValue(values, BookField::Extent)}});
     record.Data("225", "1 ", {{'a', fuller.series}, {'v', fuller.seriesNumber}});
-    record.Data("675", "  ", {{'a', values[Udk]}});
+    record.Data("675", "  ", {{'a', BookValue(values, BookField::Udk)}});
     record.Data("686", "  ",
-                {{'a', values[Bbk]}, {'2', values[Bbk].isEmpty() ? QString() : QStringLiteral("rubbk")}});
+                {{'a', BookValue(values, BookField::Bbk)},
+                 {'2', BookValue(values, BookField::Bbk).isEmpty() ? QString() : QStringLiteral("rubbk")}});
     if (person)
         record.Data("700", " 1", {{'a', person->surname}, {'b', person->initials}});
     record.Data("908", "  ", {{'a', fuller.authorMark}});
@@ -234,7 +234,7 @@ void buildRusmarc(RecordBuilder &record, const BookValues &values, qint64 key, c
 void buildMarc21(RecordBuilder &record, const BookValues &values, qint64 key, const FullerRecord &fuller)
 {
     const bool russian = cyrillic(values);
-    const QString year = fourDigitYear(values[Year]);
+    const QString year = fourDigitYear(BookValue(values, BookField::Year));
     // 008: entry date, a single known date (or none), place unknown, the book positions not
     // coded, language, cataloguing source other.
     const QString fixed = QDate::currentDate().toString(QStringLiteral("yyMMdd")) +
@@ -244,19 +244,22 @@ void buildMarc21(RecordBuilder &record, const BookValues &values, qint64 key, co
     // 245$b is not repeated: the other title information goes whole.
     const TitleSplit title = wholeTitleSplit(
         values, fuller, fuller.otherTitle.isEmpty() ? QStringList() : QStringList{fuller.otherTitle});
-    const std::optional<PersonParts> person = personParts(values[Author]);
+    const std::optional<PersonParts> person = personParts(BookValue(values, BookField::Author));
     // As in RUSMARC: an author that is no person's name leads the statement of responsibility.
     QString statement = fuller.responsibility;
-    if (!person && !values[Author].isEmpty() && !statement.startsWith(values[Author]))
-        statement = statement.isEmpty() ? values[Author] : values[Author] + QStringLiteral(" ; ") + statement;
+    if (!person && !BookValue(values, BookField::Author).isEmpty() &&
+        !statement.startsWith(BookValue(values, BookField::Author)))
+        statement = statement.isEmpty()
+                        ? BookValue(values, BookField::Author)
+                        : BookValue(values, BookField::Author) + QStringLiteral(" ; ") + statement;
     std::vector<std::pair<char, QString>> titleField{{'a', title.proper}};
     for (const QString &other : title.other)
         titleField.emplace_back('b', other);
     titleField.emplace_back('c', statement);
     std::vector<std::pair<char, QString>> publication =
         repeated('a', partsOf(fuller.places, QStringLiteral(" ; ")));
-    publication.emplace_back('b', values[Publisher]);
-    publication.emplace_back('c', values[Year]);
+    publication.emplace_back('b', BookValue(values, BookField::Publisher));
+    publication.emplace_back('c', BookValue(values, BookField::Year));
     const QString heading =
         person ? (person->initials.isEmpty() ? person->surname
                                              : person->surname + QStringLiteral(", ") + person->initials)
@@ -265,15 +268,16 @@ void buildMarc21(RecordBuilder &record, const BookValues &values, qint64 key, co
     record.Leader(kMarc21Leader);
     record.Control("001", QString::number(key));
     record.Control("008", fixed);
-    record.Data("020", "  ", {{'a', values[IsbnColumn]}});
-    record.Data("080", "  ", {{'a', values[Udk]}});
+    record.Data("020", "  ", {{'a', BookValue(values, BookField::Isbn)}});
+    record.Data("080", "  ", {{'a', BookValue(values, BookField::Udk)}});
     record.Data("084", "  ",
-                {{'a', values[Bbk]}, {'2', values[Bbk].isEmpty() ? QString() : QStringLiteral("rubbk")}});
+                {{'a', BookValue(values, BookField::Bbk)},
+                 {'2', BookValue(values, BookField::Bbk).isEmpty() ? QString() : QStringLiteral("rubbk")}});
     record.Data("100", "1 ", {{'a', heading}});
     record.Data("245", person ? "10" : "00", titleField);
     record.Data("250", "  ", {{'a', fuller.edition}});
     record.Data("264", " 1", publication);
-    record.Data("300", "  ", {{'a', values[Extent]}});
+    record.Data("300", "  ", {{'a', BookValue(values, BookField::Extent)}});
     record.Data("490", "0 ", {{'a', fuller.series}, {'v', fuller.seriesNumber}});
     record.Data("908", "  ", {{'a', fuller.authorMark}});
 }

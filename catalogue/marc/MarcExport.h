@@ -4,8 +4,8 @@
 // import-marc of the file gives back the same eight fields and the same fuller record.
 
 #include "MarcCharset.h"
+#include "catalogue/ImportTypes.h"
 #include "catalogue/description/FullerRecord.h"
-#include "catalogue/maintenance/ImportTypes.h"
 #include "catalogue/store/CatalogueAddress.h"
 
 struct MarcExportOptions {

@@ -2,7 +2,8 @@
 
 #include "IsbnLookup.h"
 #include "ZoomServer.h"
-#include "catalogue/maintenance/Messages.h"
+#include "catalogue/CatalogueSchema.h"
+#include "catalogue/Messages.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -60,7 +61,8 @@ void store(BookIntake &intake, CatalogueWriter &writer, const IsbnLookup &lookup
     outcome.outcome = StoreFetchedBook(intake, writer, lookup, notes, refusal);
     for (const QString &note : notes)
         summary.notes.push_back({outcome.isbn, note});
-    outcome.detail = outcome.outcome == FetchOutcome::Refused ? refusal : lookup.values[3];
+    outcome.detail =
+        outcome.outcome == FetchOutcome::Refused ? refusal : BookValue(lookup.values, BookField::Title);
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 // ISBN gets its own outcome, so one server's silence costs only that server.
 
 #include "IsbnLookup.h"
-#include "catalogue/maintenance/BookIntake.h"
+#include "catalogue/exchange/BookIntake.h"
 
 #include <functional>
 

@@ -3,7 +3,7 @@
 #include "MarcMapping.h"
 #include "YazHandles.h"
 #include "catalogue/CatalogueSchema.h"
-#include "catalogue/maintenance/Messages.h"
+#include "catalogue/Messages.h"
 
 #include <QFile>
 #include <QFileInfo>

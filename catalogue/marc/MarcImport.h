@@ -4,7 +4,7 @@
 // import with its number and place, unless the librarian asks to leave such records out.
 
 #include "MarcSource.h"
-#include "catalogue/maintenance/BookIntake.h"
+#include "catalogue/exchange/BookIntake.h"
 #include "catalogue/store/CatalogueAddress.h"
 
 struct MarcImportOptions {

@@ -7,11 +7,9 @@
 
 namespace {
 
-enum Column { Udk, Bbk, Author, Title, Publisher, Year, Extent, IsbnColumn };
-
-int columnSize(Column column)
+int columnSize(BookField column)
 {
-    return kBookColumns[size_t(column)].size;
+    return kBookColumns[BookIndex(column)].size;
 }
 
 // Elements that ISBD follows with a separator rather than a full stop (the publisher before
@@ -81,31 +79,31 @@ public:
     BookValues Unimarc(const MarcRecord &record) const
     {
         BookValues values;
-        values[Udk] = separators(record.Value(QStringLiteral("675"), u'a'));
-        values[Bbk] = separators(bbkOf(record, QStringLiteral("686"), true));
-        values[Author] = unimarcAuthor(record);
+        BookValue(values, BookField::Udk) = separators(record.Value(QStringLiteral("675"), u'a'));
+        BookValue(values, BookField::Bbk) = separators(bbkOf(record, QStringLiteral("686"), true));
+        BookValue(values, BookField::Author) = unimarcAuthor(record);
         // A volume that names no author of its own has the set's.
-        if (values[Author].isEmpty())
-            values[Author] = unimarcAuthor(setRecord(record));
-        values[Title] = unimarcTitle(record);
-        values[Publisher] = separators(unimarcPublication(record, u'c'));
-        values[Year] = yearOf(unimarcPublication(record, u'd'));
-        values[Extent] = separators(record.Value(QStringLiteral("215"), u'a'));
-        values[IsbnColumn] = isbnOf(record.Value(QStringLiteral("010"), u'a'));
+        if (BookValue(values, BookField::Author).isEmpty())
+            BookValue(values, BookField::Author) = unimarcAuthor(setRecord(record));
+        BookValue(values, BookField::Title) = unimarcTitle(record);
+        BookValue(values, BookField::Publisher) = separators(unimarcPublication(record, u'c'));
+        BookValue(values, BookField::Year) = yearOf(unimarcPublication(record, u'd'));
+        BookValue(values, BookField::Extent) = separators(record.Value(QStringLiteral("215"), u'a'));
+        BookValue(values, BookField::Isbn) = isbnOf(record.Value(QStringLiteral("010"), u'a'));
         return values;
     }
 
     BookValues Marc21(const MarcRecord &record) const
     {
         BookValues values;
-        values[Udk] = separators(record.Value(QStringLiteral("080"), u'a'));
-        values[Bbk] = separators(bbkOf(record, QStringLiteral("084"), false));
-        values[Author] = marc21Author(record);
-        values[Title] = marc21Title(record);
-        values[Publisher] = separators(marc21Publication(record, u'b'));
-        values[Year] = yearOf(marc21Publication(record, u'c'));
-        values[Extent] = separators(record.Value(QStringLiteral("300"), u'a'));
-        values[IsbnColumn] = isbnOf(record.Value(QStringLiteral("020"), u'a'));
+        BookValue(values, BookField::Udk) = separators(record.Value(QStringLiteral("080"), u'a'));
+        BookValue(values, BookField::Bbk) = separators(bbkOf(record, QStringLiteral("084"), false));
+        BookValue(values, BookField::Author) = marc21Author(record);
+        BookValue(values, BookField::Title) = marc21Title(record);
+        BookValue(values, BookField::Publisher) = separators(marc21Publication(record, u'b'));
+        BookValue(values, BookField::Year) = yearOf(marc21Publication(record, u'c'));
+        BookValue(values, BookField::Extent) = separators(record.Value(QStringLiteral("300"), u'a'));
+        BookValue(values, BookField::Isbn) = isbnOf(record.Value(QStringLiteral("020"), u'a'));
         return values;
     }
 
@@ -215,7 +213,7 @@ private:
     }
 
     // A value the column holds whole, in a record without punctuation: the catalogue's own.
-    bool asWritten(const QString &value, Column column) const
+    bool asWritten(const QString &value, BookField column) const
     {
         return !punctuated_ && value.trimmed().size() <= columnSize(column);
     }
@@ -225,7 +223,7 @@ private:
     // a longer one ("1927. Gr. in-fol.") is still searched for its year.
     QString yearOf(const QString &value) const
     {
-        if (asWritten(value, Year))
+        if (asWritten(value, BookField::Year))
             return value.trimmed();
         int run = 0;
         for (qsizetype i = 0; i < value.size(); ++i) {
@@ -239,7 +237,7 @@ private:
     // The ISBN at the start of the value, without qualifiers such as "(pbk.)" or "в пер.".
     QString isbnOf(const QString &value) const
     {
-        if (asWritten(value, IsbnColumn))
+        if (asWritten(value, BookField::Isbn))
             return value.trimmed();
         static const QRegularExpression leading(QStringLiteral("^\\s*([0-9][0-9Xx\\- ]*[0-9Xx])"));
         const QRegularExpressionMatch match = leading.match(value);
@@ -264,7 +262,7 @@ private:
         QString title = parts.join(QStringLiteral(". "));
         for (const QString &other : otherInformation) {
             const QString addition = QStringLiteral(" : ") + stripped(other);
-            if (stripped(other).isEmpty() || title.size() + addition.size() > columnSize(Title))
+            if (stripped(other).isEmpty() || title.size() + addition.size() > columnSize(BookField::Title))
                 break;
             title += addition;
         }

@@ -31,8 +31,8 @@
 
 #include "MarcCharset.h"
 #include "MarcRecord.h"
+#include "catalogue/ImportTypes.h"
 #include "catalogue/description/FullerRecord.h"
-#include "catalogue/maintenance/ImportTypes.h"
 
 // The values as the record gives them; they may be longer than the catalogue's columns.
 BookValues MapRecord(const MarcRecord &record, MarcFlavour flavour);

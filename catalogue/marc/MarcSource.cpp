@@ -2,7 +2,7 @@
 
 #include "Iso2709Source.h"
 #include "MarcXmlSource.h"
-#include "catalogue/maintenance/Messages.h"
+#include "catalogue/Messages.h"
 
 QString WhereIs(const MarcReadItem &item)
 {

@@ -1,6 +1,6 @@
 #include "MarcXmlSource.h"
 
-#include "catalogue/maintenance/Messages.h"
+#include "catalogue/Messages.h"
 #include "platform/failure/Exception.h"
 
 #include <algorithm>

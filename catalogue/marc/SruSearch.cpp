@@ -2,7 +2,7 @@
 
 #include "MarcXmlSource.h"
 #include "XmlSafety.h"
-#include "catalogue/maintenance/Messages.h"
+#include "catalogue/Messages.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>

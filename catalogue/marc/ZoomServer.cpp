@@ -1,9 +1,9 @@
 #include "ZoomServer.h"
 
-#include "IsbnHyphenation.h"
 #include "SruSearch.h"
-#include "catalogue/maintenance/Isbn.h"
-#include "catalogue/maintenance/Messages.h"
+#include "catalogue/Messages.h"
+#include "catalogue/isbn/Isbn.h"
+#include "catalogue/isbn/IsbnHyphenation.h"
 
 #include <QStringList>
 #include <algorithm>

@@ -1,7 +1,7 @@
 // Fuzzes the reading half of import-marc: every record is read, mapped and measured as
 // ImportMarc does before it hands the values to the catalogue.
 
-#include "catalogue/maintenance/TextDecoding.h"
+#include "catalogue/TextDecoding.h"
 #include "catalogue/marc/MarcMapping.h"
 #include "fuzz/MarcFuzzInput.h"
 

@@ -4,7 +4,7 @@
 
 #include "catalogue/description/BibliographicDescription.h"
 #include "catalogue/description/FullerRecordStore.h"
-#include "catalogue/maintenance/BookIntake.h"
+#include "catalogue/exchange/BookIntake.h"
 #include "catalogue/marc/MarcMapping.h"
 #include "fuzz/MarcFuzzInput.h"
 #include "output/cards/CardText.h"

@@ -1,11 +1,10 @@
 #include "CardText.h"
 
+#include "catalogue/CatalogueSchema.h"
 #include "catalogue/description/BibliographicDescription.h"
 #include "platform/data/snapshot/TextOrder.h"
 
 namespace {
-
-enum Column { Udk, Bbk, Author, Title };
 
 QString clean(const QString &value)
 {
@@ -19,9 +18,9 @@ CardText CardTextOf(const CatalogueBook &book)
     const BibliographicDescription description = DescribeBook(book.fields, book.fuller);
     CardText card;
     // A library shelves by ББК where it has one; УДК is the shelf index of the others.
-    card.shelfIndex = clean(book.fields[Bbk]);
+    card.shelfIndex = clean(BookValue(book.fields, BookField::Bbk));
     if (card.shelfIndex.isEmpty())
-        card.shelfIndex = clean(book.fields[Udk]);
+        card.shelfIndex = clean(BookValue(book.fields, BookField::Udk));
     card.authorMark = clean(book.fuller.authorMark);
     card.heading = description.heading;
     card.paragraphs = description.CardParagraphs();
@@ -30,6 +29,7 @@ CardText CardTextOf(const CatalogueBook &book)
     for (int i = 0; i < description.addedEntries.size(); ++i)
         traced.append(QStringLiteral("%1. %2").arg(i + 1).arg(description.addedEntries[i]));
     card.tracing = traced.join(u' ');
-    card.continuationName = description.heading.isEmpty() ? clean(book.fields[Title]) : description.heading;
+    card.continuationName =
+        description.heading.isEmpty() ? clean(BookValue(book.fields, BookField::Title)) : description.heading;
     return card;
 }

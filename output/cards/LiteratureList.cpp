@@ -1,5 +1,6 @@
 #include "LiteratureList.h"
 
+#include "catalogue/CatalogueSchema.h"
 #include "catalogue/description/BbkSections.h"
 #include "catalogue/description/BibliographicDescription.h"
 #include "platform/data/snapshot/TextOrder.h"
@@ -8,8 +9,6 @@
 #include <algorithm>
 
 namespace {
-
-enum Column { Bbk = 1, Title = 3 };
 
 struct Entry {
     QString firstLevel; // of the ББК index
@@ -82,11 +81,11 @@ LiteratureList BuildLiteratureList(const std::vector<CatalogueBook> &books, cons
         const BibliographicDescription description = DescribeBook(book.fields, book.fuller);
         Entry entry;
         if (options.groupByBbk) {
-            entry.firstLevel = BbkFirstLevel(book.fields[Bbk]);
+            entry.firstLevel = BbkFirstLevel(BookValue(book.fields, BookField::Bbk));
             entry.group = orderKey(entry.firstLevel);
         }
         entry.heading = orderKey(SortHeading(description, book.fields));
-        entry.title = orderKey(TextOrder::Composed(book.fields[Title]));
+        entry.title = orderKey(TextOrder::Composed(BookValue(book.fields, BookField::Title)));
         entry.key = book.key;
         entry.text = description.Text();
         entries.push_back(std::move(entry));

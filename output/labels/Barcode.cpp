@@ -1,6 +1,6 @@
 #include "Barcode.h"
 
-#include "catalogue/maintenance/Isbn.h"
+#include "catalogue/isbn/Isbn.h"
 #include "platform/failure/Exception.h"
 
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "RegisterCsv.h"
 
 #include "RegisterFile.h"
-#include "catalogue/maintenance/CsvExport.h"
+#include "catalogue/exchange/CsvExport.h"
 
 QByteArray RegisterCsvBytes(const RegisterDocument &document)
 {

@@ -1,6 +1,6 @@
 #include "RegisterFile.h"
 
-#include "catalogue/maintenance/ExportFile.h"
+#include "catalogue/exchange/ExportFile.h"
 
 void WriteNewDocumentFile(const QString &path, const QByteArray &bytes, FileAccess access)
 {

@@ -1,8 +1,10 @@
 #pragma once
-// The connection component: opens one database file named by its connection string, shared
-// with other programs, never creating it. Our engine is SQLite; a Jet or otherwise foreign file
-// is refused with a clear text instead of SQLite's bare "file is not a database". When Server
-// names a PostgreSQL server, the connection opens that server instead of the file.
+// The connection component: opens the catalogue's data source and hands each table component the
+// engine of its table (OpenTable). That is a database file named by its connection string,
+// shared with other programs and never created here, opened by the SQLite engine (sqlite/); a Jet
+// or otherwise foreign file is refused with a clear text instead of SQLite's bare "file is not a
+// database". When Server names a PostgreSQL server, the PostgreSQL engine (postgres/) opens that
+// server instead of the file.
 
 #include "TableEngine.h"
 

@@ -1,8 +1,8 @@
 // Importing tables of Microsoft Access files read by mdbtools: text decoded intact (Jet 4
 // compressed Unicode, Jet 3 code pages), mappings, refusals, and the Access file never written.
 
-#include "catalogue/maintenance/AccessImport.h"
-#include "catalogue/maintenance/Messages.h"
+#include "catalogue/Messages.h"
+#include "catalogue/exchange/AccessImport.h"
 #include "platform/failure/Exception.h"
 #include "tests/support/TestCatalogue.h"
 

@@ -2,8 +2,8 @@
 // sound catalogue, a table the program cannot open, wrong ISBNs by Key, damage to the file,
 // and a file left exactly as it was.
 
-#include "catalogue/maintenance/CatalogueCheck.h"
-#include "catalogue/maintenance/Messages.h"
+#include "catalogue/Messages.h"
+#include "catalogue/check/CatalogueCheck.h"
 #include "platform/failure/Exception.h"
 #include "tests/support/TestCatalogue.h"
 

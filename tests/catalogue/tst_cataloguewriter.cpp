@@ -2,8 +2,8 @@
 // import is, a further one after each commit (fetch stores each book as soon as it reports it),
 // what a rollback leaves, and a record refused by a rule of the table that costs only itself.
 
-#include "catalogue/maintenance/CatalogueWriter.h"
-#include "catalogue/maintenance/Messages.h"
+#include "catalogue/Messages.h"
+#include "catalogue/store/CatalogueWriter.h"
 #include "tests/support/MissingService.h"
 #include "tests/support/TestServer.h"
 

@@ -1,10 +1,10 @@
 // Exporting a catalogue to CSV: quoting by RFC 4180, the byte-order mark on request, records in
 // Key order, no overwriting, and the round trip back through the import.
 
+#include "catalogue/Messages.h"
 #include "catalogue/description/FullerRecordSchema.h"
-#include "catalogue/maintenance/CsvExport.h"
-#include "catalogue/maintenance/CsvImport.h"
-#include "catalogue/maintenance/Messages.h"
+#include "catalogue/exchange/CsvExport.h"
+#include "catalogue/exchange/CsvImport.h"
 #include "platform/failure/Exception.h"
 #include "tests/support/TestCatalogue.h"
 

@@ -1,8 +1,8 @@
 // Importing CSV files into a catalogue: encodings, separators, quoting, column mappings, the
 // all-or-nothing transaction and the listing of rows left out, over real catalogue files.
 
-#include "catalogue/maintenance/CsvImport.h"
-#include "catalogue/maintenance/Messages.h"
+#include "catalogue/Messages.h"
+#include "catalogue/exchange/CsvImport.h"
 #include "platform/failure/Exception.h"
 #include "tests/support/TestCatalogue.h"
 

@@ -1,7 +1,7 @@
 // The maintenance tool's two languages: every text exists in both with the same placeholders,
 // and the locale variables choose the language in the order the C library gives them.
 
-#include "catalogue/maintenance/Messages.h"
+#include "catalogue/Messages.h"
 
 #include <QRegularExpression>
 #include <QtTest>

@@ -4,8 +4,8 @@
 // second import of the same files adds nothing; an older Details gets its new columns; and an
 // import that stops stores neither the books nor their fuller records.
 
-#include "catalogue/maintenance/CsvImport.h"
-#include "catalogue/maintenance/Messages.h"
+#include "catalogue/Messages.h"
+#include "catalogue/exchange/CsvImport.h"
 #include "catalogue/marc/MarcExport.h"
 #include "catalogue/marc/MarcImport.h"
 #include "tests/support/MissingService.h"

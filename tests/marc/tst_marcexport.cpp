@@ -2,11 +2,11 @@
 // catalogues look for them, as YAZ's own yaz-marcdump reads the file, and import-marc of the
 // file giving back every record as it was.
 
-#include "catalogue/maintenance/CatalogueWriter.h"
-#include "catalogue/maintenance/CsvImport.h"
-#include "catalogue/maintenance/Messages.h"
+#include "catalogue/Messages.h"
+#include "catalogue/exchange/CsvImport.h"
 #include "catalogue/marc/MarcExport.h"
 #include "catalogue/marc/MarcImport.h"
+#include "catalogue/store/CatalogueWriter.h"
 #include "tests/support/TestCatalogue.h"
 
 #include <QDir>

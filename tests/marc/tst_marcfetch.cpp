@@ -3,10 +3,10 @@
 // ISBNs as the records write them, servers asked in turn, and the failures that must cost only
 // their own ISBN: a closed port, a silent peer, a peer that dribbles its answer past the deadline.
 
-#include "catalogue/maintenance/Isbn.h"
-#include "catalogue/maintenance/Messages.h"
-#include "catalogue/marc/IsbnHyphenation.h"
-#include "catalogue/marc/IsbnList.h"
+#include "catalogue/Messages.h"
+#include "catalogue/isbn/Isbn.h"
+#include "catalogue/isbn/IsbnHyphenation.h"
+#include "catalogue/isbn/IsbnList.h"
 #include "catalogue/marc/IsbnLookup.h"
 #include "catalogue/marc/MarcFetch.h"
 #include "catalogue/marc/MarcImport.h"

@@ -3,7 +3,7 @@
 // refused with their record number and place and nothing stored; duplicates, long values and
 // the options that change how records are taken.
 
-#include "catalogue/maintenance/Messages.h"
+#include "catalogue/Messages.h"
 #include "catalogue/marc/Iso2709Fields.h"
 #include "catalogue/marc/Iso2709Source.h"
 #include "catalogue/marc/MarcImport.h"

@@ -2,7 +2,7 @@
 // field wins when several could, names as "Surname I. O.", ISBD punctuation, titles that grow
 // while they fit, a volume of a set, and values cut at a word.
 
-#include "catalogue/maintenance/BookIntake.h"
+#include "catalogue/exchange/BookIntake.h"
 #include "catalogue/marc/MarcMapping.h"
 
 #include <QtTest>

@@ -6,7 +6,7 @@
 // certificates hold) taking the standby read-only with the certificate verified, and the
 // primary while the standby is down.
 
-#include "catalogue/maintenance/ServerCatalogue.h"
+#include "catalogue/server/ServerCatalogue.h"
 #include "platform/data/postgres/PgConnection.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/ToolRun.h"

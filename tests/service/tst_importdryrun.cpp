@@ -2,7 +2,7 @@
 // each record exactly as the real import then stores it, and a progress callback that throws
 // (the librarian's cancel) leaves the catalogue as it was.
 
-#include "catalogue/maintenance/CsvImport.h"
+#include "catalogue/exchange/CsvImport.h"
 #include "catalogue/marc/MarcImport.h"
 #include "tests/support/TestCatalogue.h"
 

@@ -6,10 +6,10 @@
 #include "XServer.h"
 #include "app/ServiceMenu.h"
 #include "app/Unit1.h"
+#include "catalogue/marc/IsbnRequests.h"
 #include "platform/application/TApplication.h"
 #include "platform/data/TADOTable.h"
 #include "service/IsbnIntakeDialog.h"
-#include "service/IsbnRequests.h"
 #include "tests/support/MissingService.h"
 #include "tests/support/TestServer.h"
 

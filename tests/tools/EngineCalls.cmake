@@ -31,12 +31,12 @@ set(known_include_exceptions
     catalogue/CatalogueServer.cpp
     catalogue/ServerSchema.cpp
     catalogue/ServerTexts.cpp
+    catalogue/backup/CatalogueBackup.cpp
+    catalogue/backup/CatalogueBackupChecks.cpp
+    catalogue/backup/CatalogueBackupServer.cpp
+    catalogue/backup/CatalogueInUse.cpp
     catalogue/description/FullerRecordSchema.cpp
-    catalogue/maintenance/CatalogueBackup.cpp
-    catalogue/maintenance/CatalogueBackupChecks.cpp
-    catalogue/maintenance/CatalogueBackupServer.cpp
-    catalogue/maintenance/CatalogueInUse.cpp
-    catalogue/maintenance/ServerCatalogue.cpp
+    catalogue/server/ServerCatalogue.cpp
     tools/catalogue/ServerCommands.cpp)
 
 if(NOT ROOT)

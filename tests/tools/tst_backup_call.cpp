@@ -2,7 +2,7 @@
 // the checked copy in the folder asked for, its progress told from start to end, and a restore
 // through the same library.
 
-#include "catalogue/maintenance/CatalogueBackup.h"
+#include "catalogue/backup/CatalogueBackup.h"
 #include "tests/support/MissingService.h"
 #include "tests/support/TestServer.h"
 

@@ -5,9 +5,9 @@
 #include "Commands.h"
 #include "TerminalProgress.h"
 
-#include "catalogue/maintenance/CatalogueBackup.h"
-#include "catalogue/maintenance/ImportTypes.h"
-#include "catalogue/maintenance/Messages.h"
+#include "catalogue/ImportTypes.h"
+#include "catalogue/Messages.h"
+#include "catalogue/backup/CatalogueBackup.h"
 
 #include <QFileInfo>
 

@@ -5,8 +5,8 @@
 #include "Commands.h"
 #include "TerminalProgress.h"
 
-#include "catalogue/maintenance/ImportTypes.h"
-#include "catalogue/maintenance/Messages.h"
+#include "catalogue/ImportTypes.h"
+#include "catalogue/Messages.h"
 #include "output/cards/CardPdf.h"
 
 int RunCards(const CommandLine &line, Console &console)

@@ -1,10 +1,10 @@
 #include "CatalogueReading.h"
 
-#include "catalogue/maintenance/CatalogueAccess.h"
-#include "catalogue/maintenance/ImportTypes.h"
-#include "catalogue/maintenance/Messages.h"
-#include "catalogue/maintenance/ReadOnlyCatalogue.h"
-#include "catalogue/maintenance/ServerCatalogue.h"
+#include "catalogue/ImportTypes.h"
+#include "catalogue/Messages.h"
+#include "catalogue/server/ServerCatalogue.h"
+#include "catalogue/store/CatalogueAccess.h"
+#include "catalogue/store/ReadOnlyCatalogue.h"
 #include "platform/data/TADOConnection.h"
 
 #include <QFileInfo>

@@ -4,9 +4,9 @@
 #include "Commands.h"
 #include "TerminalProgress.h"
 
-#include "catalogue/maintenance/CatalogueCheck.h"
-#include "catalogue/maintenance/Isbn.h"
-#include "catalogue/maintenance/Messages.h"
+#include "catalogue/Messages.h"
+#include "catalogue/check/CatalogueCheck.h"
+#include "catalogue/isbn/Isbn.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "CommandLine.h"
 
-#include "catalogue/maintenance/ImportTypes.h"
-#include "catalogue/maintenance/Messages.h"
-#include "catalogue/maintenance/ServerCatalogue.h"
+#include "catalogue/ImportTypes.h"
+#include "catalogue/Messages.h"
+#include "catalogue/server/ServerCatalogue.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "Commands.h"
 
 #include "catalogue/CatalogueFile.h"
-#include "catalogue/maintenance/Messages.h"
-#include "catalogue/maintenance/ServerCatalogue.h"
+#include "catalogue/Messages.h"
+#include "catalogue/server/ServerCatalogue.h"
 #include "platform/failure/Exception.h"
 
 #include <QFileInfo>

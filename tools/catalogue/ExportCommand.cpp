@@ -3,8 +3,8 @@
 #include "Commands.h"
 #include "TerminalProgress.h"
 
-#include "catalogue/maintenance/CsvExport.h"
-#include "catalogue/maintenance/Messages.h"
+#include "catalogue/Messages.h"
+#include "catalogue/exchange/CsvExport.h"
 
 int RunExportCsv(const CommandLine &line, Console &console)
 {

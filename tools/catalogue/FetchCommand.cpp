@@ -4,10 +4,10 @@
 
 #include "Commands.h"
 
-#include "catalogue/maintenance/InputFile.h"
-#include "catalogue/maintenance/Messages.h"
-#include "catalogue/maintenance/TextDecoding.h"
-#include "catalogue/marc/IsbnList.h"
+#include "catalogue/Messages.h"
+#include "catalogue/TextDecoding.h"
+#include "catalogue/exchange/InputFile.h"
+#include "catalogue/isbn/IsbnList.h"
 #include "catalogue/marc/MarcFetch.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include "Commands.h"
 #include "TerminalProgress.h"
 
-#include "catalogue/maintenance/AccessImport.h"
-#include "catalogue/maintenance/CsvImport.h"
-#include "catalogue/maintenance/InputFile.h"
-#include "catalogue/maintenance/Messages.h"
+#include "catalogue/Messages.h"
+#include "catalogue/exchange/AccessImport.h"
+#include "catalogue/exchange/CsvImport.h"
+#include "catalogue/exchange/InputFile.h"
 
 namespace {
 

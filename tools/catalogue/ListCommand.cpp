@@ -4,8 +4,8 @@
 #include "CatalogueReading.h"
 #include "Commands.h"
 
-#include "catalogue/maintenance/ImportTypes.h"
-#include "catalogue/maintenance/Messages.h"
+#include "catalogue/ImportTypes.h"
+#include "catalogue/Messages.h"
 #include "output/cards/ListWriters.h"
 
 int RunList(const CommandLine &line, Console &console)

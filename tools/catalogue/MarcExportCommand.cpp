@@ -3,7 +3,7 @@
 #include "Commands.h"
 #include "TerminalProgress.h"
 
-#include "catalogue/maintenance/Messages.h"
+#include "catalogue/Messages.h"
 #include "catalogue/marc/MarcExport.h"
 
 int RunExportMarc(const CommandLine &line, Console &console)

@@ -4,7 +4,7 @@
 #include "Commands.h"
 #include "TerminalProgress.h"
 
-#include "catalogue/maintenance/Messages.h"
+#include "catalogue/Messages.h"
 #include "catalogue/marc/MarcImport.h"
 
 namespace {

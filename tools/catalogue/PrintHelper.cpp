@@ -3,8 +3,8 @@
 
 #include "Commands.h"
 
-#include "catalogue/maintenance/ImportTypes.h"
-#include "catalogue/maintenance/Messages.h"
+#include "catalogue/ImportTypes.h"
+#include "catalogue/Messages.h"
 
 #include <QCoreApplication>
 #include <QDir>

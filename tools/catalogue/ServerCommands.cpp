@@ -7,9 +7,9 @@
 
 #include "catalogue/CatalogueConfig.h"
 #include "catalogue/CatalogueServer.h"
+#include "catalogue/Messages.h"
 #include "catalogue/description/FullerRecord.h"
-#include "catalogue/maintenance/Messages.h"
-#include "catalogue/maintenance/ServerCatalogue.h"
+#include "catalogue/server/ServerCatalogue.h"
 #include "catalogue/store/ServerCatalogueStore.h"
 #include "platform/data/postgres/PgConnection.h"
 

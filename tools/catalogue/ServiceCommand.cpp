@@ -5,8 +5,8 @@
 #include "Commands.h"
 
 #include "catalogue/CatalogueConfig.h"
-#include "catalogue/maintenance/CatalogueBackup.h"
-#include "catalogue/maintenance/Messages.h"
+#include "catalogue/Messages.h"
+#include "catalogue/backup/CatalogueBackup.h"
 #include "catalogue/marc/IsbnLookup.h"
 #include "catalogue/marc/MarcFetch.h"
 

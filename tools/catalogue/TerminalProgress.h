@@ -2,7 +2,7 @@
 // A progress bar on the terminal for long work, drawn on standard error only when that is a
 // terminal, so pipes, logs and tests get no control characters.
 
-#include "catalogue/maintenance/ImportTypes.h"
+#include "catalogue/ImportTypes.h"
 
 class TerminalProgress {
 public:

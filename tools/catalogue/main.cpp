@@ -6,9 +6,9 @@
 
 #include "Commands.h"
 
-#include "catalogue/maintenance/ImportTypes.h"
-#include "catalogue/maintenance/Messages.h"
-#include "catalogue/maintenance/ServerCatalogue.h"
+#include "catalogue/ImportTypes.h"
+#include "catalogue/Messages.h"
+#include "catalogue/server/ServerCatalogue.h"
 
 #include <QCoreApplication>
 

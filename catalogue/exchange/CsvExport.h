@@ -1,0 +1,24 @@
+#pragma once
+// Writes the catalogue to a new CSV file for spreadsheet programs and other catalogues: UTF-8,
+// a header row with the eight column names, every record in the order of entry (by Key), each
+// field quoted where it must be (RFC 4180: a comma, a quote or a line break inside).
+
+#include "catalogue/ImportTypes.h"
+#include "catalogue/store/CatalogueAddress.h"
+
+struct CsvExportOptions {
+    bool byteOrderMark = false; // for spreadsheet programs that take text without it as ANSI
+    // Key first and the fuller record's seven columns (Details) after the eight: everything
+    // the catalogue holds of a book, empty where it has no fuller record.
+    bool allFields = false;
+    Progress progress;
+};
+
+// Returns the number of records written, as the catalogue stood at one moment. Refuses (throws
+// Exception) to overwrite `csvPath`; a file is opened read-only. A failure part way leaves no
+// file behind.
+int ExportCsv(const CatalogueAddress &catalogue, const QString &csvPath,
+              const CsvExportOptions &options = {});
+
+// One CSV line of `fields` with the line end "\r\n".
+QString CsvLine(const QStringList &fields);

@@ -1,0 +1,312 @@
+#include "ServerCatalogue.h"
+
+#include "catalogue/CatalogueBinding.h"
+#include "catalogue/CatalogueFile.h"
+#include "catalogue/CatalogueSchema.h"
+#include "catalogue/CatalogueServer.h"
+#include "catalogue/Messages.h"
+#include "catalogue/ServerSchema.h"
+#include "catalogue/description/FullerRecord.h"
+#include "catalogue/description/FullerRecordSchema.h"
+#include "catalogue/store/CatalogueAccess.h"
+#include "catalogue/store/CatalogueWriter.h"
+#include "catalogue/store/ReadOnlyCatalogue.h"
+#include "catalogue/store/ServerCatalogueStore.h"
+#include "platform/data/TADOTable.h"
+#include "platform/data/TDataSource.h"
+#include "platform/data/postgres/PgConnection.h"
+#include "platform/data/postgres/PgCopy.h"
+#include "platform/data/postgres/PgRowReader.h"
+#include "platform/data/sqlite/SqliteStatement.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+
+QString bookColumns(PgConnection &c)
+{
+    QStringList names;
+    for (int i = 0; i < int(kBookColumns.size()); ++i)
+        names.append(c.Identifier(BookColumnName(i)));
+    return names.join(u',');
+}
+
+qint64 fileRecordCount(sqlite3 *db)
+{
+    SqliteStatement count(db,
+                          QStringLiteral("SELECT count(*) FROM %1").arg(QuoteIdentifier(kCatalogueTable)));
+    count.Step();
+    return count.Int(0);
+}
+
+void requireCatalogue(PgConnection &c)
+{
+    if (!ServerHasCatalogue(c))
+        throw Exception(Tr(Msg::ServerHasNoCatalogue).arg(c.DatabaseName()));
+}
+
+} // namespace
+
+qint64 CopyFileToServer(const QString &path, const QString &server, bool intoEmptyOnly,
+                        const Progress &progress)
+{
+    ReadOnlyCatalogue file(path);
+    RequireProgramOpens(file.Connection(), path);
+    PgConnection c(server, ToolSessionLimits());
+    requireCatalogue(c);
+    const QString table = c.Identifier(kCatalogueTable);
+
+    const qint64 total = progress ? fileRecordCount(file.Handle()) : 0;
+    const QString main = QuoteIdentifier(kCatalogueTable), fileKey = QuoteIdentifier(kKeyColumn);
+    QStringList names;
+    for (int i = 0; i < int(kBookColumns.size()); ++i)
+        names.append(main + u'.' + QuoteIdentifier(BookColumnName(i)));
+    // The fuller records follow their books where the file has them.
+    const bool details = FileHasDetails(file.Handle());
+    SqliteStatement select(
+        file.Handle(),
+        QStringLiteral("SELECT %1.%2, %3 FROM %1 ORDER BY %1.rowid").arg(main, fileKey, names.join(u',')));
+    PgTransaction transaction(c);
+    qint64 copied = 0;
+    {
+        // Emptiness is seen under a lock that every other writer of Main waits for (and a second
+        // copy too), inside the copying transaction: two copies started at once into an empty
+        // catalogue cannot both find it empty.
+        // The lock also keeps other workstations from adding books while the copy's keys are
+        // read back for the fuller records.
+        if (intoEmptyOnly || details)
+            c.ExecuteScript(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table));
+        if (intoEmptyOnly && c.Execute(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(table)).Rows() > 0)
+            throw Exception(Tr(Msg::ServerNotEmpty).arg(c.DatabaseName()));
+        const qint64 lastKeyBefore =
+            c.Execute(
+                 QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2").arg(c.Identifier(kKeyColumn), table))
+                .Text(0, 0)
+                .toLongLong();
+        // The server numbers the records: setting its numbering past copied keys would take a
+        // right on the key sequence that the librarian's role does not have.
+        PgCopyIn copy(c, QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, bookColumns(c)));
+        QByteArray line;
+        while (select.Step()) {
+            line.clear();
+            for (int col = 1; col <= int(kBookColumns.size()); ++col) {
+                if (col > 1)
+                    line += '\t';
+                AppendCopyValue(line, select.Text(col));
+            }
+            line += '\n';
+            copy.Put(line);
+            if (progress && ++copied % 4096 == 0)
+                progress(copied, total);
+            else if (!progress)
+                ++copied;
+        }
+        copy.Finish();
+        CopyFileBookTablesToServer(file.Handle(), c, false, lastKeyBefore);
+        transaction.Commit();
+    }
+    if (progress)
+        progress(copied, total);
+    return copied;
+}
+
+namespace {
+
+// The columns of the file's table `table`, empty where the file has no such table.
+QStringList fileColumns(sqlite3 *file, const QString &table)
+{
+    SqliteStatement info(file, QStringLiteral("SELECT name FROM pragma_table_info(?)"));
+    const QByteArray name = table.toUtf8();
+    info.Bind(1, QByteArrayView(name));
+    QStringList columns;
+    while (info.Step())
+        columns.append(QString::fromUtf8(info.Text(0).value_or(QByteArrayView())));
+    return columns;
+}
+
+// Each book's key in the file beside the key it has on the server now, sorted by the file's
+// key. The books were sent in the file's order of entry, and the server numbered them upwards
+// after `lastKeyBefore` while Main was locked against every other writer, so the n-th book sent
+// holds the n-th new key.
+std::vector<std::pair<qint64, QByteArray>> serverKeysOfBooks(sqlite3 *file, PgConnection &c,
+                                                             qint64 lastKeyBefore)
+{
+    SqliteStatement sent(file, QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+                                   .arg(QuoteIdentifier(kKeyColumn), QuoteIdentifier(kCatalogueTable)));
+    const QByteArray after = QByteArray::number(lastKeyBefore);
+    const PgResult given = c.Execute(QStringLiteral("SELECT %1 FROM %2 WHERE %1 > $1::integer ORDER BY %1")
+                                         .arg(c.Identifier(kKeyColumn), c.Identifier(kCatalogueTable)),
+                                     {QByteArrayView(after)});
+    std::vector<std::pair<qint64, QByteArray>> keys;
+    keys.reserve(size_t(given.Rows()));
+    while (sent.Step()) {
+        if (int(keys.size()) >= given.Rows())
+            throw EDatabaseError(
+                QStringLiteral("На сервере оказалось меньше записей, чем скопировано; ничего не сохранено."));
+        keys.emplace_back(sent.Int(0), given.Text(int(keys.size()), 0).toUtf8());
+    }
+    std::sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    return keys;
+}
+
+// Copies the rows of one table of records' parts from the file: under the file's keys, or under
+// the keys in `keys`. A row whose book is not in the file's Main belongs to no record and stays
+// behind.
+void copyBookTable(sqlite3 *file, PgConnection &c, const ServerTable &table,
+                   const std::vector<std::pair<qint64, QByteArray>> *keys)
+{
+    const QStringList inFile = fileColumns(file, table.name);
+    QStringList fileNames{QStringLiteral("t.") + QuoteIdentifier(table.bookKey)},
+        serverNames{c.Identifier(table.bookKey)};
+    // A backup made before a column was added to the table lacks it: that column stays empty.
+    for (const auto &[column, definition] : table.columns)
+        if (column != table.bookKey && inFile.contains(column)) {
+            fileNames.append(QStringLiteral("t.") + QuoteIdentifier(column));
+            serverNames.append(c.Identifier(column));
+        }
+    SqliteStatement select(file, QStringLiteral("SELECT %1 FROM %2 AS t WHERE t.%3 IN (SELECT %4 FROM %5)")
+                                     .arg(fileNames.join(u','), QuoteIdentifier(table.name),
+                                          QuoteIdentifier(table.bookKey), QuoteIdentifier(kKeyColumn),
+                                          QuoteIdentifier(kCatalogueTable)));
+    PgCopyIn copy(
+        c, QStringLiteral("COPY %1 (%2) FROM STDIN").arg(c.Identifier(table.name), serverNames.join(u',')));
+    QByteArray lines;
+    while (select.Step()) {
+        const qint64 key = select.Int(0);
+        if (!keys) {
+            lines += QByteArray::number(key);
+        } else {
+            const auto found = std::lower_bound(keys->begin(), keys->end(), key,
+                                                [](const auto &entry, qint64 k) { return entry.first < k; });
+            if (found == keys->end() || found->first != key)
+                continue;
+            lines += found->second;
+        }
+        for (int col = 1; col < int(serverNames.size()); ++col) {
+            lines += '\t';
+            AppendCopyValue(lines, select.Text(col));
+        }
+        lines += '\n';
+        if (lines.size() > (1 << 16)) {
+            copy.Put(lines);
+            lines.clear();
+        }
+    }
+    copy.Put(lines);
+    copy.Finish();
+}
+
+// A catalogue made before the table existed gets it here where the role may make it; else the
+// administrator's server-upgrade does.
+void requireServerTable(PgConnection &c, const QString &table)
+{
+    if (ServerHasTable(c, table))
+        return;
+    try {
+        ApplyServerTable(c, table);
+    } catch (const EDatabaseError &refused) {
+        throw EDatabaseError(QStringLiteral("на сервере нет таблицы %1, а создать её роль %2 не может (%3): "
+                                            "попросите администратора выполнить tomariy-catalogue "
+                                            "server-upgrade")
+                                 .arg(table, c.UserName(), refused.Message()));
+    }
+}
+
+} // namespace
+
+void CopyFileBookTablesToServer(sqlite3 *file, PgConnection &c, bool keysKept, qint64 lastKeyBefore)
+{
+    std::optional<std::vector<std::pair<qint64, QByteArray>>> keys;
+    for (const ServerTable &table : ServerBookTables(c)) {
+        if (fileColumns(file, table.name).isEmpty())
+            continue;
+        requireServerTable(c, table.name);
+        // The new keys are read first, whole (a number each): one connection reads one answer
+        // at a time, and each copy is one.
+        if (!keysKept && !keys)
+            keys = serverKeysOfBooks(file, c, lastKeyBefore);
+        copyBookTable(file, c, table, keys ? &*keys : nullptr);
+    }
+}
+
+qint64 CopyServerToFile(const QString &server, const QString &path, const Progress &progress)
+{
+    if (QFileInfo::exists(path))
+        throw Exception(Tr(Msg::FileExists).arg(path));
+    CheckServerCatalogue(server);
+    PgConnection c(server, ToolSessionLimits());
+    return CopyServerTableToFile(c, path, progress);
+}
+
+qint64 CopyServerTableToFile(PgConnection &c, const QString &path, const Progress &progress)
+{
+    const qint64 total =
+        c.Execute(QStringLiteral("SELECT count(*) FROM %1").arg(c.Identifier(kCatalogueTable)))
+            .Text(0, 0)
+            .toLongLong();
+
+    CreateCatalogueFile(path);
+    qint64 copied = 0;
+    try {
+        CatalogueWriter writer(path);
+        // One row at a time from the server, so a large catalogue is never held whole here; the
+        // fuller records come with their books, under the same keys.
+        const QString key = c.Identifier(kKeyColumn), main = c.Identifier(kCatalogueTable);
+        const DetailsColumns present = ServerDetailsColumns(c);
+        const bool details = ServerHasDetails(c);
+        QStringList columns{main + u'.' + key};
+        for (int i = 0; i < int(kBookColumns.size()); ++i)
+            columns.append(main + u'.' + c.Identifier(BookColumnName(i)));
+        QString join;
+        if (details) {
+            columns.append(DetailsSelectList(
+                present, [&c](const QString &name) { return c.Identifier(name); }, QStringLiteral("d.")));
+            join = QStringLiteral(" LEFT JOIN %1 AS d ON d.%2 = %3.%2")
+                       .arg(c.Identifier(kDetailsTable), key, main);
+        }
+        PgRowReader rows(
+            c, QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %2.%4").arg(columns.join(u','), main, join, key));
+        while (const std::optional<PgResult> row = rows.Next()) {
+            BookValues values;
+            for (int col = 0; col < int(values.size()); ++col)
+                values[size_t(col)] = row->Text(0, col + 1);
+            FullerRecord fuller;
+            for (int col = 0; details && col < int(kFullerColumns.size()); ++col)
+                fuller.*kFullerColumns[size_t(col)].member = row->Text(0, col + 1 + int(values.size()));
+            if (const QString refusal = writer.AddWithKey(row->Text(0, 0).toLongLong(), values, fuller);
+                !refusal.isEmpty())
+                throw EDatabaseError(Tr(Msg::RecordRef).arg(copied + 1) + QStringLiteral(": ") + refusal);
+            ++copied;
+            if (progress && copied % 4096 == 0)
+                progress(copied, total);
+        }
+        writer.Commit();
+    } catch (...) {
+        QFile::remove(path);
+        throw;
+    }
+    if (progress)
+        progress(copied, total);
+    return copied;
+}
+
+ServerAccess CheckServerCatalogue(const QString &server)
+{
+    TADOConnection connection;
+    connection.Server = server;
+    connection.Open();
+    TADOTable table;
+    TDataSource source;
+    SetUpCatalogue(connection, table, source);
+    connection.BeforeOpen = nullptr;
+    table.Open();
+    ServerAccess access;
+    access.readOnly = !table.CanModify();
+    access.user = connection.ServerConnection()->UserName();
+    access.database = connection.ServerConnection()->DatabaseName();
+    return access;
+}
