@@ -593,6 +593,41 @@ const MessageText kTexts[] = {
      "читается"},
     {Msg::MarcNulInText, "a NUL byte in field %1 was read as a blank",
      "нулевой байт в поле %1 прочитан как пробел"},
+    {Msg::AuthorMarkNotFound,
+     "the author table has no entry at or below \"%1\" for its first letter; the author mark is left "
+     "empty (add the letter's entries to the table)",
+     "в таблице авторских знаков нет строки на первую букву «%1» до этого слова; авторский знак не "
+     "проставлен (добавьте в таблицу строки на эту букву)"},
+    {Msg::AuthorMarksUsage,
+     "\nAuthor marks from the library's author table ([labels] author-table of tomariy.conf):\n"
+     "  author-marks CATALOGUE [--all]\n"
+     "      Fills every empty author mark of the fuller records from the author and title, in one\n"
+     "      transaction; --all computes every mark again. The table is the one named by the\n"
+     "      tomariy.conf beside the catalogue file, or in the program folder given in its place\n"
+     "      (which names a server too). Lists the records no mark could be computed for and then\n"
+     "      exits with 1.\n",
+     "\nАвторские знаки по таблице библиотеки ([labels] author-table в tomariy.conf):\n"
+     "  author-marks КАТАЛОГ [--all]\n"
+     "      Проставляет все пустые авторские знаки по автору и заглавию, одной транзакцией;\n"
+     "      --all вычисляет заново все знаки. Таблица — та, что названа в tomariy.conf рядом с\n"
+     "      файлом каталога или в папке программы, указанной вместо него (там может быть назван и\n"
+     "      сервер). Перечисляет записи, для которых знак вычислить не удалось, и тогда\n"
+     "      завершается с кодом 1.\n"},
+    {Msg::AuthorMarksFilled, "Author marks stored in %2: %1; %3 kept as they were, %4 could not be computed",
+     "Авторских знаков записано в %2: %1; оставлено как было: %3, не удалось вычислить: %4"},
+    {Msg::AuthorMarksUnmarked, "Records without an author mark (%1):", "Записи без авторского знака (%1):"},
+    {Msg::AuthorMarksNoEntry, "the author table has no entry at or below \"%1\" for its first letter",
+     "в таблице авторских знаков нет строки на первую букву «%1» до этого слова"},
+    {Msg::AuthorMarksNoHeading, "neither author nor title to take a mark from",
+     "нет ни автора, ни заглавия, от которых взять знак"},
+    {Msg::AuthorMarksNoTable,
+     "%1 names no author table: add the line \"author-table = FILE\" to its section [labels]",
+     "В %1 не названа таблица авторских знаков: добавьте в раздел [labels] строку «author-table = ФАЙЛ»"},
+    {Msg::AuthorMarksServerNeedsFolder,
+     "for a catalogue on a server give the program folder whose tomariy.conf names the server and the "
+     "author table",
+     "для каталога на сервере укажите папку программы, в tomariy.conf которой названы сервер и таблица "
+     "авторских знаков"},
 };
 
 Language currentLanguage = Language::English;

@@ -202,6 +202,15 @@ enum class Msg {
     MarcFileKindOther,
     MarcXmlTooManyAttributes,
     MarcNulInText,
+    // Author marks from the library's author table.
+    AuthorMarkNotFound,
+    AuthorMarksUsage,
+    AuthorMarksFilled,
+    AuthorMarksUnmarked,
+    AuthorMarksNoEntry,
+    AuthorMarksNoHeading,
+    AuthorMarksNoTable,
+    AuthorMarksServerNeedsFolder,
     Count
 };
 

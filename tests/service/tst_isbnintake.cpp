@@ -76,6 +76,8 @@ class IsbnIntakeTest : public QObject {
 private slots:
     void cleanup();
     void windowTakesTheScannerAndFocusOrder();
+    void russianLayoutIsMappedBack_data();
+    void russianLayoutIsMappedBack();
     void scannedBooksAreAskedAndAdded();
     void fullerRecordGoesWithItsBook();
     void silentServerIsNamedInTheTip();
@@ -128,6 +130,47 @@ void IsbnIntakeTest::windowTakesTheScannerAndFocusOrder()
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QTRY_VERIFY(!intake());
+    QVERIFY(boxes.Boxes().empty());
+}
+
+void IsbnIntakeTest::russianLayoutIsMappedBack_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("state");
+    QTest::newRow("Ч for X") << "0-8044-2957-Ч"
+                             << "0-8044-2957-X"
+                             << "уже в каталоге";
+    QTest::newRow("ч for x") << "080442957ч"
+                             << "080442957x"
+                             << "уже в каталоге";
+    QTest::newRow("digits as they are") << "9780804429573"
+                                        << "9780804429573"
+                                        << "уже в каталоге";
+    // "Ы" is the key of S: mapped back, still no ISBN.
+    QTest::newRow("other letters mapped, still refused") << "08044Ы957X"
+                                                         << "08044S957X"
+                                                         << "неверный ISBN";
+}
+
+// A scanner under the Russian layout types the Cyrillic letter of each key: the line reads the
+// ISBN as the Latin letters of those keys, so an ISBN-10 ending in X is found in the catalogue.
+void IsbnIntakeTest::russianLayoutIsMappedBack()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, state);
+    TestCatalogue files;
+    files.Create({{"", "", "Автор", "Книга с X", "", "", "", "0-8044-2957-X"}});
+    files.WriteConfig(serviceConfig({}));
+    BoxRecorder boxes;
+    recorder = &boxes;
+    StartProgramOver(files);
+    openWithShortcut();
+    Scan(typed);
+    QCOMPARE(list()->rowCount(), 1);
+    QCOMPARE(cell(0, IsbnIntakeDialog::IsbnColumn), shown);
+    QCOMPARE(::state(0), state);
     QVERIFY(boxes.Boxes().empty());
 }
 

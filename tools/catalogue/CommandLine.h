@@ -39,6 +39,7 @@ struct CommandLine {
     QString title;
     QString group;
     QStringList fetchTargets; // --fetch values, in order (service)
+    bool all = false;         // author-marks --all: every mark computed again
 };
 
 CommandLine ParseCommandLine(const QStringList &words);
