@@ -11,4 +11,3 @@ std::shared_ptr<const AuthorTable> ReadLibraryAuthorTable(const QString &directo
         return {};
     return std::make_shared<const AuthorTable>(ReadAuthorTable(config.labels->authorTable));
 }
-

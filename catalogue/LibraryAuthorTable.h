@@ -12,4 +12,3 @@
 // section or no author-table in it. Throws Exception naming the file (and line) of a
 // tomariy.conf or a table that cannot be read, so that nothing is stored without the marks.
 std::shared_ptr<const AuthorTable> ReadLibraryAuthorTable(const QString &directory);
-

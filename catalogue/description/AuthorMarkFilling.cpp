@@ -24,13 +24,16 @@ AuthorMarkFilling FillAuthorMarks(CatalogueStore &store, const AuthorTable &tabl
             return;
         }
         // The whole author and title where Main had to cut them.
-        const QString &author = book.fuller.wholeAuthor.isEmpty() ? book.fields[kAuthorColumn] : book.fuller.wholeAuthor;
-        const QString &title = book.fuller.wholeTitle.isEmpty() ? book.fields[kTitleColumn] : book.fuller.wholeTitle;
+        const QString &author =
+            book.fuller.wholeAuthor.isEmpty() ? book.fields[kAuthorColumn] : book.fuller.wholeAuthor;
+        const QString &title =
+            book.fuller.wholeTitle.isEmpty() ? book.fields[kTitleColumn] : book.fuller.wholeTitle;
         QString mark;
         try {
             mark = BookAuthorMark(table, author, title);
         } catch (const Exception &) {
-            result.unmarked.push_back({book.key, author, title, AuthorMarkHeading(author, AuthorCount(author), title)});
+            result.unmarked.push_back(
+                {book.key, author, title, AuthorMarkHeading(author, AuthorCount(author), title)});
             return;
         }
         if (mark.isEmpty()) {

@@ -19,8 +19,8 @@ struct UnmarkedBook {
 };
 
 struct AuthorMarkFilling {
-    int filled = 0;   // marks stored (new or changed)
-    int kept = 0;     // records whose mark was there already (or came out the same)
+    int filled = 0; // marks stored (new or changed)
+    int kept = 0;   // records whose mark was there already (or came out the same)
     std::vector<UnmarkedBook> unmarked;
 };
 

@@ -628,6 +628,33 @@ const MessageText kTexts[] = {
      "author table",
      "для каталога на сервере укажите папку программы, в tomariy.conf которой названы сервер и таблица "
      "авторских знаков"},
+    {Msg::LabelsUsage,
+     "\nSheets of labels (glabels' templates, package glabels-data, or the library's own in [labels]):\n"
+     "  labels CATALOGUE OUT.pdf --sheet NAME --calibration\n"
+     "      Writes the calibration sheet of the sheet NAME (\"Avery L7160\"), with the offset kept\n"
+     "      for it applied: print it at 100 % and measure how far the marks are off.\n"
+     "  labels CATALOGUE --sheet NAME --offset RIGHT,DOWN\n"
+     "      Keeps the offset measured, in mm to the right and down (negative: left, up; a point\n"
+     "      before decimals, e.g. --offset=1.5,-0.8), in the [labels] section of the tomariy.conf\n"
+     "      beside the catalogue file (or in the program folder given in its place).\n",
+     "\nЛисты этикеток (шаблоны glabels из пакета glabels-data или листы библиотеки в [labels]):\n"
+     "  labels КАТАЛОГ ФАЙЛ.pdf --sheet ИМЯ --calibration\n"
+     "      Записывает калибровочный лист для листа ИМЯ («Avery L7160») с уже сохранённым для него\n"
+     "      смещением: напечатайте его в масштабе 100 % и измерьте, насколько смещены метки.\n"
+     "  labels КАТАЛОГ --sheet ИМЯ --offset ВПРАВО,ВНИЗ\n"
+     "      Сохраняет измеренное смещение в мм вправо и вниз (отрицательное — влево, вверх; дробная\n"
+     "      часть через точку, например --offset=1.5,-0.8) в разделе [labels] файла tomariy.conf\n"
+     "      рядом с файлом каталога (или в папке программы, указанной вместо него).\n"},
+    {Msg::LabelsNeedSheet, "labels needs --sheet NAME", "для labels нужен параметр --sheet ИМЯ"},
+    {Msg::LabelsNeedWhat, "labels takes OUT.pdf with --calibration, or --offset RIGHT,DOWN without a file",
+     "labels принимает ФАЙЛ.pdf с --calibration или --offset ВПРАВО,ВНИЗ без файла"},
+    {Msg::LabelsBadOffset, "the offset \"%1\" is not RIGHT,DOWN in millimetres from -20 to 20, e.g. 1.5,-0.8",
+     "смещение «%1» не задано как ВПРАВО,ВНИЗ в миллиметрах от -20 до 20, например 1.5,-0.8"},
+    {Msg::LabelsCalibrationWritten,
+     "Wrote the calibration sheet of %1 to %2 (offset %3 mm right, %4 mm down)",
+     "Калибровочный лист %1 записан в %2 (смещение вправо %3 мм, вниз %4 мм)"},
+    {Msg::LabelsOffsetKept, "Kept the offset of %1 in %2: %3 mm right, %4 mm down",
+     "Смещение листа %1 сохранено в %2: вправо %3 мм, вниз %4 мм"},
 };
 
 Language currentLanguage = Language::English;

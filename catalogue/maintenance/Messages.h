@@ -211,6 +211,12 @@ enum class Msg {
     AuthorMarksNoHeading,
     AuthorMarksNoTable,
     AuthorMarksServerNeedsFolder,
+    LabelsUsage,
+    LabelsNeedSheet,
+    LabelsNeedWhat,
+    LabelsBadOffset,
+    LabelsCalibrationWritten,
+    LabelsOffsetKept,
     Count
 };
 

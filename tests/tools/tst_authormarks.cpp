@@ -100,9 +100,10 @@ void AuthorMarksTest::fillsTheEmptyMarks()
     QVERIFY2(run.out.contains(QStringLiteral("Авторских знаков записано")), qPrintable(run.out));
     QVERIFY2(run.out.contains(QStringLiteral(": 2; оставлено как было: 1, не удалось вычислить: 2")),
              qPrintable(run.out));
-    QVERIFY2(run.err.contains(QStringLiteral("Key 4 (Юрьев Ю. «Нет такой буквы»): в таблице авторских знаков нет "
-                                             "строки на первую букву «Юрьев»")),
-             qPrintable(run.err));
+    QVERIFY2(
+        run.err.contains(QStringLiteral("Key 4 (Юрьев Ю. «Нет такой буквы»): в таблице авторских знаков нет "
+                                        "строки на первую букву «Юрьев»")),
+        qPrintable(run.err));
     QVERIFY2(run.err.contains(QStringLiteral("Key 5")) &&
                  run.err.contains(QStringLiteral("нет ни автора, ни заглавия")),
              qPrintable(run.err));
@@ -130,7 +131,8 @@ void AuthorMarksTest::allComputesEveryMarkAgain()
     }
     writeFile(QDir(files.Directory()).filePath(QStringLiteral("authors.txt")), kTable);
     files.WriteConfig("[labels]\nauthor-table = authors.txt\n");
-    const ToolRun run = runTool({QStringLiteral("author-marks"), files.DatabasePath(), QStringLiteral("--all")});
+    const ToolRun run =
+        runTool({QStringLiteral("author-marks"), files.DatabasePath(), QStringLiteral("--all")});
     QVERIFY2(run.code == 0, qPrintable(run.err));
     QCOMPARE(marks(files), (QStringList{"1=П91", "2=Л47"}));
     // The rest of the fuller record stays.

@@ -32,7 +32,8 @@ int RunAuthorMarks(const CommandLine &line, Console &console)
         // A program folder: its catalogue as the program finds it, the server of its tomariy.conf
         // or its db.mdb.
         const ProgramCatalogue found = FindProgramCatalogue(given);
-        catalogue = found.server.isEmpty() ? CatalogueAddress(found.file) : CatalogueAddress::Server(found.server);
+        catalogue =
+            found.server.isEmpty() ? CatalogueAddress(found.file) : CatalogueAddress::Server(found.server);
         folder = QFileInfo(given).absoluteFilePath();
     } else if (catalogue.IsServer()) {
         throw EUsage(Tr(Msg::AuthorMarksServerNeedsFolder));
@@ -48,7 +49,8 @@ int RunAuthorMarks(const CommandLine &line, Console &console)
     if (!result.unmarked.empty()) {
         std::vector<SkippedRow> rows;
         for (const UnmarkedBook &book : result.unmarked) {
-            const QString which = QStringLiteral("Key %1 (%2 «%3»)").arg(book.key).arg(book.author, book.title);
+            const QString which =
+                QStringLiteral("Key %1 (%2 «%3»)").arg(book.key).arg(book.author, book.title);
             rows.push_back({which, book.heading.isEmpty() ? Tr(Msg::AuthorMarksNoHeading)
                                                           : Tr(Msg::AuthorMarksNoEntry).arg(book.heading)});
         }

@@ -48,3 +48,6 @@ int RunList(const CommandLine &line, Console &console);
 int RunInPrintHelper(const QStringList &words);
 int RunService(const CommandLine &line, Console &console);
 int RunAuthorMarks(const CommandLine &line, Console &console);
+// The calibration sheet of a sheet of labels, and its measured offset kept (LabelsCommand.cpp, in
+// tomariy-catalogue-print).
+int RunLabels(const CommandLine &line, Console &console);

@@ -110,7 +110,8 @@ int main(int argc, char **argv)
     try {
         if (words.isEmpty())
             throw EUsage(Tr(Msg::UsageHint));
-        if (words[0] == QLatin1String("cards") || words[0] == QLatin1String("list"))
+        if (words[0] == QLatin1String("cards") || words[0] == QLatin1String("list") ||
+            words[0] == QLatin1String("labels"))
             return RunInPrintHelper(words);
         const Command command = commandNamed(words[0]);
         if (!command)
