@@ -10,7 +10,19 @@ namespace {
 
 constexpr int kAuthorColumn = 2, kTitleColumn = 3;
 
+// The whole value where Main had to cut the column's.
+const QString &wholeOr(const QString &whole, const QString &column)
+{
+    return whole.isEmpty() ? column : whole;
+}
+
 } // namespace
+
+QString AuthorMarkOfBook(const AuthorTable &table, const CatalogueBook &book)
+{
+    return BookAuthorMark(table, wholeOr(book.fuller.wholeAuthor, book.fields[kAuthorColumn]),
+                          wholeOr(book.fuller.wholeTitle, book.fields[kTitleColumn]));
+}
 
 AuthorMarkFilling FillAuthorMarks(CatalogueStore &store, const AuthorTable &table, bool all)
 {
@@ -23,14 +35,11 @@ AuthorMarkFilling FillAuthorMarks(CatalogueStore &store, const AuthorTable &tabl
             ++result.kept;
             return;
         }
-        // The whole author and title where Main had to cut them.
-        const QString &author =
-            book.fuller.wholeAuthor.isEmpty() ? book.fields[kAuthorColumn] : book.fuller.wholeAuthor;
-        const QString &title =
-            book.fuller.wholeTitle.isEmpty() ? book.fields[kTitleColumn] : book.fuller.wholeTitle;
+        const QString &author = wholeOr(book.fuller.wholeAuthor, book.fields[kAuthorColumn]);
+        const QString &title = wholeOr(book.fuller.wholeTitle, book.fields[kTitleColumn]);
         QString mark;
         try {
-            mark = BookAuthorMark(table, author, title);
+            mark = AuthorMarkOfBook(table, book);
         } catch (const Exception &) {
             result.unmarked.push_back(
                 {book.key, author, title, AuthorMarkHeading(author, AuthorCount(author), title)});

@@ -9,6 +9,11 @@
 #include <vector>
 
 class CatalogueStore;
+struct CatalogueBook;
+
+// The author mark of `book` from its author and title, the whole values where Main had to cut
+// them; throws as BookAuthorMark.
+QString AuthorMarkOfBook(const AuthorTable &table, const CatalogueBook &book);
 
 struct UnmarkedBook {
     qint64 key = 0;

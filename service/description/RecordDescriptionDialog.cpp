@@ -2,9 +2,9 @@
 
 #include "catalogue/CatalogueSchema.h"
 #include "catalogue/LibraryAuthorTable.h"
+#include "catalogue/description/AuthorMarkFilling.h"
 #include "catalogue/description/BibliographicDescription.h"
 #include "catalogue/description/FullerRecordStore.h"
-#include "catalogue/shelfmarks/AuthorMark.h"
 #include "platform/application/MessageBoxes.h"
 #include "platform/failure/Exception.h"
 #include "platform/failure/Guard.h"
@@ -104,14 +104,11 @@ void RecordDescriptionDialog::proposeAuthorMark()
     if (!book_.fuller.authorMark.trimmed().isEmpty())
         return;
     QLineEdit *edit = findChild<QLineEdit *>(QStringLiteral("authorMarkEdit"));
-    // The whole author and title where Main had to cut them.
-    const QString &author = book_.fuller.wholeAuthor.isEmpty() ? book_.fields[2] : book_.fuller.wholeAuthor;
-    const QString &title = book_.fuller.wholeTitle.isEmpty() ? book_.fields[3] : book_.fuller.wholeTitle;
     try {
         const std::shared_ptr<const AuthorTable> table = ReadLibraryAuthorTable(QDir::currentPath());
         if (!table)
             return;
-        const QString mark = BookAuthorMark(*table, author, title);
+        const QString mark = AuthorMarkOfBook(*table, book_);
         if (mark.isEmpty())
             return;
         edit->setText(mark);
