@@ -67,17 +67,15 @@ void LabelsToolTest::calibrationSheet()
     files.Create();
     files.WriteConfig(kOwnSheet);
     const QString pdf = QDir(files.Directory()).filePath(QStringLiteral("calibration.pdf"));
-    const ToolRun run =
-        runTool({QStringLiteral("labels"), files.DatabasePath(), pdf, QStringLiteral("--sheet"), sheet,
-                 QStringLiteral("--calibration")});
+    const ToolRun run = runTool({QStringLiteral("labels"), files.DatabasePath(), pdf,
+                                 QStringLiteral("--sheet"), sheet, QStringLiteral("--calibration")});
     QVERIFY2(run.code == 0, qPrintable(run.err));
     QVERIFY2(run.out.contains(QStringLiteral("offset 0.0 mm right, 0.0 mm down")), qPrintable(run.out));
     QVERIFY2(pageSize(pdf).endsWith(QStringLiteral("(A4)")), qPrintable(pageSize(pdf)));
     // Never over a file that is there.
     const QByteArray before = FileBytes(pdf);
-    const ToolRun again =
-        runTool({QStringLiteral("labels"), files.DatabasePath(), pdf, QStringLiteral("--sheet"), sheet,
-                 QStringLiteral("--calibration")});
+    const ToolRun again = runTool({QStringLiteral("labels"), files.DatabasePath(), pdf,
+                                   QStringLiteral("--sheet"), sheet, QStringLiteral("--calibration")});
     QCOMPARE(again.code, 1);
     QCOMPARE(FileBytes(pdf), before);
 }
@@ -98,8 +96,9 @@ void LabelsToolTest::offsetIsKeptAndApplied()
     QVERIFY2(config.contains(QStringLiteral("calibration = Школьные 100x50; 1,5")), qPrintable(config));
 
     const QString pdf = QDir(files.Directory()).filePath(QStringLiteral("second.pdf"));
-    const ToolRun run = runTool({QStringLiteral("labels"), files.DatabasePath(), pdf, QStringLiteral("--sheet"),
-                                 QStringLiteral("Школьные 100x50"), QStringLiteral("--calibration")});
+    const ToolRun run =
+        runTool({QStringLiteral("labels"), files.DatabasePath(), pdf, QStringLiteral("--sheet"),
+                 QStringLiteral("Школьные 100x50"), QStringLiteral("--calibration")});
     QVERIFY2(run.code == 0, qPrintable(run.err));
     QVERIFY2(run.out.contains(QStringLiteral("offset 1.5 mm right, -0.8 mm down")), qPrintable(run.out));
 }
@@ -110,15 +109,15 @@ void LabelsToolTest::refusals_data()
     QTest::addColumn<bool>("glabels");
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("said");
-    QTest::newRow("unknown sheet: the nearest names")
-        << QStringList{"--sheet", "Avry L7160", "--offset=1,1"} << true << 1 << "Ближайшие известные: Avery L7160";
+    QTest::newRow("unknown sheet: the nearest names") << QStringList{"--sheet", "Avry L7160", "--offset=1,1"}
+                                                      << true << 1 << "Ближайшие известные: Avery L7160";
     QTest::newRow("no sheet") << QStringList{"--offset=1,1"} << false << 2 << "--sheet";
-    QTest::newRow("offset out of range") << QStringList{"--sheet", "Школьные 100x50", "--offset=25,0"} << false << 2
-                                         << "«25,0»";
-    QTest::newRow("offset of one number") << QStringList{"--sheet", "Школьные 100x50", "--offset=1.5"} << false
-                                          << 2 << "«1.5»";
-    QTest::newRow("neither calibration nor offset") << QStringList{"--sheet", "Школьные 100x50"} << false << 2
-                                                    << "--calibration";
+    QTest::newRow("offset out of range")
+        << QStringList{"--sheet", "Школьные 100x50", "--offset=25,0"} << false << 2 << "«25,0»";
+    QTest::newRow("offset of one number")
+        << QStringList{"--sheet", "Школьные 100x50", "--offset=1.5"} << false << 2 << "«1.5»";
+    QTest::newRow("neither calibration nor offset")
+        << QStringList{"--sheet", "Школьные 100x50"} << false << 2 << "--calibration";
 }
 
 // Refused with what to do, tomariy.conf as it was.

@@ -67,8 +67,8 @@ int RunLabels(const CommandLine &line, Console &console)
         const LabelSheet sheet = SheetNamed(line.sheet, settings.sheets);
         WriteLabelCalibration(folder, sheet.name, offset);
         console.out << Tr(Msg::LabelsOffsetKept)
-                           .arg(sheet.name, QDir(folder).filePath(kCatalogueConfigFile), millimetres(offset.x()),
-                                millimetres(offset.y()))
+                           .arg(sheet.name, QDir(folder).filePath(kCatalogueConfigFile),
+                                millimetres(offset.x()), millimetres(offset.y()))
                     << Qt::endl;
         return 0;
     }
