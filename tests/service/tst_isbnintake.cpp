@@ -14,6 +14,8 @@
 #include "tests/support/TestServer.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -80,6 +82,8 @@ private slots:
     void russianLayoutIsMappedBack();
     void scannedBooksAreAskedAndAdded();
     void fullerRecordGoesWithItsBook();
+    void authorMarkFromTheLibrarysTable_data();
+    void authorMarkFromTheLibrarysTable();
     void silentServerIsNamedInTheTip();
     void closingWhileAskingDoesNotWait();
     void serverCatalogue_data();
@@ -266,6 +270,51 @@ void IsbnIntakeTest::fullerRecordGoesWithItsBook()
     QVERIFY(files.Rows().empty());
     QVERIFY(files.DetailsRows().empty());
     QCOMPARE(Form1->ADOTable1->RowCount(), 0);
+}
+
+void IsbnIntakeTest::authorMarkFromTheLibrarysTable_data()
+{
+    QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<QString>("mark"); // empty: the book is refused
+    QTest::newRow("marked") << QByteArray("# made up for the test\nКи 40\nКир 43\n") << "К43";
+    QTest::newRow("a faulty table refuses the book") << QByteArray("Кир 43\nКирь\n") << "";
+}
+
+// "Добавить" stores each book with the author mark of the library's table; a table with a faulty
+// line is named with its line and nothing is stored.
+void IsbnIntakeTest::authorMarkFromTheLibrarysTable()
+{
+    QFETCH(QByteArray, table);
+    QFETCH(QString, mark);
+    const QString zebra = ZebraAddress();
+    if (zebra.isEmpty())
+        SKIP_WITHOUT_SERVICE("no Zebra server: run scripts/start-zebra.sh or set TOMARIY_ZEBRA");
+    TestCatalogue files;
+    files.Create();
+    files.WriteConfig(serviceConfig({zebra + "/rusmarc"}) + "[labels]\nauthor-table = authors.txt\n");
+    {
+        QFile file(QDir(files.Directory()).filePath(QStringLiteral("authors.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(table);
+    }
+    BoxRecorder boxes;
+    recorder = &boxes;
+    StartProgramOver(files);
+    openWithShortcut();
+    Scan(QStringLiteral("9785969103719"));
+    QTRY_COMPARE(state(0), QStringLiteral("найдено"));
+    QTest::mouseClick(intake()->findChild<QPushButton *>(QStringLiteral("AddButton")), Qt::LeftButton);
+    if (mark.isEmpty()) {
+        QCOMPARE(boxes.Texts().size(), 1);
+        QVERIFY2(boxes.Texts()[0].contains(QStringLiteral("authors.txt, строка 2")),
+                 qPrintable(boxes.Texts()[0]));
+        QVERIFY(files.Rows().empty());
+        return;
+    }
+    QCOMPARE(state(0), QStringLiteral("добавлено"));
+    const std::vector<QStringList> marks = files.DetailsRows({QStringLiteral("Знак")});
+    QCOMPARE(marks.size(), size_t(1));
+    QCOMPARE(marks[0][1], mark);
 }
 
 void IsbnIntakeTest::silentServerIsNamedInTheTip()
