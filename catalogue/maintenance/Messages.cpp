@@ -630,21 +630,21 @@ const MessageText kTexts[] = {
      "авторских знаков"},
     {Msg::LabelsUsage,
      "\nSheets of labels (glabels' templates, package glabels-data, or the library's own in [labels]):\n"
-     "  labels CATALOGUE OUT.pdf --sheet NAME --calibration\n"
-     "      Writes the calibration sheet of the sheet NAME (\"Avery L7160\"), with the offset kept\n"
-     "      for it applied: print it at 100 % and measure how far the marks are off.\n"
-     "  labels CATALOGUE --sheet NAME --offset RIGHT,DOWN\n"
-     "      Keeps the offset measured, in mm to the right and down (negative: left, up; a point\n"
-     "      before decimals, e.g. --offset=1.5,-0.8), in the [labels] section of the tomariy.conf\n"
-     "      beside the catalogue file (or in the program folder given in its place).\n",
+     "  labels CATALOGUE (OUT.pdf --calibration | --offset RIGHT,DOWN) --sheet NAME\n"
+     "      With --calibration, writes the calibration sheet of the sheet NAME (\"Avery L7160\"),\n"
+     "      the offset kept for it applied: print it at 100 % and measure how far the marks are\n"
+     "      off. With --offset, keeps the offset measured, in mm to the right and down\n"
+     "      (negative: left, up; a point before decimals, e.g. --offset=1.5,-0.8), in the [labels]\n"
+     "      section of the tomariy.conf beside the catalogue file (or in the program folder given\n"
+     "      in its place).\n",
      "\nЛисты этикеток (шаблоны glabels из пакета glabels-data или листы библиотеки в [labels]):\n"
-     "  labels КАТАЛОГ ФАЙЛ.pdf --sheet ИМЯ --calibration\n"
-     "      Записывает калибровочный лист для листа ИМЯ («Avery L7160») с уже сохранённым для него\n"
-     "      смещением: напечатайте его в масштабе 100 % и измерьте, насколько смещены метки.\n"
-     "  labels КАТАЛОГ --sheet ИМЯ --offset ВПРАВО,ВНИЗ\n"
-     "      Сохраняет измеренное смещение в мм вправо и вниз (отрицательное — влево, вверх; дробная\n"
-     "      часть через точку, например --offset=1.5,-0.8) в разделе [labels] файла tomariy.conf\n"
-     "      рядом с файлом каталога (или в папке программы, указанной вместо него).\n"},
+     "  labels КАТАЛОГ (ФАЙЛ.pdf --calibration | --offset ВПРАВО,ВНИЗ) --sheet ИМЯ\n"
+     "      С --calibration записывает калибровочный лист для листа ИМЯ («Avery L7160») с уже\n"
+     "      сохранённым для него смещением: напечатайте его в масштабе 100 % и измерьте, насколько\n"
+     "      смещены метки. С --offset сохраняет измеренное смещение в мм вправо и вниз\n"
+     "      (отрицательное — влево, вверх; дробная часть через точку, например --offset=1.5,-0.8)\n"
+     "      в разделе [labels] файла tomariy.conf рядом с файлом каталога (или в папке программы,\n"
+     "      указанной вместо него).\n"},
     {Msg::LabelsNeedSheet, "labels needs --sheet NAME", "для labels нужен параметр --sheet ИМЯ"},
     {Msg::LabelsNeedWhat, "labels takes OUT.pdf with --calibration, or --offset RIGHT,DOWN without a file",
      "labels принимает ФАЙЛ.pdf с --calibration или --offset ВПРАВО,ВНИЗ без файла"},

@@ -47,6 +47,7 @@ private slots:
     void offsetIsKeptAndApplied();
     void refusals_data();
     void refusals();
+    void helpTellsBothForms();
 };
 
 void LabelsToolTest::calibrationSheet_data()
@@ -137,6 +138,16 @@ void LabelsToolTest::refusals()
     QCOMPARE(run.code, code);
     QVERIFY2(run.err.contains(said), qPrintable(run.err));
     QCOMPARE(FileBytes(QDir(files.Directory()).filePath("tomariy.conf")), kOwnSheet);
+}
+
+void LabelsToolTest::helpTellsBothForms()
+{
+    const ToolRun run = runTool({QStringLiteral("labels"), QStringLiteral("--help")});
+    QCOMPARE(run.code, 0);
+    QVERIFY2(run.out.startsWith(QStringLiteral("tomariy-catalogue labels CATALOGUE (OUT.pdf --calibration | "
+                                               "--offset RIGHT,DOWN) --sheet NAME")),
+             qPrintable(run.out));
+    QVERIFY2(run.out.contains(QStringLiteral("--offset=1.5,-0.8")), qPrintable(run.out));
 }
 
 QTEST_GUILESS_MAIN(LabelsToolTest)
