@@ -3,12 +3,14 @@
 // chooses, the rows left out with their reasons, and the progress callback for long work.
 
 #include "catalogue/description/FullerRecord.h"
+#include "catalogue/shelfmarks/AuthorTable.h"
 #include "platform/failure/Exception.h"
 
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 // The eight book fields of one record, in column order (УДК ... ISBN); empty is no value.
@@ -48,6 +50,8 @@ struct ImportOptions {
     // Where a dry run keeps each record it would store, fitted, for StoreDecidedRecords()
     // (BookIntake.h); with it the dry run decides as the import would but writes nothing.
     IncomingRecords *kept = nullptr;
+    // CSV only: the library's author table, to fill empty author marks (BookIntake.h).
+    std::shared_ptr<const AuthorTable> authorTable;
 };
 
 struct SkippedRow {

@@ -593,6 +593,68 @@ const MessageText kTexts[] = {
      "читается"},
     {Msg::MarcNulInText, "a NUL byte in field %1 was read as a blank",
      "нулевой байт в поле %1 прочитан как пробел"},
+    {Msg::AuthorMarkNotFound,
+     "the author table has no entry at or below \"%1\" for its first letter; the author mark is left "
+     "empty (add the letter's entries to the table)",
+     "в таблице авторских знаков нет строки на первую букву «%1» до этого слова; авторский знак не "
+     "проставлен (добавьте в таблицу строки на эту букву)"},
+    {Msg::AuthorMarksUsage,
+     "\nAuthor marks from the library's author table ([labels] author-table of tomariy.conf):\n"
+     "  author-marks CATALOGUE [--all]\n"
+     "      Fills every empty author mark of the fuller records from the author and title, in one\n"
+     "      transaction; --all computes every mark again. The table is the one named by the\n"
+     "      tomariy.conf beside the catalogue file, or in the program folder given in its place\n"
+     "      (which names a server too). Lists the records no mark could be computed for and then\n"
+     "      exits with 1.\n",
+     "\nАвторские знаки по таблице библиотеки ([labels] author-table в tomariy.conf):\n"
+     "  author-marks КАТАЛОГ [--all]\n"
+     "      Проставляет все пустые авторские знаки по автору и заглавию, одной транзакцией;\n"
+     "      --all вычисляет заново все знаки. Таблица — та, что названа в tomariy.conf рядом с\n"
+     "      файлом каталога или в папке программы, указанной вместо него (там может быть назван и\n"
+     "      сервер). Перечисляет записи, для которых знак вычислить не удалось, и тогда\n"
+     "      завершается с кодом 1.\n"},
+    {Msg::AuthorMarksFilled, "Author marks stored in %2: %1; %3 kept as they were, %4 could not be computed",
+     "Авторских знаков записано в %2: %1; оставлено как было: %3, не удалось вычислить: %4"},
+    {Msg::AuthorMarksUnmarked, "Records without an author mark (%1):", "Записи без авторского знака (%1):"},
+    {Msg::AuthorMarksNoEntry, "the author table has no entry at or below \"%1\" for its first letter",
+     "в таблице авторских знаков нет строки на первую букву «%1» до этого слова"},
+    {Msg::AuthorMarksNoHeading, "neither author nor title to take a mark from",
+     "нет ни автора, ни заглавия, от которых взять знак"},
+    {Msg::AuthorMarksNoTable,
+     "%1 names no author table: add the line \"author-table = FILE\" to its section [labels]",
+     "В %1 не названа таблица авторских знаков: добавьте в раздел [labels] строку «author-table = ФАЙЛ»"},
+    {Msg::AuthorMarksServerNeedsFolder,
+     "for a catalogue on a server give the program folder whose tomariy.conf names the server and the "
+     "author table",
+     "для каталога на сервере укажите папку программы, в tomariy.conf которой названы сервер и таблица "
+     "авторских знаков"},
+    {Msg::LabelsUsage,
+     "\nSheets of labels (glabels' templates, package glabels-data, or the library's own in [labels]):\n"
+     "  labels CATALOGUE (OUT.pdf --calibration | --offset RIGHT,DOWN) --sheet NAME\n"
+     "      With --calibration, writes the calibration sheet of the sheet NAME (\"Avery L7160\"),\n"
+     "      the offset kept for it applied: print it at 100 % and measure how far the marks are\n"
+     "      off. With --offset, keeps the offset measured, in mm to the right and down\n"
+     "      (negative: left, up; a point before decimals, e.g. --offset=1.5,-0.8), in the [labels]\n"
+     "      section of the tomariy.conf beside the catalogue file (or in the program folder given\n"
+     "      in its place).\n",
+     "\nЛисты этикеток (шаблоны glabels из пакета glabels-data или листы библиотеки в [labels]):\n"
+     "  labels КАТАЛОГ (ФАЙЛ.pdf --calibration | --offset ВПРАВО,ВНИЗ) --sheet ИМЯ\n"
+     "      С --calibration записывает калибровочный лист для листа ИМЯ («Avery L7160») с уже\n"
+     "      сохранённым для него смещением: напечатайте его в масштабе 100 % и измерьте, насколько\n"
+     "      смещены метки. С --offset сохраняет измеренное смещение в мм вправо и вниз\n"
+     "      (отрицательное — влево, вверх; дробная часть через точку, например --offset=1.5,-0.8)\n"
+     "      в разделе [labels] файла tomariy.conf рядом с файлом каталога (или в папке программы,\n"
+     "      указанной вместо него).\n"},
+    {Msg::LabelsNeedSheet, "labels needs --sheet NAME", "для labels нужен параметр --sheet ИМЯ"},
+    {Msg::LabelsNeedWhat, "labels takes OUT.pdf with --calibration, or --offset RIGHT,DOWN without a file",
+     "labels принимает ФАЙЛ.pdf с --calibration или --offset ВПРАВО,ВНИЗ без файла"},
+    {Msg::LabelsBadOffset, "the offset \"%1\" is not RIGHT,DOWN in millimetres from -20 to 20, e.g. 1.5,-0.8",
+     "смещение «%1» не задано как ВПРАВО,ВНИЗ в миллиметрах от -20 до 20, например 1.5,-0.8"},
+    {Msg::LabelsCalibrationWritten,
+     "Wrote the calibration sheet of %1 to %2 (offset %3 mm right, %4 mm down)",
+     "Калибровочный лист %1 записан в %2 (смещение вправо %3 мм, вниз %4 мм)"},
+    {Msg::LabelsOffsetKept, "Kept the offset of %1 in %2: %3 mm right, %4 mm down",
+     "Смещение листа %1 сохранено в %2: вправо %3 мм, вниз %4 мм"},
 };
 
 Language currentLanguage = Language::English;

@@ -204,6 +204,21 @@ enum class Msg {
     MarcFileKindOther,
     MarcXmlTooManyAttributes,
     MarcNulInText,
+    // Author marks from the library's author table.
+    AuthorMarkNotFound,
+    AuthorMarksUsage,
+    AuthorMarksFilled,
+    AuthorMarksUnmarked,
+    AuthorMarksNoEntry,
+    AuthorMarksNoHeading,
+    AuthorMarksNoTable,
+    AuthorMarksServerNeedsFolder,
+    LabelsUsage,
+    LabelsNeedSheet,
+    LabelsNeedWhat,
+    LabelsBadOffset,
+    LabelsCalibrationWritten,
+    LabelsOffsetKept,
     Count
 };
 

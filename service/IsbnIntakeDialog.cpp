@@ -1,6 +1,7 @@
 #include "IsbnIntakeDialog.h"
 
 #include "catalogue/CatalogueSchema.h"
+#include "catalogue/LibraryAuthorTable.h"
 #include "catalogue/description/CatalogueBooks.h"
 #include "catalogue/exchange/BookIntake.h"
 #include "catalogue/exchange/CatalogueColumns.h"
@@ -8,6 +9,7 @@
 #include "catalogue/isbn/IsbnList.h"
 #include "catalogue/marc/IsbnRequests.h"
 #include "catalogue/marc/MarcFetch.h"
+#include "catalogue/shelfmarks/ScannerInput.h"
 #include "catalogue/store/CatalogueAddress.h"
 #include "platform/data/Fields.h"
 #include "platform/data/RecordChange.h"
@@ -16,6 +18,7 @@
 #include "platform/failure/Exception.h"
 #include "platform/failure/Guard.h"
 
+#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -120,7 +123,8 @@ void IsbnIntakeDialog::buildWindow()
 
 void IsbnIntakeDialog::TakeScannedIsbn()
 {
-    const QString text = isbnEdit_->text().trimmed();
+    // A scanner under the Russian layout types an ISBN-10's check digit X as "Ч".
+    const QString text = ScannedText(isbnEdit_->text().trimmed());
     isbnEdit_->clear();
     if (text.isEmpty())
         return;
@@ -207,7 +211,11 @@ void IsbnIntakeDialog::storeFound(const std::vector<int> &rows)
     std::unique_ptr<BookIntake> intake;
     try {
         writer = std::make_unique<CatalogueWriter>(CatalogueAddressOf(*table_.Connection));
-        intake = std::make_unique<BookIntake>(*writer, IntakeOptions{});
+        // The library's author table, where tomariy.conf names one, marks each book; a table that
+        // cannot be read stores none of them.
+        IntakeOptions options;
+        options.authorTable = ReadLibraryAuthorTable(QDir::currentPath());
+        intake = std::make_unique<BookIntake>(*writer, options);
         // The catalogue's ISBNs are read; no write lock is held between the books.
         writer->Commit();
     } catch (const std::exception &failure) {

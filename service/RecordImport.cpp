@@ -4,6 +4,7 @@
 #include "WorkProgress.h"
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/CatalogueSchema.h"
+#include "catalogue/LibraryAuthorTable.h"
 #include "catalogue/Messages.h"
 #include "catalogue/exchange/BookIntake.h"
 #include "catalogue/exchange/CatalogueColumns.h"
@@ -16,6 +17,7 @@
 #include "platform/data/TADOConnection.h"
 #include "platform/data/TADOTable.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -83,8 +85,11 @@ ImportPreview checkFile(const QString &path, bool csv, const CatalogueAddress &c
             preview.first.push_back(values);
     };
     kept.clear();
+    // Where tomariy.conf names the library's author table, the records kept carry their marks.
+    const std::shared_ptr<const AuthorTable> authorTable = ReadLibraryAuthorTable(QDir::currentPath());
     if (csv) {
         ImportOptions options;
+        options.authorTable = authorTable;
         options.mapping = mapping;
         options.skipBadRows = true;
         options.progress = progress;
@@ -95,6 +100,7 @@ ImportPreview checkFile(const QString &path, bool csv, const CatalogueAddress &c
         return preview;
     }
     MarcImportOptions options;
+    options.intake.authorTable = authorTable;
     options.skipBadRecords = true;
     options.progress = progress;
     options.dryRun = true;

@@ -4,7 +4,9 @@
 #include "catalogue/Messages.h"
 #include "catalogue/TextDecoding.h"
 #include "catalogue/isbn/Isbn.h"
+#include "catalogue/shelfmarks/AuthorMark.h"
 #include "platform/data/snapshot/TextOrder.h"
+#include "platform/failure/Exception.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -254,6 +256,21 @@ QString BookIntake::fit(FullerRecord &fuller, QStringList &notes)
     return {};
 }
 
+// Computed from the values as they came, before any is cut: a long list of authors still
+// counts its authors, and the title is whole.
+void BookIntake::fillAuthorMark(const BookValues &values, FullerRecord &fuller, QStringList &notes) const
+{
+    if (!options_.authorTable || !fuller.authorMark.trimmed().isEmpty())
+        return;
+    const QString &authors = values[kAuthorColumn], &title = values[kTitleColumn];
+    try {
+        fuller.authorMark = BookAuthorMark(*options_.authorTable, authors, title);
+    } catch (const Exception &) {
+        notes.append(
+            Tr(Msg::AuthorMarkNotFound).arg(AuthorMarkHeading(authors, AuthorCount(authors), title)));
+    }
+}
+
 ImportResult StoreDecidedRecords(const CatalogueAddress &catalogue, const IncomingRecords &records,
                                  const IntakeOptions &options, const Progress &progress)
 {
@@ -312,6 +329,7 @@ BookIntake::Outcome BookIntake::Add(BookValues values, FullerRecord fuller, QStr
             notes.append(duplicate);
             return Outcome::Duplicate;
         }
+    fillAuthorMark(values, fuller, notes);
     // The whole values are the intake's to fill, from what it has to cut.
     for (const WholeValueColumn &kept : kWholeValueColumns)
         (fuller.*kept.member).clear();

@@ -8,12 +8,18 @@
 
 #include "catalogue/store/CatalogueWriter.h"
 
+#include "catalogue/shelfmarks/AuthorTable.h"
+
 #include <QSet>
+#include <memory>
 
 struct IntakeOptions {
     bool strict = false;          // refuse a value too long instead of cutting it
     bool allowDuplicates = false; // add a book whose ISBN is already in the catalogue
     bool checkOnly = false;       // decide everything as for storing, but store nothing
+    // The library's author table (LibraryAuthorTable.h): with it an empty author mark of the
+    // fuller record is filled from the book's author and title; without it marks stay as given.
+    std::shared_ptr<const AuthorTable> authorTable;
 };
 
 class BookIntake {
@@ -46,6 +52,7 @@ public:
 private:
     QString fit(BookValues &values, FullerRecord &fuller, QStringList &notes);
     QString fit(FullerRecord &fuller, QStringList &notes);
+    void fillAuthorMark(const BookValues &values, FullerRecord &fuller, QStringList &notes) const;
     // Why the record is one the catalogue holds already, or an empty string.
     QString duplicateOf(const BookValues &given, const FullerRecord &fuller, bool fitted = false);
     void remember(const BookValues &values, const FullerRecord &fuller);

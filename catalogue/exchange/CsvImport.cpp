@@ -50,6 +50,7 @@ ImportResult ImportCsv(const CatalogueAddress &catalogue, const QByteArray &csvB
     intakeOptions.strict = !options.cut;
     intakeOptions.allowDuplicates = options.allowDuplicates;
     intakeOptions.checkOnly = options.kept != nullptr;
+    intakeOptions.authorTable = options.authorTable;
     BookIntake intake(writer, intakeOptions);
 
     ImportResult result;

@@ -1,6 +1,8 @@
 #include "RecordDescriptionDialog.h"
 
 #include "catalogue/CatalogueSchema.h"
+#include "catalogue/LibraryAuthorTable.h"
+#include "catalogue/description/AuthorMarkFilling.h"
 #include "catalogue/description/BibliographicDescription.h"
 #include "catalogue/description/FullerRecordStore.h"
 #include "platform/application/MessageBoxes.h"
@@ -8,6 +10,7 @@
 #include "platform/failure/Guard.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -92,7 +95,30 @@ RecordDescriptionDialog::RecordDescriptionDialog(QWidget *parent, TADOConnection
     layout->addWidget(buttons);
 
     resize(620, sizeHint().height());
+    proposeAuthorMark();
     rebuildDescription();
+}
+
+void RecordDescriptionDialog::proposeAuthorMark()
+{
+    if (!book_.fuller.authorMark.trimmed().isEmpty())
+        return;
+    QLineEdit *edit = findChild<QLineEdit *>(QStringLiteral("authorMarkEdit"));
+    try {
+        const std::shared_ptr<const AuthorTable> table = ReadLibraryAuthorTable(QDir::currentPath());
+        if (!table)
+            return;
+        const QString mark = AuthorMarkOfBook(*table, book_);
+        if (mark.isEmpty())
+            return;
+        edit->setText(mark);
+        proposal_ = QStringLiteral("Авторский знак %1 вычислен по таблице библиотеки: исправьте его при "
+                                   "необходимости; он сохранится по кнопке «Сохранить».")
+                        .arg(mark);
+    } catch (const std::exception &failure) {
+        // A table that cannot be read, or no entry for the heading: the line stays empty.
+        proposal_ = QStringLiteral("Авторский знак не предложен: %1").arg(QString::fromUtf8(failure.what()));
+    }
 }
 
 FullerRecord RecordDescriptionDialog::Typed() const
@@ -112,10 +138,13 @@ QString RecordDescriptionDialog::DescriptionText() const
 void RecordDescriptionDialog::rebuildDescription()
 {
     description_->setPlainText(DescribeBook(book_.fields, Typed()).Text());
+    QStringList state;
     if (Typed() != book_.fuller)
-        state_->setText(QStringLiteral("Изменения не сохранены."));
-    else
-        state_->clear();
+        state.append(QStringLiteral("Изменения не сохранены."));
+    if (!proposal_.isEmpty())
+        state.append(proposal_);
+    state_->setText(state.join(u' '));
+    state_->setWordWrap(true);
 }
 
 bool RecordDescriptionDialog::Save()
@@ -124,6 +153,7 @@ bool RecordDescriptionDialog::Save()
     const bool stored = RunGuarded([&] { FullerRecordStore(connection_).Write(book_.key, typed); });
     if (stored) {
         book_.fuller = typed;
+        proposal_.clear();
         state_->setText(QStringLiteral("Сохранено."));
     } else {
         state_->setText(QStringLiteral("Не сохранено: введённое осталось в окне."));

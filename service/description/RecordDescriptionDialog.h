@@ -3,7 +3,9 @@
 // record (editable), and the bibliographic description below, rebuilt as the librarian types.
 // "Сохранить" stores the fuller record at once; a refusal is shown in the application error box
 // and what was typed stays in the window. Closing the window over changes not stored asks
-// "Сохранить изменения?" first.
+// "Сохранить изменения?" first. Where tomariy.conf names the library's author table and the
+// record has no author mark, the mark computed from it stands in its line as a proposal, stored
+// only when the librarian saves.
 
 #include "catalogue/description/CatalogueBooks.h"
 
@@ -30,10 +32,12 @@ public:
 
 private:
     void rebuildDescription();
+    void proposeAuthorMark();
 
     TADOConnection &connection_;
     CatalogueBook book_;
     std::array<QLineEdit *, kTypedFullerColumns> fullerEdits_{};
     QPlainTextEdit *description_ = nullptr;
     QLabel *state_ = nullptr;
+    QString proposal_; // what the window says of the proposed author mark, or why there is none
 };

@@ -22,6 +22,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -81,6 +83,8 @@ private slots:
     void refusedStoreShowsTheBoxAndKeepsTheTyping();
     void closingOverChangesAsksFirst_data();
     void closingOverChangesAsksFirst();
+    void authorMarkIsProposedFromTheLibrarysTable_data();
+    void authorMarkIsProposedFromTheLibrarysTable();
     void openingEndsThePendingEditFirst();
     void noCurrentRecordIsReported();
     void cardsOfTheViewInItsOrderWithAPreview();
@@ -361,6 +365,80 @@ void DescriptionDialogsTest::printsToTheChosenQueue()
     // back: the job is known by its queue and its pages.
     QVERIFY(PdfPageCount(watch.File()) > 0);
     QFile::remove(watch.File());
+}
+
+void DescriptionDialogsTest::authorMarkIsProposedFromTheLibrarysTable_data()
+{
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<QString>("stored"); // the record's mark before the window opens
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("said");
+    const QByteArray config = "[labels]\nauthor-table = authors.txt\n";
+    const QByteArray table = "# made up for the test\nПуш 90\nПушк 91\n";
+    QTest::newRow("empty mark: proposed") << config << table << ""
+                                          << "П91"
+                                          << "Авторский знак П91 вычислен";
+    QTest::newRow("the record's own mark stays") << config << table << "П92"
+                                                 << "П92"
+                                                 << "";
+    QTest::newRow("no table: as before") << QByteArray() << table << ""
+                                         << ""
+                                         << "";
+    QTest::newRow("broken table: named, no proposal") << config << QByteArray("Пуш 90\nПушк\n") << ""
+                                                      << ""
+                                                      << "authors.txt, строка 2";
+    QTest::newRow("no entry for the letter") << config << QByteArray("Абр 1\n") << ""
+                                             << ""
+                                             << "нет строки на букву «П»";
+}
+
+// The proposed mark is in its line, not stored: closing asks first, and "Сохранить" stores what
+// the line holds.
+void DescriptionDialogsTest::authorMarkIsProposedFromTheLibrarysTable()
+{
+    QFETCH(QByteArray, config);
+    QFETCH(QByteArray, table);
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    QFETCH(QString, said);
+    TestCatalogue files;
+    files.Create(kBooks);
+    if (!config.isEmpty())
+        files.WriteConfig(config);
+    {
+        QFile file(QDir(files.Directory()).filePath(QStringLiteral("authors.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(table);
+    }
+    CatalogueView view(files);
+    if (!stored.isEmpty()) {
+        FullerRecord given;
+        given.authorMark = stored;
+        FullerRecordStore(view.connection).Write(1, given);
+    }
+    // The program runs in its own folder, where tomariy.conf lies.
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(files.Directory());
+    RecordDescriptionDialog dialog(nullptr, view.connection, CurrentBook(view.table, view.connection));
+    QDir::setCurrent(before);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(child<QLineEdit>(&dialog, "authorMarkEdit")->text(), shown);
+    const QString state = child<QLabel>(&dialog, "stateLabel")->text();
+    QVERIFY2(said.isEmpty() ? state.isEmpty() : state.contains(said), qPrintable(state));
+
+    QCOMPARE(FullerRecordStore(view.connection).Read(1).authorMark, stored);
+    const bool proposed = stored.isEmpty() && !shown.isEmpty();
+    BoxRecorder boxes;
+    boxes.Answer(IDCANCEL);
+    dialog.reject();
+    QCOMPARE(boxes.Boxes().size(), size_t(proposed ? 1 : 0));
+    if (!proposed)
+        return;
+    QVERIFY(dialog.isVisible());
+    QTest::mouseClick(child<QPushButton>(&dialog, "saveButton"), Qt::LeftButton);
+    QCOMPARE(FullerRecordStore(view.connection).Read(1).authorMark, shown);
 }
 
 int main(int argc, char **argv)

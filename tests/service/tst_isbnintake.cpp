@@ -14,6 +14,8 @@
 #include "tests/support/TestServer.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -76,8 +78,12 @@ class IsbnIntakeTest : public QObject {
 private slots:
     void cleanup();
     void windowTakesTheScannerAndFocusOrder();
+    void russianLayoutIsMappedBack_data();
+    void russianLayoutIsMappedBack();
     void scannedBooksAreAskedAndAdded();
     void fullerRecordGoesWithItsBook();
+    void authorMarkFromTheLibrarysTable_data();
+    void authorMarkFromTheLibrarysTable();
     void silentServerIsNamedInTheTip();
     void closingWhileAskingDoesNotWait();
     void serverCatalogue_data();
@@ -128,6 +134,47 @@ void IsbnIntakeTest::windowTakesTheScannerAndFocusOrder()
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QTRY_VERIFY(!intake());
+    QVERIFY(boxes.Boxes().empty());
+}
+
+void IsbnIntakeTest::russianLayoutIsMappedBack_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("state");
+    QTest::newRow("Ч for X") << "0-8044-2957-Ч"
+                             << "0-8044-2957-X"
+                             << "уже в каталоге";
+    QTest::newRow("ч for x") << "080442957ч"
+                             << "080442957x"
+                             << "уже в каталоге";
+    QTest::newRow("digits as they are") << "9780804429573"
+                                        << "9780804429573"
+                                        << "уже в каталоге";
+    // "Ы" is the key of S: mapped back, still no ISBN.
+    QTest::newRow("other letters mapped, still refused") << "08044Ы957X"
+                                                         << "08044S957X"
+                                                         << "неверный ISBN";
+}
+
+// A scanner under the Russian layout types the Cyrillic letter of each key: the line reads the
+// ISBN as the Latin letters of those keys, so an ISBN-10 ending in X is found in the catalogue.
+void IsbnIntakeTest::russianLayoutIsMappedBack()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, state);
+    TestCatalogue files;
+    files.Create({{"", "", "Автор", "Книга с X", "", "", "", "0-8044-2957-X"}});
+    files.WriteConfig(serviceConfig({}));
+    BoxRecorder boxes;
+    recorder = &boxes;
+    StartProgramOver(files);
+    openWithShortcut();
+    Scan(typed);
+    QCOMPARE(list()->rowCount(), 1);
+    QCOMPARE(cell(0, IsbnIntakeDialog::IsbnColumn), shown);
+    QCOMPARE(::state(0), state);
     QVERIFY(boxes.Boxes().empty());
 }
 
@@ -223,6 +270,51 @@ void IsbnIntakeTest::fullerRecordGoesWithItsBook()
     QVERIFY(files.Rows().empty());
     QVERIFY(files.DetailsRows().empty());
     QCOMPARE(Form1->ADOTable1->RowCount(), 0);
+}
+
+void IsbnIntakeTest::authorMarkFromTheLibrarysTable_data()
+{
+    QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<QString>("mark"); // empty: the book is refused
+    QTest::newRow("marked") << QByteArray("# made up for the test\nКи 40\nКир 43\n") << "К43";
+    QTest::newRow("a faulty table refuses the book") << QByteArray("Кир 43\nКирь\n") << "";
+}
+
+// "Добавить" stores each book with the author mark of the library's table; a table with a faulty
+// line is named with its line and nothing is stored.
+void IsbnIntakeTest::authorMarkFromTheLibrarysTable()
+{
+    QFETCH(QByteArray, table);
+    QFETCH(QString, mark);
+    const QString zebra = ZebraAddress();
+    if (zebra.isEmpty())
+        SKIP_WITHOUT_SERVICE("no Zebra server: run scripts/start-zebra.sh or set TOMARIY_ZEBRA");
+    TestCatalogue files;
+    files.Create();
+    files.WriteConfig(serviceConfig({zebra + "/rusmarc"}) + "[labels]\nauthor-table = authors.txt\n");
+    {
+        QFile file(QDir(files.Directory()).filePath(QStringLiteral("authors.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(table);
+    }
+    BoxRecorder boxes;
+    recorder = &boxes;
+    StartProgramOver(files);
+    openWithShortcut();
+    Scan(QStringLiteral("9785969103719"));
+    QTRY_COMPARE(state(0), QStringLiteral("найдено"));
+    QTest::mouseClick(intake()->findChild<QPushButton *>(QStringLiteral("AddButton")), Qt::LeftButton);
+    if (mark.isEmpty()) {
+        QCOMPARE(boxes.Texts().size(), 1);
+        QVERIFY2(boxes.Texts()[0].contains(QStringLiteral("authors.txt, строка 2")),
+                 qPrintable(boxes.Texts()[0]));
+        QVERIFY(files.Rows().empty());
+        return;
+    }
+    QCOMPARE(state(0), QStringLiteral("добавлено"));
+    const std::vector<QStringList> marks = files.DetailsRows({QStringLiteral("Знак")});
+    QCOMPARE(marks.size(), size_t(1));
+    QCOMPARE(marks[0][1], mark);
 }
 
 void IsbnIntakeTest::silentServerIsNamedInTheTip()

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -120,6 +121,8 @@ private slots:
     void marcFileAddedAsTheToolAddsIt();
     void unreadableRecordsAreListedWithTheirNumber();
     void csvRowsThatDoNotFitAreListed();
+    void authorMarksFromTheLibrarysTable_data();
+    void authorMarksFromTheLibrarysTable();
     void csvImportedAgainListsEveryRowLeftOut();
     void storeTakesTheRecordsReadForThePreview();
     void foreignColumnNamesAreGuessedAndChosen();
@@ -245,6 +248,52 @@ void RecordImportTest::csvRowsThatDoNotFitAreListed()
     QCOMPARE(rows[1][3], QStringLiteral("Война и мир"));
     QCOMPARE(Form1->ADOTable1->FieldByName(QStringLiteral("Название"))->AsString(),
              QStringLiteral("Мёртвые души"));
+}
+
+void RecordImportTest::authorMarksFromTheLibrarysTable_data()
+{
+    QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QStringList>("marks");
+    QTest::newRow("marked as stored")
+        << QByteArray("# made up for the test\nГог 58\nТол 52\n")
+        << "Добавлено записей из файла книги.csv: 2." << QStringList{"1=Г58", "2=Т52"};
+    QTest::newRow("a faulty table stores nothing")
+        << QByteArray("Гог 58\nТол пятьдесят\n") << "authors.txt, строка 2" << QStringList{};
+}
+
+// The file import marks each book by the library's author table of tomariy.conf; a table with a
+// faulty line is named with its line in the box, and nothing is stored.
+void RecordImportTest::authorMarksFromTheLibrarysTable()
+{
+    QFETCH(QByteArray, table);
+    QFETCH(QString, box);
+    QFETCH(QStringList, marks);
+    TestCatalogue files;
+    files.Create();
+    files.WriteConfig("[service]\n[labels]\nauthor-table = authors.txt\n");
+    {
+        QFile file(QDir(files.Directory()).filePath(QStringLiteral("authors.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(table);
+    }
+    const QString path = writeCsv(files, QStringLiteral("книги.csv"),
+                                  "Автор;Название\nГоголь Н. В.;Мёртвые души\nТолстой Л. Н.;Война и мир\n");
+    BoxRecorder boxes;
+    StartProgramOver(files);
+    Preview seen;
+    if (marks.isEmpty())
+        pickFile(path);
+    else
+        pickFileAndAnswer(path, true, seen);
+    ServiceItem(QStringLiteral("ImportRecords1"))->trigger();
+    QCOMPARE(boxes.Texts().size(), 1);
+    QVERIFY2(boxes.Texts()[0].contains(box), qPrintable(boxes.Texts()[0]));
+    QCOMPARE(files.Rows().size(), size_t(marks.size()));
+    QStringList stored;
+    for (const QStringList &row : files.DetailsRows({QStringLiteral("Знак")}))
+        stored.append(row[0] + u'=' + row[1]);
+    QCOMPARE(stored, marks);
 }
 
 // The second import of a file: the preview counts every row of the file and lists each one

@@ -89,6 +89,14 @@ CommandLine ParseCommandLine(const QStringList &words)
             line.sinceKey = valueOf(word, name, words, i);
         else if (word == QLatin1String("--a4"))
             line.a4 = true;
+        else if (word == QLatin1String("--all"))
+            line.all = true;
+        else if (isOption(word, QStringLiteral("--sheet")))
+            line.sheet = valueOf(word, name, words, i);
+        else if (word == QLatin1String("--calibration"))
+            line.calibration = true;
+        else if (isOption(word, QStringLiteral("--offset")))
+            line.offset = valueOf(word, name, words, i);
         else if (isOption(word, QStringLiteral("--title")))
             line.title = valueOf(word, name, words, i);
         else if (isOption(word, QStringLiteral("--group")))

@@ -39,6 +39,11 @@ struct CommandLine {
     QString title;
     QString group;
     QStringList fetchTargets; // --fetch values, in order (service)
+    bool all = false;         // author-marks --all: every mark computed again
+    // labels
+    QString sheet; // --sheet NAME
+    bool calibration = false;
+    QString offset; // --offset RIGHT,DOWN, as given
 };
 
 CommandLine ParseCommandLine(const QStringList &words);

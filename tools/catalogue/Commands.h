@@ -5,6 +5,7 @@
 #include "CommandLine.h"
 
 #include <QTextStream>
+#include <memory>
 #include <vector>
 
 struct Console {
@@ -13,6 +14,12 @@ struct Console {
 };
 
 struct SkippedRow;
+class AuthorTable;
+
+// The library's author table for the catalogue `given` on the command line, from [labels]
+// author-table of the tomariy.conf beside the catalogue file (or in the program folder given in
+// its place); null for a server's address or without that line (AuthorMarksCommand.cpp).
+std::shared_ptr<const AuthorTable> AuthorTableFor(const QString &given);
 
 // Lists `rows` (what an import left out or noted) on the error stream under `heading`; nothing
 // when there are none.
@@ -40,3 +47,7 @@ int RunCards(const CommandLine &line, Console &console);
 int RunList(const CommandLine &line, Console &console);
 int RunInPrintHelper(const QStringList &words);
 int RunService(const CommandLine &line, Console &console);
+int RunAuthorMarks(const CommandLine &line, Console &console);
+// The calibration sheet of a sheet of labels, and its measured offset kept (LabelsCommand.cpp, in
+// tomariy-catalogue-print).
+int RunLabels(const CommandLine &line, Console &console);

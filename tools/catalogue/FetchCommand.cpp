@@ -70,6 +70,7 @@ int RunFetch(const CommandLine &line, Console &console)
     options.timeoutSeconds = timeoutOf(line);
     options.intake.strict = line.strict;
     options.intake.allowDuplicates = line.allowDuplicates;
+    options.intake.authorTable = AuthorTableFor(line.arguments[0]);
     for (const QString &target : options.servers)
         CheckFetchTarget(target);
 

@@ -43,6 +43,7 @@ int RunImportCsv(const CommandLine &line, Console &console)
     ImportOptions options = optionsOf(line);
     options.cut = line.cut;
     options.allowDuplicates = line.allowDuplicates;
+    options.authorTable = AuthorTableFor(line.arguments[0]);
     ImportResult result;
     {
         TerminalProgress progress;

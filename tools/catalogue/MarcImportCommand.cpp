@@ -30,6 +30,7 @@ int RunImportMarc(const CommandLine &line, Console &console)
     options.read.charset = line.charset;
     options.intake.strict = line.strict;
     options.intake.allowDuplicates = line.allowDuplicates;
+    options.intake.authorTable = AuthorTableFor(line.arguments[0]);
     options.skipBadRecords = line.skipBadRecords;
     MarcImportResult result;
     {

@@ -25,6 +25,8 @@ int main(int argc, char **argv)
             return RunCards(line, console);
         if (line.command == QLatin1String("list"))
             return RunList(line, console);
+        if (line.command == QLatin1String("labels"))
+            return RunLabels(line, console);
         throw EUsage(Tr(Msg::UnknownCommand).arg(line.command));
     } catch (const EUsage &wrong) {
         console.err << "tomariy-catalogue: " << ShownFailure(wrong.Message()) << '\n'

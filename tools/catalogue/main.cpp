@@ -50,6 +50,8 @@ Command commandNamed(const QString &name)
         return RunDescribe;
     if (name == QLatin1String("service"))
         return RunService;
+    if (name == QLatin1String("author-marks"))
+        return RunAuthorMarks;
     return nullptr;
 }
 
@@ -98,8 +100,8 @@ int main(int argc, char **argv)
         return 0;
     }
     if (asksForHelp(words)) {
-        const QString help =
-            Tr(Msg::Usage) + Tr(Msg::ServerUsage) + Tr(Msg::DescriptionUsage) + Tr(Msg::ServiceUsage);
+        const QString help = Tr(Msg::Usage) + Tr(Msg::ServerUsage) + Tr(Msg::DescriptionUsage) +
+                             Tr(Msg::ServiceUsage) + Tr(Msg::AuthorMarksUsage) + Tr(Msg::LabelsUsage);
         // "COMMAND --help" tells that command only.
         const QString entry = words[0].startsWith(u'-') ? QString() : commandHelp(help, words[0]);
         console.out << (entry.isEmpty() ? help : entry + u'\n' + Tr(Msg::UsageHint) + u'\n');
@@ -108,7 +110,8 @@ int main(int argc, char **argv)
     try {
         if (words.isEmpty())
             throw EUsage(Tr(Msg::UsageHint));
-        if (words[0] == QLatin1String("cards") || words[0] == QLatin1String("list"))
+        if (words[0] == QLatin1String("cards") || words[0] == QLatin1String("list") ||
+            words[0] == QLatin1String("labels"))
             return RunInPrintHelper(words);
         const Command command = commandNamed(words[0]);
         if (!command)
