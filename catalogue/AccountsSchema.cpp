@@ -65,4 +65,3 @@ QString FileAccountsDdl()
                     QStringLiteral("'Списанный экземпляр остаётся в своём акте; отметка не изменена.'"), main,
                     key, u'\'' + BookHoldsCopiesText() + u'\'');
 }
-

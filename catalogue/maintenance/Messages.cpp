@@ -553,6 +553,59 @@ const MessageText kTexts[] = {
      "читается"},
     {Msg::MarcNulInText, "a NUL byte in field %1 was read as a blank",
      "нулевой байт в поле %1 прочитан как пробел"},
+    {Msg::AccountsUsage,
+     "\n"
+     "The books of account of the copies (CATALOGUE a file or a server):\n"
+     "  receive CATALOGUE ITEMS.csv --date YYYY-MM-DD --source TEXT [--document TEXT]\n"
+     "          [--textbooks] [--off-balance] [--first-inventory N]\n"
+     "      Receives a batch: ITEMS.csv names each book by ISBN or Key with Экземпляров and Цена\n"
+     "      (and optionally Место, Взамен, Читатель). All rows or none are taken; prints the КСУ\n"
+     "      record and the inventory numbers given. --first-inventory N goes on from a paper\n"
+     "      inventory book.\n"
+     "  write-off CATALOGUE --date YYYY-MM-DD --reason REASON --inventory N [N]... [--note TEXT]\n"
+     "      Writes the copies off by a new act (REASON: устарелость, утрата, ветхость,\n"
+     "      дефектность, непрофильность); prints the act's number.\n"
+     "  copies CATALOGUE OUT.csv\n"
+     "      Writes one row per copy to a new CSV file.\n"
+     "  ksu CATALOGUE OUT.pdf|OUT.odt|OUT.csv [--year YYYY] [--textbooks]\n"
+     "  inventory-book CATALOGUE OUT.pdf|OUT.odt|OUT.csv [--textbooks] [--from N] [--to N]\n"
+     "  act CATALOGUE NUMBER OUT.pdf|OUT.odt|OUT.csv\n"
+     "  statistics CATALOGUE OUT.pdf|OUT.odt|OUT.csv --year YYYY\n"
+     "      Write the book of summary accounting of a year (this year without --year), the\n"
+     "      inventory book, an act of write-off or the year's statistics to a new file.\n",
+     "\n"
+     "Учёт экземпляров (КАТАЛОГ — файл или сервер):\n"
+     "  receive КАТАЛОГ ITEMS.csv --date ГГГГ-ММ-ДД --source ТЕКСТ [--document ТЕКСТ]\n"
+     "          [--textbooks] [--off-balance] [--first-inventory N]\n"
+     "      Принимает партию: ITEMS.csv называет каждую книгу по ISBN или Key, с колонками\n"
+     "      Экземпляров и Цена (и, если нужно, Место, Взамен, Читатель). Принимаются все строки\n"
+     "      или ни одной; печатает запись КСУ и выданные инвентарные номера. --first-inventory N\n"
+     "      продолжает бумажную инвентарную книгу.\n"
+     "  write-off КАТАЛОГ --date ГГГГ-ММ-ДД --reason ПРИЧИНА --inventory N [N]... [--note ТЕКСТ]\n"
+     "      Списывает экземпляры новым актом (ПРИЧИНА: устарелость, утрата, ветхость,\n"
+     "      дефектность, непрофильность); печатает номер акта.\n"
+     "  copies КАТАЛОГ OUT.csv\n"
+     "      Записывает в новый файл CSV по строке на экземпляр.\n"
+     "  ksu КАТАЛОГ OUT.pdf|OUT.odt|OUT.csv [--year ГГГГ] [--textbooks]\n"
+     "  inventory-book КАТАЛОГ OUT.pdf|OUT.odt|OUT.csv [--textbooks] [--from N] [--to N]\n"
+     "  act КАТАЛОГ НОМЕР OUT.pdf|OUT.odt|OUT.csv\n"
+     "  statistics КАТАЛОГ OUT.pdf|OUT.odt|OUT.csv --year ГГГГ\n"
+     "      Записывают в новый файл книгу суммарного учёта за год (без --year — за текущий),\n"
+     "      инвентарную книгу, акт списания или статистику за год.\n"},
+    {Msg::OptionMissing, "%1 needs %2", "команде %1 нужен параметр %2"},
+    {Msg::BadDate, "%1 \"%2\" is not a date YYYY-MM-DD", "%1 «%2» — не дата ГГГГ-ММ-ДД"},
+    {Msg::BadWholeNumber, "%1 \"%2\" is not a whole number from 1", "%1 «%2» — не целое число от 1"},
+    {Msg::BadReason, "unknown reason \"%1\"; nothing was written off: give one of %2",
+     "причина «%1» неизвестна; ничего не списано: укажите одну из: %2"},
+    {Msg::RegisterFormatUnknown, "%1: write the register to a file ending in .pdf, .odt or .csv",
+     "%1: запишите документ в файл с окончанием .pdf, .odt или .csv"},
+    {Msg::ItemsRefusedHeading, "The batch was not received, nothing was stored; rows to correct:",
+     "Партия не принята, ничего не сохранено; исправьте строки:"},
+    {Msg::Received, "Received %1 copies: КСУ record %2 of %3 (%4 fund)",
+     "Принято экземпляров: %1; запись КСУ № %2 за %3 г. (фонд %4)"},
+    {Msg::ReceivedItem, "  line %1: inventory numbers %2–%3", "  строка %1: инвентарные номера %2–%3"},
+    {Msg::WrittenOff, "Act %1: %2 copies written off", "Акт № %1: списано экземпляров: %2"},
+    {Msg::RegisterWritten, "Written %1", "Записан файл %1"},
 };
 
 Language currentLanguage = Language::English;

@@ -181,6 +181,18 @@ enum class Msg {
     MarcFileKindOther,
     MarcXmlTooManyAttributes,
     MarcNulInText,
+    // The books of account: receiving, writing off, the copies and the registers.
+    AccountsUsage,
+    OptionMissing,
+    BadDate,
+    BadWholeNumber,
+    BadReason,
+    RegisterFormatUnknown,
+    ItemsRefusedHeading,
+    Received,
+    ReceivedItem,
+    WrittenOff,
+    RegisterWritten,
     Count
 };
 

@@ -272,10 +272,11 @@ void AccountsStoreTest::catalogueWithoutAccountsUnchanged()
     QFETCH(bool, onServer);
     SKIP_UNLESS_ENGINE(onServer);
     const Catalogue catalogue(onServer);
-    catalogue.Execute(QStringLiteral("DROP TRIGGER %1; DROP TABLE \"Replacements\"; DROP TABLE \"ActCopies\"; "
-                                     "DROP TABLE \"Copies\"; DROP TABLE \"Acts\"; DROP TABLE \"Batches\"")
-                          .arg(onServer ? QStringLiteral("main_keeps_copies ON \"Main\"")
-                                        : QStringLiteral("\"Main_keeps_copies\"")));
+    catalogue.Execute(
+        QStringLiteral("DROP TRIGGER %1; DROP TABLE \"Replacements\"; DROP TABLE \"ActCopies\"; "
+                       "DROP TABLE \"Copies\"; DROP TABLE \"Acts\"; DROP TABLE \"Batches\"")
+            .arg(onServer ? QStringLiteral("main_keeps_copies ON \"Main\"")
+                          : QStringLiteral("\"Main_keeps_copies\"")));
     const std::unique_ptr<CatalogueStore> store = catalogue.Open();
     const AccountsSnapshot empty = ReadAccounts(*store);
     QVERIFY(empty.copies.empty() && empty.batches.empty() && empty.acts.empty());

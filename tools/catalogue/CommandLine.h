@@ -39,6 +39,11 @@ struct CommandLine {
     QString title;
     QString group;
     QStringList fetchTargets; // --fetch values, in order (service)
+    // The books of account
+    QString date, source, document, reason, note, year, firstInventory, from, to, since;
+    QStringList inventories; // --inventory N [N]...
+    bool textbooks = false;
+    bool offBalance = false;
 };
 
 CommandLine ParseCommandLine(const QStringList &words);

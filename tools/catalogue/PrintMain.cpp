@@ -8,6 +8,8 @@
 #include "catalogue/maintenance/ImportTypes.h"
 #include "catalogue/maintenance/Messages.h"
 
+#include "output/registers/RegisterWriters.h"
+
 #include <QGuiApplication>
 
 int main(int argc, char **argv)
@@ -25,6 +27,11 @@ int main(int argc, char **argv)
             return RunCards(line, console);
         if (line.command == QLatin1String("list"))
             return RunList(line, console);
+        if (IsRegisterCommand(line.command)) {
+            CommandLine placed = line;
+            PlaceCatalogueServer(placed);
+            return RunRegister(placed, console, WriteRegister);
+        }
         throw EUsage(Tr(Msg::UnknownCommand).arg(line.command));
     } catch (const EUsage &wrong) {
         console.err << "tomariy-catalogue: " << wrong.Message() << '\n' << Tr(Msg::UsageHint) << Qt::endl;

@@ -10,6 +10,8 @@
 #include "catalogue/maintenance/Messages.h"
 #include "catalogue/maintenance/ServerCatalogue.h"
 
+#include "output/registers/RegisterCsv.h"
+
 #include <QCoreApplication>
 
 namespace {
@@ -50,7 +52,26 @@ Command commandNamed(const QString &name)
         return RunDescribe;
     if (name == QLatin1String("service"))
         return RunService;
+    if (name == QLatin1String("receive"))
+        return RunReceive;
+    if (name == QLatin1String("write-off"))
+        return RunWriteOff;
+    if (name == QLatin1String("copies"))
+        return RunCopies;
     return nullptr;
+}
+
+// A CSV register is written here; PDF and ODT are drawn by the print helper.
+int runRegister(const QStringList &words, Console &console)
+{
+    CommandLine line = ParseCommandLine(words);
+    PlaceCatalogueServer(line);
+    if (RegisterFormatOf(RegisterOutput(line)) != RegisterFormat::Csv)
+        return RunInPrintHelper(words);
+    return RunRegister(line, console,
+                       [](const RegisterDocument &document, const QString &path, RegisterFormat) {
+                           WriteRegisterCsv(document, path);
+                       });
 }
 
 bool asksForHelp(const QStringList &words)
@@ -74,7 +95,7 @@ int main(int argc, char **argv)
     const QStringList words = application.arguments().mid(1);
     if (asksForHelp(words)) {
         console.out << Tr(Msg::Usage) << Tr(Msg::ServerUsage) << Tr(Msg::DescriptionUsage)
-                    << Tr(Msg::ServiceUsage);
+                    << Tr(Msg::ServiceUsage) << Tr(Msg::AccountsUsage);
         return 0;
     }
     try {
@@ -82,6 +103,8 @@ int main(int argc, char **argv)
             throw EUsage(Tr(Msg::UsageHint));
         if (words[0] == QLatin1String("cards") || words[0] == QLatin1String("list"))
             return RunInPrintHelper(words);
+        if (IsRegisterCommand(words[0]))
+            return runRegister(words, console);
         const Command command = commandNamed(words[0]);
         if (!command)
             throw EUsage(Tr(Msg::UnknownCommand).arg(words[0]));

@@ -1,0 +1,216 @@
+// The companion tool's books of account, run as a librarian runs them, on a file and on the
+// test server: a batch received and its numbers printed, an act written off, the copies and the
+// registers written, and every refusal storing nothing.
+
+#include "tests/support/MissingService.h"
+#include "tests/support/PdfPages.h"
+#include "tests/support/SampleBooks.h"
+#include "tests/support/TestCatalogue.h"
+#include "tests/support/TestServer.h"
+#include "tests/support/ToolRun.h"
+
+#include <QtTest>
+
+namespace {
+
+const QString kTool = QStringLiteral(TOOL_PATH);
+
+const QByteArray kCopiesHeader =
+    "Инвентарный номер,Штрихкод,Key,Автор,Название,Дата поступления,Запись КСУ,Цена,"
+    "На балансе,Фонд,Место,Акт выбытия,Дата выбытия";
+
+ToolRun tool(const QStringList &arguments, const LocaleSettings &locale = kRussianLocale)
+{
+    return RunProgram(kTool, arguments, locale);
+}
+
+QByteArray fileText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The CSV file's lines, without their line ends.
+QList<QByteArray> csvLines(const QString &path)
+{
+    QList<QByteArray> lines = fileText(path).trimmed().split('\n');
+    for (QByteArray &line : lines)
+        line = line.trimmed();
+    return lines;
+}
+
+} // namespace
+
+class AccountsToolTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void receiveWriteOffAndRegisters_data();
+    void receiveWriteOffAndRegisters();
+    void refusalsStoreNothing_data();
+    void refusalsStoreNothing();
+
+private:
+    // A catalogue with TwoBooks (keys 1 and 2) and a batch of three copies, 1500 to 1502.
+    QString received(bool onServer);
+    QString path(const QString &name) const { return dir_->filePath(name); }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<TestCatalogue> file_;
+    std::unique_ptr<TestServer> server_;
+};
+
+void AccountsToolTest::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    file_.reset();
+    server_.reset();
+}
+
+QString AccountsToolTest::received(bool onServer)
+{
+    QString catalogue;
+    if (onServer) {
+        server_ = std::make_unique<TestServer>(TwoBooks());
+        catalogue = server_->Address();
+    } else {
+        file_ = std::make_unique<TestCatalogue>();
+        file_->Create(TwoBooks());
+        catalogue = file_->DatabasePath();
+    }
+    QFile items(path(QStringLiteral("items.csv")));
+    items.open(QIODevice::WriteOnly);
+    items.write("Key;Экземпляров;Цена;Место\n1;2;350,00;абонемент\n2;1;911.48;\n");
+    items.close();
+    const ToolRun run =
+        tool({QStringLiteral("receive"), catalogue, items.fileName(), "--date", "2027-01-10", "--source",
+              "ООО «Книжный мир»", "--document", "накладная № 17", "--first-inventory", "1500"});
+    if (run.code != 0)
+        qFatal("receive: %s", qPrintable(run.err));
+    return catalogue;
+}
+
+void AccountsToolTest::receiveWriteOffAndRegisters_data()
+{
+    QTest::addColumn<bool>("onServer");
+    QTest::newRow("file") << false;
+    QTest::newRow("server") << true;
+}
+
+void AccountsToolTest::receiveWriteOffAndRegisters()
+{
+    QFETCH(bool, onServer);
+    if (onServer && !TestServer::Available())
+        SKIP_WITHOUT_SERVICE(TestServer::MissingText());
+    QString catalogue;
+    {
+        // The receipt's own report, in Russian and in English.
+        server_.reset();
+        catalogue = received(onServer);
+    }
+    const ToolRun second = tool(
+        {"receive", catalogue, path("items.csv"), "--date", "2027-01-12", "--source", "дар", "--textbooks"},
+        kEnglishLocale);
+    QCOMPARE(second.code, 0);
+    QVERIFY2(second.out.contains(QStringLiteral("КСУ record 1 of 2027 (учебный fund)")),
+             qPrintable(second.out));
+    QVERIFY2(second.out.contains(QStringLiteral("line 2: inventory numbers 1503–1504")),
+             qPrintable(second.out));
+    QVERIFY2(second.out.contains(QStringLiteral("line 3: inventory numbers 1505–1505")),
+             qPrintable(second.out));
+
+    const ToolRun act = tool({"write-off", catalogue, "--date", "2027-02-01", "--reason", "ветхость",
+                              "--inventory", "1500", "1502"});
+    QCOMPARE(act.code, 0);
+    QCOMPARE(act.out.trimmed(), QStringLiteral("Акт № 1: списано экземпляров: 2"));
+
+    QCOMPARE(tool({"copies", catalogue, path("copies.csv")}).code, 0);
+    const QList<QByteArray> copies = csvLines(path("copies.csv"));
+    QCOMPARE(copies.size(), 7);
+    QCOMPARE(copies[0], kCopiesHeader);
+    QVERIFY2(copies[1].startsWith("1500,1500,1,") &&
+                 copies[1].endsWith(",\"350,00\",да,основной,абонемент,1,01.02.2027"),
+             copies[1].constData());
+    QVERIFY2(copies[2].endsWith(",абонемент,,"), copies[2].constData());
+
+    QCOMPARE(tool({"ksu", catalogue, path("ksu.csv"), "--year", "2027"}).code, 0);
+    QVERIFY(fileText(path("ksu.csv")).contains("\"1611,48\""));
+    QCOMPARE(tool({"act", catalogue, "1", path("act.csv")}).code, 0);
+    QVERIFY(fileText(path("act.csv")).contains("\"1261,48\""));
+    QCOMPARE(tool({"statistics", catalogue, path("statistics.csv"), "--year", "2027"}).code, 0);
+    QCOMPARE(
+        tool({"inventory-book", catalogue, path("inventory.csv"), "--from", "1501", "--to", "1502"}).code, 0);
+    const QByteArray inventory = fileText(path("inventory.csv"));
+    QVERIFY(!inventory.contains("\n01.02.2027,1500,") && inventory.contains("1502"));
+
+    // PDF and ODT come from the print helper.
+    for (const char *name : {"ksu.pdf", "ksu.odt"}) {
+        const ToolRun printed = tool({"ksu", catalogue, path(QString::fromLatin1(name)), "--year", "2027"});
+        QVERIFY2(printed.code == 0, qPrintable(printed.err));
+        QVERIFY(QFileInfo(path(QString::fromLatin1(name))).size() > 0);
+    }
+    if (PopplerToolsPresent())
+        QVERIFY(PdfPageCount(path("ksu.pdf")) >= 1);
+}
+
+void AccountsToolTest::refusalsStoreNothing_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // after the command and the catalogue
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("said");
+    const QStringList receipt{"--date", "2027-03-01", "--source", "дар"};
+    QTest::newRow("every bad row listed") << (QStringList{"bad-items.csv"} + receipt) << "receive" << 1
+                                          << "строка 3: книги с Key 9 нет в каталоге\n  строка 4";
+    QTest::newRow("first inventory given before")
+        << (QStringList{"items.csv", "--first-inventory", "1200"} + receipt) << "receive" << 1 << "уже выдан";
+    QTest::newRow("no date") << QStringList{"items.csv", "--source", "дар"} << "receive" << 2 << "--date";
+    QTest::newRow("date not a date") << QStringList{"items.csv", "--date", "01.03.2027", "--source", "дар"}
+                                     << "receive" << 2 << "не дата";
+    QTest::newRow("unknown reason") << QStringList{"--date",   "2027-03-01",  "--reason",
+                                                   "старость", "--inventory", "1500"}
+                                    << "write-off" << 1
+                                    << "устарелость, утрата, ветхость, дефектность, непрофильность";
+    QTest::newRow("written off already")
+        << QStringList{"--date", "2027-03-01", "--reason", "утрата", "--inventory", "1501", "1502"}
+        << "write-off" << 1 << "инв. № 1502 уже списан";
+    QTest::newRow("unknown number") << QStringList{"--date",      "2027-03-01", "--reason", "утрата",
+                                                   "--inventory", "1501",       "9999"}
+                                    << "write-off" << 1 << "9999";
+    QTest::newRow("register of no format") << QStringList{"ksu.txt"} << "ksu" << 2 << ".pdf, .odt или .csv";
+    QTest::newRow("no such act") << QStringList{"7", "act.csv"} << "act" << 1 << "7";
+}
+
+// Each refusal leaves the accounts as they were: one batch of three copies, copy 1502 written
+// off by act 1.
+void AccountsToolTest::refusalsStoreNothing()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, command);
+    QFETCH(int, code);
+    QFETCH(QString, said);
+    const QString catalogue = received(false);
+    QCOMPARE(
+        tool({"write-off", catalogue, "--date", "2027-02-01", "--reason", "ветхость", "--inventory", "1502"})
+            .code,
+        0);
+    QFile bad(path(QStringLiteral("bad-items.csv")));
+    bad.open(QIODevice::WriteOnly);
+    bad.write("Key,Экземпляров,Цена\n1,1,100\n9,1,100\n2,два,100\n");
+    bad.close();
+    for (QString &argument : arguments)
+        if (argument.endsWith(QLatin1String(".csv")) || argument.endsWith(QLatin1String(".txt")))
+            argument = path(argument);
+    const ToolRun run = tool(QStringList{command, catalogue} + arguments);
+    QCOMPARE(run.code, code);
+    QVERIFY2(run.err.contains(said), qPrintable(run.err));
+
+    QCOMPARE(tool({"copies", catalogue, path("copies.csv")}).code, 0);
+    const QList<QByteArray> copies = csvLines(path("copies.csv"));
+    QCOMPARE(copies.size(), 4);
+    QVERIFY(copies[2].endsWith(",,"));
+    QVERIFY(copies[3].endsWith(",1,01.02.2027"));
+}
+
+QTEST_GUILESS_MAIN(AccountsToolTest)
+#include "tst_accountstool.moc"
