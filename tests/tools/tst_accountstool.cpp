@@ -49,6 +49,7 @@ private slots:
     void receiveWriteOffAndRegisters();
     void refusalsStoreNothing_data();
     void refusalsStoreNothing();
+    void listSinceTakesBooksReceivedSince();
 
 private:
     // A catalogue with TwoBooks (keys 1 and 2) and a batch of three copies, 1500 to 1502.
@@ -210,6 +211,28 @@ void AccountsToolTest::refusalsStoreNothing()
     QCOMPARE(copies.size(), 4);
     QVERIFY(copies[2].endsWith(",,"));
     QVERIFY(copies[3].endsWith(",1,01.02.2027"));
+}
+
+// Война и мир came in January, Евгений Онегин again in March: a list since February has only it.
+void AccountsToolTest::listSinceTakesBooksReceivedSince()
+{
+    const QString catalogue = received(false);
+    QFile items(path(QStringLiteral("march.csv")));
+    items.open(QIODevice::WriteOnly);
+    items.write("Key,Экземпляров,Цена\n2,1,100\n");
+    items.close();
+    QCOMPARE(tool({"receive", catalogue, items.fileName(), "--date", "2027-03-01", "--source", "дар"}).code,
+             0);
+
+    const ToolRun listed = tool({"list", catalogue, path("since.txt"), "--since", "2027-02-01"});
+    QVERIFY2(listed.code == 0, qPrintable(listed.err));
+    const QString list = QString::fromUtf8(fileText(path("since.txt")));
+    QVERIFY2(list.contains(QStringLiteral("Евгений Онегин")) && !list.contains(QStringLiteral("Война и мир")),
+             qPrintable(list));
+    QCOMPARE(tool({"list", catalogue, path("all.txt"), "--since", "2027-01-10"}).code, 0);
+    QVERIFY(QString::fromUtf8(fileText(path("all.txt"))).contains(QStringLiteral("Война и мир")));
+    QCOMPARE(tool({"cards", catalogue, path("none.pdf"), "--since", "2027-04-01"}).code, 1);
+    QCOMPARE(tool({"cards", catalogue, path("bad.pdf"), "--since", "март"}).code, 2);
 }
 
 QTEST_GUILESS_MAIN(AccountsToolTest)

@@ -1,8 +1,12 @@
 #include "AccountsReading.h"
 
+#include "catalogue/accounts/AccountsIndex.h"
+#include "catalogue/accounts/StoredAccounts.h"
 #include "catalogue/maintenance/ImportTypes.h"
 #include "catalogue/maintenance/Messages.h"
 #include "catalogue/store/CatalogueAddress.h"
+
+#include <QSet>
 
 std::unique_ptr<CatalogueStore> OpenAccountsCatalogue(const CommandLine &line)
 {
@@ -33,4 +37,19 @@ std::optional<qint64> WholeNumber(const char *option, const QString &value)
 Fund FundOf(const CommandLine &line)
 {
     return line.textbooks ? Fund::Textbooks : Fund::Main;
+}
+
+std::vector<CatalogueBook> ReceivedSince(const CommandLine &line, std::vector<CatalogueBook> books)
+{
+    if (line.since.isEmpty())
+        return books;
+    const QDate since = RequiredDate(line, "--since", line.since);
+    const AccountsSnapshot accounts = ReadAccounts(*OpenAccountsCatalogue(line));
+    const AccountsIndex index(accounts);
+    QSet<qint64> received;
+    for (const Copy &copy : accounts.copies)
+        if (const Batch *batch = index.BatchOf(copy.batch); batch && batch->date >= since)
+            received.insert(copy.book);
+    std::erase_if(books, [&](const CatalogueBook &book) { return !received.contains(book.key); });
+    return books;
 }

@@ -17,3 +17,6 @@ QDate RequiredDate(const CommandLine &line, const char *option, const QString &v
 // A whole number from 1, refused (EUsage) otherwise; nothing for an empty text.
 std::optional<qint64> WholeNumber(const char *option, const QString &value);
 Fund FundOf(const CommandLine &line);
+// For cards and list with --since: of `books`, those with a copy received on or after that
+// date, in their order; `books` itself without --since.
+std::vector<CatalogueBook> ReceivedSince(const CommandLine &line, std::vector<CatalogueBook> books);

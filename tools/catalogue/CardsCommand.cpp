@@ -11,7 +11,7 @@
 
 int RunCards(const CommandLine &line, Console &console)
 {
-    RequireUsage(line, 2, {"--key", "--since-key", "--a4"});
+    RequireUsage(line, 2, {"--key", "--since-key", "--since", "--a4"});
     const QString &out = line.arguments[1];
     const std::vector<CatalogueBook> books = BooksToPrint(line, out);
     CardsWritten written;
