@@ -193,6 +193,8 @@ enum class Msg {
     ReceivedItem,
     WrittenOff,
     RegisterWritten,
+    AccountsProblem,
+    AccountsUnread,
     Count
 };
 

@@ -50,6 +50,8 @@ private slots:
     void refusalsStoreNothing_data();
     void refusalsStoreNothing();
     void listSinceTakesBooksReceivedSince();
+    void checkReconciles_data();
+    void checkReconciles();
 
 private:
     // A catalogue with TwoBooks (keys 1 and 2) and a batch of three copies, 1500 to 1502.
@@ -233,6 +235,36 @@ void AccountsToolTest::listSinceTakesBooksReceivedSince()
     QVERIFY(QString::fromUtf8(fileText(path("all.txt"))).contains(QStringLiteral("Война и мир")));
     QCOMPARE(tool({"cards", catalogue, path("none.pdf"), "--since", "2027-04-01"}).code, 1);
     QCOMPARE(tool({"cards", catalogue, path("bad.pdf"), "--since", "март"}).code, 2);
+}
+
+void AccountsToolTest::checkReconciles_data()
+{
+    QTest::addColumn<QString>("tampering"); // SQL run on the file as its owner, past the tool
+    QTest::addColumn<QString>("found");     // empty: check finds nothing
+    QTest::newRow("as stored") << QString() << QString();
+    QTest::newRow("price changed after entry") << "UPDATE Copies SET Price = 30000 WHERE Inventory = 1501"
+                                               << "учёт экземпляров: Партия — запись КСУ № 1";
+    QTest::newRow("copy in two acts")
+        << "ALTER TABLE ActCopies RENAME TO Listed; CREATE TABLE ActCopies (Inventory INTEGER, Act INTEGER); "
+           "INSERT INTO ActCopies SELECT Inventory, Act FROM Listed; INSERT INTO ActCopies VALUES (1502, 2)"
+        << "инв. № 1502 списан несколькими актами: № 1, № 2";
+}
+
+void AccountsToolTest::checkReconciles()
+{
+    QFETCH(QString, tampering);
+    QFETCH(QString, found);
+    const QString catalogue = received(false);
+    for (const char *copy : {"1502", "1500"})
+        QCOMPARE(tool({"write-off", catalogue, "--date", "2027-02-01", "--reason", "ветхость", "--inventory",
+                       copy})
+                     .code,
+                 0);
+    if (!tampering.isEmpty())
+        file_->Execute(tampering);
+    const ToolRun run = tool({"check", catalogue});
+    QCOMPARE(run.code, found.isEmpty() ? 0 : 1);
+    QVERIFY2(run.out.contains(found), qPrintable(run.out));
 }
 
 QTEST_GUILESS_MAIN(AccountsToolTest)

@@ -1,9 +1,12 @@
-// check CATALOGUE: the file's integrity, the table as the program opens it and the ISBNs'
-// check digits. Exit code 1 when anything was found.
+// check CATALOGUE: the file's integrity, the table as the program opens it, the ISBNs' check
+// digits and the books of account reconciled. Exit code 1 when anything was found.
 
+#include "AccountsReading.h"
 #include "Commands.h"
 #include "TerminalProgress.h"
 
+#include "catalogue/accounts/Reconciliation.h"
+#include "catalogue/accounts/StoredAccounts.h"
 #include "catalogue/maintenance/CatalogueCheck.h"
 #include "catalogue/maintenance/Messages.h"
 
@@ -15,6 +18,21 @@ QString isbnLine(const IsbnFinding &finding)
         return Tr(Msg::IsbnWrongCheckDigit)
             .arg(RecordName(finding), finding.isbn, QString(finding.check.expected));
     return Tr(Msg::IsbnMalformed).arg(RecordName(finding), finding.isbn);
+}
+
+// What does not reconcile in the books of account; nothing where the catalogue has none. A
+// role that may not read them (a reader on a server) is told so, which is no finding.
+QStringList accountsFindings(const CommandLine &line, Console &console)
+{
+    const std::unique_ptr<CatalogueStore> store = OpenAccountsCatalogue(line);
+    if (!store->Accounts().HasAccounts())
+        return {};
+    try {
+        return ReconcileAccounts(ReadAccounts(*store));
+    } catch (const EDatabaseError &refused) {
+        console.out << Tr(Msg::AccountsUnread).arg(ForeignTextInLanguage(refused.Message())) << '\n';
+        return {};
+    }
 }
 
 } // namespace
@@ -34,10 +52,15 @@ int RunCheck(const CommandLine &line, Console &console)
         console.out << Tr(Msg::SchemaProblem).arg(report.tableFailure) << '\n';
     for (const IsbnFinding &finding : report.isbns)
         console.out << isbnLine(finding) << '\n';
-    if (report.ProblemCount() == 0) {
+    const QStringList accounts =
+        report.tableFailure.isEmpty() ? accountsFindings(line, console) : QStringList();
+    for (const QString &finding : accounts)
+        console.out << Tr(Msg::AccountsProblem).arg(finding) << '\n';
+    const int problems = report.ProblemCount() + int(accounts.size());
+    if (problems == 0) {
         console.out << Tr(Msg::CheckClean).arg(path) << Qt::endl;
         return 0;
     }
-    console.out << Tr(Msg::CheckProblems).arg(path).arg(report.ProblemCount()) << Qt::endl;
+    console.out << Tr(Msg::CheckProblems).arg(path).arg(problems) << Qt::endl;
     return 1;
 }
