@@ -4,6 +4,7 @@
 #include "CatalogueWriter.h"
 #include "Messages.h"
 #include "ReadOnlyCatalogue.h"
+#include "catalogue/AccountsSchema.h"
 #include "catalogue/CatalogueBinding.h"
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/CatalogueSchema.h"
@@ -11,6 +12,8 @@
 #include "catalogue/ServerSchema.h"
 #include "catalogue/description/FullerRecord.h"
 #include "catalogue/description/FullerRecordSchema.h"
+#include "catalogue/store/CatalogueAddress.h"
+#include "catalogue/store/ServerCatalogueStore.h"
 #include "platform/data/TADOTable.h"
 #include "platform/data/TDataSource.h"
 #include "platform/data/postgres/PgConnection.h"
@@ -230,10 +233,46 @@ void requireServerTable(PgConnection &c, const QString &table)
     }
 }
 
+// The books of account are not yet carried from a file to a server, where their books get
+// new keys: a file that holds copies is refused whole rather than copied without them.
+void refuseFileAccounts(sqlite3 *file)
+{
+    if (fileColumns(file, kCopiesTable).isEmpty())
+        return;
+    SqliteStatement count(file, QStringLiteral("SELECT count(*) FROM %1").arg(QuoteIdentifier(kCopiesTable)));
+    if (count.Step() && count.Int(0) > 0)
+        throw EDatabaseError(
+            QStringLiteral("в файле ведётся учёт экземпляров (%1 экз.), а на сервер он пока не "
+                           "переносится; ничего не скопировано, каталог на сервере остался "
+                           "как был")
+                .arg(count.Int(0)));
+}
+
+// The books of account go with the books into the new file, under the same keys, where the
+// role may read them (a reader sees the copies only: its copy carries none of the accounts).
+void carryAccountsToFile(PgConnection &c, const QString &path)
+{
+    const std::unique_ptr<CatalogueStore> server = OpenServerCatalogueStore(c);
+    if (!server->Accounts().HasAccounts())
+        return;
+    const QByteArray batches = c.Identifier(kBatchesTable).toUtf8();
+    if (c.Execute(QStringLiteral("SELECT has_table_privilege($1::text, 'SELECT')"), {QByteArrayView(batches)})
+            .Text(0, 0) != u"t")
+        return;
+    const AccountsSnapshot accounts = server->Accounts().Read();
+    if (accounts.batches.empty() && accounts.acts.empty())
+        return;
+    const std::unique_ptr<CatalogueStore> file = OpenCatalogueStore(CatalogueAddress(path));
+    const std::unique_ptr<StoreTransaction> transaction = file->Begin();
+    file->Accounts().WriteAll(accounts);
+    transaction->Commit();
+}
+
 } // namespace
 
 void CopyFileBookTablesToServer(sqlite3 *file, PgConnection &c, bool keysKept, qint64 lastKeyBefore)
 {
+    refuseFileAccounts(file);
     std::optional<std::vector<std::pair<qint64, QByteArray>>> keys;
     for (const ServerTable &table : ServerBookTables(c)) {
         if (fileColumns(file, table.name).isEmpty())
@@ -253,6 +292,8 @@ qint64 CopyServerToFile(const QString &server, const QString &path, const Progre
         throw Exception(Tr(Msg::FileExists).arg(path));
     CheckServerCatalogue(server);
     PgConnection c(server, toolLimits());
+    // The books and their accounts as they stood at one moment.
+    const PgTransaction snapshot(c, QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
     return CopyServerTableToFile(c, path, progress);
 }
 
@@ -297,6 +338,7 @@ qint64 CopyServerTableToFile(PgConnection &c, const QString &path, const Progres
                 progress(copied, total);
         }
         writer.Commit();
+        carryAccountsToFile(c, path);
     } catch (...) {
         QFile::remove(path);
         throw;

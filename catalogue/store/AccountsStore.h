@@ -27,6 +27,10 @@ public:
     // Stores the act with its list of copies and marks each copy with it. Throws EDatabaseError
     // when a copy is gone or written off already, or the act's number was just taken.
     virtual void WriteAct(const Act &act) = 0;
+    // Stores every batch, act, copy (with its act's mark) and replacement of `accounts` as they
+    // are, into a catalogue that has none yet: the copy of a whole catalogue, its books under
+    // the same keys.
+    virtual void WriteAll(const AccountsSnapshot &accounts) = 0;
     // Changes where a copy stands and its note. Throws EDatabaseError for an unknown copy.
     virtual void WriteCopyPlace(qint64 inventory, const QString &place, const QString &note) = 0;
 };

@@ -204,9 +204,10 @@ AccountsSnapshot ReadAccountsTables(const AccountsEngine &engine)
     return snapshot;
 }
 
-void WriteReceiptRows(const AccountsEngine &engine, const PlannedReceipt &receipt)
+namespace {
+
+void insertBatch(const AccountsEngine &engine, const Batch &batch)
 {
-    const Batch &batch = receipt.batch;
     insert(engine, kBatchesTable,
            QStringList{QStringLiteral("Id"), QStringLiteral("Date"), QStringLiteral("Year"),
                        QStringLiteral("Source"), QStringLiteral("Document"), QStringLiteral("Fund"),
@@ -215,19 +216,25 @@ void WriteReceiptRows(const AccountsEngine &engine, const PlannedReceipt &receip
            withTotals({number(batch.id), dateValue(batch.date), number(batch.date.year()), text(batch.source),
                        text(batch.document), fundValue(batch.fund), number(batch.record)},
                       batch.recorded));
-    for (const Copy &copy : receipt.copies)
-        insert(engine, kCopiesTable, kCopyColumns,
-               {number(copy.inventory), text(copy.barcode), number(copy.book), number(copy.batch),
-                number(copy.price.Kopecks()), number(copy.onBalance ? 1 : 0), fundValue(copy.fund),
-                text(copy.place), dateOrNull(copy.checked),
-                copy.act ? std::optional<QByteArray>(number(*copy.act)) : std::nullopt, text(copy.note)});
-    for (const Replacement &replacement : receipt.replacements)
-        insert(engine, kReplacementsTable,
-               {QStringLiteral("Lost"), QStringLiteral("Received"), QStringLiteral("Reader")},
-               {number(replacement.lost), number(replacement.received), text(replacement.reader)});
 }
 
-void WriteActRows(const AccountsEngine &engine, const Act &act)
+void insertCopy(const AccountsEngine &engine, const Copy &copy)
+{
+    insert(engine, kCopiesTable, kCopyColumns,
+           {number(copy.inventory), text(copy.barcode), number(copy.book), number(copy.batch),
+            number(copy.price.Kopecks()), number(copy.onBalance ? 1 : 0), fundValue(copy.fund),
+            text(copy.place), dateOrNull(copy.checked),
+            copy.act ? std::optional<QByteArray>(number(*copy.act)) : std::nullopt, text(copy.note)});
+}
+
+void insertReplacement(const AccountsEngine &engine, const Replacement &replacement)
+{
+    insert(engine, kReplacementsTable,
+           {QStringLiteral("Lost"), QStringLiteral("Received"), QStringLiteral("Reader")},
+           {number(replacement.lost), number(replacement.received), text(replacement.reader)});
+}
+
+void insertAct(const AccountsEngine &engine, const Act &act)
 {
     insert(
         engine, kActsTable,
@@ -236,18 +243,54 @@ void WriteActRows(const AccountsEngine &engine, const Act &act)
             kTotalsColumns,
         withTotals({number(act.number), dateValue(act.date), number(reasonIndex(act.reason)), text(act.note)},
                    act.recorded));
+}
+
+void insertListed(const AccountsEngine &engine, qint64 act, qint64 inventory)
+{
+    insert(engine, kActCopiesTable, {QStringLiteral("Act"), QStringLiteral("Inventory")},
+           {number(act), number(inventory)});
+}
+
+} // namespace
+
+void WriteReceiptRows(const AccountsEngine &engine, const PlannedReceipt &receipt)
+{
+    insertBatch(engine, receipt.batch);
+    for (const Copy &copy : receipt.copies)
+        insertCopy(engine, copy);
+    for (const Replacement &replacement : receipt.replacements)
+        insertReplacement(engine, replacement);
+}
+
+void WriteActRows(const AccountsEngine &engine, const Act &act)
+{
+    insertAct(engine, act);
     const QString mark = QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4 = %5 AND %2 IS NULL")
                              .arg(engine.quote(kCopiesTable), engine.quote(QStringLiteral("Act")),
                                   engine.mark(1), engine.quote(QStringLiteral("Inventory")), engine.mark(2));
     for (const qint64 inventory : act.copies) {
-        insert(engine, kActCopiesTable, {QStringLiteral("Act"), QStringLiteral("Inventory")},
-               {number(act.number), number(inventory)});
+        insertListed(engine, act.number, inventory);
         if (engine.run(mark, {number(act.number), number(inventory)}) != 1)
             throw EDatabaseError(QStringLiteral("Экземпляр инв. № %1 уже списан или его нет: другое рабочее "
                                                 "место только что изменило его. Акт не сохранён; "
                                                 "попробуйте ещё раз.")
                                      .arg(inventory));
     }
+}
+
+void WriteAccountsRows(const AccountsEngine &engine, const AccountsSnapshot &accounts)
+{
+    for (const Batch &batch : accounts.batches)
+        insertBatch(engine, batch);
+    for (const Act &act : accounts.acts)
+        insertAct(engine, act);
+    for (const Copy &copy : accounts.copies)
+        insertCopy(engine, copy);
+    for (const Act &act : accounts.acts)
+        for (const qint64 inventory : act.copies)
+            insertListed(engine, act.number, inventory);
+    for (const Replacement &replacement : accounts.replacements)
+        insertReplacement(engine, replacement);
 }
 
 void WriteCopyPlaceRow(const AccountsEngine &engine, qint64 inventory, const QString &place,

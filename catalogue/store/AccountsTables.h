@@ -26,6 +26,7 @@ struct AccountsEngine {
 AccountsSnapshot ReadAccountsTables(const AccountsEngine &engine);
 void WriteReceiptRows(const AccountsEngine &engine, const PlannedReceipt &receipt);
 void WriteActRows(const AccountsEngine &engine, const Act &act);
+void WriteAccountsRows(const AccountsEngine &engine, const AccountsSnapshot &accounts);
 void WriteCopyPlaceRow(const AccountsEngine &engine, qint64 inventory, const QString &place,
                        const QString &note);
 

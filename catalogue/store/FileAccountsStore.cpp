@@ -66,6 +66,11 @@ public:
         CreateFileAccounts(db_);
         WriteActRows(engine_, act);
     }
+    void WriteAll(const AccountsSnapshot &accounts) override
+    {
+        CreateFileAccounts(db_);
+        WriteAccountsRows(engine_, accounts);
+    }
     void WriteCopyPlace(qint64 inventory, const QString &place, const QString &note) override
     {
         CreateFileAccounts(db_);

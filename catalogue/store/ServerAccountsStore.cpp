@@ -59,6 +59,11 @@ public:
         requireAccounts();
         WriteActRows(engine_, act);
     }
+    void WriteAll(const AccountsSnapshot &accounts) override
+    {
+        requireAccounts();
+        WriteAccountsRows(engine_, accounts);
+    }
     void WriteCopyPlace(qint64 inventory, const QString &place, const QString &note) override
     {
         requireAccounts();

@@ -52,6 +52,7 @@ private slots:
     void listSinceTakesBooksReceivedSince();
     void checkReconciles_data();
     void checkReconciles();
+    void copiesOfTheCatalogueCarryTheAccounts();
 
 private:
     // A catalogue with TwoBooks (keys 1 and 2) and a batch of three copies, 1500 to 1502.
@@ -265,6 +266,39 @@ void AccountsToolTest::checkReconciles()
     const ToolRun run = tool({"check", catalogue});
     QCOMPARE(run.code, found.isEmpty() ? 0 : 1);
     QVERIFY2(run.out.contains(found), qPrintable(run.out));
+}
+
+// A copy of a server's catalogue into a file, and a file's backup, carry the accounts whole
+// (the same copies, reconciling); a copy of a file with accounts to a server is refused, with
+// the server left as it was, as long as the accounts are not carried that way.
+void AccountsToolTest::copiesOfTheCatalogueCarryTheAccounts()
+{
+    if (!TestServer::Available())
+        SKIP_WITHOUT_SERVICE(TestServer::MissingText());
+    const QString server = received(true);
+    QCOMPARE(
+        tool({"write-off", server, "--date", "2027-02-01", "--reason", "утрата", "--inventory", "1501"}).code,
+        0);
+    const ToolRun copied = tool({"copy", server, path("copy.mdb")});
+    QVERIFY2(copied.code == 0, qPrintable(copied.err));
+    QCOMPARE(tool({"copies", server, path("server.csv")}).code, 0);
+    QCOMPARE(tool({"copies", path("copy.mdb"), path("copy.csv")}).code, 0);
+    QCOMPARE(csvLines(path("copy.csv")), csvLines(path("server.csv")));
+    QCOMPARE(csvLines(path("copy.csv")).size(), 4);
+    QCOMPARE(tool({"check", path("copy.mdb")}).code, 0);
+
+    QVERIFY(QDir().mkdir(path("backups")));
+    QCOMPARE(tool({"backup", path("copy.mdb"), path("backups")}).code, 0);
+    const QStringList backups = QDir(path("backups")).entryList(QDir::Files);
+    QCOMPARE(backups.size(), 1);
+    QCOMPARE(tool({"copies", path("backups/") + backups[0], path("backup.csv")}).code, 0);
+    QCOMPARE(csvLines(path("backup.csv")), csvLines(path("server.csv")));
+
+    TestServer other;
+    const ToolRun refused = tool({"copy", path("copy.mdb"), other.Address()});
+    QCOMPARE(refused.code, 1);
+    QVERIFY2(refused.err.contains(QStringLiteral("учёт экземпляров (3 экз.)")), qPrintable(refused.err));
+    QCOMPARE(other.Rows().size(), size_t(0));
 }
 
 QTEST_GUILESS_MAIN(AccountsToolTest)
