@@ -9,6 +9,7 @@
 #include "Messages.h"
 #include "ReadOnlyCatalogue.h"
 #include "ServerCatalogue.h"
+#include "catalogue/AccountsSchema.h"
 #include "catalogue/CatalogueSchema.h"
 #include "catalogue/ServerSchema.h"
 #include "platform/data/postgres/PgConnection.h"
@@ -171,6 +172,13 @@ bool maySetKeys(PgConnection &c)
 // its key.
 void emptyCatalogue(PgConnection &c)
 {
+    // The books of account are not yet restored with the books: replacing the records would
+    // leave the copies without theirs, so a server that keeps them is left as it is.
+    if (ServerHasTable(c, kBatchesTable) &&
+        c.Execute(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(c.Identifier(kBatchesTable))).Rows() > 0)
+        throw EDatabaseError(
+            QStringLiteral("на сервере ведётся учёт экземпляров, а восстановление его пока не "
+                           "переносит; каталог на сервере остался как был"));
     for (const ServerTable &table : ServerBookTables(c))
         if (ServerHasTable(c, table.name))
             c.Execute(QStringLiteral("DELETE FROM %1").arg(c.Identifier(table.name)));

@@ -294,6 +294,13 @@ void AccountsToolTest::copiesOfTheCatalogueCarryTheAccounts()
     QCOMPARE(tool({"copies", path("backups/") + backups[0], path("backup.csv")}).code, 0);
     QCOMPARE(csvLines(path("backup.csv")), csvLines(path("server.csv")));
 
+    // Nor does a restore replace a server's records while it keeps accounts of their copies.
+    const ToolRun restored = tool({"restore", path("backups/") + backups[0], server});
+    QCOMPARE(restored.code, 1);
+    QVERIFY2(restored.err.contains(QStringLiteral("учёт экземпляров")), qPrintable(restored.err));
+    QCOMPARE(tool({"copies", server, path("after.csv")}).code, 0);
+    QCOMPARE(csvLines(path("after.csv")), csvLines(path("server.csv")));
+
     TestServer other;
     const ToolRun refused = tool({"copy", path("copy.mdb"), other.Address()});
     QCOMPARE(refused.code, 1);
