@@ -9,7 +9,9 @@
 #include "service/IsbnIntakeDialog.h"
 #include "service/RecordImport.h"
 #include "service/ServiceBackup.h"
+#include "service/accounts/CopiesDialog.h"
 #include "service/description/DescriptionWindows.h"
+#include "service/description/ViewRecords.h"
 
 #include <QDir>
 #include <QMenu>
@@ -64,6 +66,8 @@ void ServiceMenu::build()
     addItem(QStringLiteral("LiteratureList1"), QStringLiteral("Список литературы…"),
             [this] { ShowLiteratureList(&form_, form_.ADOTable1, form_.ADOConnection1); });
     menu_->addSeparator();
+    addItem(QStringLiteral("RecordCopies1"), QStringLiteral("Экземпляры записи…"), [this] { showCopies(); });
+    menu_->addSeparator();
     addItem(QStringLiteral("Backup1"), QStringLiteral("Резервная копия"), [this] { backUp(); });
 }
 
@@ -108,6 +112,15 @@ void ServiceMenu::openIsbnIntake()
 void ServiceMenu::importFromFile()
 {
     ImportRecordsFromFile(*form_.ADOTable1, &form_);
+}
+
+void ServiceMenu::showCopies()
+{
+    const CatalogueBook book = CurrentBook(*form_.ADOTable1, *form_.ADOConnection1);
+    auto *dialog = new CopiesDialog(book.key, (book.fields[2] + u' ' + book.fields[3]).trimmed(),
+                                    *form_.ADOConnection1, &form_);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
 }
 
 void ServiceMenu::backUp()

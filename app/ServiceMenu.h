@@ -37,6 +37,7 @@ private:
 
     void openIsbnIntake();
     void importFromFile();
+    void showCopies();
     void backUp();
 
     TForm1 &form_;

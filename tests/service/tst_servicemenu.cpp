@@ -106,9 +106,9 @@ void ServiceMenuTest::menuStandsBeforeHelp()
     QStringList captions;
     for (const QAction *item : items)
         captions.append(item->isSeparator() ? QStringLiteral("-") : item->text().remove(u'&'));
-    QCOMPARE(captions,
-             (QStringList{"Пополнение по ISBN…", "Импорт записей из файла…", "-", "Описание записи…",
-                          "Каталожные карточки…", "Список литературы…", "-", "Резервная копия"}));
+    QCOMPARE(captions, (QStringList{"Пополнение по ISBN…", "Импорт записей из файла…", "-",
+                                    "Описание записи…", "Каталожные карточки…", "Список литературы…", "-",
+                                    "Экземпляры записи…", "-", "Резервная копия"}));
     QCOMPARE(items[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+I")));
     QVERIFY(boxes.Boxes().empty());
 }
@@ -123,6 +123,8 @@ void ServiceMenuTest::everyItemEndsThePendingEdit_data()
                                     << "ImportFileDialog";
     QTest::newRow("Резервная копия") << "Backup1"
                                      << "";
+    QTest::newRow("Экземпляры записи") << "RecordCopies1"
+                                       << "";
 }
 
 // A record typed in the grid and not yet stored is stored before the item's work begins.

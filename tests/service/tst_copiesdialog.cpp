@@ -1,0 +1,89 @@
+// "Экземпляры записи" over a catalogue file with a batch received: the current record's copies
+// listed with their state, a place changed, chosen copies written off by one act (the written-off
+// ones among them left alone), and a refusal shown with nothing stored.
+
+#include "catalogue/accounts/StoredAccounts.h"
+#include "catalogue/store/CatalogueAddress.h"
+#include "catalogue/store/CatalogueStore.h"
+#include "service/accounts/CopiesDialog.h"
+#include "tests/support/CatalogueView.h"
+#include "tests/support/SampleBooks.h"
+
+#include <QDateEdit>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QtTest>
+
+namespace {
+
+QTableWidget *copiesTable(CopiesDialog &dialog)
+{
+    return dialog.findChild<QTableWidget *>(QStringLiteral("copiesTable"));
+}
+
+void choose(CopiesDialog &dialog, const std::vector<int> &rows)
+{
+    QTableWidget *table = copiesTable(dialog);
+    table->clearSelection();
+    for (const int row : rows)
+        table->selectionModel()->select(table->model()->index(row, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+} // namespace
+
+class CopiesDialogTest : public QObject {
+    Q_OBJECT
+private slots:
+    void listsChangesAndWritesOff();
+};
+
+void CopiesDialogTest::listsChangesAndWritesOff()
+{
+    TestCatalogue files;
+    files.Create(TwoBooks());
+    {
+        const std::unique_ptr<CatalogueStore> store =
+            OpenCatalogueStore(CatalogueAddress(files.DatabasePath()));
+        ReceiptHeader header;
+        header.date = QDate(2027, 1, 10);
+        header.source = QStringLiteral("дар");
+        ReceiptItem three, one;
+        three.line = 2, three.book = 1, three.count = 3, three.price = Money::FromKopecks(35000);
+        one.line = 3, one.book = 2, one.count = 1, one.price = Money::FromKopecks(10000);
+        StoreReceipt(*store, header, {three, one});
+        StoreWriteOff(*store, {QDate(2027, 1, 20), WriteOffReason::Lost, {3}, {}});
+    }
+    CatalogueView view(files);
+    BoxRecorder boxes;
+    CopiesDialog dialog(1, QStringLiteral("Толстой Л. Н. Война и мир"), view.connection, nullptr);
+    QCOMPARE(dialog.Copies().size(), size_t(3));
+    QCOMPARE(copiesTable(dialog)->item(0, 2)->text(), QStringLiteral("КСУ № 1 от 10.01.2027"));
+    QCOMPARE(copiesTable(dialog)->item(0, 3)->text(), QStringLiteral("350,00"));
+    QCOMPARE(copiesTable(dialog)->item(2, 5)->text(), QStringLiteral("списан по акту № 1 от 20.01.2027"));
+
+    QVERIFY(!dialog.SavePlace()); // nothing chosen: a box, nothing stored
+    choose(dialog, {1});
+    dialog.findChild<QLineEdit *>(QStringLiteral("placeEdit"))->setText(QStringLiteral("читальный зал"));
+    QVERIFY(dialog.SavePlace());
+    QCOMPARE(dialog.Copies()[1].place, QStringLiteral("читальный зал"));
+
+    dialog.findChild<QDateEdit *>(QStringLiteral("dateEdit"))->setDate(QDate(2027, 2, 1));
+    choose(dialog, {0, 2}); // the second one went already
+    QCOMPARE(dialog.WriteOff(), qint64(2));
+    QCOMPARE(copiesTable(dialog)->item(0, 5)->text().left(20), QStringLiteral("списан по акту № 2 о"));
+    QVERIFY(boxes.Texts().last().contains(QStringLiteral("акт № 2: списано экземпляров: 1 на сумму 350,00")));
+
+    const AccountsSnapshot stored = ReadAccounts(*OpenCatalogueStore(CatalogueAddress(files.DatabasePath())));
+    QCOMPARE(stored.acts.size(), size_t(2));
+    QCOMPARE(stored.copies[1].place, QStringLiteral("читальный зал"));
+    QCOMPARE(stored.copies[1].act, std::nullopt);
+    choose(dialog, {2});
+    QCOMPARE(dialog.WriteOff(), qint64(0));
+    QCOMPARE(ReadAccounts(*OpenCatalogueStore(CatalogueAddress(files.DatabasePath()))).acts.size(),
+             size_t(2));
+}
+
+QTEST_MAIN(CopiesDialogTest)
+#include "tst_copiesdialog.moc"
