@@ -10,6 +10,7 @@
 #include "service/RecordImport.h"
 #include "service/ServiceBackup.h"
 #include "service/accounts/CopiesDialog.h"
+#include "service/accounts/WriteOffDialog.h"
 #include "service/description/DescriptionWindows.h"
 #include "service/description/ViewRecords.h"
 
@@ -67,6 +68,7 @@ void ServiceMenu::build()
             [this] { ShowLiteratureList(&form_, form_.ADOTable1, form_.ADOConnection1); });
     menu_->addSeparator();
     addItem(QStringLiteral("RecordCopies1"), QStringLiteral("Экземпляры записи…"), [this] { showCopies(); });
+    addItem(QStringLiteral("WriteOff1"), QStringLiteral("Списание…"), [this] { writeOff(); });
     menu_->addSeparator();
     addItem(QStringLiteral("Backup1"), QStringLiteral("Резервная копия"), [this] { backUp(); });
 }
@@ -119,6 +121,13 @@ void ServiceMenu::showCopies()
     const CatalogueBook book = CurrentBook(*form_.ADOTable1, *form_.ADOConnection1);
     auto *dialog = new CopiesDialog(book.key, (book.fields[2] + u' ' + book.fields[3]).trimmed(),
                                     *form_.ADOConnection1, &form_);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+}
+
+void ServiceMenu::writeOff()
+{
+    auto *dialog = new WriteOffDialog(*form_.ADOConnection1, &form_);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
 }

@@ -38,6 +38,7 @@ private:
     void openIsbnIntake();
     void importFromFile();
     void showCopies();
+    void writeOff();
     void backUp();
 
     TForm1 &form_;

@@ -1,16 +1,19 @@
-// "Экземпляры записи" over a catalogue file with a batch received: the current record's copies
-// listed with their state, a place changed, chosen copies written off by one act (the written-off
-// ones among them left alone), and a refusal shown with nothing stored.
+// "Экземпляры записи" and "Списание" over a catalogue file with a batch received: the current
+// record's copies listed with their state, a place changed, chosen copies written off by one act
+// (the written-off ones among them left alone); copies scanned into an act with its total shown
+// before it is stored; refusals shown with nothing stored.
 
 #include "catalogue/accounts/StoredAccounts.h"
 #include "catalogue/store/CatalogueAddress.h"
 #include "catalogue/store/CatalogueStore.h"
 #include "service/accounts/CopiesDialog.h"
+#include "service/accounts/WriteOffDialog.h"
 #include "tests/support/CatalogueView.h"
 #include "tests/support/SampleBooks.h"
 
 #include <QDateEdit>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QtTest>
@@ -33,16 +36,9 @@ void choose(CopiesDialog &dialog, const std::vector<int> &rows)
 
 } // namespace
 
-class CopiesDialogTest : public QObject {
-    Q_OBJECT
-private slots:
-    void listsChangesAndWritesOff();
-};
-
-void CopiesDialogTest::listsChangesAndWritesOff()
+// Three copies of Война и мир (1 to 3) and one of Евгений Онегин (4); copy 3 written off.
+void receiveFour(const TestCatalogue &files)
 {
-    TestCatalogue files;
-    files.Create(TwoBooks());
     {
         const std::unique_ptr<CatalogueStore> store =
             OpenCatalogueStore(CatalogueAddress(files.DatabasePath()));
@@ -55,6 +51,20 @@ void CopiesDialogTest::listsChangesAndWritesOff()
         StoreReceipt(*store, header, {three, one});
         StoreWriteOff(*store, {QDate(2027, 1, 20), WriteOffReason::Lost, {3}, {}});
     }
+}
+
+class CopiesDialogTest : public QObject {
+    Q_OBJECT
+private slots:
+    void listsChangesAndWritesOff();
+    void scannedCopiesMakeOneAct();
+};
+
+void CopiesDialogTest::listsChangesAndWritesOff()
+{
+    TestCatalogue files;
+    files.Create(TwoBooks());
+    receiveFour(files);
     CatalogueView view(files);
     BoxRecorder boxes;
     CopiesDialog dialog(1, QStringLiteral("Толстой Л. Н. Война и мир"), view.connection, nullptr);
@@ -81,6 +91,39 @@ void CopiesDialogTest::listsChangesAndWritesOff()
     QCOMPARE(stored.copies[1].act, std::nullopt);
     choose(dialog, {2});
     QCOMPARE(dialog.WriteOff(), qint64(0));
+    QCOMPARE(ReadAccounts(*OpenCatalogueStore(CatalogueAddress(files.DatabasePath()))).acts.size(),
+             size_t(2));
+}
+
+void CopiesDialogTest::scannedCopiesMakeOneAct()
+{
+    TestCatalogue files;
+    files.Create(TwoBooks());
+    receiveFour(files);
+    CatalogueView view(files);
+    BoxRecorder boxes;
+    WriteOffDialog dialog(view.connection, nullptr);
+    dialog.findChild<QDateEdit *>(QStringLiteral("dateEdit"))->setDate(QDate(2027, 2, 1));
+    auto *scan = dialog.findChild<QLineEdit *>(QStringLiteral("inventoryEdit"));
+    for (const char *typed : {"4", "1"}) { // as a scanner types: the digits, then Enter
+        QTest::keyClicks(scan, QString::fromLatin1(typed));
+        QTest::keyClick(scan, Qt::Key_Return);
+    }
+    QCOMPARE(dialog.Chosen(), (std::vector<qint64>{4, 1}));
+    QCOMPARE(dialog.Total().Sum(), Money::FromKopecks(45000));
+    QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("totalLabel"))->text(),
+             QStringLiteral("В акте экземпляров: 2 на сумму 450,00 руб."));
+    QVERIFY(dialog.AddCopy(QStringLiteral("3")).contains(QStringLiteral("уже списан по акту № 1")));
+    QVERIFY(dialog.AddCopy(QStringLiteral("1")).contains(QStringLiteral("уже в списке")));
+    QVERIFY(dialog.AddCopy(QStringLiteral("99")).contains(QStringLiteral("нет в учёте")));
+    QCOMPARE(dialog.Chosen().size(), size_t(2));
+
+    QCOMPARE(dialog.WriteOff(), qint64(2));
+    QVERIFY(boxes.Texts().last().contains(QStringLiteral("на сумму 450,00")));
+    const AccountsSnapshot stored = ReadAccounts(*OpenCatalogueStore(CatalogueAddress(files.DatabasePath())));
+    QCOMPARE(stored.acts.back().copies, (std::vector<qint64>{1, 4}));
+    QCOMPARE(stored.acts.back().recorded.Sum(), Money::FromKopecks(45000));
+    QCOMPARE(dialog.WriteOff(), qint64(0)); // the list is empty again
     QCOMPARE(ReadAccounts(*OpenCatalogueStore(CatalogueAddress(files.DatabasePath()))).acts.size(),
              size_t(2));
 }

@@ -108,7 +108,7 @@ void ServiceMenuTest::menuStandsBeforeHelp()
         captions.append(item->isSeparator() ? QStringLiteral("-") : item->text().remove(u'&'));
     QCOMPARE(captions, (QStringList{"Пополнение по ISBN…", "Импорт записей из файла…", "-",
                                     "Описание записи…", "Каталожные карточки…", "Список литературы…", "-",
-                                    "Экземпляры записи…", "-", "Резервная копия"}));
+                                    "Экземпляры записи…", "Списание…", "-", "Резервная копия"}));
     QCOMPARE(items[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+I")));
     QVERIFY(boxes.Boxes().empty());
 }
@@ -125,6 +125,8 @@ void ServiceMenuTest::everyItemEndsThePendingEdit_data()
                                      << "";
     QTest::newRow("Экземпляры записи") << "RecordCopies1"
                                        << "";
+    QTest::newRow("Списание") << "WriteOff1"
+                              << "";
 }
 
 // A record typed in the grid and not yet stored is stored before the item's work begins.
