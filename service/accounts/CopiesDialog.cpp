@@ -1,5 +1,6 @@
 #include "CopiesDialog.h"
 
+#include "ActFields.h"
 #include "catalogue/accounts/AccountsIndex.h"
 #include "catalogue/accounts/StoredAccounts.h"
 #include "catalogue/store/CatalogueStore.h"
@@ -51,7 +52,7 @@ QPushButton *button(const QString &name, const QString &text, QWidget *parent)
 
 void showBox(const QString &text, unsigned style)
 {
-    Application->MessageBox(text, QStringLiteral("Экземпляры записи"), style);
+    ShowAccountsBox(QStringLiteral("Экземпляры записи"), text, style);
 }
 
 } // namespace
@@ -71,14 +72,8 @@ CopiesDialog::CopiesDialog(qint64 book, const QString &bookName, TADOConnection 
     place_->setObjectName(QStringLiteral("placeEdit"));
     note_ = new QLineEdit(this);
     note_->setObjectName(QStringLiteral("noteEdit"));
-    date_ = new QDateEdit(QDate::currentDate(), this);
-    date_->setObjectName(QStringLiteral("dateEdit"));
-    date_->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    reason_ = new QComboBox(this);
-    reason_->setObjectName(QStringLiteral("reasonBox"));
-    for (const WriteOffReason reason : kWriteOffReasons)
-        reason_->addItem(ReasonName(reason), int(reason));
-    reason_->setCurrentIndex(2); // ветхость, the commonest in a school library
+    date_ = ActDateEdit(this);
+    reason_ = ActReasonBox(this);
     summary_ = new QLabel(this);
     summary_->setObjectName(QStringLiteral("summaryLabel"));
 
@@ -184,7 +179,7 @@ qint64 CopiesDialog::WriteOff()
         return 0;
     }
     request.date = date_->date();
-    request.reason = WriteOffReason(reason_->currentData().toInt());
+    request.reason = ChosenReason(*reason_);
     request.note = note_->text().trimmed();
     Act act;
     try {
@@ -195,10 +190,6 @@ qint64 CopiesDialog::WriteOff()
         return 0;
     }
     reload();
-    showBox(QStringLiteral("Составлен акт № %1: списано экземпляров: %2 на сумму %3 руб.")
-                .arg(act.number)
-                .arg(act.copies.size())
-                .arg(MoneyReaderText(act.recorded.Sum())),
-            MB_OK | MB_ICONINFORMATION);
+    ShowActMade(QStringLiteral("Экземпляры записи"), act);
     return act.number;
 }

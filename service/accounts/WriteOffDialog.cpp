@@ -1,5 +1,6 @@
 #include "WriteOffDialog.h"
 
+#include "ActFields.h"
 #include "catalogue/accounts/AccountsIndex.h"
 #include "catalogue/accounts/StoredAccounts.h"
 #include "catalogue/store/CatalogueStore.h"
@@ -22,7 +23,7 @@ namespace {
 
 void showBox(const QString &text, unsigned style)
 {
-    Application->MessageBox(text, QStringLiteral("Списание"), style);
+    ShowAccountsBox(QStringLiteral("Списание"), text, style);
 }
 
 } // namespace
@@ -32,14 +33,8 @@ WriteOffDialog::WriteOffDialog(TADOConnection &connection, QWidget *parent)
 {
     setObjectName(QStringLiteral("WriteOffDialog"));
     setWindowTitle(QStringLiteral("Списание"));
-    date_ = new QDateEdit(QDate::currentDate(), this);
-    date_->setObjectName(QStringLiteral("dateEdit"));
-    date_->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    reason_ = new QComboBox(this);
-    reason_->setObjectName(QStringLiteral("reasonBox"));
-    for (const WriteOffReason reason : kWriteOffReasons)
-        reason_->addItem(ReasonName(reason), int(reason));
-    reason_->setCurrentIndex(2); // ветхость, the commonest in a school library
+    date_ = ActDateEdit(this);
+    reason_ = ActReasonBox(this);
     scan_ = new QLineEdit(this);
     scan_->setObjectName(QStringLiteral("inventoryEdit"));
     scan_->setPlaceholderText(QStringLiteral("инвентарный номер или штрихкод, Enter"));
@@ -131,7 +126,7 @@ qint64 WriteOffDialog::WriteOff()
     }
     WriteOffRequest request;
     request.date = date_->date();
-    request.reason = WriteOffReason(reason_->currentData().toInt());
+    request.reason = ChosenReason(*reason_);
     request.inventories = chosen_;
     Act act;
     try {
@@ -140,11 +135,7 @@ qint64 WriteOffDialog::WriteOff()
         showBox(refused.Message(), MB_OK | MB_ICONERROR);
         return 0;
     }
-    showBox(QStringLiteral("Составлен акт № %1: списано экземпляров: %2 на сумму %3 руб.")
-                .arg(act.number)
-                .arg(act.copies.size())
-                .arg(MoneyReaderText(act.recorded.Sum())),
-            MB_OK | MB_ICONINFORMATION);
+    ShowActMade(QStringLiteral("Списание"), act);
     chosen_.clear();
     list_->clear();
     accounts_ = ReadAccounts(*OpenCatalogueStore(connection_));
