@@ -10,6 +10,7 @@
 #include "service/RecordImport.h"
 #include "service/ServiceBackup.h"
 #include "service/accounts/CopiesDialog.h"
+#include "service/accounts/RegistersDialog.h"
 #include "service/accounts/WriteOffDialog.h"
 #include "service/description/DescriptionWindows.h"
 #include "service/description/ViewRecords.h"
@@ -69,6 +70,7 @@ void ServiceMenu::build()
     menu_->addSeparator();
     addItem(QStringLiteral("RecordCopies1"), QStringLiteral("Экземпляры записи…"), [this] { showCopies(); });
     addItem(QStringLiteral("WriteOff1"), QStringLiteral("Списание…"), [this] { writeOff(); });
+    addItem(QStringLiteral("Registers1"), QStringLiteral("Книги учёта…"), [this] { showRegisters(); });
     menu_->addSeparator();
     addItem(QStringLiteral("Backup1"), QStringLiteral("Резервная копия"), [this] { backUp(); });
 }
@@ -128,6 +130,13 @@ void ServiceMenu::showCopies()
 void ServiceMenu::writeOff()
 {
     auto *dialog = new WriteOffDialog(*form_.ADOConnection1, &form_);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+}
+
+void ServiceMenu::showRegisters()
+{
+    auto *dialog = new RegistersDialog(*form_.ADOConnection1, &form_);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
 }

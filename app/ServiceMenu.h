@@ -39,6 +39,7 @@ private:
     void importFromFile();
     void showCopies();
     void writeOff();
+    void showRegisters();
     void backUp();
 
     TForm1 &form_;

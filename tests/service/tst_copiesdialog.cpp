@@ -6,9 +6,12 @@
 #include "catalogue/accounts/StoredAccounts.h"
 #include "catalogue/store/CatalogueAddress.h"
 #include "catalogue/store/CatalogueStore.h"
+#include "platform/printing/PrintDialog.h"
 #include "service/accounts/CopiesDialog.h"
+#include "service/accounts/RegistersDialog.h"
 #include "service/accounts/WriteOffDialog.h"
 #include "tests/support/CatalogueView.h"
+#include "tests/support/PdfPages.h"
 #include "tests/support/SampleBooks.h"
 
 #include <QDateEdit>
@@ -58,6 +61,8 @@ class CopiesDialogTest : public QObject {
 private slots:
     void listsChangesAndWritesOff();
     void scannedCopiesMakeOneAct();
+    void registersSavedAndPrintCancelled_data();
+    void registersSavedAndPrintCancelled();
 };
 
 void CopiesDialogTest::listsChangesAndWritesOff()
@@ -126,6 +131,50 @@ void CopiesDialogTest::scannedCopiesMakeOneAct()
     QCOMPARE(dialog.WriteOff(), qint64(0)); // the list is empty again
     QCOMPARE(ReadAccounts(*OpenCatalogueStore(CatalogueAddress(files.DatabasePath()))).acts.size(),
              size_t(2));
+}
+
+void CopiesDialogTest::registersSavedAndPrintCancelled_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("holds"); // in the CSV; empty for the printed formats
+    using Kind = RegistersDialog::Kind;
+    QTest::newRow("КСУ to CSV") << int(Kind::SummaryBook) << "ksu.csv" << QByteArray("\"1150,00\"");
+    QTest::newRow("act to CSV") << int(Kind::Act) << "act.csv" << QByteArray("\"350,00\"");
+    QTest::newRow("inventory book to PDF") << int(Kind::InventoryBook) << "inventory.pdf" << QByteArray();
+    QTest::newRow("statistics to ODT") << int(Kind::Statistics) << "statistics.odt" << QByteArray();
+    QTest::newRow("replacements to CSV") << int(Kind::Replacements) << "replacements.csv" << QByteArray();
+}
+
+void CopiesDialogTest::registersSavedAndPrintCancelled()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, holds);
+    TestCatalogue files;
+    files.Create(TwoBooks());
+    receiveFour(files);
+    CatalogueView view(files);
+    BoxRecorder boxes;
+    RegistersDialog dialog(view.connection, nullptr);
+    dialog.Choose(RegistersDialog::Kind(kind), 2027, false, 1);
+    const QString path = QDir(files.Directory()).filePath(file);
+    QVERIFY(dialog.SaveTo(path));
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::ReadOnly) && written.size() > 0);
+    if (!holds.isEmpty())
+        QVERIFY2(written.readAll().contains(holds), qPrintable(path));
+    if (file.endsWith(QLatin1String(".pdf")) && PopplerToolsPresent())
+        QVERIFY(PdfPageCount(path) >= 1);
+    const QByteArray before = FileBytes(path);
+    QVERIFY(!dialog.SaveTo(path)); // never over a file that is there
+    QCOMPARE(FileBytes(path), before);
+
+    SetPrintDialogResponder([](const PrintDialogRequest &) { return std::optional<PrintChoice>(); });
+    QVERIFY(!dialog.Print());
+    SetPrintDialogResponder({});
+    QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("stateLabel"))->text(),
+             QStringLiteral("Печать отменена."));
 }
 
 QTEST_MAIN(CopiesDialogTest)

@@ -106,9 +106,10 @@ void ServiceMenuTest::menuStandsBeforeHelp()
     QStringList captions;
     for (const QAction *item : items)
         captions.append(item->isSeparator() ? QStringLiteral("-") : item->text().remove(u'&'));
-    QCOMPARE(captions, (QStringList{"Пополнение по ISBN…", "Импорт записей из файла…", "-",
-                                    "Описание записи…", "Каталожные карточки…", "Список литературы…", "-",
-                                    "Экземпляры записи…", "Списание…", "-", "Резервная копия"}));
+    QCOMPARE(captions,
+             (QStringList{"Пополнение по ISBN…", "Импорт записей из файла…", "-", "Описание записи…",
+                          "Каталожные карточки…", "Список литературы…", "-", "Экземпляры записи…",
+                          "Списание…", "Книги учёта…", "-", "Резервная копия"}));
     QCOMPARE(items[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+I")));
     QVERIFY(boxes.Boxes().empty());
 }
