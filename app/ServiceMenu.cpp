@@ -10,6 +10,7 @@
 #include "service/RecordImport.h"
 #include "service/ServiceBackup.h"
 #include "service/accounts/CopiesDialog.h"
+#include "service/accounts/ReceiptDialog.h"
 #include "service/accounts/RegistersDialog.h"
 #include "service/accounts/WriteOffDialog.h"
 #include "service/description/DescriptionWindows.h"
@@ -68,6 +69,7 @@ void ServiceMenu::build()
     addItem(QStringLiteral("LiteratureList1"), QStringLiteral("Список литературы…"),
             [this] { ShowLiteratureList(&form_, form_.ADOTable1, form_.ADOConnection1); });
     menu_->addSeparator();
+    addItem(QStringLiteral("Receipt1"), QStringLiteral("Поступление…"), [this] { receive(); });
     addItem(QStringLiteral("RecordCopies1"), QStringLiteral("Экземпляры записи…"), [this] { showCopies(); });
     addItem(QStringLiteral("WriteOff1"), QStringLiteral("Списание…"), [this] { writeOff(); });
     addItem(QStringLiteral("Registers1"), QStringLiteral("Книги учёта…"), [this] { showRegisters(); });
@@ -123,6 +125,16 @@ void ServiceMenu::showCopies()
     const CatalogueBook book = CurrentBook(*form_.ADOTable1, *form_.ADOConnection1);
     auto *dialog = new CopiesDialog(book.key, (book.fields[2] + u' ' + book.fields[3]).trimmed(),
                                     *form_.ADOConnection1, &form_);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+}
+
+void ServiceMenu::receive()
+{
+    const qint64 current = form_.ADOTable1->Active() && form_.ADOTable1->RowCount() > 0
+                               ? CurrentBook(*form_.ADOTable1, *form_.ADOConnection1).key
+                               : 0;
+    auto *dialog = new ReceiptDialog(*form_.ADOConnection1, current, &form_);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
 }

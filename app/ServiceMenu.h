@@ -37,6 +37,7 @@ private:
 
     void openIsbnIntake();
     void importFromFile();
+    void receive();
     void showCopies();
     void writeOff();
     void showRegisters();

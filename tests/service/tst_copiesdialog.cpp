@@ -8,6 +8,7 @@
 #include "catalogue/store/CatalogueStore.h"
 #include "platform/printing/PrintDialog.h"
 #include "service/accounts/CopiesDialog.h"
+#include "service/accounts/ReceiptDialog.h"
 #include "service/accounts/RegistersDialog.h"
 #include "service/accounts/WriteOffDialog.h"
 #include "tests/support/CatalogueView.h"
@@ -18,6 +19,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -61,6 +63,7 @@ class CopiesDialogTest : public QObject {
 private slots:
     void listsChangesAndWritesOff();
     void scannedCopiesMakeOneAct();
+    void receiptFromScannedIsbnsAndTheCurrentRecord();
     void registersSavedAndPrintCancelled_data();
     void registersSavedAndPrintCancelled();
 };
@@ -131,6 +134,48 @@ void CopiesDialogTest::scannedCopiesMakeOneAct()
     QCOMPARE(dialog.WriteOff(), qint64(0)); // the list is empty again
     QCOMPARE(ReadAccounts(*OpenCatalogueStore(CatalogueAddress(files.DatabasePath()))).acts.size(),
              size_t(2));
+}
+
+// An ISBN scanned (in either form), the current record added, each with its count and price;
+// "Принять" stores the batch and shows the numbers each line got.
+void CopiesDialogTest::receiptFromScannedIsbnsAndTheCurrentRecord()
+{
+    TestCatalogue files;
+    std::vector<BookRow> books = TwoBooks();
+    books[1][7] = QStringLiteral("5-280-00001-9");
+    files.Create(books);
+    CatalogueView view(files);
+    BoxRecorder boxes;
+    ReceiptDialog dialog(view.connection, 1, nullptr);
+    dialog.findChild<QLineEdit *>(QStringLiteral("sourceEdit"))->setText(QStringLiteral("дар"));
+    auto *price = dialog.findChild<QLineEdit *>(QStringLiteral("priceEdit"));
+    QVERIFY(dialog.AddIsbn(QStringLiteral("9785280000018")).contains(QStringLiteral("Цена"))); // no price yet
+    price->setText(QStringLiteral("120,50"));
+    dialog.findChild<QSpinBox *>(QStringLiteral("countBox"))->setValue(2);
+    auto *scan = dialog.findChild<QLineEdit *>(QStringLiteral("isbnEdit"));
+    QTest::keyClicks(scan, QStringLiteral("9785280000018")); // the same book as its ISBN-13
+    QTest::keyClick(scan, Qt::Key_Return);
+    QVERIFY(dialog.AddIsbn(QStringLiteral("978-0-00-000000-2")).contains(QStringLiteral("нет в каталоге")));
+    dialog.findChild<QSpinBox *>(QStringLiteral("countBox"))->setValue(1);
+    QCOMPARE(dialog.AddCurrent(), QString());
+    QCOMPARE(dialog.Items().size(), size_t(2));
+
+    const std::optional<PlannedReceipt> stored = dialog.Accept();
+    QVERIFY(stored);
+    QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("stateLabel"))->text(),
+             QStringLiteral("Принято экземпляров: 3; запись КСУ № 1 за %1 г.; инвентарные номера 1–3.")
+                 .arg(QDate::currentDate().year()));
+    QCOMPARE(dialog.findChild<QTableWidget *>(QStringLiteral("linesTable"))->item(0, 3)->text(),
+             QStringLiteral("1–2"));
+    const AccountsSnapshot accounts =
+        ReadAccounts(*OpenCatalogueStore(CatalogueAddress(files.DatabasePath())));
+    QCOMPARE(accounts.copies.size(), size_t(3));
+    QCOMPARE(accounts.copies[0].book, qint64(2));
+    QCOMPARE(accounts.copies[0].price, Money::FromKopecks(12050));
+    QCOMPARE(accounts.copies[2].book, qint64(1));
+    QVERIFY(!dialog.Accept()); // no lines left: refused in a box, nothing stored
+    QCOMPARE(ReadAccounts(*OpenCatalogueStore(CatalogueAddress(files.DatabasePath()))).batches.size(),
+             size_t(1));
 }
 
 void CopiesDialogTest::registersSavedAndPrintCancelled_data()

@@ -108,8 +108,8 @@ void ServiceMenuTest::menuStandsBeforeHelp()
         captions.append(item->isSeparator() ? QStringLiteral("-") : item->text().remove(u'&'));
     QCOMPARE(captions,
              (QStringList{"Пополнение по ISBN…", "Импорт записей из файла…", "-", "Описание записи…",
-                          "Каталожные карточки…", "Список литературы…", "-", "Экземпляры записи…",
-                          "Списание…", "Книги учёта…", "-", "Резервная копия"}));
+                          "Каталожные карточки…", "Список литературы…", "-", "Поступление…",
+                          "Экземпляры записи…", "Списание…", "Книги учёта…", "-", "Резервная копия"}));
     QCOMPARE(items[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+I")));
     QVERIFY(boxes.Boxes().empty());
 }
