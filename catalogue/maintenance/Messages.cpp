@@ -611,7 +611,6 @@ const MessageText kTexts[] = {
     {Msg::WrittenOff, "Act %1: %2 copies written off", "Акт № %1: списано экземпляров: %2"},
     {Msg::RegisterWritten, "Written %1", "Записан файл %1"},
     {Msg::AccountsProblem, "books of account: %1", "учёт экземпляров: %1"},
-    {Msg::AccountsUnread, "the books of account were not checked: %1", "учёт экземпляров не проверен: %1"},
 };
 
 Language currentLanguage = Language::English;

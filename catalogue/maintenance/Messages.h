@@ -194,7 +194,6 @@ enum class Msg {
     WrittenOff,
     RegisterWritten,
     AccountsProblem,
-    AccountsUnread,
     Count
 };
 

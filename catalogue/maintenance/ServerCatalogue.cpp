@@ -253,11 +253,7 @@ void refuseFileAccounts(sqlite3 *file)
 void carryAccountsToFile(PgConnection &c, const QString &path)
 {
     const std::unique_ptr<CatalogueStore> server = OpenServerCatalogueStore(c);
-    if (!server->Accounts().HasAccounts())
-        return;
-    const QByteArray batches = c.Identifier(kBatchesTable).toUtf8();
-    if (c.Execute(QStringLiteral("SELECT has_table_privilege($1::text, 'SELECT')"), {QByteArrayView(batches)})
-            .Text(0, 0) != u"t")
+    if (!server->Accounts().HasAccounts() || !server->Accounts().MayReadAccounts())
         return;
     const AccountsSnapshot accounts = server->Accounts().Read();
     if (accounts.batches.empty() && accounts.acts.empty())

@@ -17,6 +17,9 @@ public:
 
     // Whether the catalogue has the tables of the accounts yet.
     virtual bool HasAccounts() = 0;
+    // Whether this connection may read the whole accounts (on a server a reader sees only the
+    // copies).
+    virtual bool MayReadAccounts() = 0;
     // The batches, copies, acts and replacements (not the books), inside the caller's
     // transaction; empty where the catalogue has no accounts.
     virtual AccountsSnapshot Read() = 0;

@@ -52,6 +52,7 @@ public:
     }
 
     bool HasAccounts() override { return fileHasAccounts(db_); }
+    bool MayReadAccounts() override { return true; }
     AccountsSnapshot Read() override
     {
         return HasAccounts() ? ReadAccountsTables(engine_) : AccountsSnapshot{};

@@ -45,6 +45,13 @@ public:
     }
 
     bool HasAccounts() override { return ServerHasTable(c_, kCopiesTable); }
+    bool MayReadAccounts() override
+    {
+        const QByteArray batches = c_.Identifier(kBatchesTable).toUtf8();
+        return c_.Execute(QStringLiteral("SELECT has_table_privilege($1::text, 'SELECT')"),
+                          {QByteArrayView(batches)})
+                   .Text(0, 0) == u"t";
+    }
     AccountsSnapshot Read() override
     {
         return HasAccounts() ? ReadAccountsTables(engine_) : AccountsSnapshot{};

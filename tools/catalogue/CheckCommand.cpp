@@ -20,19 +20,14 @@ QString isbnLine(const IsbnFinding &finding)
     return Tr(Msg::IsbnMalformed).arg(RecordName(finding), finding.isbn);
 }
 
-// What does not reconcile in the books of account; nothing where the catalogue has none. A
-// role that may not read them (a reader on a server) is told so, which is no finding.
-QStringList accountsFindings(const CommandLine &line, Console &console)
+// What does not reconcile in the books of account; nothing where the catalogue has none, or
+// for a role that may not read them (a reader on a server checks the catalogue only).
+QStringList accountsFindings(const CommandLine &line)
 {
     const std::unique_ptr<CatalogueStore> store = OpenAccountsCatalogue(line);
-    if (!store->Accounts().HasAccounts())
+    if (!store->Accounts().HasAccounts() || !store->Accounts().MayReadAccounts())
         return {};
-    try {
-        return ReconcileAccounts(ReadAccounts(*store));
-    } catch (const EDatabaseError &refused) {
-        console.out << Tr(Msg::AccountsUnread).arg(ForeignTextInLanguage(refused.Message())) << '\n';
-        return {};
-    }
+    return ReconcileAccounts(ReadAccounts(*store));
 }
 
 } // namespace
@@ -52,8 +47,7 @@ int RunCheck(const CommandLine &line, Console &console)
         console.out << Tr(Msg::SchemaProblem).arg(report.tableFailure) << '\n';
     for (const IsbnFinding &finding : report.isbns)
         console.out << isbnLine(finding) << '\n';
-    const QStringList accounts =
-        report.tableFailure.isEmpty() ? accountsFindings(line, console) : QStringList();
+    const QStringList accounts = report.tableFailure.isEmpty() ? accountsFindings(line) : QStringList();
     for (const QString &finding : accounts)
         console.out << Tr(Msg::AccountsProblem).arg(finding) << '\n';
     const int problems = report.ProblemCount() + int(accounts.size());
