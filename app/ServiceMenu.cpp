@@ -8,7 +8,12 @@
 #include "service/IsbnIntakeDialog.h"
 #include "service/RecordImport.h"
 #include "service/ServiceBackup.h"
+#include "service/accounts/CopiesDialog.h"
+#include "service/accounts/ReceiptDialog.h"
+#include "service/accounts/RegistersDialog.h"
+#include "service/accounts/WriteOffDialog.h"
 #include "service/description/DescriptionWindows.h"
+#include "service/description/ViewRecords.h"
 
 #include <QDir>
 #include <QMenu>
@@ -61,6 +66,11 @@ void ServiceMenu::build()
     addItem(QStringLiteral("LiteratureList1"), QStringLiteral("Список литературы…"),
             [this] { ShowLiteratureList(&form_, form_.ADOTable1, form_.ADOConnection1); });
     menu_->addSeparator();
+    addItem(QStringLiteral("Receipt1"), QStringLiteral("Поступление…"), [this] { receive(); });
+    addItem(QStringLiteral("RecordCopies1"), QStringLiteral("Экземпляры записи…"), [this] { showCopies(); });
+    addItem(QStringLiteral("WriteOff1"), QStringLiteral("Списание…"), [this] { writeOff(); });
+    addItem(QStringLiteral("Registers1"), QStringLiteral("Книги учёта…"), [this] { showRegisters(); });
+    menu_->addSeparator();
     addItem(QStringLiteral("Backup1"), QStringLiteral("Резервная копия"), [this] { backUp(); });
 }
 
@@ -105,6 +115,39 @@ void ServiceMenu::openIsbnIntake()
 void ServiceMenu::importFromFile()
 {
     ImportRecordsFromFile(*form_.ADOTable1, &form_);
+}
+
+void ServiceMenu::showCopies()
+{
+    const CatalogueBook book = CurrentBook(*form_.ADOTable1, *form_.ADOConnection1);
+    auto *dialog = new CopiesDialog(book.key, (book.fields[2] + u' ' + book.fields[3]).trimmed(),
+                                    *form_.ADOConnection1, &form_);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+}
+
+void ServiceMenu::receive()
+{
+    const qint64 current = form_.ADOTable1->Active() && form_.ADOTable1->RowCount() > 0
+                               ? CurrentBook(*form_.ADOTable1, *form_.ADOConnection1).key
+                               : 0;
+    auto *dialog = new ReceiptDialog(*form_.ADOConnection1, current, &form_);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+}
+
+void ServiceMenu::writeOff()
+{
+    auto *dialog = new WriteOffDialog(*form_.ADOConnection1, &form_);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+}
+
+void ServiceMenu::showRegisters()
+{
+    auto *dialog = new RegistersDialog(*form_.ADOConnection1, &form_);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
 }
 
 void ServiceMenu::backUp()

@@ -37,6 +37,10 @@ private:
 
     void openIsbnIntake();
     void importFromFile();
+    void receive();
+    void showCopies();
+    void writeOff();
+    void showRegisters();
     void backUp();
 
     TForm1 &form_;

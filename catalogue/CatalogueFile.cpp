@@ -1,5 +1,6 @@
 #include "CatalogueFile.h"
 
+#include "AccountsSchema.h"
 #include "CatalogueSchema.h"
 #include "description/FullerRecordSchema.h"
 #include "platform/data/sqlite/SqliteConnection.h"
@@ -19,7 +20,7 @@ void CreateCatalogueFile(const QString &path)
 
     try {
         SqliteConnection db(path, SqliteOpen::ReadWrite);
-        db.Execute(CatalogueTableDdl() + u';' + FileDetailsDdl());
+        db.Execute(CatalogueTableDdl() + u';' + FileDetailsDdl() + u'\n' + FileAccountsDdl());
     } catch (const EDatabaseError &e) {
         QFile::remove(path);
         throw Exception(QStringLiteral("cannot create %1: %2").arg(path, e.Message()));

@@ -498,26 +498,30 @@ const MessageText kTexts[] = {
      "  describe CATALOGUE [--key N]...\n"
      "      Prints the bibliographic description of each record (every record, or those\n"
      "      named by --key), one a line.\n"
-     "  cards CATALOGUE OUT.pdf [--key N... | --since-key N] [--a4]\n"
+     "  cards CATALOGUE OUT.pdf [--key N... | --since-key N] [--since YYYY-MM-DD] [--a4]\n"
      "      Writes catalogue cards of 125 x 75 mm to a new PDF file: one card a page, or with\n"
      "      --a4 four cards to an A4 sheet with cut marks. --since-key N takes the records\n"
      "      from key N on (the books added since).\n"
      "  list CATALOGUE OUT.pdf|OUT.odt|OUT.txt [--title TEXT] [--group bbk] [--key N... | --since-key N]\n"
+     "      [--since YYYY-MM-DD]\n"
      "      Writes a numbered list of literature in alphabetical order to a new file; --group\n"
      "      bbk groups it under the first level of the ББК index.\n"
+     "  With --since D, cards and list take the books with a copy received on or after D.\n"
      "A server catalogue made before the table Details existed gets it from server-init SERVER.\n",
      "\n"
      "Описания, каталожные карточки и списки литературы (КАТАЛОГ — файл или сервер):\n"
      "  describe КАТАЛОГ [--key N]...\n"
      "      Выводит библиографическое описание каждой записи (всех или названных --key),\n"
      "      по одному в строке.\n"
-     "  cards КАТАЛОГ ФАЙЛ.pdf [--key N... | --since-key N] [--a4]\n"
+     "  cards КАТАЛОГ ФАЙЛ.pdf [--key N... | --since-key N] [--since ГГГГ-ММ-ДД] [--a4]\n"
      "      Записывает каталожные карточки 125 × 75 мм в новый файл PDF: по карточке на\n"
      "      странице или, с --a4, по четыре на листе A4 с метками для резки. --since-key N\n"
      "      берёт записи начиная с ключа N (книги, поступившие с тех пор).\n"
      "  list КАТАЛОГ ФАЙЛ.pdf|ФАЙЛ.odt|ФАЙЛ.txt [--title ТЕКСТ] [--group bbk] [--key N... | --since-key N]\n"
+     "      [--since ГГГГ-ММ-ДД]\n"
      "      Записывает нумерованный список литературы в алфавитном порядке в новый файл;\n"
      "      --group bbk группирует его по первому уровню индекса ББК.\n"
+     "  С --since Д cards и list берут книги, экземпляр которых поступил в день Д или позже.\n"
      "Каталог на сервере, созданный до появления таблицы Details, получает её от server-init СЕРВЕР.\n"},
     {Msg::DescribeNoRecord, "no record with the key %1 in the catalogue",
      "в каталоге нет записи с ключом %1"},
@@ -655,6 +659,60 @@ const MessageText kTexts[] = {
      "Калибровочный лист %1 записан в %2 (смещение вправо %3 мм, вниз %4 мм)"},
     {Msg::LabelsOffsetKept, "Kept the offset of %1 in %2: %3 mm right, %4 mm down",
      "Смещение листа %1 сохранено в %2: вправо %3 мм, вниз %4 мм"},
+    {Msg::AccountsUsage,
+     "\n"
+     "The books of account of the copies (CATALOGUE a file or a server):\n"
+     "  receive CATALOGUE ITEMS.csv --date YYYY-MM-DD --source TEXT [--document TEXT]\n"
+     "          [--textbooks] [--off-balance] [--first-inventory N]\n"
+     "      Receives a batch: ITEMS.csv names each book by ISBN or Key with Экземпляров and Цена\n"
+     "      (and optionally Место, Взамен, Читатель). All rows or none are taken; prints the КСУ\n"
+     "      record and the inventory numbers given. --first-inventory N goes on from a paper\n"
+     "      inventory book.\n"
+     "  write-off CATALOGUE --date YYYY-MM-DD --reason REASON --inventory N [N]... [--note TEXT]\n"
+     "      Writes the copies off by a new act (REASON: устарелость, утрата, ветхость,\n"
+     "      дефектность, непрофильность); prints the act's number.\n"
+     "  copies CATALOGUE OUT.csv\n"
+     "      Writes one row per copy to a new CSV file.\n"
+     "  ksu CATALOGUE OUT.pdf|OUT.odt|OUT.csv [--year YYYY] [--textbooks]\n"
+     "  inventory-book CATALOGUE OUT.pdf|OUT.odt|OUT.csv [--textbooks] [--from N] [--to N]\n"
+     "  act CATALOGUE NUMBER OUT.pdf|OUT.odt|OUT.csv\n"
+     "  statistics CATALOGUE OUT.pdf|OUT.odt|OUT.csv --year YYYY\n"
+     "      Write the book of summary accounting of a year (this year without --year), the\n"
+     "      inventory book, an act of write-off or the year's statistics to a new file.\n",
+     "\n"
+     "Учёт экземпляров (КАТАЛОГ — файл или сервер):\n"
+     "  receive КАТАЛОГ ITEMS.csv --date ГГГГ-ММ-ДД --source ТЕКСТ [--document ТЕКСТ]\n"
+     "          [--textbooks] [--off-balance] [--first-inventory N]\n"
+     "      Принимает партию: ITEMS.csv называет каждую книгу по ISBN или Key, с колонками\n"
+     "      Экземпляров и Цена (и, если нужно, Место, Взамен, Читатель). Принимаются все строки\n"
+     "      или ни одной; печатает запись КСУ и выданные инвентарные номера. --first-inventory N\n"
+     "      продолжает бумажную инвентарную книгу.\n"
+     "  write-off КАТАЛОГ --date ГГГГ-ММ-ДД --reason ПРИЧИНА --inventory N [N]... [--note ТЕКСТ]\n"
+     "      Списывает экземпляры новым актом (ПРИЧИНА: устарелость, утрата, ветхость,\n"
+     "      дефектность, непрофильность); печатает номер акта.\n"
+     "  copies КАТАЛОГ OUT.csv\n"
+     "      Записывает в новый файл CSV по строке на экземпляр.\n"
+     "  ksu КАТАЛОГ OUT.pdf|OUT.odt|OUT.csv [--year ГГГГ] [--textbooks]\n"
+     "  inventory-book КАТАЛОГ OUT.pdf|OUT.odt|OUT.csv [--textbooks] [--from N] [--to N]\n"
+     "  act КАТАЛОГ НОМЕР OUT.pdf|OUT.odt|OUT.csv\n"
+     "  statistics КАТАЛОГ OUT.pdf|OUT.odt|OUT.csv --year ГГГГ\n"
+     "      Записывают в новый файл книгу суммарного учёта за год (без --year — за текущий),\n"
+     "      инвентарную книгу, акт списания или статистику за год.\n"},
+    {Msg::OptionMissing, "%1 needs %2", "команде %1 нужен параметр %2"},
+    {Msg::BadDate, "%1 \"%2\" is not a date YYYY-MM-DD", "%1 «%2» — не дата ГГГГ-ММ-ДД"},
+    {Msg::BadWholeNumber, "%1 \"%2\" is not a whole number from 1", "%1 «%2» — не целое число от 1"},
+    {Msg::BadReason, "unknown reason \"%1\"; nothing was written off: give one of %2",
+     "причина «%1» неизвестна; ничего не списано: укажите одну из: %2"},
+    {Msg::RegisterFormatUnknown, "%1: write the register to a file ending in .pdf, .odt or .csv",
+     "%1: запишите документ в файл с окончанием .pdf, .odt или .csv"},
+    {Msg::ItemsRefusedHeading, "The batch was not received, nothing was stored; rows to correct:",
+     "Партия не принята, ничего не сохранено; исправьте строки:"},
+    {Msg::Received, "Received %1 copies: КСУ record %2 of %3 (%4 fund)",
+     "Принято экземпляров: %1; запись КСУ № %2 за %3 г. (фонд %4)"},
+    {Msg::ReceivedItem, "  line %1: inventory numbers %2–%3", "  строка %1: инвентарные номера %2–%3"},
+    {Msg::WrittenOff, "Act %1: %2 copies written off", "Акт № %1: списано экземпляров: %2"},
+    {Msg::RegisterWritten, "Written %1", "Записан файл %1"},
+    {Msg::AccountsProblem, "books of account: %1", "учёт экземпляров: %1"},
 };
 
 Language currentLanguage = Language::English;

@@ -219,6 +219,19 @@ enum class Msg {
     LabelsBadOffset,
     LabelsCalibrationWritten,
     LabelsOffsetKept,
+    // The books of account: receiving, writing off, the copies and the registers.
+    AccountsUsage,
+    OptionMissing,
+    BadDate,
+    BadWholeNumber,
+    BadReason,
+    RegisterFormatUnknown,
+    ItemsRefusedHeading,
+    Received,
+    ReceivedItem,
+    WrittenOff,
+    RegisterWritten,
+    AccountsProblem,
     Count
 };
 

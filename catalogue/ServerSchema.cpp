@@ -1,5 +1,6 @@
 #include "ServerSchema.h"
 
+#include "AccountsSchema.h"
 #include "CatalogueSchema.h"
 #include "CatalogueServer.h"
 #include "description/FullerRecord.h"
@@ -182,6 +183,139 @@ ServerTable detailsTable(PgConnection &c)
     return details;
 }
 
+// The totals a batch or an act was entered with, kept to find a later change of its copies.
+std::vector<std::pair<QString, QString>> totalsColumns()
+{
+    return {{QStringLiteral("CopiesOnBalance"),
+             QStringLiteral("bigint NOT NULL CHECK (\"CopiesOnBalance\" >= 0)")},
+            {QStringLiteral("CopiesOffBalance"),
+             QStringLiteral("bigint NOT NULL CHECK (\"CopiesOffBalance\" >= 0)")},
+            {QStringLiteral("SumOnBalance"), QStringLiteral("bigint NOT NULL")},
+            {QStringLiteral("SumOffBalance"), QStringLiteral("bigint NOT NULL")}};
+}
+
+// The books of account: the librarian receives and writes off (inserts) and moves a copy
+// (its place, note, stocktaking date and act), and nobody deletes; a reader sees the copies only.
+// The КСУ part 1 record number is unique per year and fund, so two workstations receiving at
+// once cannot both take it.
+ServerTable batchesTable(PgConnection &c)
+{
+    ServerTable batches{
+        .name = kBatchesTable,
+        .columns = {{QStringLiteral("Id"), QStringLiteral("bigint")},
+                    {QStringLiteral("Date"), QStringLiteral("date NOT NULL")},
+                    {QStringLiteral("Year"),
+                     QStringLiteral("integer NOT NULL CHECK (\"Year\" = extract(year FROM \"Date\"))")},
+                    {QStringLiteral("Source"), QStringLiteral("text NOT NULL CHECK (\"Source\" <> '')")},
+                    {QStringLiteral("Document"), QStringLiteral("text NOT NULL")},
+                    {QStringLiteral("Fund"), QStringLiteral("smallint NOT NULL CHECK (\"Fund\" IN (0, 1))")},
+                    {QStringLiteral("Record"), QStringLiteral("integer NOT NULL CHECK (\"Record\" > 0)")}},
+        .primaryKey = QStringLiteral("Id"),
+        .librarian = {QStringLiteral("SELECT, INSERT")},
+        .extras = QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS \"Batches_record\" ON %1 "
+                                 "(\"Year\", \"Fund\", \"Record\")")
+                      .arg(c.Identifier(kBatchesTable))};
+    for (auto &column : totalsColumns())
+        batches.columns.push_back(column);
+    return batches;
+}
+
+ServerTable actsTable()
+{
+    ServerTable acts{.name = kActsTable,
+                     .columns = {{QStringLiteral("Number"), QStringLiteral("bigint CHECK (\"Number\" > 0)")},
+                                 {QStringLiteral("Date"), QStringLiteral("date NOT NULL")},
+                                 {QStringLiteral("Reason"),
+                                  QStringLiteral("smallint NOT NULL CHECK (\"Reason\" BETWEEN 0 AND 4)")},
+                                 {QStringLiteral("Note"), QStringLiteral("text NOT NULL")}},
+                     .primaryKey = QStringLiteral("Number"),
+                     .librarian = {QStringLiteral("SELECT, INSERT")}};
+    for (auto &column : totalsColumns())
+        acts.columns.push_back(column);
+    return acts;
+}
+
+// The copies, under their book's Key. A trigger on Main refuses to delete a book while any of
+// its copies is held (a foreign key would stop the administrator's DROP TABLE of Main, which
+// must stay as it was, and would hold every written-off copy's book for ever); another keeps an
+// act's mark once set.
+ServerTable copiesTable(PgConnection &c)
+{
+    const QString copies = qualified(c, kCopiesTable), main = c.Identifier(kCatalogueTable);
+    const QString keeps = qualified(c, QStringLiteral("main_keeps_copies"));
+    const QString actKept = qualified(c, QStringLiteral("copies_act_kept"));
+    const QString key = c.Identifier(kKeyColumn);
+    return {
+        .name = kCopiesTable,
+        .columns = {{QStringLiteral("Inventory"), QStringLiteral("bigint CHECK (\"Inventory\" > 0)")},
+                    {QStringLiteral("Barcode"),
+                     QStringLiteral("text NOT NULL UNIQUE CHECK (\"Barcode\" <> '')")},
+                    {kKeyColumn, QStringLiteral("integer NOT NULL")},
+                    {QStringLiteral("Batch"),
+                     QStringLiteral("bigint NOT NULL REFERENCES %1").arg(c.Identifier(kBatchesTable))},
+                    {QStringLiteral("Price"), QStringLiteral("bigint NOT NULL CHECK (\"Price\" >= 0)")},
+                    {QStringLiteral("OnBalance"),
+                     QStringLiteral("smallint NOT NULL CHECK (\"OnBalance\" IN (0, 1))")},
+                    {QStringLiteral("Fund"), QStringLiteral("smallint NOT NULL CHECK (\"Fund\" IN (0, 1))")},
+                    {QStringLiteral("Place"), QStringLiteral("text NOT NULL")},
+                    {QStringLiteral("Checked"), QStringLiteral("date")},
+                    {QStringLiteral("Act"),
+                     QStringLiteral("bigint REFERENCES %1").arg(c.Identifier(kActsTable))},
+                    {QStringLiteral("Note"), QStringLiteral("text NOT NULL")}},
+        .primaryKey = QStringLiteral("Inventory"),
+        .librarian = {QStringLiteral("SELECT, INSERT"),
+                      QStringLiteral("UPDATE (\"Place\", \"Note\", \"Checked\", \"Act\")")},
+        .reader = {QStringLiteral("SELECT")},
+        .extras =
+            QStringLiteral(
+                "CREATE INDEX IF NOT EXISTS \"Copies_Key\" ON %1 (%2); "
+                "CREATE OR REPLACE FUNCTION %3() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER "
+                "SET search_path = pg_catalog, pg_temp AS $body$ BEGIN "
+                "IF EXISTS (SELECT 1 FROM %1 WHERE %2 = OLD.%2 AND \"Act\" IS NULL) THEN "
+                "RAISE EXCEPTION %4; END IF; RETURN OLD; END $body$; "
+                "REVOKE ALL ON FUNCTION %3() FROM PUBLIC, %5; "
+                "DROP TRIGGER IF EXISTS main_keeps_copies ON %6; "
+                "CREATE TRIGGER main_keeps_copies BEFORE DELETE ON %6 FOR EACH ROW EXECUTE FUNCTION %3(); ")
+                .arg(copies, key, keeps, c.Literal(BookHoldsCopiesText()), librarianAndReader(c), main) +
+            QStringLiteral("CREATE OR REPLACE FUNCTION %2() RETURNS trigger LANGUAGE plpgsql "
+                           "SET search_path = pg_catalog, pg_temp AS $body$ BEGIN "
+                           "IF OLD.\"Act\" IS NOT NULL AND NEW.\"Act\" IS DISTINCT FROM OLD.\"Act\" THEN "
+                           "RAISE EXCEPTION %3; END IF; RETURN NEW; END $body$; "
+                           "REVOKE ALL ON FUNCTION %2() FROM PUBLIC, %4; "
+                           "DROP TRIGGER IF EXISTS copies_act_kept ON %1; "
+                           "CREATE TRIGGER copies_act_kept BEFORE UPDATE OF \"Act\" ON %1 FOR EACH ROW "
+                           "EXECUTE FUNCTION %2()")
+                .arg(copies, actKept,
+                     c.Literal(
+                         QStringLiteral("Списанный экземпляр остаётся в своём акте; отметка не изменена.")),
+                     librarianAndReader(c))};
+}
+
+// Each written-off copy in one act's list: the copy is the key.
+ServerTable actCopiesTable(PgConnection &c)
+{
+    return {.name = kActCopiesTable,
+            .columns = {{QStringLiteral("Inventory"),
+                         QStringLiteral("bigint REFERENCES %1").arg(c.Identifier(kCopiesTable))},
+                        {QStringLiteral("Act"),
+                         QStringLiteral("bigint NOT NULL REFERENCES %1").arg(c.Identifier(kActsTable))}},
+            .primaryKey = QStringLiteral("Inventory"),
+            .librarian = {QStringLiteral("SELECT, INSERT")}};
+}
+
+ServerTable replacementsTable(PgConnection &c)
+{
+    return {
+        .name = kReplacementsTable,
+        .columns = {{QStringLiteral("Lost"),
+                     QStringLiteral("bigint REFERENCES %1").arg(c.Identifier(kCopiesTable))},
+                    {QStringLiteral("Received"),
+                     QStringLiteral("bigint NOT NULL UNIQUE REFERENCES %1").arg(c.Identifier(kCopiesTable))},
+                    {QStringLiteral("Reader"), QStringLiteral("text NOT NULL")}},
+        .primaryKey = QStringLiteral("Lost"),
+        .librarian = {QStringLiteral("SELECT, INSERT")}};
+}
+
 void createRoleIfMissing(PgConnection &c, const QString &role)
 {
     const QByteArray name = role.toUtf8();
@@ -229,7 +363,8 @@ void closeKeySequence(PgConnection &c)
 
 std::vector<ServerTable> ServerTables(PgConnection &c)
 {
-    return {mainTable(c), changesLockTable(c), changesTable(c), detailsTable(c)};
+    return {mainTable(c), changesLockTable(c), changesTable(c),   detailsTable(c),     batchesTable(c),
+            actsTable(),  copiesTable(c),      actCopiesTable(c), replacementsTable(c)};
 }
 
 std::vector<ServerTable> ServerBookTables(PgConnection &c)

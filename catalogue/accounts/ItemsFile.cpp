@@ -1,7 +1,7 @@
 #include "ItemsFile.h"
 
+#include "catalogue/CsvReader.h"
 #include "catalogue/TextDecoding.h"
-#include "catalogue/exchange/CsvReader.h"
 #include "catalogue/isbn/Isbn.h"
 
 #include <QHash>

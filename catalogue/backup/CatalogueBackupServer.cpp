@@ -6,6 +6,7 @@
 
 #include "CatalogueBackupChecks.h"
 #include "CatalogueBackupFolder.h"
+#include "catalogue/AccountsSchema.h"
 #include "catalogue/CatalogueSchema.h"
 #include "catalogue/Messages.h"
 #include "catalogue/ServerSchema.h"
@@ -165,6 +166,13 @@ bool maySetKeys(PgConnection &c)
 // its key.
 void emptyCatalogue(PgConnection &c)
 {
+    // The books of account are not yet restored with the books: replacing the records would
+    // leave the copies without theirs, so a server that keeps them is left as it is.
+    if (ServerHasTable(c, kBatchesTable) &&
+        c.Execute(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(c.Identifier(kBatchesTable))).Rows() > 0)
+        throw EDatabaseError(
+            QStringLiteral("на сервере ведётся учёт экземпляров, а восстановление его пока не "
+                           "переносит; каталог на сервере остался как был"));
     for (const ServerTable &table : ServerBookTables(c))
         if (ServerHasTable(c, table.name))
             c.Execute(QStringLiteral("DELETE FROM %1").arg(c.Identifier(table.name)));

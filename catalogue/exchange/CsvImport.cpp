@@ -2,7 +2,7 @@
 
 #include "BookIntake.h"
 #include "ColumnMapping.h"
-#include "CsvReader.h"
+#include "catalogue/CsvReader.h"
 #include "catalogue/Messages.h"
 #include "catalogue/TextDecoding.h"
 #include "catalogue/store/CatalogueWriter.h"

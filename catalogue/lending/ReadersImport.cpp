@@ -1,8 +1,8 @@
 #include "ReadersImport.h"
 
 #include "ReaderRules.h"
+#include "catalogue/CsvReader.h"
 #include "catalogue/TextDecoding.h"
-#include "catalogue/exchange/CsvReader.h"
 
 #include <QRegularExpression>
 #include <QSet>

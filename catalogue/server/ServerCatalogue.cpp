@@ -1,5 +1,6 @@
 #include "ServerCatalogue.h"
 
+#include "catalogue/AccountsSchema.h"
 #include "catalogue/CatalogueBinding.h"
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/CatalogueSchema.h"
@@ -216,10 +217,42 @@ void requireServerTable(PgConnection &c, const QString &table)
     }
 }
 
+// The books of account are not yet carried from a file to a server, where their books get
+// new keys: a file that holds copies is refused whole rather than copied without them.
+void refuseFileAccounts(sqlite3 *file)
+{
+    if (fileColumns(file, kCopiesTable).isEmpty())
+        return;
+    SqliteStatement count(file, QStringLiteral("SELECT count(*) FROM %1").arg(QuoteIdentifier(kCopiesTable)));
+    if (count.Step() && count.Int(0) > 0)
+        throw EDatabaseError(
+            QStringLiteral("в файле ведётся учёт экземпляров (%1 экз.), а на сервер он пока не "
+                           "переносится; ничего не скопировано, каталог на сервере остался "
+                           "как был")
+                .arg(count.Int(0)));
+}
+
+// The books of account go with the books into the new file, under the same keys, where the
+// role may read them (a reader sees the copies only: its copy carries none of the accounts).
+void carryAccountsToFile(PgConnection &c, const QString &path)
+{
+    const std::unique_ptr<CatalogueStore> server = OpenServerCatalogueStore(c);
+    if (!server->Accounts().HasAccounts() || !server->Accounts().MayReadAccounts())
+        return;
+    const AccountsSnapshot accounts = server->Accounts().Read();
+    if (accounts.batches.empty() && accounts.acts.empty())
+        return;
+    const std::unique_ptr<CatalogueStore> file = OpenCatalogueStore(CatalogueAddress(path));
+    const std::unique_ptr<StoreTransaction> transaction = file->Begin();
+    file->Accounts().WriteAll(accounts);
+    transaction->Commit();
+}
+
 } // namespace
 
 void CopyFileBookTablesToServer(sqlite3 *file, PgConnection &c, bool keysKept, qint64 lastKeyBefore)
 {
+    refuseFileAccounts(file);
     std::optional<std::vector<std::pair<qint64, QByteArray>>> keys;
     for (const ServerTable &table : ServerBookTables(c)) {
         if (fileColumns(file, table.name).isEmpty())
@@ -239,6 +272,8 @@ qint64 CopyServerToFile(const QString &server, const QString &path, const Progre
         throw Exception(Tr(Msg::FileExists).arg(path));
     CheckServerCatalogue(server);
     PgConnection c(server, ToolSessionLimits());
+    // The books and their accounts as they stood at one moment.
+    const PgTransaction snapshot(c, QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
     return CopyServerTableToFile(c, path, progress);
 }
 
@@ -285,6 +320,7 @@ qint64 CopyServerTableToFile(PgConnection &c, const QString &path, const Progres
                 progress(copied, total);
         }
         writer.Commit();
+        carryAccountsToFile(c, path);
     } catch (...) {
         QFile::remove(path);
         throw;

@@ -11,6 +11,7 @@
 // statements on the store's connection, so whatever it writes between Begin() and Commit()
 // goes with the books written there, all or nothing.
 
+#include "AccountsStore.h"
 #include "BulkWriter.h"
 #include "CatalogueBook.h"
 #include "catalogue/description/FullerRecord.h"
@@ -67,6 +68,8 @@ public:
 
     virtual BookTable &Books() = 0;
     virtual FullerRecordTable &FullerRecords() = 0;
+    // The books of account: batches, copies, acts (AccountsStore.h).
+    virtual AccountsStore &Accounts() = 0;
 
     // Begins a transaction that holds the catalogue's write lock until it ends (a file's BEGIN
     // IMMEDIATE), so what was read inside it stays true until the writes are stored.

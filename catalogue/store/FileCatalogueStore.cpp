@@ -183,10 +183,12 @@ public:
     {
         if (!db_)
             throw EDatabaseError(QStringLiteral("Каталог не открыт."));
+        accounts_ = OpenFileAccounts(db_);
     }
 
     BookTable &Books() override { return books_; }
     FullerRecordTable &FullerRecords() override { return fuller_; }
+    AccountsStore &Accounts() override { return *accounts_; }
     std::unique_ptr<StoreTransaction> Begin() override { return std::make_unique<FileTransaction>(db_); }
     std::unique_ptr<StoreTransaction> BeginSnapshot() override { return std::make_unique<FileSnapshot>(db_); }
     std::unique_ptr<BulkWriter> OpenBulkWriter() override { return OpenFileBulkWriter(*this, db_); }
@@ -214,6 +216,7 @@ private:
     sqlite3 *db_;
     FileBooks books_;
     FileFullerRecords fuller_;
+    std::unique_ptr<AccountsStore> accounts_;
 };
 
 } // namespace

@@ -13,3 +13,8 @@ std::unique_ptr<CatalogueStore> OpenFileCatalogueStore(TADOConnection &connectio
 
 // The bulk writer of the file store `store`, over its handle `db`.
 std::unique_ptr<BulkWriter> OpenFileBulkWriter(CatalogueStore &store, sqlite3 *db);
+
+// The accounts' part of the file store over `db`, and the tables it needs (with the trigger
+// that keeps a book with held copies), made where they are missing.
+std::unique_ptr<AccountsStore> OpenFileAccounts(sqlite3 *db);
+void CreateFileAccounts(sqlite3 *db);

@@ -174,12 +174,13 @@ private:
 class ServerCatalogueStore : public CatalogueStore {
 public:
     ServerCatalogueStore(PgConnection &connection, std::unique_ptr<PgConnection> owned)
-        : owned_(std::move(owned)), c_(connection), books_(c_), fuller_(c_)
+        : owned_(std::move(owned)), c_(connection), books_(c_), fuller_(c_), accounts_(OpenServerAccounts(c_))
     {
     }
 
     BookTable &Books() override { return books_; }
     FullerRecordTable &FullerRecords() override { return fuller_; }
+    AccountsStore &Accounts() override { return *accounts_; }
     std::unique_ptr<StoreTransaction> Begin() override
     {
         return std::make_unique<ServerTransaction>(c_, QStringLiteral("BEGIN"));
@@ -211,6 +212,7 @@ private:
     PgConnection &c_;
     ServerBooks books_;
     ServerFullerRecords fuller_;
+    std::unique_ptr<AccountsStore> accounts_;
 };
 
 } // namespace

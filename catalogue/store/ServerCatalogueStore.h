@@ -20,3 +20,6 @@ std::unique_ptr<CatalogueStore> OpenServerCatalogueStore(PgConnection &connectio
 
 // The bulk writer of the server store `store`, over its connection.
 std::unique_ptr<BulkWriter> OpenServerBulkWriter(CatalogueStore &store, PgConnection &connection);
+
+// The accounts' part of the server store over `connection`.
+std::unique_ptr<AccountsStore> OpenServerAccounts(PgConnection &connection);

@@ -2,10 +2,10 @@
 // column mapping is given, the rest is the file. Every record is read, mapped and measured as
 // ImportCsv does before it hands the values to the database.
 
+#include "catalogue/CsvReader.h"
 #include "catalogue/Messages.h"
 #include "catalogue/TextDecoding.h"
 #include "catalogue/exchange/ColumnMapping.h"
-#include "catalogue/exchange/CsvReader.h"
 #include "platform/failure/Exception.h"
 
 #include <QByteArray>

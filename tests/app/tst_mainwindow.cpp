@@ -104,6 +104,7 @@ private slots:
     void deleteAsksFirst_data();
     void deleteAsksFirst();
     void deleteOnEmptyViewAsksThenFails();
+    void deleteOfBookWithHeldCopyRefused();
     void saveStoresOnlyWhenModified();
     void recordCommandsOnClosedTable();
     void sortItemsOrderByTheirColumn_data();
@@ -318,6 +319,30 @@ void MainWindowTest::deleteOnEmptyViewAsksThenFails()
                                          "ADOTable1: Cannot perform this operation on an empty dataset."}));
     QCOMPARE(boxes.Boxes()[1].caption, QStringLiteral("Tomariy"));
     QCOMPARE(boxes.Boxes()[1].style, unsigned(MB_OK | MB_ICONERROR));
+}
+
+// A book whose copy is on the books stays: after the program's own question, the database's
+// refusal says why and what to do first; once the copy is written off the book may go.
+void MainWindowTest::deleteOfBookWithHeldCopyRefused()
+{
+    start(kBooks);
+    files_->Execute(
+        QStringLiteral("INSERT INTO Batches VALUES (1, '2027-01-10', 2027, 'дар', '', 0, 1, 1, 0, 35000, 0);"
+                       "INSERT INTO Copies VALUES (1, '1', 1, 1, 35000, 1, 0, '', NULL, NULL, '')"));
+    BoxRecorder boxes;
+    boxes.Answer(IDOK);
+    Form1->N17->trigger();
+    QCOMPARE(boxes.Texts().size(), 2);
+    QCOMPARE(boxes.Texts()[0], QStringLiteral("Вы действительно хотите удалить эту запись?"));
+    QVERIFY2(boxes.Texts()[1].contains(QStringLiteral("экземпляры числятся в фонде. Сначала спишите их")),
+             qPrintable(boxes.Texts()[1]));
+    QCOMPARE(int(files_->Rows().size()), 3);
+    QCOMPARE(table()->RecordCount(), 3);
+
+    files_->Execute(QStringLiteral("INSERT INTO Acts VALUES (1, '2027-02-01', 2, '', 1, 0, 35000, 0);"
+                                   "INSERT INTO ActCopies VALUES (1, 1); UPDATE Copies SET Act = 1"));
+    Form1->N17->trigger();
+    QCOMPARE(int(files_->Rows().size()), 2);
 }
 
 void MainWindowTest::saveStoresOnlyWhenModified()

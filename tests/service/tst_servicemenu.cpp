@@ -109,7 +109,8 @@ void ServiceMenuTest::menuStandsBeforeHelp()
         captions.append(item->isSeparator() ? QStringLiteral("-") : item->text().remove(u'&'));
     QCOMPARE(captions,
              (QStringList{"Пополнение по ISBN…", "Импорт записей из файла…", "-", "Описание записи…",
-                          "Каталожные карточки…", "Список литературы…", "-", "Резервная копия"}));
+                          "Каталожные карточки…", "Список литературы…", "-", "Поступление…",
+                          "Экземпляры записи…", "Списание…", "Книги учёта…", "-", "Резервная копия"}));
     QCOMPARE(items[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+I")));
     QVERIFY(boxes.Boxes().empty());
 }
@@ -124,6 +125,10 @@ void ServiceMenuTest::everyItemEndsThePendingEdit_data()
                                     << "ImportFileDialog";
     QTest::newRow("Резервная копия") << "Backup1"
                                      << "";
+    QTest::newRow("Экземпляры записи") << "RecordCopies1"
+                                       << "";
+    QTest::newRow("Списание") << "WriteOff1"
+                              << "";
 }
 
 // A record typed in the grid and not yet stored is stored before the item's work begins.

@@ -612,7 +612,7 @@ void CatalogueBackupTest::fullDiskNamesTheCopyBeingWritten()
     const QString disk = files.Directory() + QStringLiteral("/disk");
     QVERIFY(QDir().mkdir(disk));
     QString script =
-        QStringLiteral("mount -t tmpfs -o size=96k tmpfs '%1' || { echo 'no mount'; exit 0; }\n").arg(disk);
+        QStringLiteral("mount -t tmpfs -o size=192k tmpfs '%1' || { echo 'no mount'; exit 0; }\n").arg(disk);
     QString expected;
     if (command == QLatin1String("backup")) {
         script += QStringLiteral("\"$1\" backup '%1' '%2/backups'; echo \"code $?\"; ls -A '%2/backups'\n")
@@ -621,8 +621,8 @@ void CatalogueBackupTest::fullDiskNamesTheCopyBeingWritten()
                        "cannot write the backup of %1 into %2/backups: the disk holding %2/backups is full")
                        .arg(files.DatabasePath(), disk);
     } else {
-        // A small catalogue on the disk (and its copy kept before the restore) fit; the large
-        // backup does not.
+        // A small catalogue on the disk (and its copy kept before the restore) fit, each about
+        // 64 KB with the accounts' empty tables; the large backup does not.
         TestCatalogue small;
         small.Create(numberedBooks(3));
         script += QStringLiteral("cp '%1' '%2/db.mdb' && \"$1\" restore '%3' '%2/db.mdb'; echo \"code $?\"; "

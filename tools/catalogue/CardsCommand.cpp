@@ -11,7 +11,7 @@
 
 int RunCards(const CommandLine &line, Console &console)
 {
-    RequireUsage(line, 2, {"--key", "--since-key", "--a4"});
+    RequireUsage(line, 2, {"--key", "--since-key", "--since", "--a4"});
     const QString &out = line.arguments[1];
     // Cards are drawn for card stock or cut from a sheet: a PDF, never a document to edit.
     if (!out.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))

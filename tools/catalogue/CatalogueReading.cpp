@@ -1,5 +1,6 @@
 #include "CatalogueReading.h"
 
+#include "AccountsReading.h"
 #include "catalogue/ImportTypes.h"
 #include "catalogue/Messages.h"
 #include "catalogue/server/ServerCatalogue.h"
@@ -65,12 +66,14 @@ std::vector<CatalogueBook> ChosenCatalogue::Books(const CommandLine &line)
 std::vector<CatalogueBook> BooksToPrint(const CommandLine &line, const QString &out)
 {
     SelectionOf(line);
+    if (!line.since.isEmpty())
+        RequiredDate(line, "--since", line.since);
     // A file there is named before the catalogue is read; a link, which the creation of the new
     // file refuses in words of its own, is left to it.
     if (QFileInfo::exists(out) && !QFileInfo(out).isSymLink())
         throw Exception(Tr(Msg::FileExists).arg(out));
     ChosenCatalogue catalogue(line.arguments[0]);
-    std::vector<CatalogueBook> books = catalogue.Books(line);
+    std::vector<CatalogueBook> books = ReceivedSince(line, catalogue.Books(line));
     if (books.empty())
         throw Exception(Tr(Msg::NoRecordsChosen).arg(out));
     return books;

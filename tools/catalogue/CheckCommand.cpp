@@ -1,12 +1,15 @@
-// check CATALOGUE: the file's integrity, the table as the program opens it and the ISBNs'
-// check digits. Exit code 1 when anything was found.
+// check CATALOGUE: the file's integrity, the table as the program opens it, the ISBNs' check
+// digits and the books of account reconciled. Exit code 1 when anything was found.
 
+#include "AccountsReading.h"
 #include "Commands.h"
 #include "TerminalProgress.h"
 
 #include "catalogue/Messages.h"
+#include "catalogue/accounts/Reconciliation.h"
 #include "catalogue/check/CatalogueCheck.h"
 #include "catalogue/isbn/Isbn.h"
+#include "catalogue/store/StoredAccounts.h"
 
 namespace {
 
@@ -18,6 +21,16 @@ QString isbnLine(const IsbnFinding &finding)
     if (HasCyrillicX(finding.isbn))
         return Tr(Msg::IsbnCyrillicX).arg(RecordName(finding), finding.isbn);
     return Tr(Msg::IsbnMalformed).arg(RecordName(finding), finding.isbn);
+}
+
+// What does not reconcile in the books of account; nothing where the catalogue has none, or
+// for a role that may not read them (a reader on a server checks the catalogue only).
+QStringList accountsFindings(const CommandLine &line)
+{
+    const std::unique_ptr<CatalogueStore> store = OpenAccountsCatalogue(line);
+    if (!store->Accounts().HasAccounts() || !store->Accounts().MayReadAccounts())
+        return {};
+    return ReconcileAccounts(ReadAccounts(*store));
 }
 
 } // namespace
@@ -37,10 +50,14 @@ int RunCheck(const CommandLine &line, Console &console)
         console.out << Tr(Msg::SchemaProblem).arg(report.tableFailure) << '\n';
     for (const IsbnFinding &finding : report.isbns)
         console.out << isbnLine(finding) << '\n';
-    if (report.ProblemCount() == 0) {
+    const QStringList accounts = report.tableFailure.isEmpty() ? accountsFindings(line) : QStringList();
+    for (const QString &finding : accounts)
+        console.out << Tr(Msg::AccountsProblem).arg(finding) << '\n';
+    const int problems = report.ProblemCount() + int(accounts.size());
+    if (problems == 0) {
         console.out << Tr(Msg::CheckClean).arg(path) << Qt::endl;
         return 0;
     }
-    console.out << Tr(Msg::CheckProblems).arg(path, QString::number(report.ProblemCount())) << Qt::endl;
+    console.out << Tr(Msg::CheckProblems).arg(path, QString::number(problems)) << Qt::endl;
     return 1;
 }

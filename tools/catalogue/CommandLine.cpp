@@ -101,6 +101,35 @@ CommandLine ParseCommandLine(const QStringList &words)
             line.title = valueOf(word, name, words, i);
         else if (isOption(word, QStringLiteral("--group")))
             line.group = valueOf(word, name, words, i);
+        else if (isOption(word, QStringLiteral("--date")))
+            line.date = valueOf(word, name, words, i);
+        else if (isOption(word, QStringLiteral("--source")))
+            line.source = valueOf(word, name, words, i);
+        else if (isOption(word, QStringLiteral("--document")))
+            line.document = valueOf(word, name, words, i);
+        else if (isOption(word, QStringLiteral("--reason")))
+            line.reason = valueOf(word, name, words, i);
+        else if (isOption(word, QStringLiteral("--note")))
+            line.note = valueOf(word, name, words, i);
+        else if (isOption(word, QStringLiteral("--year")))
+            line.year = valueOf(word, name, words, i);
+        else if (isOption(word, QStringLiteral("--first-inventory")))
+            line.firstInventory = valueOf(word, name, words, i);
+        else if (isOption(word, QStringLiteral("--from")))
+            line.from = valueOf(word, name, words, i);
+        else if (isOption(word, QStringLiteral("--to")))
+            line.to = valueOf(word, name, words, i);
+        else if (isOption(word, QStringLiteral("--since")))
+            line.since = valueOf(word, name, words, i);
+        else if (isOption(word, QStringLiteral("--inventory"))) {
+            // The numbers after it, up to the next option: "--inventory 17 18 19".
+            line.inventories.append(valueOf(word, name, words, i));
+            while (i + 1 < words.size() && !words[i + 1].startsWith(QLatin1String("--")))
+                line.inventories.append(words[++i]);
+        } else if (word == QLatin1String("--textbooks"))
+            line.textbooks = true;
+        else if (word == QLatin1String("--off-balance"))
+            line.offBalance = true;
         else
             throw EUsage(Tr(Msg::UnknownOption).arg(line.command, name));
     }

@@ -44,6 +44,11 @@ struct CommandLine {
     QString sheet; // --sheet NAME
     bool calibration = false;
     QString offset; // --offset RIGHT,DOWN, as given
+    // The books of account
+    QString date, source, document, reason, note, year, firstInventory, from, to, since;
+    QStringList inventories; // --inventory N [N]...
+    bool textbooks = false;
+    bool offBalance = false;
 };
 
 CommandLine ParseCommandLine(const QStringList &words);

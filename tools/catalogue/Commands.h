@@ -4,7 +4,10 @@
 
 #include "CommandLine.h"
 
+#include "output/registers/RegisterDocument.h"
+
 #include <QTextStream>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -51,3 +54,13 @@ int RunAuthorMarks(const CommandLine &line, Console &console);
 // The calibration sheet of a sheet of labels, and its measured offset kept (LabelsCommand.cpp, in
 // tomariy-catalogue-print).
 int RunLabels(const CommandLine &line, Console &console);
+// The books of account (AccountsCommands.cpp, RegisterCommands.cpp).
+int RunReceive(const CommandLine &line, Console &console);
+int RunWriteOff(const CommandLine &line, Console &console);
+int RunCopies(const CommandLine &line, Console &console);
+// ksu, inventory-book, act and statistics: the document written by `write` (CSV in the tool,
+// every format in the print helper).
+bool IsRegisterCommand(const QString &command);
+QString RegisterOutput(const CommandLine &line);
+using RegisterWriter = std::function<void(const RegisterDocument &, const QString &, RegisterFormat)>;
+int RunRegister(const CommandLine &line, Console &console, const RegisterWriter &write);

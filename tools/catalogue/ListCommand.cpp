@@ -10,7 +10,7 @@
 
 int RunList(const CommandLine &line, Console &console)
 {
-    RequireUsage(line, 2, {"--title", "--group", "--key", "--since-key"});
+    RequireUsage(line, 2, {"--title", "--group", "--key", "--since-key", "--since"});
     const QString &out = line.arguments[1];
     const std::optional<ListFormat> format = ListFormatOf(out);
     if (!format)

@@ -8,6 +8,8 @@
 #include "catalogue/ImportTypes.h"
 #include "catalogue/Messages.h"
 
+#include "output/registers/RegisterWriters.h"
+
 #include <QGuiApplication>
 
 int main(int argc, char **argv)
@@ -27,6 +29,11 @@ int main(int argc, char **argv)
             return RunList(line, console);
         if (line.command == QLatin1String("labels"))
             return RunLabels(line, console);
+        if (IsRegisterCommand(line.command)) {
+            CommandLine placed = line;
+            PlaceCatalogueServer(placed);
+            return RunRegister(placed, console, WriteRegister);
+        }
         throw EUsage(Tr(Msg::UnknownCommand).arg(line.command));
     } catch (const EUsage &wrong) {
         console.err << "tomariy-catalogue: " << ShownFailure(wrong.Message()) << '\n'

@@ -10,6 +10,8 @@
 #include "catalogue/Messages.h"
 #include "catalogue/server/ServerCatalogue.h"
 
+#include "output/registers/RegisterCsv.h"
+
 #include <QCoreApplication>
 
 namespace {
@@ -50,9 +52,28 @@ Command commandNamed(const QString &name)
         return RunDescribe;
     if (name == QLatin1String("service"))
         return RunService;
+    if (name == QLatin1String("receive"))
+        return RunReceive;
+    if (name == QLatin1String("write-off"))
+        return RunWriteOff;
+    if (name == QLatin1String("copies"))
+        return RunCopies;
     if (name == QLatin1String("author-marks"))
         return RunAuthorMarks;
     return nullptr;
+}
+
+// A CSV register is written here; PDF and ODT are drawn by the print helper.
+int runRegister(const QStringList &words, Console &console)
+{
+    CommandLine line = ParseCommandLine(words);
+    PlaceCatalogueServer(line);
+    if (RegisterFormatOf(RegisterOutput(line)) != RegisterFormat::Csv)
+        return RunInPrintHelper(words);
+    return RunRegister(line, console,
+                       [](const RegisterDocument &document, const QString &path, RegisterFormat) {
+                           WriteRegisterCsv(document, path);
+                       });
 }
 
 // One command's entry of the help: its line and the lines indented under it, or nothing for a
@@ -101,7 +122,8 @@ int main(int argc, char **argv)
     }
     if (asksForHelp(words)) {
         const QString help = Tr(Msg::Usage) + Tr(Msg::ServerUsage) + Tr(Msg::DescriptionUsage) +
-                             Tr(Msg::ServiceUsage) + Tr(Msg::AuthorMarksUsage) + Tr(Msg::LabelsUsage);
+                             Tr(Msg::ServiceUsage) + Tr(Msg::AuthorMarksUsage) + Tr(Msg::LabelsUsage) +
+                             Tr(Msg::AccountsUsage);
         // "COMMAND --help" tells that command only.
         const QString entry = words[0].startsWith(u'-') ? QString() : commandHelp(help, words[0]);
         console.out << (entry.isEmpty() ? help : entry + u'\n' + Tr(Msg::UsageHint) + u'\n');
@@ -113,6 +135,8 @@ int main(int argc, char **argv)
         if (words[0] == QLatin1String("cards") || words[0] == QLatin1String("list") ||
             words[0] == QLatin1String("labels"))
             return RunInPrintHelper(words);
+        if (IsRegisterCommand(words[0]))
+            return runRegister(words, console);
         const Command command = commandNamed(words[0]);
         if (!command)
             throw EUsage(Tr(Msg::UnknownCommand).arg(words[0]));

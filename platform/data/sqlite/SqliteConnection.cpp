@@ -111,6 +111,17 @@ bool SqliteFailedOnConstraint(sqlite3 *db)
     return (sqlite3_errcode(db) & 0xff) == SQLITE_CONSTRAINT;
 }
 
+bool SqliteFailedOnUniqueKey(sqlite3 *db)
+{
+    const int code = sqlite3_extended_errcode(db);
+    return code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY;
+}
+
+int SqliteChangedRows(sqlite3 *db)
+{
+    return sqlite3_changes(db);
+}
+
 QString SqliteDiskFullText()
 {
     return QString::fromUtf8(sqlite3_errstr(SQLITE_FULL));

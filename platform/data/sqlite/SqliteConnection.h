@@ -48,6 +48,10 @@ private:
 void SqliteExecute(sqlite3 *db, const QString &sql);
 // Whether the last failure on `db` was a constraint (a unique key, NOT NULL) that refused a row.
 bool SqliteFailedOnConstraint(sqlite3 *db);
+// Whether it was a unique key (the primary key or another) that refused a row.
+bool SqliteFailedOnUniqueKey(sqlite3 *db);
+// The rows the last INSERT, UPDATE or DELETE on `db` changed.
+int SqliteChangedRows(sqlite3 *db);
 // The rowid (for Main, the key) of the row the last INSERT on `db` added.
 qint64 SqliteLastInsertedRow(sqlite3 *db);
 // SQLite's text for a full disk, to recognise in a failure's message.

@@ -1,0 +1,70 @@
+#include "StoredAccounts.h"
+
+#include "CatalogueStore.h"
+#include "platform/failure/Exception.h"
+
+#include <QSet>
+
+namespace {
+
+// Main's author and title, as the registers print them.
+RegisterBook registerBookOf(const CatalogueBook &book)
+{
+    return {book.key, book.fields[2], book.fields[3], book.fields[5], book.fields[1], book.fields[7]};
+}
+
+// Everything of the accounts, read inside the transaction the caller has open.
+AccountsSnapshot readInTransaction(CatalogueStore &store)
+{
+    AccountsSnapshot snapshot = store.Accounts().Read();
+    store.Books().ReadEach([&](CatalogueBook &book) { snapshot.books.push_back(registerBookOf(book)); },
+                           false);
+    return snapshot;
+}
+
+// A row naming a book that another workstation deleted since the items were read.
+void requireBooks(const AccountsSnapshot &snapshot, const std::vector<ReceiptItem> &items)
+{
+    QSet<qint64> keys;
+    for (const RegisterBook &book : snapshot.books)
+        keys.insert(book.key);
+    QStringList missing;
+    for (const ReceiptItem &item : items)
+        if (!keys.contains(item.book))
+            missing.append(QStringLiteral("строка %1: записи Key %2 больше нет в каталоге")
+                               .arg(item.line)
+                               .arg(item.book));
+    if (!missing.isEmpty())
+        throw Exception(QStringLiteral("Партия не принята, ничего не сохранено:\n") + missing.join(u'\n'));
+}
+
+} // namespace
+
+AccountsSnapshot ReadAccounts(CatalogueStore &store)
+{
+    const std::unique_ptr<StoreTransaction> snapshot = store.BeginSnapshot();
+    AccountsSnapshot accounts = readInTransaction(store);
+    snapshot->Commit();
+    return accounts;
+}
+
+PlannedReceipt StoreReceipt(CatalogueStore &store, const ReceiptHeader &header,
+                            const std::vector<ReceiptItem> &items)
+{
+    const std::unique_ptr<StoreTransaction> transaction = store.Begin();
+    const AccountsSnapshot snapshot = readInTransaction(store);
+    requireBooks(snapshot, items);
+    PlannedReceipt receipt = PlanReceipt(snapshot, header, items);
+    store.Accounts().WriteReceipt(receipt);
+    transaction->Commit();
+    return receipt;
+}
+
+Act StoreWriteOff(CatalogueStore &store, const WriteOffRequest &request)
+{
+    const std::unique_ptr<StoreTransaction> transaction = store.Begin();
+    const Act act = PlanWriteOff(readInTransaction(store), request);
+    store.Accounts().WriteAct(act);
+    transaction->Commit();
+    return act;
+}
