@@ -70,6 +70,13 @@ void openWithShortcut()
     QTRY_COMPARE(QApplication::focusWidget(), intake()->findChild<QWidget *>(QStringLiteral("IsbnEdit")));
 }
 
+// Three books scanned one after another, as the tests with servers that never answer need.
+void scanThreeBooks()
+{
+    for (const char *isbn : {"9785930933420", "9785969103719", "9785947234923"})
+        Scan(QString::fromLatin1(isbn));
+}
+
 } // namespace
 
 class IsbnIntakeTest : public QObject {
@@ -261,8 +268,7 @@ void IsbnIntakeTest::closingWhileAskingDoesNotWait()
     recorder = &boxes;
     StartProgramOver(files);
     openWithShortcut();
-    for (const char *isbn : {"9785930933420", "9785969103719", "9785947234923"})
-        Scan(QString::fromLatin1(isbn));
+    scanThreeBooks();
     QCOMPARE(state(2), QStringLiteral("ищется"));
     QVERIFY(IsbnRequests::Pending() > 0);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -304,8 +310,7 @@ void IsbnIntakeTest::quittingAfterClosingDoesNotWait()
     recorder = &boxes;
     StartProgramOver(files);
     openWithShortcut();
-    for (const char *isbn : {"9785930933420", "9785969103719", "9785947234923"})
-        Scan(QString::fromLatin1(isbn));
+    scanThreeBooks();
     if (sruDribbles)
         dribblingSru.WaitForClient();
     QCOMPARE(state(0), QStringLiteral("ищется"));
