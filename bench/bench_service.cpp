@@ -4,8 +4,9 @@
 // window's event loop went without running (target: under 50 ms). Then "Импорт записей из
 // файла…" of the same 100 000 records until they show in the view, beside the tool's
 // import-marc of the same file.
-// Usage: bench_service [records] [isbns]   (default: 100000 100); needs zebraidx, zebrasrv,
-// yaz-client (Debian's idzebra-2.0 and yaz).
+// Usage: bench_service [records] [isbns] [import]   (default: 100000 100); needs zebraidx,
+// zebrasrv, yaz-client (Debian's idzebra-2.0 and yaz); with "import", only the import is
+// compared and no server is started.
 
 #include "GenerateCatalogue.h"
 #include "app/Startup.h"
@@ -14,6 +15,7 @@
 #include "catalogue/isbn/Isbn.h"
 #include "catalogue/marc/IsbnRequests.h"
 #include "catalogue/marc/MarcExport.h"
+#include "platform/application/MessageBoxes.h"
 #include "platform/application/TApplication.h"
 #include "platform/data/TADOTable.h"
 #include "service/IsbnIntakeDialog.h"
@@ -318,6 +320,8 @@ void benchImport(const QString &dir, const QString &records, int count, const QS
             static_cast<QDialog *>(modal)->accept();
     });
     confirm.start();
+    // The box that ends the import, saying what it added, is answered instead of waiting.
+    SetMessageBoxResponder([](const MessageBoxRequest &) { return int(IDOK); });
     timer.restart();
     ImportRecordsFrom(records, *Form1->ADOTable1, Form1);
     const double ours = seconds(timer);
@@ -325,6 +329,7 @@ void benchImport(const QString &dir, const QString &records, int count, const QS
                 Form1->ADOTable1->RowCount(), ours, ours / baseline);
     if (Form1->ADOTable1->RowCount() != count)
         std::printf("  only %d of %d records show\n", Form1->ADOTable1->RowCount(), count);
+    SetMessageBoxResponder(nullptr);
     Application->DestroyForms();
 }
 
@@ -341,6 +346,11 @@ int main(int argc, char **argv)
     numberIsbns(source);
     const QString iso = dir.filePath(QStringLiteral("records.mrc"));
     ExportMarc(source, iso);
+    // "import" as the third argument compares the import alone, without the servers' figures.
+    if (argc > 3 && QByteArray(argv[3]) == "import") {
+        benchImport(dir.path(), iso, records, QStringLiteral(TOOL_PATH));
+        return 0;
+    }
 
     ZebraServer zebra;
     QElapsedTimer indexing;

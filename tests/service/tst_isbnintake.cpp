@@ -11,6 +11,7 @@
 #include "platform/data/TADOTable.h"
 #include "service/IsbnIntakeDialog.h"
 #include "tests/support/MissingService.h"
+#include "tests/support/TestPeers.h"
 #include "tests/support/TestServer.h"
 
 #include <QAction>
@@ -71,6 +72,13 @@ void openWithShortcut()
     QTRY_COMPARE(QApplication::focusWidget(), intake()->findChild<QWidget *>(QStringLiteral("IsbnEdit")));
 }
 
+// Three books scanned one after another, as the tests with servers that never answer need.
+void scanThreeBooks()
+{
+    for (const char *isbn : {"9785930933420", "9785969103719", "9785947234923"})
+        Scan(QString::fromLatin1(isbn));
+}
+
 } // namespace
 
 class IsbnIntakeTest : public QObject {
@@ -86,6 +94,8 @@ private slots:
     void authorMarkFromTheLibrarysTable();
     void silentServerIsNamedInTheTip();
     void closingWhileAskingDoesNotWait();
+    void quittingAfterClosingDoesNotWait_data();
+    void quittingAfterClosingDoesNotWait();
     void serverCatalogue_data();
     void serverCatalogue();
 };
@@ -350,8 +360,7 @@ void IsbnIntakeTest::closingWhileAskingDoesNotWait()
     recorder = &boxes;
     StartProgramOver(files);
     openWithShortcut();
-    for (const char *isbn : {"9785930933420", "9785969103719", "9785947234923"})
-        Scan(QString::fromLatin1(isbn));
+    scanThreeBooks();
     QCOMPARE(state(2), QStringLiteral("ищется"));
     QVERIFY(IsbnRequests::Pending() > 0);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -361,6 +370,53 @@ void IsbnIntakeTest::closingWhileAskingDoesNotWait()
     Form1->ADOTable1->FieldByName(QStringLiteral("Название"))->SetAsString(QStringLiteral("Набрано"));
     Form1->ADOTable1->Post();
     QCOMPARE(files.Rows().size(), size_t(1));
+    QVERIFY(boxes.Boxes().empty());
+}
+
+void IsbnIntakeTest::quittingAfterClosingDoesNotWait_data()
+{
+    QTest::addColumn<bool>("sruFirst");
+    QTest::addColumn<bool>("sruDribbles");
+    QTest::newRow("silent SRU, then silent Z39.50") << true << false;
+    QTest::newRow("dribbling SRU, then silent Z39.50") << true << true;
+    QTest::newRow("silent Z39.50, then silent SRU") << false << false;
+}
+
+// The ISBN window is closed while every lookup waits on a server that never finishes its
+// answer, and then the main window: the program's windows go, and the lookups (which the
+// application's end waits for) end well within the test's wait, long before their deadline.
+void IsbnIntakeTest::quittingAfterClosingDoesNotWait()
+{
+    QFETCH(bool, sruFirst);
+    QFETCH(bool, sruDribbles);
+    const SilentPeer silentZ3950;
+    const SilentPeer silentSru;
+    DribblingPeer dribblingSru("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\n\r\n<?xml");
+    const QString z3950 = QStringLiteral("127.0.0.1:%1/db").arg(silentZ3950.Port());
+    const QString sru =
+        QStringLiteral("http://127.0.0.1:%1/db").arg(sruDribbles ? dribblingSru.Port() : silentSru.Port());
+    TestCatalogue files;
+    files.Create();
+    files.WriteConfig(serviceConfig(sruFirst ? QStringList{sru, z3950} : QStringList{z3950, sru}, 600));
+    BoxRecorder boxes;
+    recorder = &boxes;
+    StartProgramOver(files);
+    openWithShortcut();
+    scanThreeBooks();
+    if (sruDribbles)
+        dribblingSru.WaitForClient();
+    QCOMPARE(state(0), QStringLiteral("ищется"));
+    QCOMPARE(IsbnRequests::Pending(), 3);
+
+    QTest::mouseClick(intake()->findChild<QPushButton *>(QStringLiteral("CloseButton")), Qt::LeftButton);
+    QVERIFY(!intake()->isVisible());
+    QVERIFY(Form1->close());
+    Application->DestroyForms();
+    QVERIFY(!Form1);
+    const QWidgetList left = QApplication::topLevelWidgets();
+    QVERIFY2(std::none_of(left.begin(), left.end(), [](QWidget *w) { return w->isVisible(); }),
+             qPrintable(left.value(0) ? left.value(0)->objectName() : QString()));
+    QTRY_COMPARE_WITH_TIMEOUT(IsbnRequests::Pending(), 0, 5000);
     QVERIFY(boxes.Boxes().empty());
 }
 
