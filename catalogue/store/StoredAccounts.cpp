@@ -1,6 +1,7 @@
 #include "StoredAccounts.h"
 
 #include "CatalogueStore.h"
+#include "catalogue/CatalogueSchema.h"
 #include "platform/failure/Exception.h"
 
 #include <QSet>
@@ -8,9 +9,16 @@
 namespace {
 
 // Main's author and title, as the registers print them.
+// The registers name a book by its whole author and title where Main's columns had to cut them.
 RegisterBook registerBookOf(const CatalogueBook &book)
 {
-    return {book.key, book.fields[2], book.fields[3], book.fields[5], book.fields[1], book.fields[7]};
+    const BookFields fields = WithWholeValues(book.fields, book.fuller);
+    return {book.key,
+            BookValue(fields, BookField::Author),
+            BookValue(fields, BookField::Title),
+            BookValue(fields, BookField::Year),
+            BookValue(fields, BookField::Bbk),
+            BookValue(fields, BookField::Isbn)};
 }
 
 // Everything of the accounts, read inside the transaction the caller has open.
@@ -18,7 +26,7 @@ AccountsSnapshot readInTransaction(CatalogueStore &store)
 {
     AccountsSnapshot snapshot = store.Accounts().Read();
     store.Books().ReadEach([&](CatalogueBook &book) { snapshot.books.push_back(registerBookOf(book)); },
-                           false);
+                           true);
     return snapshot;
 }
 

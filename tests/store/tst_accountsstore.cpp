@@ -111,6 +111,8 @@ private slots:
     void catalogueWithoutAccountsUnchanged_data() { onBothEngines_data(); }
     void catalogueWithoutAccountsUnchanged();
     void rolesOnTheServer();
+    void booksNamedByTheirWholeValues_data() { onBothEngines_data(); }
+    void booksNamedByTheirWholeValues();
 };
 
 void AccountsStoreTest::onBothEngines_data()
@@ -297,6 +299,28 @@ void AccountsStoreTest::catalogueWithoutAccountsUnchanged()
 
 // The librarian receives, writes off and moves copies but deletes nothing; a reader sees the
 // copies and nothing else of the accounts.
+// The registers name a book by the whole author and title its fuller record keeps where Main's
+// columns had to cut them.
+void AccountsStoreTest::booksNamedByTheirWholeValues()
+{
+    QFETCH(bool, onServer);
+    SKIP_UNLESS_ENGINE(onServer);
+    const Catalogue catalogue(onServer);
+    const std::unique_ptr<CatalogueStore> store = catalogue.Open();
+    const RegisterBook before = ReadAccounts(*store).books.front();
+    FullerRecord fuller;
+    fuller.wholeTitle = before.title + QStringLiteral(" : и другие повести, рассказы и очерки");
+    fuller.wholeAuthor = before.author + QStringLiteral(" (Иванов-Петровский-Сидоров)");
+    {
+        const std::unique_ptr<StoreTransaction> transaction = store->Begin();
+        store->FullerRecords().Write(before.key, fuller);
+        transaction->Commit();
+    }
+    const RegisterBook after = ReadAccounts(*store).books.front();
+    QCOMPARE(after.title, fuller.wholeTitle);
+    QCOMPARE(after.author, fuller.wholeAuthor);
+}
+
 void AccountsStoreTest::rolesOnTheServer()
 {
     if (!TestServer::Available())
