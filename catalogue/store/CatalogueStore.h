@@ -21,6 +21,7 @@
 #include <vector>
 
 class CatalogueAddress;
+class FederalListStore;
 class TADOConnection;
 
 // The books of the table Main.
@@ -67,6 +68,8 @@ public:
 
     virtual BookTable &Books() = 0;
     virtual FullerRecordTable &FullerRecords() = 0;
+    // The versions of the Federal list, the decisions on its candidates and the journal of checks.
+    virtual FederalListStore &FederalList() = 0;
 
     // Begins a transaction that holds the catalogue's write lock until it ends (a file's BEGIN
     // IMMEDIATE), so what was read inside it stays true until the writes are stored.

@@ -40,3 +40,9 @@ int RunCards(const CommandLine &line, Console &console);
 int RunList(const CommandLine &line, Console &console);
 int RunInPrintHelper(const QStringList &words);
 int RunService(const CommandLine &line, Console &console);
+// The check against the Federal list (FederalListCommands.cpp); its PDF and ODT are written in
+// tomariy-catalogue-print, which runs the whole command.
+int RunFsemLoad(const CommandLine &line, Console &console);
+int RunFsemCheck(const CommandLine &line, Console &console);
+int RunFsemJournal(const CommandLine &line, Console &console);
+QString FederalListUsage();

@@ -50,6 +50,12 @@ Command commandNamed(const QString &name)
         return RunDescribe;
     if (name == QLatin1String("service"))
         return RunService;
+    if (name == QLatin1String("fsem-load"))
+        return RunFsemLoad;
+    if (name == QLatin1String("fsem-check"))
+        return RunFsemCheck;
+    if (name == QLatin1String("fsem-journal"))
+        return RunFsemJournal;
     return nullptr;
 }
 
@@ -98,8 +104,8 @@ int main(int argc, char **argv)
         return 0;
     }
     if (asksForHelp(words)) {
-        const QString help =
-            Tr(Msg::Usage) + Tr(Msg::ServerUsage) + Tr(Msg::DescriptionUsage) + Tr(Msg::ServiceUsage);
+        const QString help = Tr(Msg::Usage) + Tr(Msg::ServerUsage) + Tr(Msg::DescriptionUsage) +
+                             Tr(Msg::ServiceUsage) + FederalListUsage();
         // "COMMAND --help" tells that command only.
         const QString entry = words[0].startsWith(u'-') ? QString() : commandHelp(help, words[0]);
         console.out << (entry.isEmpty() ? help : entry + u'\n' + Tr(Msg::UsageHint) + u'\n');
