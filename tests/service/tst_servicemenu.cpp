@@ -107,9 +107,9 @@ void ServiceMenuTest::menuStandsBeforeHelp()
     QStringList captions;
     for (const QAction *item : items)
         captions.append(item->isSeparator() ? QStringLiteral("-") : item->text().remove(u'&'));
-    QCOMPARE(captions,
-             (QStringList{"Пополнение по ISBN…", "Импорт записей из файла…", "-", "Описание записи…",
-                          "Каталожные карточки…", "Список литературы…", "-", "Резервная копия"}));
+    QCOMPARE(captions, (QStringList{"Пополнение по ISBN…", "Импорт записей из файла…", "-",
+                                    "Описание записи…", "Каталожные карточки…", "Список литературы…",
+                                    "Сверка с Федеральным списком…", "-", "Резервная копия"}));
     QCOMPARE(items[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+I")));
     QVERIFY(boxes.Boxes().empty());
 }
