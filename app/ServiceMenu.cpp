@@ -5,6 +5,7 @@
 #include "platform/application/TApplication.h"
 #include "platform/data/TADOTable.h"
 #include "platform/failure/Guard.h"
+#include "service/FederalListDialog.h"
 #include "service/IsbnIntakeDialog.h"
 #include "service/RecordImport.h"
 #include "service/ServiceBackup.h"
@@ -65,6 +66,8 @@ void ServiceMenu::build()
             [this] { ShowCatalogueCards(&form_, form_.ADOTable1, form_.ADOConnection1); });
     addItem(QStringLiteral("LiteratureList1"), QStringLiteral("Список литературы…"),
             [this] { ShowLiteratureList(&form_, form_.ADOTable1, form_.ADOConnection1); });
+    addItem(QStringLiteral("FederalList1"), QStringLiteral("Сверка с Федеральным списком…"),
+            [this] { openFederalList(); });
     menu_->addSeparator();
     addItem(QStringLiteral("Receipt1"), QStringLiteral("Поступление…"), [this] { receive(); });
     addItem(QStringLiteral("RecordCopies1"), QStringLiteral("Экземпляры записи…"), [this] { showCopies(); });
@@ -110,6 +113,23 @@ void ServiceMenu::openIsbnIntake()
     intake_->show();
     intake_->raise();
     intake_->activateWindow();
+}
+
+// One window at a time, as the ISBN window: asked again, the open one comes to the front.
+void ServiceMenu::openFederalList()
+{
+    if (!federalList_) {
+        federalList_ = new FederalListDialog(*form_.ADOConnection1, &form_);
+        federalList_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    federalList_->show();
+    federalList_->raise();
+    federalList_->activateWindow();
+}
+
+FederalListDialog *ServiceMenu::FederalList() const
+{
+    return federalList_;
 }
 
 void ServiceMenu::importFromFile()

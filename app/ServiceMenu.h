@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <functional>
 
+class FederalListDialog;
 class IsbnIntakeDialog;
 class QAction;
 class QKeySequence;
@@ -27,6 +28,8 @@ public:
     QMenu *Menu() const { return menu_; }
     // The ISBN window while it is open.
     IsbnIntakeDialog *IsbnIntake() const;
+    // The window of the check against the Federal list while it is open.
+    FederalListDialog *FederalList() const;
 
 private:
     void build();
@@ -36,6 +39,7 @@ private:
     void endPendingEdit();
 
     void openIsbnIntake();
+    void openFederalList();
     void importFromFile();
     void receive();
     void showCopies();
@@ -47,4 +51,5 @@ private:
     ServiceSettings settings_;
     QMenu *menu_ = nullptr;
     QPointer<IsbnIntakeDialog> intake_;
+    QPointer<FederalListDialog> federalList_;
 };

@@ -22,6 +22,7 @@
 #include <vector>
 
 class CatalogueAddress;
+class FederalListStore;
 class TADOConnection;
 
 // The books of the table Main.
@@ -70,6 +71,8 @@ public:
     virtual FullerRecordTable &FullerRecords() = 0;
     // The books of account: batches, copies, acts (AccountsStore.h).
     virtual AccountsStore &Accounts() = 0;
+    // The versions of the Federal list, the decisions on its candidates and the journal of checks.
+    virtual FederalListStore &FederalList() = 0;
 
     // Begins a transaction that holds the catalogue's write lock until it ends (a file's BEGIN
     // IMMEDIATE), so what was read inside it stays true until the writes are stored.

@@ -1,7 +1,9 @@
 #include "FileCatalogueStore.h"
 
+#include "FederalListSql.h"
 #include "StoreSql.h"
 #include "catalogue/CatalogueSchema.h"
+#include "catalogue/FederalListSchema.h"
 #include "catalogue/description/FullerRecordSchema.h"
 #include "platform/data/TADOConnection.h"
 #include "platform/data/sqlite/SqliteConnection.h"
@@ -176,6 +178,60 @@ private:
     bool open_ = true;
 };
 
+bool fileHasTable(sqlite3 *db, const QString &name)
+{
+    SqliteStatement select(db,
+                           QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
+    const QByteArray utf8 = name.toUtf8();
+    select.Bind(1, QByteArrayView(utf8));
+    return select.Step();
+}
+
+// The Federal list's tables as FederalListTables describes them, each made where it is missing.
+void createFileListTables(sqlite3 *db)
+{
+    for (const ListTable &table : FederalListTables()) {
+        QStringList definitions;
+        for (const ListColumn &column : table.columns)
+            definitions.append(QuoteIdentifier(column.name) +
+                               (column.type == ListColumnType::Row ? QStringLiteral(" INTEGER PRIMARY KEY")
+                                : column.type == ListColumnType::Integer ? QStringLiteral(" INTEGER NOT NULL")
+                                                                         : QStringLiteral(" TEXT NOT NULL")));
+        if (table.columns.front().type != ListColumnType::Row)
+            definitions.append(
+                QStringLiteral("PRIMARY KEY (%1)").arg(QuoteIdentifier(table.columns.front().name)));
+        if (!table.unique.isEmpty()) {
+            QStringList unique;
+            for (const QString &column : table.unique)
+                unique.append(QuoteIdentifier(column));
+            definitions.append(QStringLiteral("UNIQUE (%1)").arg(unique.join(u',')));
+        }
+        SqliteExecute(db, QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
+                              .arg(QuoteIdentifier(table.name), definitions.join(QStringLiteral(", "))));
+    }
+}
+
+FederalListEngine fileListEngine(sqlite3 *db)
+{
+    return {.quote = QuoteIdentifier,
+            .run =
+                [db](const QString &sql, const std::vector<QByteArray> &parameters) {
+                    SqliteStatement statement(db, sql);
+                    for (int i = 0; i < int(parameters.size()); ++i)
+                        statement.Bind(i + 1, textOrEmpty(parameters[size_t(i)]));
+                    std::vector<QStringList> rows;
+                    while (statement.Step()) {
+                        QStringList row;
+                        for (int column = 0; column < statement.ColumnCount(); ++column)
+                            row.append(textOf(statement.Text(column)));
+                        rows.push_back(std::move(row));
+                    }
+                    return rows;
+                },
+            .hasTables = [db] { return fileHasTable(db, kListVersionsTable); },
+            .makeTables = [db] { createFileListTables(db); }};
+}
+
 class FileCatalogueStore : public CatalogueStore {
 public:
     FileCatalogueStore(TADOConnection &connection, std::unique_ptr<TADOConnection> owned)
@@ -184,11 +240,13 @@ public:
         if (!db_)
             throw EDatabaseError(QStringLiteral("Каталог не открыт."));
         accounts_ = OpenFileAccounts(db_);
+        federalList_ = OpenFederalListSql(fileListEngine(db_));
     }
 
     BookTable &Books() override { return books_; }
     FullerRecordTable &FullerRecords() override { return fuller_; }
     AccountsStore &Accounts() override { return *accounts_; }
+    FederalListStore &FederalList() override { return *federalList_; }
     std::unique_ptr<StoreTransaction> Begin() override { return std::make_unique<FileTransaction>(db_); }
     std::unique_ptr<StoreTransaction> BeginSnapshot() override { return std::make_unique<FileSnapshot>(db_); }
     std::unique_ptr<BulkWriter> OpenBulkWriter() override { return OpenFileBulkWriter(*this, db_); }
@@ -217,6 +275,7 @@ private:
     FileBooks books_;
     FileFullerRecords fuller_;
     std::unique_ptr<AccountsStore> accounts_;
+    std::unique_ptr<FederalListStore> federalList_;
 };
 
 } // namespace

@@ -1,8 +1,11 @@
 #include "ServerCatalogueStore.h"
 
+#include "FederalListSql.h"
 #include "StoreSql.h"
 #include "catalogue/CatalogueSchema.h"
 #include "catalogue/CatalogueServer.h"
+#include "catalogue/FederalListSchema.h"
+#include "catalogue/ServerSchema.h"
 #include "catalogue/description/FullerRecordSchema.h"
 #include "platform/data/postgres/PgConnection.h"
 #include "platform/data/postgres/PgRowReader.h"
@@ -171,16 +174,59 @@ private:
     PgTransaction transaction_;
 };
 
+// The statement with each "?" made the server's numbered parameter; the statements of the
+// Federal list's part hold no other question mark, their values all being parameters.
+QString numberedParameters(const QString &sql)
+{
+    QString numbered;
+    int parameter = 0;
+    for (const QChar c : sql)
+        numbered += c == u'?' ? QStringLiteral("$%1").arg(++parameter) : QString(c);
+    return numbered;
+}
+
+FederalListEngine serverListEngine(PgConnection &c)
+{
+    return {.quote = quoteOn(c),
+            .run =
+                [&c](const QString &sql, const std::vector<QByteArray> &parameters) {
+                    std::vector<std::optional<QByteArrayView>> values;
+                    for (const QByteArray &parameter : parameters)
+                        values.emplace_back(textOrEmpty(parameter));
+                    const PgResult result = c.Execute(numberedParameters(sql), values);
+                    std::vector<QStringList> rows;
+                    for (int row = 0; row < result.Rows(); ++row) {
+                        QStringList texts;
+                        for (int column = 0; column < result.Columns(); ++column)
+                            texts.append(result.Text(row, column));
+                        rows.push_back(std::move(texts));
+                    }
+                    return rows;
+                },
+            .hasTables = [&c] { return ServerHasTable(c, kListMatchesTable); },
+            // The tables are the administrator's to make: a librarian may not create tables.
+            .makeTables =
+                [&c] {
+                    if (!ServerHasTable(c, kListMatchesTable))
+                        throw EDatabaseError(QStringLiteral(
+                            "На сервере ещё нет таблиц сверки с Федеральным списком; ничего не сохранено. "
+                            "Попросите администратора выполнить tomariy-catalogue server-upgrade для этой "
+                            "базы данных."));
+                }};
+}
+
 class ServerCatalogueStore : public CatalogueStore {
 public:
     ServerCatalogueStore(PgConnection &connection, std::unique_ptr<PgConnection> owned)
-        : owned_(std::move(owned)), c_(connection), books_(c_), fuller_(c_), accounts_(OpenServerAccounts(c_))
+        : owned_(std::move(owned)), c_(connection), books_(c_), fuller_(c_),
+          accounts_(OpenServerAccounts(c_)), federalList_(OpenFederalListSql(serverListEngine(c_)))
     {
     }
 
     BookTable &Books() override { return books_; }
     FullerRecordTable &FullerRecords() override { return fuller_; }
     AccountsStore &Accounts() override { return *accounts_; }
+    FederalListStore &FederalList() override { return *federalList_; }
     std::unique_ptr<StoreTransaction> Begin() override
     {
         return std::make_unique<ServerTransaction>(c_, QStringLiteral("BEGIN"));
@@ -213,6 +259,7 @@ private:
     ServerBooks books_;
     ServerFullerRecords fuller_;
     std::unique_ptr<AccountsStore> accounts_;
+    std::unique_ptr<FederalListStore> federalList_;
 };
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "ActFields.h"
 
-#include "platform/application/TApplication.h"
+#include "platform/application/MessageBoxes.h"
+
+#include <QApplication>
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -29,9 +31,14 @@ WriteOffReason ChosenReason(const QComboBox &box)
     return WriteOffReason(box.currentData().toInt());
 }
 
+// Owned by the window in front, as the program's own boxes are; through the one seam for boxes,
+// also where a window is shown without the program's application object.
 void ShowAccountsBox(const QString &caption, const QString &text, unsigned style)
 {
-    Application->MessageBox(text, caption, style);
+    QWidget *owner = QApplication::activeModalWidget();
+    if (!owner)
+        owner = QApplication::activeWindow();
+    ShowMessageBox({text, caption, style, owner});
 }
 
 void ShowActMade(const QString &caption, const Act &act)

@@ -109,8 +109,9 @@ void ServiceMenuTest::menuStandsBeforeHelp()
         captions.append(item->isSeparator() ? QStringLiteral("-") : item->text().remove(u'&'));
     QCOMPARE(captions,
              (QStringList{"Пополнение по ISBN…", "Импорт записей из файла…", "-", "Описание записи…",
-                          "Каталожные карточки…", "Список литературы…", "-", "Поступление…",
-                          "Экземпляры записи…", "Списание…", "Книги учёта…", "-", "Резервная копия"}));
+                          "Каталожные карточки…", "Список литературы…", "Сверка с Федеральным списком…", "-",
+                          "Поступление…", "Экземпляры записи…", "Списание…", "Книги учёта…", "-",
+                          "Резервная копия"}));
     QCOMPARE(items[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+I")));
     QVERIFY(boxes.Boxes().empty());
 }

@@ -64,3 +64,9 @@ bool IsRegisterCommand(const QString &command);
 QString RegisterOutput(const CommandLine &line);
 using RegisterWriter = std::function<void(const RegisterDocument &, const QString &, RegisterFormat)>;
 int RunRegister(const CommandLine &line, Console &console, const RegisterWriter &write);
+// The check against the Federal list (FederalListCommands.cpp); its PDF and ODT are written in
+// tomariy-catalogue-print, which runs the whole command.
+int RunFsemLoad(const CommandLine &line, Console &console);
+int RunFsemCheck(const CommandLine &line, Console &console);
+int RunFsemJournal(const CommandLine &line, Console &console);
+QString FederalListUsage();

@@ -22,18 +22,20 @@ int main(int argc, char **argv)
     Console console{QTextStream(stdout), QTextStream(stderr)};
     const QStringList words = application.arguments().mid(1);
     try {
-        const CommandLine line = ParseCommandLine(words);
+        CommandLine line = ParseCommandLine(words);
         if (line.command == QLatin1String("cards"))
             return RunCards(line, console);
         if (line.command == QLatin1String("list"))
             return RunList(line, console);
+        PlaceCatalogueServer(line);
         if (line.command == QLatin1String("labels"))
             return RunLabels(line, console);
-        if (IsRegisterCommand(line.command)) {
-            CommandLine placed = line;
-            PlaceCatalogueServer(placed);
-            return RunRegister(placed, console, WriteRegister);
-        }
+        if (IsRegisterCommand(line.command))
+            return RunRegister(line, console, WriteRegister);
+        if (line.command == QLatin1String("fsem-check"))
+            return RunFsemCheck(line, console);
+        if (line.command == QLatin1String("fsem-journal"))
+            return RunFsemJournal(line, console);
         throw EUsage(Tr(Msg::UnknownCommand).arg(line.command));
     } catch (const EUsage &wrong) {
         console.err << "tomariy-catalogue: " << ShownFailure(wrong.Message()) << '\n'

@@ -60,6 +60,12 @@ Command commandNamed(const QString &name)
         return RunCopies;
     if (name == QLatin1String("author-marks"))
         return RunAuthorMarks;
+    if (name == QLatin1String("fsem-load"))
+        return RunFsemLoad;
+    if (name == QLatin1String("fsem-check"))
+        return RunFsemCheck;
+    if (name == QLatin1String("fsem-journal"))
+        return RunFsemJournal;
     return nullptr;
 }
 
@@ -123,7 +129,7 @@ int main(int argc, char **argv)
     if (asksForHelp(words)) {
         const QString help = Tr(Msg::Usage) + Tr(Msg::ServerUsage) + Tr(Msg::DescriptionUsage) +
                              Tr(Msg::ServiceUsage) + Tr(Msg::AuthorMarksUsage) + Tr(Msg::LabelsUsage) +
-                             Tr(Msg::AccountsUsage);
+                             Tr(Msg::AccountsUsage) + FederalListUsage();
         // "COMMAND --help" tells that command only.
         const QString entry = words[0].startsWith(u'-') ? QString() : commandHelp(help, words[0]);
         console.out << (entry.isEmpty() ? help : entry + u'\n' + Tr(Msg::UsageHint) + u'\n');
