@@ -8,6 +8,7 @@
 #include "CatalogueBackupFolder.h"
 #include "catalogue/AccountsSchema.h"
 #include "catalogue/CatalogueSchema.h"
+#include "catalogue/FederalListSchema.h"
 #include "catalogue/Messages.h"
 #include "catalogue/ServerSchema.h"
 #include "catalogue/server/ServerCatalogue.h"
@@ -161,6 +162,12 @@ bool maySetKeys(PgConnection &c)
                .Text(0, 0) == QLatin1String("t");
 }
 
+bool holdsRows(PgConnection &c, const QString &table)
+{
+    return ServerHasTable(c, table) &&
+           c.Execute(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(c.Identifier(table))).Rows() > 0;
+}
+
 // Every record goes, and with it every row that belongs to a record, whether its record is
 // there or not: a row left behind would be taken for a part of the restored record that gets
 // its key.
@@ -168,11 +175,16 @@ void emptyCatalogue(PgConnection &c)
 {
     // The books of account are not yet restored with the books: replacing the records would
     // leave the copies without theirs, so a server that keeps them is left as it is.
-    if (ServerHasTable(c, kBatchesTable) &&
-        c.Execute(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(c.Identifier(kBatchesTable))).Rows() > 0)
+    if (holdsRows(c, kBatchesTable))
         throw EDatabaseError(
             QStringLiteral("на сервере ведётся учёт экземпляров, а восстановление его пока не "
                            "переносит; каталог на сервере остался как был"));
+    // The librarian's decisions on the Federal list name records by their keys, which a restore
+    // may give to other books: a decision must never come to stand for a book it was not taken on.
+    if (holdsRows(c, kListDecisionsTable) || holdsRows(c, kListMatchesTable))
+        throw EDatabaseError(
+            QStringLiteral("на сервере хранятся решения сверки с Федеральным списком, а восстановление "
+                           "их пока не переносит; каталог на сервере остался как был"));
     for (const ServerTable &table : ServerBookTables(c))
         if (ServerHasTable(c, table.name))
             c.Execute(QStringLiteral("DELETE FROM %1").arg(c.Identifier(table.name)));

@@ -346,6 +346,9 @@ void ServerBackupTest::restoreIsAllOrNothing_data()
     // A catalogue made before the fuller record, not yet brought up to date by server-upgrade.
     QTest::newRow("fuller records for a server without Details") << "no details"
                                                                  << "server-upgrade";
+    // The decisions on the Federal list name records by keys the restore would give others.
+    QTest::newRow("decisions on the Federal list") << "decisions"
+                                                   << "Федеральным списком";
 }
 
 void ServerBackupTest::restoreIsAllOrNothing()
@@ -369,6 +372,10 @@ void ServerBackupTest::restoreIsAllOrNothing()
         server->Execute(
             QStringLiteral("DROP TABLE \"Details\"; DROP FUNCTION \"Details_follow_Main\"() CASCADE"));
         files.Execute(QStringLiteral("INSERT INTO Details (Key, \"Сведения\") VALUES (1, 'поэма')"));
+    } else if (fault == QLatin1String("decisions")) {
+        server->Execute(
+            QStringLiteral("INSERT INTO \"FederalListDecisions\" (\"Entry\", \"Checksum\", \"Key\", "
+                           "\"Verdict\", \"Decided\") VALUES (7, 'c', 3, 'не совпадает', '2027-01-02')"));
     } else
         QVERIFY(QDir().mkdir(backup = files.Directory() + QStringLiteral("/folder.mdb")));
     TestCatalogue work;
