@@ -64,3 +64,23 @@ bool CsvReader::Next(QStringList &fields)
         }
     }
 }
+
+std::vector<int> HeaderColumns(const QStringList &header, const QStringList &names,
+                               const std::function<void(const QString &)> &namedTwice)
+{
+    std::vector<int> columns(size_t(names.size()), -1);
+    for (int c = 0; c < int(header.size()); ++c) {
+        const qsizetype at = names.indexOf(header[c].trimmed().remove(QChar(0xFEFF)).toLower());
+        if (at < 0)
+            continue;
+        if (columns[size_t(at)] >= 0)
+            namedTwice(header[c].trimmed());
+        columns[size_t(at)] = c;
+    }
+    return columns;
+}
+
+QString RecordField(const QStringList &fields, int column)
+{
+    return column >= 0 && column < fields.size() ? fields[column].trimmed() : QString();
+}

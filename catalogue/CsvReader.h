@@ -5,6 +5,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <vector>
 
 class CsvReader {
 public:
@@ -28,3 +30,13 @@ private:
     int line_ = 1;
     int recordLine_ = 0;
 };
+
+// Where each of `names` (written in lower case) stands in a header row, compared without blanks
+// at either end, a byte-order mark or letter case; -1 for a name the header lacks. A name the
+// header gives twice is handed, as the header spells it, to `namedTwice`, which throws.
+std::vector<int> HeaderColumns(const QStringList &header, const QStringList &names,
+                               const std::function<void(const QString &)> &namedTwice);
+
+// The value of `column` in a record without blanks at either end; empty where the column is
+// absent (-1) or the record ends before it.
+QString RecordField(const QStringList &fields, int column);

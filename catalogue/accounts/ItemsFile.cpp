@@ -16,24 +16,15 @@ struct ItemColumns {
 
 ItemColumns columnsOf(const QStringList &header)
 {
-    ItemColumns columns;
-    for (int c = 0; c < int(header.size()); ++c) {
-        const QString name = header[c].trimmed().remove(QChar(0xFEFF)).toLower();
-        int *slot = name == QLatin1String("key")            ? &columns.key
-                    : name == QLatin1String("isbn")         ? &columns.isbn
-                    : name == QStringLiteral("экземпляров") ? &columns.count
-                    : name == QStringLiteral("цена")        ? &columns.price
-                    : name == QStringLiteral("место")       ? &columns.place
-                    : name == QStringLiteral("взамен")      ? &columns.replaces
-                    : name == QStringLiteral("читатель")    ? &columns.reader
-                                                            : nullptr;
-        if (!slot)
-            continue;
-        if (*slot >= 0)
-            throw Exception(QStringLiteral("Столбец «%1» назван в заголовке дважды. Партия не принята.")
-                                .arg(header[c].trimmed()));
-        *slot = c;
-    }
+    const std::vector<int> at = HeaderColumns(
+        header,
+        {QStringLiteral("key"), QStringLiteral("isbn"), QStringLiteral("экземпляров"), QStringLiteral("цена"),
+         QStringLiteral("место"), QStringLiteral("взамен"), QStringLiteral("читатель")},
+        [](const QString &name) {
+            throw Exception(
+                QStringLiteral("Столбец «%1» назван в заголовке дважды. Партия не принята.").arg(name));
+        });
+    const ItemColumns columns{at[0], at[1], at[2], at[3], at[4], at[5], at[6]};
     QStringList missing;
     if (columns.key < 0 && columns.isbn < 0)
         missing.append(QStringLiteral("ISBN или Key"));
@@ -48,17 +39,12 @@ ItemColumns columnsOf(const QStringList &header)
     return columns;
 }
 
-QString field(const QStringList &fields, int column)
-{
-    return column >= 0 && column < fields.size() ? fields[column].trimmed() : QString();
-}
-
 // The book a row names, or why it names none.
 std::optional<qint64> bookOf(const QStringList &fields, const ItemColumns &columns, const FindBook &findBook,
                              QString &reason)
 {
     BookReference reference;
-    const QString key = field(fields, columns.key);
+    const QString key = RecordField(fields, columns.key);
     if (!key.isEmpty()) {
         bool number = false;
         reference.key = key.toLongLong(&number);
@@ -67,7 +53,7 @@ std::optional<qint64> bookOf(const QStringList &fields, const ItemColumns &colum
             return std::nullopt;
         }
     } else {
-        reference.isbn = field(fields, columns.isbn);
+        reference.isbn = RecordField(fields, columns.isbn);
         if (reference.isbn.isEmpty()) {
             reason = QStringLiteral("не указаны ни Key, ни ISBN книги");
             return std::nullopt;
@@ -157,14 +143,14 @@ std::vector<ReceiptItem> ReadItems(const QByteArray &bytes, const FindBook &find
         if (!reason.isEmpty())
             reasons.append(reason);
         reason.clear();
-        const std::optional<int> count = countOf(field(fields, columns.count), reason);
+        const std::optional<int> count = countOf(RecordField(fields, columns.count), reason);
         if (!reason.isEmpty())
             reasons.append(reason);
-        const MoneyReading price = ParseMoney(field(fields, columns.price));
+        const MoneyReading price = ParseMoney(RecordField(fields, columns.price));
         if (!price.money)
             reasons.append(price.reason);
         std::optional<qint64> replaces;
-        if (const QString lost = field(fields, columns.replaces); !lost.isEmpty()) {
+        if (const QString lost = RecordField(fields, columns.replaces); !lost.isEmpty()) {
             bool number = false;
             replaces = lost.toLongLong(&number);
             if (!number || *replaces <= 0)
@@ -174,8 +160,8 @@ std::vector<ReceiptItem> ReadItems(const QByteArray &bytes, const FindBook &find
             bad.push_back({where, reasons.join(QStringLiteral("; "))});
             continue;
         }
-        items.push_back({reader.RecordLine(), *book, *count, *price.money, field(fields, columns.place),
-                         replaces, field(fields, columns.reader)});
+        items.push_back({reader.RecordLine(), *book, *count, *price.money, RecordField(fields, columns.place),
+                         replaces, RecordField(fields, columns.reader)});
     }
     if (!bad.empty())
         throw ItemsRefused(std::move(bad));

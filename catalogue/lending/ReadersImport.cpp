@@ -15,23 +15,15 @@ struct ReaderColumns {
 
 ReaderColumns columnsOf(const QStringList &header)
 {
-    ReaderColumns columns;
-    for (int c = 0; c < int(header.size()); ++c) {
-        const QString name = header[c].trimmed().remove(QChar(0xFEFF)).toLower();
-        int *slot = name == QStringLiteral("фамилия")        ? &columns.surname
-                    : name == QStringLiteral("имя")          ? &columns.name
-                    : name == QStringLiteral("отчество")     ? &columns.patronymic
-                    : name == QStringLiteral("класс")        ? &columns.group
-                    : name == QStringLiteral("билет")        ? &columns.card
-                    : name == QStringLiteral("год рождения") ? &columns.birthYear
-                                                             : nullptr;
-        if (!slot)
-            continue;
-        if (*slot >= 0)
-            throw Exception(QStringLiteral("Столбец «%1» назван в заголовке дважды. Читатели не добавлены.")
-                                .arg(header[c].trimmed()));
-        *slot = c;
-    }
+    const std::vector<int> at = HeaderColumns(
+        header,
+        {QStringLiteral("фамилия"), QStringLiteral("имя"), QStringLiteral("отчество"),
+         QStringLiteral("класс"), QStringLiteral("билет"), QStringLiteral("год рождения")},
+        [](const QString &name) {
+            throw Exception(
+                QStringLiteral("Столбец «%1» назван в заголовке дважды. Читатели не добавлены.").arg(name));
+        });
+    const ReaderColumns columns{at[0], at[1], at[2], at[3], at[4], at[5]};
     QStringList missing;
     if (columns.surname < 0)
         missing.append(QStringLiteral("Фамилия"));
@@ -47,11 +39,6 @@ ReaderColumns columnsOf(const QStringList &header)
                            "Класс и, если есть, Билет и Год рождения. Читатели не добавлены.")
                 .arg(missing.join(QStringLiteral(", "))));
     return columns;
-}
-
-QString field(const QStringList &fields, int column)
-{
-    return column >= 0 && column < fields.size() ? fields[column].trimmed() : QString();
 }
 
 const QRegularExpression &generatedCard()
@@ -119,14 +106,14 @@ std::vector<Reader> ReadReaders(const QByteArray &bytes, const LendingIndex &ind
             continue;
         const int line = csv.RecordLine();
         Reader reader;
-        reader.surname = field(fields, columns.surname);
-        reader.name = field(fields, columns.name);
-        reader.patronymic = field(fields, columns.patronymic);
-        reader.group = field(fields, columns.group);
+        reader.surname = RecordField(fields, columns.surname);
+        reader.name = RecordField(fields, columns.name);
+        reader.patronymic = RecordField(fields, columns.patronymic);
+        reader.group = RecordField(fields, columns.group);
         reader.category = categoryOf(reader.group);
-        reader.card = field(fields, columns.card);
+        reader.card = RecordField(fields, columns.card);
         QStringList reasons;
-        QString year = field(fields, columns.birthYear);
+        QString year = RecordField(fields, columns.birthYear);
         if (!year.isEmpty()) {
             bool number = false;
             reader.birthYear = year.toInt(&number);
