@@ -1,16 +1,12 @@
 #include "ServiceBackup.h"
 
 #include "catalogue/CatalogueConfig.h"
-#include "catalogue/CatalogueSchema.h"
 #include "catalogue/backup/ProgramBackup.h"
-#include "catalogue/exchange/CatalogueColumns.h"
-#include "catalogue/store/CatalogueAddress.h"
 #include "platform/application/TApplication.h"
 #include "platform/data/TADOConnection.h"
 #include "platform/data/TADOTable.h"
 #include "platform/failure/Exception.h"
 
-#include <QDir>
 #include <QEventLoop>
 #include <QProgressDialog>
 #include <QThread>
