@@ -1,5 +1,7 @@
 #include "WordTable.h"
 
+#include "catalogue/XmlSafety.h"
+
 #include "ListFile.h"
 #include "platform/failure/Exception.h"
 
@@ -194,23 +196,11 @@ struct ParserDeleter {
 std::vector<ListRow> ReadWordTableRows(const QByteArray &documentXml, const QString &fileName)
 {
     xmlSAXHandler handler;
-    std::memset(&handler, 0, sizeof handler);
-    xmlSAXVersion(&handler, 2);
-    handler.startElementNs = &startElement;
-    handler.endElementNs = &endElement;
-    handler.characters = &characters;
-    handler.cdataBlock = &characters;
+    PrepareSaxHandler(handler, {&startElement, &endElement, &characters, &collectError, &internalSubset});
+    // Blanks between elements carry nothing of the list; entities are refused with the reason.
     handler.ignorableWhitespace = nullptr;
-    handler.internalSubset = &internalSubset;
-    handler.externalSubset = nullptr;
     handler.entityDecl = &entityDeclaration;
     handler.reference = &reference;
-    handler.comment = nullptr;
-    handler.processingInstruction = nullptr;
-    handler.warning = nullptr;
-    handler.error = nullptr;
-    handler.fatalError = nullptr;
-    handler.serror = &collectError;
 
     TableReader reader;
     const std::unique_ptr<xmlParserCtxt, ParserDeleter> parser(

@@ -8,7 +8,7 @@
 // duplicates.
 
 #include "MarcSource.h"
-#include "XmlSafety.h"
+#include "catalogue/XmlSafety.h"
 
 #include <deque>
 #include <libxml/parser.h>

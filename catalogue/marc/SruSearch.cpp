@@ -1,8 +1,8 @@
 #include "SruSearch.h"
 
 #include "MarcXmlSource.h"
-#include "XmlSafety.h"
 #include "catalogue/Messages.h"
+#include "catalogue/XmlSafety.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>

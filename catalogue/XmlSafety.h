@@ -1,9 +1,10 @@
 #pragma once
-// What every XML reader of the MARC code shares against hostile input: libxml2's SAX handlers
-// set up so that a document type declaration stops the reading where it starts (nothing of it
-// is read, so no entity is expanded and no default attribute added), and a count of each start
-// tag's attributes kept ahead of the parser, since libxml2 checks each attribute against all
-// before it and 200 000 of them on one element take minutes.
+// What every XML reader of the catalogue shares against hostile input (MARCXML files, SRU
+// answers, the Federal list's DOCX): libxml2's SAX handlers set up so that a document type
+// declaration stops the reading where it starts (nothing of it is read, so no entity is
+// expanded and no default attribute added), and a count of each start tag's attributes kept
+// ahead of the parser, since libxml2 checks each attribute against all before it and 200 000 of
+// them on one element take minutes.
 
 #include <QByteArrayView>
 #include <libxml/parser.h>
