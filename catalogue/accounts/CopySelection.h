@@ -21,6 +21,7 @@ struct CopySelection {
     std::optional<int> batchYear;
     Fund fund = Fund::Main;
     QDate since; // Since: received on or after this date
+    bool operator==(const CopySelection &) const = default;
 };
 
 struct ChosenCopies {
