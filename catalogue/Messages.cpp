@@ -702,7 +702,7 @@ const MessageText kTexts[] = {
      "Ярлыки только с индексом (%1), авторский знак не найден:"},
     {Msg::LabelsRefused, "Labels not printed (%1), their text does not fit; the others are written:",
      "Не напечатаны этикетки (%1), их текст не помещается; остальные записаны:"},
-    {Msg::LabelsWritten, "Wrote %1 labels (%2) on %3 sheets of %4, from label %5, to %6",
+    {Msg::LabelsWritten, "Wrote %1 labels (%2) to %6: sheets of %4: %3, from label %5",
      "Этикеток записано: %1 (%2), листов %4: %3, с этикетки %5, в %6"},
     {Msg::AccountsUsage,
      "\n"
