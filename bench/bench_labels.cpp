@@ -8,6 +8,7 @@
 // Usage: bench_labels [--labels N] [--copies N]
 
 #include "GenerateCatalogue.h"
+#include "ToolRuns.h"
 #include "catalogue/accounts/StocktakingCheck.h"
 #include "output/registers/RegisterCsv.h"
 #include "output/registers/StocktakingReport.h"
@@ -16,7 +17,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -32,23 +32,9 @@ const QByteArray kConfig =
     "pitch 52.5 11.88\n"
     "sheet = Офисный 70x37; page 210 297; label 70 37; grid 3 8; origin 0 0; pitch 70 37\n";
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
-// Seconds of one run of the tool, which must succeed.
 double toolSeconds(const QStringList &arguments)
 {
-    QProcess tool;
-    QElapsedTimer timer;
-    timer.start();
-    tool.start(QStringLiteral(TOOL_PATH), arguments);
-    if (!tool.waitForFinished(600000) || tool.exitCode() != 0)
-        qFatal("%s failed: %s", qPrintable(arguments.join(u' ')), tool.readAllStandardError().constData());
-    return double(timer.nsecsElapsed()) / 1e9;
+    return ToolSeconds(QStringLiteral(TOOL_PATH), arguments);
 }
 
 // The best of `runs`, each writing a PDF of its own (the tool never writes over one).
@@ -68,11 +54,11 @@ QString catalogueWithCopies(const QTemporaryDir &dir, int count)
 {
     const QString catalogue = dir.filePath(QStringLiteral("db.mdb"));
     GenerateCatalogue(catalogue, count);
-    writeFile(dir.filePath(QStringLiteral("tomariy.conf")), kConfig);
+    WriteBenchFile(dir.filePath(QStringLiteral("tomariy.conf")), kConfig);
     QByteArray items = "Key;Экземпляров;Цена\n";
     for (int key = 1; key <= count; ++key)
         items += QByteArray::number(key) + ";1;" + QByteArray::number(100 + key % 900) + ",00\n";
-    writeFile(dir.filePath(QStringLiteral("items.csv")), items);
+    WriteBenchFile(dir.filePath(QStringLiteral("items.csv")), items);
     toolSeconds({QStringLiteral("receive"), catalogue, dir.filePath(QStringLiteral("items.csv")),
                  QStringLiteral("--date"), QStringLiteral("2027-01-10"), QStringLiteral("--source"),
                  QStringLiteral("дар"), QStringLiteral("--first-inventory"), QStringLiteral("1")});

@@ -7,12 +7,12 @@
 #include "platform/failure/Exception.h"
 #include "platform/failure/Guard.h"
 #include "platform/forms/BusyCursor.h"
+#include "platform/forms/DocumentButtons.h"
 #include "platform/printing/PdfSpool.h"
 
 #include <QComboBox>
 #include <QCompleter>
 #include <QDateEdit>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -20,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -80,17 +79,8 @@ LabelsDialog::LabelsDialog(TADOConnection &connection, QWidget *parent, std::vec
     state_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(state_);
 
-    auto *buttons = new QDialogButtonBox(this);
-    QPushButton *pdf = buttons->addButton(QStringLiteral("Сохранить в PDF…"), QDialogButtonBox::ActionRole);
-    pdf->setObjectName(QStringLiteral("pdfButton"));
-    QPushButton *print = buttons->addButton(QStringLiteral("Печать"), QDialogButtonBox::ActionRole);
-    print->setObjectName(QStringLiteral("printButton"));
-    QPushButton *close = buttons->addButton(QStringLiteral("Закрыть"), QDialogButtonBox::RejectRole);
-    close->setObjectName(QStringLiteral("closeButton"));
-    connect(pdf, &QPushButton::clicked, this, Guarded([this](bool) { askAndSave(); }));
-    connect(print, &QPushButton::clicked, this, Guarded([this](bool) { Print(); }));
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    layout->addWidget(DocumentButtons(
+        this, [this] { askAndSave(); }, [this] { Print(); }));
 
     const auto refresh = Guarded([this](auto &&...) { RefreshPreview(); });
     for (QRadioButton *choice : {chosenRadio_, batchRadio_, rangeRadio_, sinceRadio_})

@@ -1,47 +1,14 @@
-// Which copies a labels job takes: named inventory numbers in the order named, a range, a batch
-// told apart from the same КСУ number of another year or fund, copies received since a date; the
-// written-off ones left out and named; and every choice that takes nothing refused with why.
+// Which copies a labels job takes from the sample accounts: named inventory numbers in the order
+// named, a range, a batch told apart from the same КСУ number of another year or fund, copies
+// received since a date; the written-off ones left out and named; and every choice that takes
+// nothing refused with why.
 #include "catalogue/accounts/CopySelection.h"
 #include "platform/failure/Exception.h"
+#include "tests/accounts/SampleAccounts.h"
 
 #include <QtTest>
 
 namespace {
-
-Batch batch(qint64 id, QDate date, Fund fund, int record)
-{
-    Batch made;
-    made.id = id;
-    made.date = date;
-    made.fund = fund;
-    made.record = record;
-    return made;
-}
-
-// Record № 3 of 2026 and of 2027 in the main fund, record № 1 of 2027 in each fund; copy 1504 is
-// written off.
-AccountsSnapshot accounts()
-{
-    AccountsSnapshot snapshot;
-    snapshot.batches = {
-        batch(1, QDate(2026, 5, 20), Fund::Main, 3), batch(2, QDate(2027, 1, 10), Fund::Main, 1),
-        batch(3, QDate(2027, 1, 12), Fund::Textbooks, 1), batch(4, QDate(2027, 2, 3), Fund::Main, 3)};
-    const std::vector<std::pair<qint64, qint64>> copies = {{1500, 1}, {1501, 1}, {1502, 2}, {1503, 2},
-                                                           {1504, 2}, {1505, 3}, {1506, 4}, {1507, 4}};
-    for (const auto &[inventory, batchId] : copies) {
-        Copy copy;
-        copy.inventory = inventory;
-        copy.barcode = QString::number(inventory);
-        copy.book = 1;
-        copy.batch = batchId;
-        if (inventory == 1504)
-            copy.act = 1;
-        snapshot.copies.push_back(copy);
-    }
-    // Out of order, as a store may read them.
-    std::swap(snapshot.copies[0], snapshot.copies[7]);
-    return snapshot;
-}
 
 CopySelection inventories(std::vector<qint64> numbers)
 {
@@ -98,28 +65,28 @@ private slots:
         QTest::addColumn<QList<qint64>>("copies");
         QTest::addColumn<QList<qint64>>("writtenOff");
         QTest::addColumn<QString>("what");
+        // SampleAccounts: КСУ record 1 of the main fund in 2026 (101–104, of which 102 and 103 are
+        // written off) and in 2027 (107, written off, and 108), record 2 of 2027 (109), record 1 of
+        // the textbooks in 2026 (105, written off, and 106).
         QTest::newRow("numbers in the order named, once each")
-            << inventories({1507, 1500, 1507, 1502}) << QList<qint64>{1507, 1500, 1502} << QList<qint64>{}
-            << "инв. № 1507, 1500, 1507, 1502";
+            << inventories({109, 101, 109, 104}) << QList<qint64>{109, 101, 104} << QList<qint64>{}
+            << "инв. № 109, 101, 109, 104";
         QTest::newRow("a written-off number left out")
-            << inventories({1503, 1504}) << QList<qint64>{1503} << QList<qint64>{1504} << "инв. № 1503, 1504";
-        QTest::newRow("a range, gaps and all") << range(1490, 1503) << QList<qint64>{1500, 1501, 1502, 1503}
-                                               << QList<qint64>{} << "инв. № 1490–1503";
+            << inventories({106, 105}) << QList<qint64>{106} << QList<qint64>{105} << "инв. № 106, 105";
+        QTest::newRow("a range, numbers never given and all")
+            << range(90, 104) << QList<qint64>{101, 104} << QList<qint64>{102, 103} << "инв. № 90–104";
         QTest::newRow("batch number alone: the latest year's")
-            << batchNumbered(3, std::nullopt) << QList<qint64>{1506, 1507} << QList<qint64>{}
-            << "партия — запись КСУ № 3 за 2027 г. (фонд основной)";
-        QTest::newRow("batch number of a year")
-            << batchNumbered(3, 2026) << QList<qint64>{1500, 1501} << QList<qint64>{}
-            << "партия — запись КСУ № 3 за 2026 г. (фонд основной)";
-        QTest::newRow("batch of the main fund, its written-off copy left out")
-            << batchNumbered(1, std::nullopt) << QList<qint64>{1502, 1503} << QList<qint64>{1504}
+            << batchNumbered(1, std::nullopt) << QList<qint64>{108} << QList<qint64>{107}
             << "партия — запись КСУ № 1 за 2027 г. (фонд основной)";
+        QTest::newRow("batch number of a year")
+            << batchNumbered(1, 2026) << QList<qint64>{101, 104} << QList<qint64>{102, 103}
+            << "партия — запись КСУ № 1 за 2026 г. (фонд основной)";
         QTest::newRow("the same number in the textbooks' fund")
-            << batchNumbered(1, 2027, Fund::Textbooks) << QList<qint64>{1505} << QList<qint64>{}
-            << "партия — запись КСУ № 1 за 2027 г. (фонд учебный)";
+            << batchNumbered(1, std::nullopt, Fund::Textbooks) << QList<qint64>{106} << QList<qint64>{105}
+            << "партия — запись КСУ № 1 за 2026 г. (фонд учебный)";
         QTest::newRow("received since a date, the day itself included")
-            << since(QDate(2027, 1, 12)) << QList<qint64>{1505, 1506, 1507} << QList<qint64>{}
-            << "поступившие с 12.01.2027";
+            << since(QDate(2027, 1, 15)) << QList<qint64>{108, 109} << QList<qint64>{107}
+            << "поступившие с 15.01.2027";
     }
     void chosen()
     {
@@ -127,7 +94,7 @@ private slots:
         QFETCH(QList<qint64>, copies);
         QFETCH(QList<qint64>, writtenOff);
         QFETCH(QString, what);
-        const ChosenCopies chosen = ChooseCopies(accounts(), selection);
+        const ChosenCopies chosen = ChooseCopies(SampleAccounts(), selection);
         QCOMPARE(numbersOf(chosen.copies), copies);
         QCOMPARE(numbersOf(chosen.writtenOff), writtenOff);
         QCOMPARE(chosen.what, what);
@@ -137,25 +104,25 @@ private slots:
     {
         QTest::addColumn<CopySelection>("selection");
         QTest::addColumn<QString>("said");
-        QTest::newRow("a number never given")
-            << inventories({1501, 1620, 1621}) << "Инвентарных номеров 1620, 1621 нет";
+        QTest::newRow("numbers never given")
+            << inventories({101, 110, 111}) << "Инвентарных номеров 110, 111 нет";
         QTest::newRow("no number") << inventories({}) << "Не названо ни одного";
-        QTest::newRow("a range without copies") << range(1, 1499) << "Экземпляров не выбрано (инв. № 1–1499)";
-        QTest::newRow("a range backwards") << range(1510, 1500) << "первый номер должен быть не больше";
+        QTest::newRow("a range without copies") << range(1, 100) << "Экземпляров не выбрано (инв. № 1–100)";
+        QTest::newRow("a range backwards") << range(109, 101) << "первый номер должен быть не больше";
         QTest::newRow("no batch of that year")
-            << batchNumbered(3, 2025) << "Записи КСУ № 3 за 2025 г. (фонд основной) нет";
+            << batchNumbered(2, 2026) << "Записи КСУ № 2 за 2026 г. (фонд основной) нет";
         QTest::newRow("no batch of that fund")
-            << batchNumbered(3, std::nullopt, Fund::Textbooks) << "Записи КСУ № 3 (фонд учебный) нет";
+            << batchNumbered(2, std::nullopt, Fund::Textbooks) << "Записи КСУ № 2 (фонд учебный) нет";
         QTest::newRow("nothing received since") << since(QDate(2027, 3, 1)) << "поступившие с 01.03.2027";
         QTest::newRow("every copy chosen written off")
-            << inventories({1504}) << "Все выбранные экземпляры (инв. № 1504) списаны";
+            << inventories({102, 103}) << "Все выбранные экземпляры (инв. № 102, 103) списаны";
     }
     void refused()
     {
         QFETCH(CopySelection, selection);
         QFETCH(QString, said);
         try {
-            ChooseCopies(accounts(), selection);
+            ChooseCopies(SampleAccounts(), selection);
             QFAIL("the choice was taken");
         } catch (const Exception &refusal) {
             QVERIFY2(refusal.Message().contains(said), qPrintable(refusal.Message()));

@@ -11,8 +11,6 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
@@ -53,21 +51,6 @@ std::vector<LabelItem> items(int count)
         made.push_back({inventory, barcode, {QStringLiteral("84(2Рос=Рус)1"), QStringLiteral("П92")}});
     }
     return made;
-}
-
-QStringList zbarimg(const QString &image)
-{
-    QProcess process;
-    process.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), image});
-    process.waitForFinished(60000);
-    QStringList found = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    found.sort();
-    return found;
-}
-
-bool zbarPresent()
-{
-    return !QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty();
 }
 
 QRectF inPoints(const QRectF &millimetres)
@@ -133,7 +116,7 @@ private slots:
     {
         QFETCH(int, dpi);
         QFETCH(int, kind);
-        if (!zbarPresent() || !PopplerToolsPresent())
+        if (!BarcodeReaderPresent() || !PopplerToolsPresent())
             SKIP_WITHOUT_SERVICE(
                 "zbarimg and pdftoppm are needed: scripts/install-deps.sh --tests (zbar-tools, "
                 "poppler-utils)");
@@ -152,12 +135,12 @@ private slots:
         for (const LabelItem &item : asked)
             expected.append(item.barcode);
         expected.sort();
-        QCOMPARE(zbarimg(png), expected);
+        QCOMPARE(ScannedBarcodes(png), expected);
     }
 
     void isbnScannedBack()
     {
-        if (!zbarPresent())
+        if (!BarcodeReaderPresent())
             SKIP_WITHOUT_SERVICE("zbarimg is needed: scripts/install-deps.sh --tests (zbar-tools)");
         // One pixel to the printer's dot at 300 dpi.
         // An ISBN-10 as the catalogue holds it, printed as the EAN-13 of its ISBN-13.
@@ -172,7 +155,7 @@ private slots:
         painter.end();
         const QString png = dir_.filePath(QStringLiteral("isbn.png"));
         QVERIFY(image.save(png));
-        QCOMPARE(zbarimg(png), QStringList{QStringLiteral("9785170900268")});
+        QCOMPARE(ScannedBarcodes(png), QStringList{QStringLiteral("9785170900268")});
     }
 
     void notAnIsbnRefused()

@@ -24,11 +24,9 @@
 #include <QDateEdit>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QStringListModel>
 #include <QTableWidget>
 #include <QtTest>
@@ -73,12 +71,7 @@ QStringList scanned(const QString &pdf)
     const QString png = dir.filePath(QStringLiteral("page.png"));
     if (!RenderFirstPage(pdf, 300).save(png))
         return {};
-    QProcess zbarimg;
-    zbarimg.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), png});
-    zbarimg.waitForFinished(60000);
-    QStringList found = QString::fromUtf8(zbarimg.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    found.sort();
-    return found;
+    return ScannedBarcodes(png);
 }
 
 // The labels of the sheet whose cells have ink, each as the box of its ink, at `dpi`.
@@ -150,7 +143,7 @@ void LabelsDialogTest::eachChoiceGivesItsCopies()
     QFETCH(int, second);
     QFETCH(QStringList, barcodes);
     QFETCH(bool, writtenOffNamed);
-    if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty() || !PopplerToolsPresent())
+    if (!BarcodeReaderPresent() || !PopplerToolsPresent())
         SKIP_WITHOUT_SERVICE("zbarimg and pdftoppm are needed: scripts/install-deps.sh --tests (zbar-tools, "
                              "poppler-utils)");
     BoxRecorder boxes;

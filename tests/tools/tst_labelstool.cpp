@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QtTest>
 
 namespace {
@@ -45,21 +44,6 @@ const QByteArray kOwnSheet = "[labels]\nsheet = Школьные 100x50; page 21
 // Spine labels of 20 × 12 mm, nine across.
 const QByteArray kSpineSheet = "[labels]\nsheet = Ярлыки 20x12; page 210 297; label 20 12; grid 9 22; "
                                "origin 8 9; pitch 22 12.5\nauthor-table = authors.txt\n";
-
-bool zbarPresent()
-{
-    return !QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty();
-}
-
-QStringList zbarimg(const QString &image)
-{
-    QProcess process;
-    process.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), image});
-    process.waitForFinished(60000);
-    QStringList found = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    found.sort();
-    return found;
-}
 
 // TwoBooks with copies as the tool receives and writes them off: КСУ № 1 of 2027 gives 1500 and
 // 1501 (Толстой) and 1502 (Пушкин), КСУ № 2 a day later 1503 (Пушкин); 1501 is written off.
@@ -153,7 +137,7 @@ void LabelsToolTest::copiesScannedBack()
 {
     QFETCH(QStringList, choice);
     QFETCH(QStringList, barcodes);
-    if (!zbarPresent() || !PopplerToolsPresent())
+    if (!BarcodeReaderPresent() || !PopplerToolsPresent())
         SKIP_WITHOUT_SERVICE("zbarimg and pdftoppm are needed: scripts/install-deps.sh --tests (zbar-tools, "
                              "poppler-utils)");
     TestCatalogue files;
@@ -172,7 +156,7 @@ void LabelsToolTest::copiesScannedBack()
              choice.first() != u"--batch" || choice.last() == u"1");
     const QString png = QDir(files.Directory()).filePath(QStringLiteral("labels.png"));
     QVERIFY(RenderFirstPage(pdf, 300).save(png));
-    QCOMPARE(zbarimg(png), barcodes);
+    QCOMPARE(ScannedBarcodes(png), barcodes);
 }
 
 void LabelsToolTest::spineLabelsCarryTheShelfMark_data()
