@@ -4,10 +4,12 @@
 // in tomariy.conf and applied to the next sheet; and the refusals (a name no sheet has, a
 // malformed offset, a choice of copies that takes none).
 
+#include "catalogue/CatalogueConfig.h"
 #include "tests/support/MissingService.h"
 #include "tests/support/PdfPages.h"
 #include "tests/support/SampleBooks.h"
 #include "tests/support/TestCatalogue.h"
+#include "tests/support/TestServer.h"
 #include "tests/support/ToolRun.h"
 
 #include <QDir>
@@ -45,7 +47,8 @@ const QByteArray kOwnSheet = "[labels]\nsheet = Школьные 100x50; page 21
 const QByteArray kSpineSheet = "[labels]\nsheet = Ярлыки 20x12; page 210 297; label 20 12; grid 9 22; "
                                "origin 8 9; pitch 22 12.5\nauthor-table = authors.txt\n";
 
-// TwoBooks with copies as the tool receives and writes them off: КСУ № 1 of 2027 gives 1500 and
+// TwoBooks with copies as the tool receives and writes them off (on the server where the
+// catalogue is one): КСУ № 1 of 2027 gives 1500 and
 // 1501 (Толстой) and 1502 (Пушкин), КСУ № 2 a day later 1503 (Пушкин); 1501 is written off.
 void receiveCopies(const TestCatalogue &files)
 {
@@ -54,7 +57,7 @@ void receiveCopies(const TestCatalogue &files)
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("Key;Экземпляров;Цена\n1;2;350,00\n2;1;120,00\n");
     file.close();
-    const QString catalogue = files.DatabasePath();
+    const QString catalogue = files.OnServer() ? files.Server()->Address() : files.DatabasePath();
     for (const QStringList &run : {
              QStringList{"receive", catalogue, items, "--date", "2027-01-10", "--source", "дар",
                          "--first-inventory", "1500"},
@@ -121,34 +124,44 @@ TestCatalogue &LabelsToolTest::received()
 
 void LabelsToolTest::copiesScannedBack_data()
 {
+    QTest::addColumn<bool>("onServer"); // the catalogue named by the program folder's tomariy.conf
     QTest::addColumn<QStringList>("choice");
     QTest::addColumn<QStringList>("barcodes");
     QTest::newRow("a batch by its number: the year's")
-        << QStringList{"--batch", "1"} << QStringList{"1500", "1502"};
-    QTest::newRow("a batch of the year named") << QStringList{"--batch", "2/2027"} << QStringList{"1503"};
+        << false << QStringList{"--batch", "1"} << QStringList{"1500", "1502"};
+    QTest::newRow("a batch of the year named")
+        << false << QStringList{"--batch", "2/2027"} << QStringList{"1503"};
     QTest::newRow("numbers and a range")
-        << QStringList{"--inventory", "1503", "1500-1502"} << QStringList{"1500", "1502", "1503"};
-    QTest::newRow("received since") << QStringList{"--since", "2027-01-10"}
+        << false << QStringList{"--inventory", "1503", "1500-1502"} << QStringList{"1500", "1502", "1503"};
+    QTest::newRow("received since") << false << QStringList{"--since", "2027-01-10"}
                                     << QStringList{"1500", "1502", "1503"};
+    QTest::newRow("on a server, a batch")
+        << true << QStringList{"--batch", "1"} << QStringList{"1500", "1502"};
 }
 
 // Every held copy's barcode comes back from the printed page; the written-off copy is named.
 void LabelsToolTest::copiesScannedBack()
 {
+    QFETCH(bool, onServer);
     QFETCH(QStringList, choice);
     QFETCH(QStringList, barcodes);
     if (!BarcodeReaderPresent() || !PopplerToolsPresent())
         SKIP_WITHOUT_SERVICE("zbarimg and pdftoppm are needed: scripts/install-deps.sh --tests (zbar-tools, "
                              "poppler-utils)");
+    if (onServer && !TestServer::Available())
+        SKIP_WITHOUT_SERVICE(TestServer::MissingText());
+    TestCatalogue::SetOnServer(onServer);
     TestCatalogue files;
     files.Create(TwoBooks());
-    files.WriteConfig(kOwnSheet + "library = Школа № 5\n");
+    TestCatalogue::SetOnServer(false);
+    files.WriteConfig((onServer ? CatalogueConfigText(files.Server()->Url()) : QByteArray()) + kOwnSheet +
+                      "library = Школа № 5\n");
     receiveCopies(files);
     const QString pdf = QDir(files.Directory()).filePath(QStringLiteral("labels.pdf"));
-    const ToolRun run = runTool(
-        QStringList{"labels", files.DatabasePath(), pdf, "--sheet", "Школьные 100x50", "--start", "2"} +
-            choice,
-        kRussianLocale);
+    const QString catalogue = onServer ? files.Directory() : files.DatabasePath();
+    const ToolRun run =
+        runTool(QStringList{"labels", catalogue, pdf, "--sheet", "Школьные 100x50", "--start", "2"} + choice,
+                kRussianLocale);
     QVERIFY2(run.code == 0, qPrintable(run.err));
     QVERIFY2(run.out.contains(QStringLiteral("Этикеток записано: %1").arg(barcodes.size())),
              qPrintable(run.out));
