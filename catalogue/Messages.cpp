@@ -688,6 +688,8 @@ const MessageText kTexts[] = {
      "--calibration или --offset ВПРАВО,ВНИЗ без файла"},
     {Msg::LabelsCopiesTwice, "labels takes one of --inventory, --batch and --since, not several",
      "labels принимает что-то одно из --inventory, --batch и --since, а не несколько"},
+    {Msg::LabelsTextbooksNeedBatch, "--textbooks names the fund of a --batch: give --batch NUMBER with it",
+     "--textbooks указывает фонд партии --batch: укажите с ним --batch НОМЕР"},
     {Msg::LabelsBadKind, "--kind takes barcode, spine or both, not \"%1\"",
      "--kind принимает barcode, spine или both, а не «%1»"},
     {Msg::LabelsBadBatch, "--batch \"%1\" is not a record number of КСУ, NUMBER or NUMBER/YEAR (3 or 3/2026)",

@@ -220,6 +220,7 @@ enum class Msg {
     LabelsOffsetKept,
     LabelsNeedCopies,
     LabelsCopiesTwice,
+    LabelsTextbooksNeedBatch,
     LabelsBadKind,
     LabelsBadBatch,
     LabelsBadInventory,

@@ -229,6 +229,8 @@ void LabelsToolTest::copyRefusals_data()
     QTest::newRow("no choice of copies") << sheet << 2 << "--inventory, --batch или --since";
     QTest::newRow("two choices") << sheet + QStringList{"--inventory", "1500", "--batch", "1"} << 2
                                  << "что-то одно из --inventory, --batch и --since";
+    QTest::newRow("textbooks without a batch")
+        << sheet + QStringList{"--since", "2027-01-01", "--textbooks"} << 2 << "укажите с ним --batch";
     QTest::newRow("a kind unknown") << sheet + QStringList{"--inventory", "1500", "--kind", "spin"} << 2
                                     << "«spin»";
     QTest::newRow("a batch with a two-digit year") << sheet + QStringList{"--batch", "1/27"} << 2 << "«1/27»";

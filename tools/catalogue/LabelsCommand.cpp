@@ -81,6 +81,8 @@ CopySelection selectionOf(const CommandLine &line)
         throw EUsage(Tr(Msg::LabelsNeedCopies));
     if (forms > 1)
         throw EUsage(Tr(Msg::LabelsCopiesTwice));
+    if (line.textbooks && line.batch.isEmpty())
+        throw EUsage(Tr(Msg::LabelsTextbooksNeedBatch));
     CopySelection selection;
     selection.fund = FundOf(line);
     if (!line.batch.isEmpty()) {
