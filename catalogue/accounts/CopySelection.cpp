@@ -10,11 +10,19 @@
 
 namespace {
 
+// "1500–1502, 1507": the numbers in their order, each run of consecutive ones as a range, so
+// that a range typed as one stays one in what is said.
 QString numbers(const std::vector<qint64> &inventories)
 {
     QStringList texts;
-    for (const qint64 inventory : inventories)
-        texts.append(QString::number(inventory));
+    for (size_t first = 0; first < inventories.size();) {
+        size_t last = first;
+        while (last + 1 < inventories.size() && inventories[last + 1] == inventories[last] + 1)
+            ++last;
+        texts.append(last == first ? QString::number(inventories[first])
+                                   : QStringLiteral("%1–%2").arg(inventories[first]).arg(inventories[last]));
+        first = last + 1;
+    }
     return texts.join(QStringLiteral(", "));
 }
 

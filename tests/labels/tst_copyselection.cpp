@@ -71,6 +71,9 @@ private slots:
         QTest::newRow("numbers in the order named, once each")
             << inventories({109, 101, 109, 104}) << QList<qint64>{109, 101, 104} << QList<qint64>{}
             << "инв. № 109, 101, 109, 104";
+        QTest::newRow("consecutive numbers said as a range")
+            << inventories({101, 102, 103, 104, 106}) << QList<qint64>{101, 104, 106}
+            << QList<qint64>{102, 103} << "инв. № 101–104, 106";
         QTest::newRow("a written-off number left out")
             << inventories({106, 105}) << QList<qint64>{106} << QList<qint64>{105} << "инв. № 106, 105";
         QTest::newRow("a range, numbers never given and all")
@@ -105,7 +108,7 @@ private slots:
         QTest::addColumn<CopySelection>("selection");
         QTest::addColumn<QString>("said");
         QTest::newRow("numbers never given")
-            << inventories({101, 110, 111}) << "Инвентарных номеров 110, 111 нет";
+            << inventories({101, 110, 111, 113}) << "Инвентарных номеров 110–111, 113 нет";
         QTest::newRow("no number") << inventories({}) << "Не названо ни одного";
         QTest::newRow("a range without copies") << range(1, 100) << "Экземпляров не выбрано (инв. № 1–100)";
         QTest::newRow("a range backwards") << range(109, 101) << "первый номер должен быть не больше";
@@ -115,7 +118,7 @@ private slots:
             << batchNumbered(2, std::nullopt, Fund::Textbooks) << "Записи КСУ № 2 (фонд учебный) нет";
         QTest::newRow("nothing received since") << since(QDate(2027, 3, 1)) << "поступившие с 01.03.2027";
         QTest::newRow("every copy chosen written off")
-            << inventories({102, 103}) << "Все выбранные экземпляры (инв. № 102, 103) списаны";
+            << inventories({103, 102}) << "Все выбранные экземпляры (инв. № 103, 102) списаны";
     }
     void refused()
     {
