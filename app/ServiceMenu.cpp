@@ -15,6 +15,7 @@
 #include "service/accounts/WriteOffDialog.h"
 #include "service/description/DescriptionWindows.h"
 #include "service/description/ViewRecords.h"
+#include "service/labels/LabelsDialog.h"
 
 #include <QDir>
 #include <QMenu>
@@ -71,6 +72,8 @@ void ServiceMenu::build()
     menu_->addSeparator();
     addItem(QStringLiteral("Receipt1"), QStringLiteral("Поступление…"), [this] { receive(); });
     addItem(QStringLiteral("RecordCopies1"), QStringLiteral("Экземпляры записи…"), [this] { showCopies(); });
+    addItem(QStringLiteral("Labels1"), QStringLiteral("Этикетки…"),
+            [this] { ShowLabels(&form_, *form_.ADOConnection1); });
     addItem(QStringLiteral("WriteOff1"), QStringLiteral("Списание…"), [this] { writeOff(); });
     addItem(QStringLiteral("Registers1"), QStringLiteral("Книги учёта…"), [this] { showRegisters(); });
     menu_->addSeparator();

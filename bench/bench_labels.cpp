@@ -1,82 +1,104 @@
-// Times labels and stocktaking: a sheet of 100 labels to PDF, and 10 000 labels beside 10 000
-// catalogue cards written in the same run (the cards' own benchmark's way: one card a page); then
-// a stocktaking of 100 000 scans over 100 000 copies, from the scanner's file to the report's CSV,
-// beside the plainest check there is: the file's lines looked up in a hash of the barcodes.
+// Times labels and stocktaking. Labels as the librarian makes them, whole runs of the tool with
+// its start-up: the copies read from a generated catalogue of 10 000 records with a copy each,
+// then drawn to PDF. A sheet of 100 labels (target under 0.5 s) beside the tool's 100 catalogue
+// cards; 10 000 labels of each kind beside the tool's 10 000 cards (one card a page), the target
+// at most 1.5 times the cards. Then a stocktaking of 100 000 scans over 100 000 copies, from the
+// scanner's file to the report's CSV, beside the plainest check there is: the file's lines looked
+// up in a hash of the barcodes.
 // Usage: bench_labels [--labels N] [--copies N]
 
+#include "GenerateCatalogue.h"
+#include "ToolRuns.h"
 #include "catalogue/accounts/StocktakingCheck.h"
-#include "output/cards/CardPdf.h"
-#include "output/labels/LabelPdf.h"
 #include "output/registers/RegisterCsv.h"
 #include "output/registers/StocktakingReport.h"
 
-#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
-#include <QGuiApplication>
+#include <QFile>
 #include <QSet>
+#include <QTemporaryDir>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
-LabelSheet officeSheet()
+// A sheet of 100 labels, 4 across and 25 down, and an office sheet of 24, as the library writes
+// its own in tomariy.conf.
+const QByteArray kConfig =
+    "[labels]\n"
+    "sheet = Сотня 52x12; page 210 297; label 52.5 11.88; grid 4 25; origin 0 0; "
+    "pitch 52.5 11.88\n"
+    "sheet = Офисный 70x37; page 210 297; label 70 37; grid 3 8; origin 0 0; pitch 70 37\n";
+
+double toolSeconds(const QStringList &arguments)
 {
-    return ReadSheetDescription(
-               QStringLiteral("Офисный 70x37; page 210 297; label 70 37; grid 3 8; origin 0 0; pitch 70 37"))
-        .sheet;
+    return ToolSeconds(QStringLiteral(TOOL_PATH), arguments);
 }
 
-std::vector<LabelItem> labelItems(int count)
+// The best of `runs`, each writing a PDF of its own (the tool never writes over one).
+double best(int runs, const QTemporaryDir &dir, const std::function<QStringList(const QString &)> &arguments)
 {
-    std::vector<LabelItem> items;
-    items.reserve(size_t(count));
-    for (int i = 0; i < count; ++i)
-        items.push_back(
-            {100000 + i,
-             QString::number(100000 + i),
-             {QStringLiteral("84(2Рос=Рус)%1").arg(i % 7), QStringLiteral("П%1").arg(10 + i % 89)}});
-    return items;
+    static int written = 0;
+    double fastest = 1e9;
+    for (int run = 0; run < runs; ++run)
+        fastest = std::min(fastest,
+                           toolSeconds(arguments(dir.filePath(QStringLiteral("out-%1.pdf").arg(++written)))));
+    return fastest;
 }
 
-std::vector<CatalogueBook> cardBooks(int count)
+// A catalogue of `count` records, one copy each received in one batch (КСУ № 1), in a program
+// folder whose tomariy.conf has the sheets.
+QString catalogueWithCopies(const QTemporaryDir &dir, int count)
 {
-    std::vector<CatalogueBook> books{static_cast<size_t>(count)};
-    for (int i = 0; i < count; ++i) {
-        books[size_t(i)].key = i + 1;
-        books[size_t(i)].fields = {QStringLiteral("821.161.1"),
-                                   QStringLiteral("84(2Рос=Рус)1"),
-                                   QStringLiteral("Пушкин А. С."),
-                                   QStringLiteral("Повести Белкина %1").arg(i),
-                                   QStringLiteral("Детская литература"),
-                                   QStringLiteral("2019"),
-                                   QStringLiteral("%1 с.").arg(100 + i % 400),
-                                   QStringLiteral("978-5-08-005927-4")};
+    const QString catalogue = dir.filePath(QStringLiteral("db.mdb"));
+    GenerateCatalogue(catalogue, count);
+    WriteBenchFile(dir.filePath(QStringLiteral("tomariy.conf")), kConfig);
+    QByteArray items = "Key;Экземпляров;Цена\n";
+    for (int key = 1; key <= count; ++key)
+        items += QByteArray::number(key) + ";1;" + QByteArray::number(100 + key % 900) + ",00\n";
+    WriteBenchFile(dir.filePath(QStringLiteral("items.csv")), items);
+    toolSeconds({QStringLiteral("receive"), catalogue, dir.filePath(QStringLiteral("items.csv")),
+                 QStringLiteral("--date"), QStringLiteral("2027-01-10"), QStringLiteral("--source"),
+                 QStringLiteral("дар"), QStringLiteral("--first-inventory"), QStringLiteral("1")});
+    return catalogue;
+}
+
+void timeLabels(int count)
+{
+    QTemporaryDir dir;
+    const QString catalogue = catalogueWithCopies(dir, count);
+    const auto labels = [&](const QString &sheet, const QString &kind, const QStringList &choice) {
+        return [=](const QString &out) {
+            return QStringList{QStringLiteral("labels"), catalogue, out, QStringLiteral("--sheet"), sheet,
+                               QStringLiteral("--kind"), kind} +
+                   choice;
+        };
+    };
+    const auto cards = [&](int since) {
+        return [=](const QString &out) {
+            return QStringList{QStringLiteral("cards"), catalogue, out, QStringLiteral("--since-key"),
+                               QString::number(since)};
+        };
+    };
+    const double sheet = best(3, dir,
+                              labels(QStringLiteral("Сотня 52x12"), QStringLiteral("barcode"),
+                                     {QStringLiteral("--inventory"), QStringLiteral("1-100")}));
+    const double hundredCards = best(3, dir, cards(count - 99));
+    std::printf("%-44s %7.3f s   100 cards %7.3f s   target < 0.5 s\n", "a sheet of 100 labels to PDF (tool)",
+                sheet, hundredCards);
+    const double allCards = best(1, dir, cards(1));
+    for (const char *kind : {"barcode", "spine", "both"}) {
+        const double seconds = best(1, dir,
+                                    labels(QStringLiteral("Офисный 70x37"), QString::fromLatin1(kind),
+                                           {QStringLiteral("--batch"), QStringLiteral("1")}));
+        std::printf(
+            "%6d labels (%-7s) to PDF (tool)          %7.3f s   %6d cards %7.3f s   ratio %4.2f (target <= "
+            "1.5)\n",
+            count, kind, seconds, count, allCards, seconds / allCards);
+        std::fflush(stdout);
     }
-    return books;
-}
-
-double labelsSeconds(int count, LabelKind kind)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    LabelOptions options;
-    options.kind = kind;
-    options.library = QStringLiteral("Школа № 5");
-    const std::vector<LabelItem> items = labelItems(count);
-    QElapsedTimer timer;
-    timer.start();
-    WriteLabelsPdf(buffer, officeSheet(), items, options);
-    return timer.elapsed() / 1000.0;
-}
-
-double cardsSeconds(int count)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    const std::vector<CatalogueBook> books = cardBooks(count);
-    QElapsedTimer timer;
-    timer.start();
-    WriteCardsPdf(buffer, books, CardSheet::OnePerPage);
-    return timer.elapsed() / 1000.0;
 }
 
 AccountsSnapshot copies(int count)
@@ -116,7 +138,7 @@ QByteArray scannerFile(int count)
 
 int main(int argc, char **argv)
 {
-    QGuiApplication application(argc, argv);
+    QCoreApplication application(argc, argv);
     int labels = 10000, count = 100000;
     const QStringList arguments = application.arguments();
     for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
@@ -125,27 +147,7 @@ int main(int argc, char **argv)
         else if (arguments[i] == u"--copies")
             count = arguments[i + 1].toInt();
     }
-
-    // Fonts and the PDF engine warm up once, outside every figure.
-    labelsSeconds(24, LabelKind::Both);
-    cardsSeconds(4);
-
-    const double hundred = labelsSeconds(100, LabelKind::Both);
-    const double hundredCards = cardsSeconds(100);
-    std::printf("%-46s %7.3f s   100 cards %7.3f s   target < 0.5 s\n",
-                "100 labels (barcode and spine) to PDF", hundred, hundredCards);
-    for (const LabelKind kind : {LabelKind::Barcode, LabelKind::Spine, LabelKind::Both}) {
-        const double seconds = labelsSeconds(labels, kind);
-        const double cards = cardsSeconds(labels);
-        const char *name = kind == LabelKind::Barcode ? "barcode"
-                           : kind == LabelKind::Spine ? "spine"
-                                                      : "both";
-        std::printf(
-            "%6d labels (%-7s) to PDF                %7.3f s   %6d cards %7.3f s   ratio %4.2f (target <= "
-            "1.5)\n",
-            labels, name, seconds, labels, cards, seconds / cards);
-        std::fflush(stdout);
-    }
+    timeLabels(std::max(labels, 100));
 
     const AccountsSnapshot snapshot = copies(count);
     const QByteArray file = scannerFile(count);

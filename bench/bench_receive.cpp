@@ -4,10 +4,9 @@
 // whole runs of the tool, start-up included; the best of three on fresh copies each.
 
 #include "GenerateCatalogue.h"
+#include "ToolRuns.h"
 
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -15,23 +14,9 @@ namespace {
 
 const int kLines = 1000;
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
-// Seconds of one run of the tool, which must succeed.
 double toolSeconds(const QStringList &arguments)
 {
-    QProcess tool;
-    QElapsedTimer timer;
-    timer.start();
-    tool.start(QStringLiteral(TOOL_PATH), arguments);
-    if (!tool.waitForFinished(120000) || tool.exitCode() != 0)
-        qFatal("%s failed: %s", qPrintable(arguments.join(u' ')), tool.readAllStandardError().constData());
-    return double(timer.nsecsElapsed()) / 1e9;
+    return ToolSeconds(QStringLiteral(TOOL_PATH), arguments);
 }
 
 double bestOfThree(const QTemporaryDir &dir, const QString &catalogue,
@@ -62,8 +47,8 @@ int main()
     }
     const QString itemsPath = dir.filePath(QStringLiteral("items.csv")),
                   booksPath = dir.filePath(QStringLiteral("books.csv"));
-    writeFile(itemsPath, items);
-    writeFile(booksPath, books);
+    WriteBenchFile(itemsPath, items);
+    WriteBenchFile(booksPath, books);
 
     const double receive = bestOfThree(dir, catalogue, [&](const QString &copy) {
         if (copy.isEmpty())

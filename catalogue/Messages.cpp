@@ -633,7 +633,19 @@ const MessageText kTexts[] = {
      "для каталога на сервере укажите папку программы, в tomariy.conf которой названы сервер и таблица "
      "авторских знаков"},
     {Msg::LabelsUsage,
-     "\nSheets of labels (glabels' templates, package glabels-data, or the library's own in [labels]):\n"
+     "\nLabels of copies (sheets: glabels' templates, package glabels-data, or the library's own in\n"
+     "[labels]):\n"
+     "  labels CATALOGUE OUT.pdf --sheet NAME [--kind barcode|spine|both] [--start N] [--dpi N]\n"
+     "         (--inventory N[-M]... | --batch NUMBER[/YEAR] [--textbooks] | --since YYYY-MM-DD)\n"
+     "      Writes the labels of the copies named by inventory number (N-M: a range), of one batch\n"
+     "      (its record number in the book of summary accounting: the latest year that has that\n"
+     "      number, or NUMBER/YEAR for another year; --textbooks for the textbooks' fund) or\n"
+     "      received since the date. barcode (the default): the copy's barcode; spine: the shelf\n"
+     "      mark (first ББК index, else УДК, over the author mark of the fuller record or from\n"
+     "      [labels] author-table) and the inventory number; both: side by side. --start N: the\n"
+     "      first free label of the first sheet (from 1). --dpi N: the printer's resolution, which\n"
+     "      the bars are whole dots of (300 by default). Written-off copies are left out and\n"
+     "      listed; labels whose text does not fit are listed, the others written (exit code 1).\n"
      "  labels CATALOGUE (OUT.pdf --calibration | --offset RIGHT,DOWN) --sheet NAME\n"
      "      With --calibration, writes the calibration sheet of the sheet NAME (\"Avery L7160\"),\n"
      "      the offset kept for it applied: print it at 100 % and measure how far the marks are\n"
@@ -641,7 +653,19 @@ const MessageText kTexts[] = {
      "      (negative: left, up; a point before decimals, e.g. --offset=1.5,-0.8), in the [labels]\n"
      "      section of the tomariy.conf beside the catalogue file (or in the program folder given\n"
      "      in its place).\n",
-     "\nЛисты этикеток (шаблоны glabels из пакета glabels-data или листы библиотеки в [labels]):\n"
+     "\nЭтикетки экземпляров (листы: шаблоны glabels из пакета glabels-data или листы библиотеки\n"
+     "в [labels]):\n"
+     "  labels КАТАЛОГ ФАЙЛ.pdf --sheet ИМЯ [--kind barcode|spine|both] [--start N] [--dpi N]\n"
+     "         (--inventory N[-M]... | --batch НОМЕР[/ГОД] [--textbooks] | --since ГГГГ-ММ-ДД)\n"
+     "      Записывает этикетки экземпляров с названными инвентарными номерами (N-M — диапазон),\n"
+     "      одной партии (номер её записи в КСУ: последнего года, где есть такой номер, или\n"
+     "      НОМЕР/ГОД для другого года; --textbooks — фонд учебников) или поступивших с даты.\n"
+     "      barcode (по умолчанию) — штрихкод экземпляра; spine — шифр (первый индекс ББК, иначе\n"
+     "      УДК, и авторский знак из полной записи или по таблице author-table из [labels]) и\n"
+     "      инвентарный номер; both — то и другое рядом. --start N — первая свободная этикетка\n"
+     "      первого листа (с 1). --dpi N — разрешение принтера, в целых точках которого строятся\n"
+     "      штрихи (по умолчанию 300). Списанные экземпляры пропускаются и перечисляются; этикетки,\n"
+     "      текст которых не помещается, перечисляются, остальные записываются (код выхода 1).\n"
      "  labels КАТАЛОГ (ФАЙЛ.pdf --calibration | --offset ВПРАВО,ВНИЗ) --sheet ИМЯ\n"
      "      С --calibration записывает калибровочный лист для листа ИМЯ («Avery L7160») с уже\n"
      "      сохранённым для него смещением: напечатайте его в масштабе 100 % и измерьте, насколько\n"
@@ -650,8 +674,6 @@ const MessageText kTexts[] = {
      "      в разделе [labels] файла tomariy.conf рядом с файлом каталога (или в папке программы,\n"
      "      указанной вместо него).\n"},
     {Msg::LabelsNeedSheet, "labels needs --sheet NAME", "для labels нужен параметр --sheet ИМЯ"},
-    {Msg::LabelsNeedWhat, "labels takes OUT.pdf with --calibration, or --offset RIGHT,DOWN without a file",
-     "labels принимает ФАЙЛ.pdf с --calibration или --offset ВПРАВО,ВНИЗ без файла"},
     {Msg::LabelsBadOffset, "the offset \"%1\" is not RIGHT,DOWN in millimetres from -20 to 20, e.g. 1.5,-0.8",
      "смещение «%1» не задано как ВПРАВО,ВНИЗ в миллиметрах от -20 до 20, например 1.5,-0.8"},
     {Msg::LabelsCalibrationWritten,
@@ -659,6 +681,31 @@ const MessageText kTexts[] = {
      "Калибровочный лист %1 записан в %2 (смещение вправо %3 мм, вниз %4 мм)"},
     {Msg::LabelsOffsetKept, "Kept the offset of %1 in %2: %3 mm right, %4 mm down",
      "Смещение листа %1 сохранено в %2: вправо %3 мм, вниз %4 мм"},
+    {Msg::LabelsNeedCopies,
+     "labels takes OUT.pdf and which copies (--inventory, --batch or --since), OUT.pdf with --calibration, "
+     "or --offset RIGHT,DOWN without a file",
+     "labels принимает ФАЙЛ.pdf и выбор экземпляров (--inventory, --batch или --since), ФАЙЛ.pdf с "
+     "--calibration или --offset ВПРАВО,ВНИЗ без файла"},
+    {Msg::LabelsCopiesTwice, "labels takes one of --inventory, --batch and --since, not several",
+     "labels принимает что-то одно из --inventory, --batch и --since, а не несколько"},
+    {Msg::LabelsTextbooksNeedBatch, "--textbooks names the fund of a --batch: give --batch NUMBER with it",
+     "--textbooks указывает фонд партии --batch: укажите с ним --batch НОМЕР"},
+    {Msg::LabelsBadKind, "--kind takes barcode, spine or both, not \"%1\"",
+     "--kind принимает barcode, spine или both, а не «%1»"},
+    {Msg::LabelsBadBatch, "--batch \"%1\" is not a record number of КСУ, NUMBER or NUMBER/YEAR (3 or 3/2026)",
+     "--batch «%1» — не номер записи КСУ: НОМЕР или НОМЕР/ГОД (3 или 3/2026)"},
+    {Msg::LabelsBadInventory, "--inventory \"%1\" is not an inventory number N or a range N-M",
+     "--inventory «%1» — не инвентарный номер N и не диапазон N-M"},
+    {Msg::LabelsNotPdf, "labels: the file to write must end in .pdf, not \"%1\"",
+     "labels: имя файла должно оканчиваться на .pdf, а не «%1»"},
+    {Msg::LabelsWrittenOff, "Left out, written off (%1): no label printed for them:",
+     "Пропущены списанные экземпляры (%1), этикетки для них не печатаются:"},
+    {Msg::LabelsNotes, "Spine labels with the index alone (%1), no author mark found:",
+     "Ярлыки только с индексом (%1), авторский знак не найден:"},
+    {Msg::LabelsRefused, "Labels not printed (%1), their text does not fit; the others are written:",
+     "Не напечатаны этикетки (%1), их текст не помещается; остальные записаны:"},
+    {Msg::LabelsWritten, "Wrote %1 labels (%2) to %6: sheets of %4: %3, from label %5",
+     "Этикеток записано: %1 (%2), листов %4: %3, с этикетки %5, в %6"},
     {Msg::AccountsUsage,
      "\n"
      "The books of account of the copies (CATALOGUE a file or a server):\n"

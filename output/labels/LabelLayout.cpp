@@ -27,6 +27,9 @@ QFont LabelFont(double points)
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(points);
+    // Unhinted, so that a picture of the labels sets the type at the PDF's sizes, not at whole
+    // pixels.
+    font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
 

@@ -3,6 +3,8 @@
 #include "platform/failure/Exception.h"
 #include "platform/files/NewFile.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -43,10 +45,10 @@ std::unique_ptr<QPdfWriter> sheetWriter(QIODevice &device, const LabelSheet &she
     return writer;
 }
 
-void drawText(QPainter &painter, const LabelText &text, QPointF corner)
+void drawText(QPainter &painter, const LabelText &text, QPointF corner, double unitsPerMm)
 {
     painter.setFont(LabelFont(text.points));
-    painter.drawText(QRectF(units(corner + text.box.topLeft()), text.box.size() * kResolution / 25.4),
+    painter.drawText(QRectF((corner + text.box.topLeft()) * unitsPerMm, text.box.size() * unitsPerMm),
                      Qt::AlignCenter | Qt::TextSingleLine, text.text);
 }
 
@@ -71,48 +73,95 @@ void checkOptions(const LabelSheet &sheet, const std::vector<LabelItem> &items, 
 
 } // namespace
 
-LabelsWritten WriteLabelsPdf(QIODevice &device, const LabelSheet &sheet, const std::vector<LabelItem> &items,
-                             const LabelOptions &options)
+LabelPages LayOutLabels(const LabelSheet &sheet, const std::vector<LabelItem> &items,
+                        const LabelOptions &options)
 {
     const std::vector<QRectF> cells = sheet.Cells();
     checkOptions(sheet, items, options, qsizetype(cells.size()));
-    const auto writer = sheetWriter(device, sheet, QStringLiteral("Этикетки"));
+    // Measured in the PDF writer's fonts, whatever the labels are drawn on afterwards.
+    QBuffer nowhere;
+    nowhere.open(QIODevice::WriteOnly);
+    const auto measure = sheetWriter(nowhere, sheet, QString());
+    const LabelPlanner planner(sheet.label, options.kind, options.dotsPerInch, options.library,
+                               measure.get());
 
     // Every label is planned before the first is drawn, so that a refusal leaves no half sheet.
-    const LabelPlanner planner(sheet.label, options.kind, options.dotsPerInch, options.library, writer.get());
-    LabelsWritten written;
-    std::vector<PlannedLabel> plans;
-    plans.reserve(items.size());
+    LabelPages laid;
+    size_t cell = size_t(options.start - 1);
     for (const LabelItem &item : items) {
         PlannedLabel plan = planner.Plan(item);
-        if (!plan.refusal.isEmpty())
-            written.refused.push_back({item.inventory, plan.refusal});
-        else
-            plans.push_back(std::move(plan));
+        if (!plan.refusal.isEmpty()) {
+            laid.refused.push_back({item.inventory, plan.refusal});
+            continue;
+        }
+        if (laid.pages.empty()) {
+            laid.pages.emplace_back();
+        } else if (cell == cells.size()) {
+            laid.pages.emplace_back();
+            cell = 0;
+        }
+        laid.pages.back().push_back({cells[cell++].topLeft() + options.offset, std::move(plan)});
     }
-    if (plans.empty())
+    if (laid.pages.empty())
         throw Exception(
-            QStringLiteral("Ни одна этикетка не помещается: %1.").arg(written.refused.front().reason));
+            QStringLiteral("Ни одна этикетка не помещается: %1.").arg(laid.refused.front().reason));
+    return laid;
+}
 
+void DrawLabelPage(QPainter &painter, const std::vector<PlacedLabel> &page, const LabelOptions &options,
+                   double unitsPerMm)
+{
+    painter.setPen(Qt::black);
+    for (const PlacedLabel &label : page) {
+        if (label.plan.symbol)
+            DrawBarcode(painter, *label.plan.symbol,
+                        onDot(label.corner + label.plan.symbolAt, options.dotsPerInch) * unitsPerMm,
+                        unitsPerMm);
+        for (const LabelText &text : label.plan.texts)
+            drawText(painter, text, label.corner, unitsPerMm);
+    }
+}
+
+QImage LabelPagePicture(const LabelSheet &sheet, const LabelPages &pages, const LabelOptions &options,
+                        int dotsPerInch, size_t page)
+{
+    QImage picture((sheet.page * dotsPerInch / 25.4).toSize(), QImage::Format_RGB32);
+    // Drawn in the PDF's units and scaled down, so that the type is set at the PDF's sizes: at a
+    // picture's own few pixels to the point, sizes would be rounded to whole pixels.
+    picture.setDotsPerMeterX(int(std::lround(kResolution / 0.0254)));
+    picture.setDotsPerMeterY(int(std::lround(kResolution / 0.0254)));
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(double(dotsPerInch) / kResolution, double(dotsPerInch) / kResolution);
+    QPen outline(QColor(200, 200, 200));
+    outline.setCosmetic(true);
+    painter.setPen(outline);
+    for (const QRectF &cell : sheet.Cells())
+        painter.drawRect(QRectF(units(cell.topLeft()), cell.size() * kResolution / 25.4));
+    if (page < pages.pages.size())
+        DrawLabelPage(painter, pages.pages[page], options, kResolution / 25.4);
+    painter.end();
+    picture.setDotsPerMeterX(int(std::lround(dotsPerInch / 0.0254)));
+    picture.setDotsPerMeterY(int(std::lround(dotsPerInch / 0.0254)));
+    return picture;
+}
+
+LabelsWritten WriteLabelsPdf(QIODevice &device, const LabelSheet &sheet, const std::vector<LabelItem> &items,
+                             const LabelOptions &options)
+{
+    const LabelPages laid = LayOutLabels(sheet, items, options);
+    const auto writer = sheetWriter(device, sheet, QStringLiteral("Этикетки"));
     QPainter painter;
     if (!painter.begin(writer.get()))
         throw Exception(QStringLiteral("Не удалось начать файл PDF с этикетками."));
-    painter.setPen(Qt::black);
-    size_t cell = size_t(options.start - 1);
-    written.pages = 1;
-    for (const PlannedLabel &plan : plans) {
-        if (cell == cells.size()) {
+    LabelsWritten written;
+    written.refused = laid.refused;
+    for (const std::vector<PlacedLabel> &page : laid.pages) {
+        if (written.pages++ > 0)
             writer->newPage();
-            ++written.pages;
-            cell = 0;
-        }
-        const QPointF corner = cells[cell++].topLeft() + options.offset;
-        if (plan.symbol)
-            DrawBarcode(painter, *plan.symbol, units(onDot(corner + plan.symbolAt, options.dotsPerInch)),
-                        kResolution / 25.4);
-        for (const LabelText &text : plan.texts)
-            drawText(painter, text, corner);
-        ++written.labels;
+        DrawLabelPage(painter, page, options, kResolution / 25.4);
+        written.labels += int(page.size());
     }
     if (!painter.end())
         throw Exception(QStringLiteral("Не удалось дописать файл PDF с этикетками."));

@@ -8,6 +8,8 @@
 #include "catalogue/shelfmarks/LabelSheet.h"
 
 class QIODevice;
+class QImage;
+class QPainter;
 
 inline constexpr int kDefaultLabelDpi = 300;
 
@@ -29,6 +31,32 @@ struct LabelsWritten {
     int pages = 0;
     std::vector<RefusedLabel> refused; // labels left out, in the order asked, the others printed
 };
+
+// One label placed on its page: its cell's corner on the page (the offset applied), mm.
+struct PlacedLabel {
+    QPointF corner;
+    PlannedLabel plan;
+};
+
+struct LabelPages {
+    std::vector<std::vector<PlacedLabel>> pages; // from the start position on, sheet after sheet
+    std::vector<RefusedLabel> refused;
+};
+
+// Every label of `items` planned and placed as the PDF prints them, measured in the PDF's own
+// fonts, so that a picture drawn from it is the page the printer gets. Throws as WriteLabelsPdf.
+LabelPages LayOutLabels(const LabelSheet &sheet, const std::vector<LabelItem> &items,
+                        const LabelOptions &options);
+
+// Draws one page of `pages` with `painter`, `unitsPerMm` device units to the millimetre; the
+// bars start on the printer's dots of `options`.
+void DrawLabelPage(QPainter &painter, const std::vector<PlacedLabel> &page, const LabelOptions &options,
+                   double unitsPerMm);
+
+// The page `page` (from 0) as a picture of `dotsPerInch`: white paper, each label's outline in
+// light grey (which the PDF has not: the sheet's die-cut edges), and the labels as printed.
+QImage LabelPagePicture(const LabelSheet &sheet, const LabelPages &pages, const LabelOptions &options,
+                        int dotsPerInch, size_t page = 0);
 
 // Writes the labels of `items` as a PDF to `device`. Throws Exception (nothing usable written)
 // for a start position that is not on the sheet, no items, a symbol that does not fit the label

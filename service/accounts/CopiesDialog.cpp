@@ -7,6 +7,7 @@
 #include "platform/application/TApplication.h"
 #include "platform/failure/Exception.h"
 #include "platform/failure/Guard.h"
+#include "service/labels/LabelsDialog.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -80,7 +81,10 @@ CopiesDialog::CopiesDialog(qint64 book, const QString &bookName, TADOConnection 
     QPushButton *save = button(QStringLiteral("savePlaceButton"), QStringLiteral("Сохранить место"), this);
     QPushButton *writeOff =
         button(QStringLiteral("writeOffButton"), QStringLiteral("Списать выбранные"), this);
+    QPushButton *labels = button(QStringLiteral("labelsButton"), QStringLiteral("Этикетки…"), this);
     QPushButton *close = button(QStringLiteral("closeButton"), QStringLiteral("Закрыть"), this);
+    connect(labels, &QPushButton::clicked, this,
+            Guarded([this](bool) { ShowLabels(this, connection_, LabelInventories()); }));
     connect(save, &QPushButton::clicked, this, Guarded([this](bool) { SavePlace(); }));
     connect(writeOff, &QPushButton::clicked, this, Guarded([this](bool) { WriteOff(); }));
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
@@ -94,6 +98,7 @@ CopiesDialog::CopiesDialog(qint64 book, const QString &bookName, TADOConnection 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(save);
     buttons->addWidget(writeOff);
+    buttons->addWidget(labels);
     buttons->addStretch();
     buttons->addWidget(close);
     auto *layout = new QVBoxLayout(this);
@@ -138,6 +143,15 @@ std::vector<qint64> CopiesDialog::chosenInventories(bool heldOnly) const
     for (const int row : rows)
         if (!heldOnly || !copies_[size_t(row)].act)
             chosen.push_back(copies_[size_t(row)].inventory);
+    return chosen;
+}
+
+std::vector<qint64> CopiesDialog::LabelInventories() const
+{
+    std::vector<qint64> chosen = chosenInventories(false);
+    if (chosen.empty())
+        for (const Copy &copy : copies_)
+            chosen.push_back(copy.inventory);
     return chosen;
 }
 

@@ -26,6 +26,8 @@ public:
     bool SavePlace();
     // Writes the chosen held copies off; the act's number, or 0 (with a box) when nothing went.
     qint64 WriteOff();
+    // What "Этикетки…" labels: the copies chosen, else every copy of the record.
+    std::vector<qint64> LabelInventories() const;
 
 private:
     void reload();

@@ -6,15 +6,14 @@
 #include "platform/failure/Exception.h"
 #include "platform/failure/Guard.h"
 #include "platform/forms/BusyCursor.h"
+#include "platform/forms/DocumentButtons.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -63,17 +62,8 @@ CatalogueCardsDialog::CatalogueCardsDialog(QWidget *parent, TADOTable &table, TA
     state_->setObjectName(QStringLiteral("stateLabel"));
     layout->addWidget(state_);
 
-    auto *buttons = new QDialogButtonBox(this);
-    QPushButton *pdf = buttons->addButton(QStringLiteral("Сохранить в PDF…"), QDialogButtonBox::ActionRole);
-    pdf->setObjectName(QStringLiteral("pdfButton"));
-    QPushButton *print = buttons->addButton(QStringLiteral("Печать"), QDialogButtonBox::ActionRole);
-    print->setObjectName(QStringLiteral("printButton"));
-    QPushButton *close = buttons->addButton(QStringLiteral("Закрыть"), QDialogButtonBox::RejectRole);
-    close->setObjectName(QStringLiteral("closeButton"));
-    connect(pdf, &QPushButton::clicked, this, Guarded([this](bool) { askAndSave(); }));
-    connect(print, &QPushButton::clicked, this, Guarded([this](bool) { Print(); }));
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    layout->addWidget(DocumentButtons(
+        this, [this] { askAndSave(); }, [this] { Print(); }));
 
     for (QRadioButton *choice : {current_, view_, sinceKey_})
         connect(choice, &QRadioButton::toggled, this, Guarded([this](bool on) {

@@ -11,8 +11,6 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
@@ -53,21 +51,6 @@ std::vector<LabelItem> items(int count)
         made.push_back({inventory, barcode, {QStringLiteral("84(2Рос=Рус)1"), QStringLiteral("П92")}});
     }
     return made;
-}
-
-QStringList zbarimg(const QString &image)
-{
-    QProcess process;
-    process.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), image});
-    process.waitForFinished(60000);
-    QStringList found = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    found.sort();
-    return found;
-}
-
-bool zbarPresent()
-{
-    return !QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty();
 }
 
 QRectF inPoints(const QRectF &millimetres)
@@ -133,7 +116,7 @@ private slots:
     {
         QFETCH(int, dpi);
         QFETCH(int, kind);
-        if (!zbarPresent() || !PopplerToolsPresent())
+        if (!BarcodeReaderPresent() || !PopplerToolsPresent())
             SKIP_WITHOUT_SERVICE(
                 "zbarimg and pdftoppm are needed: scripts/install-deps.sh --tests (zbar-tools, "
                 "poppler-utils)");
@@ -152,12 +135,12 @@ private slots:
         for (const LabelItem &item : asked)
             expected.append(item.barcode);
         expected.sort();
-        QCOMPARE(zbarimg(png), expected);
+        QCOMPARE(ScannedBarcodes(png), expected);
     }
 
     void isbnScannedBack()
     {
-        if (!zbarPresent())
+        if (!BarcodeReaderPresent())
             SKIP_WITHOUT_SERVICE("zbarimg is needed: scripts/install-deps.sh --tests (zbar-tools)");
         // One pixel to the printer's dot at 300 dpi.
         // An ISBN-10 as the catalogue holds it, printed as the EAN-13 of its ISBN-13.
@@ -172,7 +155,7 @@ private slots:
         painter.end();
         const QString png = dir_.filePath(QStringLiteral("isbn.png"));
         QVERIFY(image.save(png));
-        QCOMPARE(zbarimg(png), QStringList{QStringLiteral("9785170900268")});
+        QCOMPARE(ScannedBarcodes(png), QStringList{QStringLiteral("9785170900268")});
     }
 
     void notAnIsbnRefused()
@@ -229,6 +212,78 @@ private slots:
             }
         }
         QCOMPARE(numbers, count);
+    }
+
+    void previewIsThePrintedPage_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("barcodes from the first label") << int(LabelKind::Barcode) << 1 << 12 << 1;
+        QTest::newRow("both from the 20th, on to a second sheet") << int(LabelKind::Both) << 20 << 20 << 2;
+        QTest::newRow("spine labels") << int(LabelKind::Spine) << 3 << 40 << 1;
+    }
+    // The window's picture of the first sheet is the page the PDF prints: drawn from one layout,
+    // pixel for pixel but for the type's anti-aliasing.
+    void previewIsThePrintedPage()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, start);
+        QFETCH(int, count);
+        QFETCH(int, pages);
+        if (!PopplerToolsPresent())
+            SKIP_WITHOUT_SERVICE("pdftoppm is needed: scripts/install-deps.sh --tests (poppler-utils)");
+        const LabelSheet sheet = LabelKind(kind) == LabelKind::Spine ? spineSheet() : officeSheet();
+        LabelOptions options;
+        options.kind = LabelKind(kind);
+        options.start = start;
+        options.offset = QPointF(0.8, -0.4);
+        options.library = QStringLiteral("Школа № 5");
+        // Bars of whole pixels of the pictures compared.
+        const int dpi = 150;
+        options.dotsPerInch = dpi;
+        const LabelPages laid = LayOutLabels(sheet, items(count), options);
+        QCOMPARE(int(laid.pages.size()), pages);
+        const QString pdf = pdfPath(QStringLiteral("preview-%1-%2").arg(kind).arg(start));
+        QCOMPARE(WriteLabelsPdf(pdf, sheet, items(count), options).pages, pages);
+        QCOMPARE(PdfPageCount(pdf), pages);
+
+        const QImage printed = RenderFirstPage(pdf, dpi);
+        const QImage preview = LabelPagePicture(sheet, laid, options, dpi);
+        QVERIFY(std::abs(printed.width() - preview.width()) <= 1 &&
+                std::abs(printed.height() - preview.height()) <= 1);
+        // Each label's ink where the PDF has it, to two pixels (a third of a millimetre: the type's
+        // anti-aliased edges, no label's place); the empty labels before the start empty in both.
+        const auto near = [](QPoint a, QPoint b) {
+            return std::abs(a.x() - b.x()) <= 2 && std::abs(a.y() - b.y()) <= 2;
+        };
+        int inked = 0;
+        for (const QRectF &cell : sheet.Cells()) {
+            // Inside the padding every label keeps clear, so that no neighbour's ink is taken in.
+            const QRectF millimetres = cell.translated(options.offset).adjusted(0.5, 0.5, -0.5, -0.5);
+            const QRect pixels =
+                QRectF(millimetres.topLeft() * dpi / 25.4, millimetres.size() * dpi / 25.4).toRect() &
+                printed.rect() & preview.rect();
+            const QRect printedInk = InkBoundingBox(printed.copy(pixels)),
+                        previewInk = InkBoundingBox(preview.copy(pixels));
+            QCOMPARE(previewInk.isValid(), printedInk.isValid());
+            if (!printedInk.isValid())
+                continue;
+            ++inked;
+            QVERIFY2(near(printedInk.topLeft(), previewInk.topLeft()) &&
+                         near(printedInk.bottomRight(), previewInk.bottomRight()),
+                     qPrintable(QStringLiteral("ink at %1,%2–%3,%4 printed, %5,%6–%7,%8 in the preview")
+                                    .arg(printedInk.left())
+                                    .arg(printedInk.top())
+                                    .arg(printedInk.right())
+                                    .arg(printedInk.bottom())
+                                    .arg(previewInk.left())
+                                    .arg(previewInk.top())
+                                    .arg(previewInk.right())
+                                    .arg(previewInk.bottom())));
+        }
+        QCOMPARE(inked, int(laid.pages.front().size()));
     }
 
     void spineRefusedAndListed()

@@ -110,7 +110,7 @@ void ServiceMenuTest::menuStandsBeforeHelp()
     QCOMPARE(captions,
              (QStringList{"Пополнение по ISBN…", "Импорт записей из файла…", "-", "Описание записи…",
                           "Каталожные карточки…", "Список литературы…", "Сверка с Федеральным списком…", "-",
-                          "Поступление…", "Экземпляры записи…", "Списание…", "Книги учёта…", "-",
+                          "Поступление…", "Экземпляры записи…", "Этикетки…", "Списание…", "Книги учёта…", "-",
                           "Резервная копия"}));
     QCOMPARE(items[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+I")));
     QVERIFY(boxes.Boxes().empty());
@@ -129,6 +129,8 @@ void ServiceMenuTest::everyItemEndsThePendingEdit_data()
     QTest::newRow("Экземпляры записи") << "RecordCopies1"
                                        << "";
     QTest::newRow("Списание") << "WriteOff1"
+                              << "";
+    QTest::newRow("Этикетки") << "Labels1"
                               << "";
 }
 

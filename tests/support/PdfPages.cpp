@@ -101,3 +101,18 @@ std::vector<PdfWord> PdfWords(const QString &pdfFile, int page)
     }
     return words;
 }
+
+QStringList ScannedBarcodes(const QString &imageFile)
+{
+    QProcess process;
+    process.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), imageFile});
+    process.waitForFinished(60000);
+    QStringList found = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    found.sort();
+    return found;
+}
+
+bool BarcodeReaderPresent()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty();
+}

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -35,3 +36,8 @@ std::vector<PdfWord> PdfWords(const QString &pdfFile, int page = 1);
 
 // True when both poppler tools can be started.
 bool PopplerToolsPresent();
+
+// The barcodes zbarimg (zbar-tools) reads in a picture file, sorted: what a scanner reads off the
+// printed labels.
+QStringList ScannedBarcodes(const QString &imageFile);
+bool BarcodeReaderPresent();

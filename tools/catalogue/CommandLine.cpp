@@ -97,6 +97,14 @@ CommandLine ParseCommandLine(const QStringList &words)
             line.calibration = true;
         else if (isOption(word, QStringLiteral("--offset")))
             line.offset = valueOf(word, name, words, i);
+        else if (isOption(word, QStringLiteral("--kind")))
+            line.kind = valueOf(word, name, words, i);
+        else if (isOption(word, QStringLiteral("--start")))
+            line.start = valueOf(word, name, words, i);
+        else if (isOption(word, QStringLiteral("--batch")))
+            line.batch = valueOf(word, name, words, i);
+        else if (isOption(word, QStringLiteral("--dpi")))
+            line.dpi = valueOf(word, name, words, i);
         else if (isOption(word, QStringLiteral("--title")))
             line.title = valueOf(word, name, words, i);
         else if (isOption(word, QStringLiteral("--group")))

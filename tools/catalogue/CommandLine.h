@@ -44,6 +44,10 @@ struct CommandLine {
     QString sheet; // --sheet NAME
     bool calibration = false;
     QString offset; // --offset RIGHT,DOWN, as given
+    QString kind;   // --kind barcode|spine|both
+    QString start;  // --start N, the first free label
+    QString batch;  // --batch NUMBER[/YEAR]
+    QString dpi;    // --dpi N
     // The books of account
     QString date, source, document, reason, note, year, firstInventory, from, to, since;
     QStringList inventories; // --inventory N [N]...

@@ -82,8 +82,8 @@ int runRegister(const QStringList &words, Console &console)
                        });
 }
 
-// One command's entry of the help: its line and the lines indented under it, or nothing for a
-// word that names no command.
+// One command's entry of the help: its line (a line for each of its forms) and the lines indented
+// under it, or nothing for a word that names no command.
 QString commandHelp(const QString &help, const QString &command)
 {
     QStringList entry;
@@ -92,7 +92,9 @@ QString commandHelp(const QString &help, const QString &command)
             if (line == QLatin1String("  ") + command ||
                 line.startsWith(QLatin1String("  ") + command + u' '))
                 entry.append(line.mid(2));
-        } else if (line.startsWith(QLatin1String("    "))) {
+        } else if (line.startsWith(QLatin1String("    ")) ||
+                   line.startsWith(QLatin1String("  ") + command + u' ')) {
+            // A command of several forms has a line for each.
             entry.append(line.mid(2));
         } else {
             break;
