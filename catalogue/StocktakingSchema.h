@@ -14,10 +14,10 @@ inline std::vector<ListTable> StocktakingTables()
     return {
         {.name = kStocktakingsTable,
          .columns = {{QStringLiteral("Id"), T::Integer},
-                     {QStringLiteral("Started"), T::Text},  // ISO 8601 date
-                     {QStringLiteral("Kind"), T::Integer},  // 0 the whole fund, 1 one fund, 2 one place
-                     {QStringLiteral("Fund"), T::Integer},  // 0 основной, 1 учебный
-                     {QStringLiteral("Place"), T::Text},    // for one place
+                     {QStringLiteral("Started"), T::Text},   // ISO 8601 date
+                     {QStringLiteral("Kind"), T::Integer},   // 0 the whole fund, 1 one fund, 2 one place
+                     {QStringLiteral("Fund"), T::Integer},   // 0 основной, 1 учебный
+                     {QStringLiteral("Place"), T::Text},     // for one place
                      {QStringLiteral("Finished"), T::Text}}, // ISO 8601 date; empty while in progress
          .replaced = true,
          .atMostOneEmpty = QStringLiteral("Finished")},

@@ -253,8 +253,7 @@ public:
             throw EDatabaseError(QStringLiteral("Каталог не открыт."));
         accounts_ = OpenFileAccounts(db_);
         federalList_ = OpenFederalListSql(filePartEngine(db_, kListVersionsTable, FederalListTables()));
-        stocktaking_ =
-            OpenStocktakingSql(filePartEngine(db_, kStocktakingScansTable, StocktakingTables()));
+        stocktaking_ = OpenStocktakingSql(filePartEngine(db_, kStocktakingScansTable, StocktakingTables()));
     }
 
     BookTable &Books() override { return books_; }

@@ -6,8 +6,8 @@
 #include "catalogue/CatalogueSchema.h"
 #include "catalogue/CatalogueServer.h"
 #include "catalogue/FederalListSchema.h"
-#include "catalogue/StocktakingSchema.h"
 #include "catalogue/ServerSchema.h"
+#include "catalogue/StocktakingSchema.h"
 #include "catalogue/description/FullerRecordSchema.h"
 #include "platform/data/postgres/PgConnection.h"
 #include "platform/data/postgres/PgRowReader.h"
@@ -188,7 +188,8 @@ QString numberedParameters(const QString &sql)
 }
 
 // Runs a statement of a part written once over both engines (StoreSql.h).
-std::vector<QStringList> runOnServer(PgConnection &c, const QString &sql, const std::vector<QByteArray> &parameters)
+std::vector<QStringList> runOnServer(PgConnection &c, const QString &sql,
+                                     const std::vector<QByteArray> &parameters)
 {
     std::vector<std::optional<QByteArrayView>> values;
     for (const QByteArray &parameter : parameters)
@@ -208,17 +209,18 @@ std::vector<QStringList> runOnServer(PgConnection &c, const QString &sql, const 
 // administrator's to make: a librarian may not create tables, and is told so with `missing`.
 PartEngine serverPartEngine(PgConnection &c, const QString &marker, const QString &missing)
 {
-    return {.quote = quoteOn(c),
-            .run = [&c](const QString &sql,
-                        const std::vector<QByteArray> &parameters) { return runOnServer(c, sql, parameters); },
-            .hasTables = [&c, marker] { return ServerHasTable(c, marker); },
-            .makeTables =
-                [&c, marker, missing] {
-                    if (!ServerHasTable(c, marker))
-                        throw EDatabaseError(missing + QStringLiteral(" Попросите администратора выполнить "
-                                                                      "tomariy-catalogue server-upgrade для этой "
-                                                                      "базы данных."));
-                }};
+    return {
+        .quote = quoteOn(c),
+        .run = [&c](const QString &sql,
+                    const std::vector<QByteArray> &parameters) { return runOnServer(c, sql, parameters); },
+        .hasTables = [&c, marker] { return ServerHasTable(c, marker); },
+        .makeTables =
+            [&c, marker, missing] {
+                if (!ServerHasTable(c, marker))
+                    throw EDatabaseError(missing + QStringLiteral(" Попросите администратора выполнить "
+                                                                  "tomariy-catalogue server-upgrade для этой "
+                                                                  "базы данных."));
+            }};
 }
 
 class ServerCatalogueStore : public CatalogueStore {
@@ -228,7 +230,8 @@ public:
           accounts_(OpenServerAccounts(c_)),
           federalList_(OpenFederalListSql(serverPartEngine(
               c_, kListMatchesTable,
-              QStringLiteral("На сервере ещё нет таблиц сверки с Федеральным списком; ничего не сохранено.")))),
+              QStringLiteral(
+                  "На сервере ещё нет таблиц сверки с Федеральным списком; ничего не сохранено.")))),
           stocktaking_(OpenStocktakingSql(serverPartEngine(
               c_, kStocktakingScansTable,
               QStringLiteral("На сервере ещё нет таблиц проверки фонда; ничего не сохранено."))))

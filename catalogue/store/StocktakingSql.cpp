@@ -94,9 +94,10 @@ public:
                        .arg(q(kStocktakingsTable), q(u"Finished"), q(u"Id")),
                    {number(id)})
                 .empty())
-            throw EDatabaseError(QStringLiteral("Проверка фонда № %1 уже закончена; сканирования не сохранены. "
-                                                "Начните новую проверку.")
-                                     .arg(id));
+            throw EDatabaseError(
+                QStringLiteral("Проверка фонда № %1 уже закончена; сканирования не сохранены. "
+                               "Начните новую проверку.")
+                    .arg(id));
         qint64 last = 0;
         for (size_t first = 0; first < scans.size(); first += kRowsPerStatement) {
             const size_t end = std::min(scans.size(), first + kRowsPerStatement);
@@ -105,10 +106,9 @@ public:
             for (size_t i = first; i < end; ++i) {
                 const StocktakingScan &scan = scans[i];
                 marks.append(QStringLiteral("(?, ?, ?, ?, ?)"));
-                values.insert(values.end(),
-                              {number(id), scan.text.toUtf8(),
-                               scan.time.toUTC().toString(Qt::ISODateWithMs).toUtf8(),
-                               scan.workstation.toUtf8(), scan.place.toUtf8()});
+                values.insert(values.end(), {number(id), scan.text.toUtf8(),
+                                             scan.time.toUTC().toString(Qt::ISODateWithMs).toUtf8(),
+                                             scan.workstation.toUtf8(), scan.place.toUtf8()});
             }
             const std::vector<QStringList> rows =
                 e_.run(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6) VALUES %7 RETURNING %8")
@@ -131,8 +131,8 @@ public:
                         .arg(q(u"Row"), q(u"Text"), q(u"Time"), q(u"Workstation"), q(u"Place"),
                              q(kStocktakingScansTable), q(u"Stocktaking")),
                     {number(id), number(row)}))
-            scans.push_back({r[0].toLongLong(),
-                             {r[1], QDateTime::fromString(r[2], Qt::ISODateWithMs), r[3], r[4]}});
+            scans.push_back(
+                {r[0].toLongLong(), {r[1], QDateTime::fromString(r[2], Qt::ISODateWithMs), r[3], r[4]}});
         return scans;
     }
 

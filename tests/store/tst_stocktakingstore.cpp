@@ -43,8 +43,9 @@ public:
             item.place = place;
             return item;
         };
-        StoreReceipt(*Open(), header,
-                     {item(2, 1, 2, QStringLiteral("абонемент")), item(3, 2, 1, QStringLiteral("читальный зал"))});
+        StoreReceipt(
+            *Open(), header,
+            {item(2, 1, 2, QStringLiteral("абонемент")), item(3, 2, 1, QStringLiteral("читальный зал"))});
     }
     std::unique_ptr<CatalogueStore> Open(const QString &role = QStringLiteral("librarian")) const
     {
@@ -62,7 +63,8 @@ public:
     QString Refusal(const QString &sql) const
     {
         if (server_)
-            return FailureOf([&] { PgConnection(server_->AdminUrl(), PgSessionLimits{}).ExecuteScript(sql); });
+            return FailureOf(
+                [&] { PgConnection(server_->AdminUrl(), PgSessionLimits{}).ExecuteScript(sql); });
         sqlite3 *db = nullptr;
         sqlite3_open(qPrintable(file_.DatabasePath()), &db);
         char *error = nullptr;
@@ -138,8 +140,8 @@ void StocktakingStoreTest::oneInProgressAtATime()
     QVERIFY2(refusal.contains(QStringLiteral("ещё не закончена")), qPrintable(refusal));
 
     // A second one written past the store is refused by the database itself.
-    const QString past =
-        catalogue.Refusal(QStringLiteral("INSERT INTO \"Stocktakings\" VALUES (7, '2027-03-02', 0, 0, '', '')"));
+    const QString past = catalogue.Refusal(
+        QStringLiteral("INSERT INTO \"Stocktakings\" VALUES (7, '2027-03-02', 0, 0, '', '')"));
     QVERIFY2(past != QStringLiteral("<no failure>"), qPrintable(past));
 
     const std::optional<Stocktaking> latest = store->Stocktaking().Latest();
@@ -167,8 +169,9 @@ void StocktakingStoreTest::scansFromTwoConnections()
 
     const qint64 id = StartStocktaking(*first, QDate(2027, 3, 1), {}).id;
     const qint64 one = first->Stocktaking().AddScans(id, {scan(QStringLiteral("1"))});
-    const qint64 two = second->Stocktaking().AddScans(
-        id, {scan(QStringLiteral("3"), QStringLiteral("зал-2")), scan(QStringLiteral("2"), QStringLiteral("зал-2"))});
+    const qint64 two =
+        second->Stocktaking().AddScans(id, {scan(QStringLiteral("3"), QStringLiteral("зал-2")),
+                                            scan(QStringLiteral("2"), QStringLiteral("зал-2"))});
     QVERIFY(two > one);
 
     // Each connection sees the other's scans after the last it knew, in the order stored.
@@ -207,8 +210,9 @@ void StocktakingStoreTest::finishDatesTheCopiesFound()
     QCOMPARE(other->Stocktaking().Latest()->finished, std::optional<QDate>(QDate(2027, 3, 5)));
 
     // Nothing more goes into a finished stocktaking, nor is it finished twice.
-    QVERIFY(FailureOf([&] { other->Stocktaking().AddScans(1, {scan(QStringLiteral("2"))}); })
-                .contains(QStringLiteral("уже закончена")));
+    QVERIFY(FailureOf([&] {
+                other->Stocktaking().AddScans(1, {scan(QStringLiteral("2"))});
+            }).contains(QStringLiteral("уже закончена")));
     QCOMPARE(FailureOf([&] { FinishStocktaking(*other, QDate(2027, 3, 6)); }).isEmpty(), false);
     QCOMPARE(other->Stocktaking().Latest()->scans.size(), size_t(4));
     QCOMPARE(checkedOf(*other, 2), QDate());
@@ -227,12 +231,15 @@ void StocktakingStoreTest::failedFinishLeavesEverything()
         catalogue.Execute(QStringLiteral(
             "CREATE FUNCTION refuse_three() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
             "IF NEW.\"Inventory\" = 3 THEN RAISE EXCEPTION 'отказ'; END IF; RETURN NEW; END $$; "
-            "CREATE TRIGGER refuse_three BEFORE UPDATE ON \"Copies\" FOR EACH ROW EXECUTE FUNCTION refuse_three()"));
+            "CREATE TRIGGER refuse_three BEFORE UPDATE ON \"Copies\" FOR EACH ROW EXECUTE FUNCTION "
+            "refuse_three()"));
     else
-        catalogue.Execute(QStringLiteral("CREATE TRIGGER refuse_three BEFORE UPDATE OF \"Checked\" ON \"Copies\" "
-                                         "WHEN new.\"Inventory\" = 3 BEGIN SELECT RAISE(ABORT, 'отказ'); END"));
+        catalogue.Execute(
+            QStringLiteral("CREATE TRIGGER refuse_three BEFORE UPDATE OF \"Checked\" ON \"Copies\" "
+                           "WHEN new.\"Inventory\" = 3 BEGIN SELECT RAISE(ABORT, 'отказ'); END"));
 
-    QVERIFY(FailureOf([&] { FinishStocktaking(*store, QDate(2027, 3, 5)); }).contains(QStringLiteral("отказ")));
+    QVERIFY(
+        FailureOf([&] { FinishStocktaking(*store, QDate(2027, 3, 5)); }).contains(QStringLiteral("отказ")));
     const std::unique_ptr<CatalogueStore> after = catalogue.Open();
     QVERIFY(!after->Stocktaking().Latest()->finished);
     QCOMPARE(checkedOf(*after, 1), QDate());
@@ -248,8 +255,9 @@ void StocktakingStoreTest::readerSeesNothing()
     StartStocktaking(*catalogue.Open(), QDate(2027, 3, 1), {});
     const std::unique_ptr<CatalogueStore> reader = catalogue.Open(QStringLiteral("reader"));
     QVERIFY(FailureOf([&] { reader->Stocktaking().Latest(); }).contains(QStringLiteral("permission denied")));
-    QVERIFY(FailureOf([&] { reader->Stocktaking().AddScans(1, {scan(QStringLiteral("1"))}); })
-                .contains(QStringLiteral("permission denied")));
+    QVERIFY(FailureOf([&] {
+                reader->Stocktaking().AddScans(1, {scan(QStringLiteral("1"))});
+            }).contains(QStringLiteral("permission denied")));
 }
 
 QTEST_GUILESS_MAIN(StocktakingStoreTest)
