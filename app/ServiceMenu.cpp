@@ -15,6 +15,7 @@
 #include "service/accounts/WriteOffDialog.h"
 #include "service/description/DescriptionWindows.h"
 #include "service/description/ViewRecords.h"
+#include "service/stocktaking/StocktakingDialog.h"
 
 #include <QDir>
 #include <QMenu>
@@ -73,6 +74,7 @@ void ServiceMenu::build()
     addItem(QStringLiteral("RecordCopies1"), QStringLiteral("Экземпляры записи…"), [this] { showCopies(); });
     addItem(QStringLiteral("WriteOff1"), QStringLiteral("Списание…"), [this] { writeOff(); });
     addItem(QStringLiteral("Registers1"), QStringLiteral("Книги учёта…"), [this] { showRegisters(); });
+    addItem(QStringLiteral("Stocktaking1"), QStringLiteral("Проверка фонда…"), [this] { openStocktaking(); });
     menu_->addSeparator();
     addItem(QStringLiteral("Backup1"), QStringLiteral("Резервная копия"), [this] { backUp(); });
 }
@@ -168,6 +170,23 @@ void ServiceMenu::showRegisters()
     auto *dialog = new RegistersDialog(*form_.ADOConnection1, &form_);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
+}
+
+// One window at a time, as the ISBN window: asked again, the open one comes to the front.
+void ServiceMenu::openStocktaking()
+{
+    if (!stocktaking_) {
+        stocktaking_ = new StocktakingDialog(*form_.ADOConnection1, &form_);
+        stocktaking_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    stocktaking_->show();
+    stocktaking_->raise();
+    stocktaking_->activateWindow();
+}
+
+StocktakingDialog *ServiceMenu::Stocktaking() const
+{
+    return stocktaking_;
 }
 
 void ServiceMenu::backUp()

@@ -75,3 +75,39 @@ StocktakingOutcome FinishStocktaking(CatalogueStore &store, const QDate &finishe
     transaction->Commit();
     return outcome;
 }
+
+StocktakingSession::StocktakingSession(CatalogueStore &store) : store_(store)
+{
+    const std::unique_ptr<StoreTransaction> snapshot = store.BeginSnapshot();
+    stocktaking_ = StocktakingInProgress(store);
+    accounts_ = std::make_shared<const AccountsSnapshot>(ReadAccountsInTransaction(store));
+    snapshot->Commit();
+    check_ = std::make_unique<StocktakingCheck>(*accounts_, stocktaking_.scope);
+    for (const Copy &copy : accounts_->copies)
+        expected_ += check_->Expected(copy) ? 1 : 0;
+    // The scans so far are answered once, silently, so that a copy found before is known.
+    ReadNew();
+    stocktaking_.scans.clear();
+}
+
+std::vector<StocktakingSession::Answer> StocktakingSession::Take(const std::vector<StocktakingScan> &scans)
+{
+    {
+        const std::unique_ptr<StoreTransaction> transaction = store_.Begin();
+        store_.Stocktaking().AddScans(stocktaking_.id, scans);
+        transaction->Commit();
+    }
+    return ReadNew();
+}
+
+std::vector<StocktakingSession::Answer> StocktakingSession::ReadNew()
+{
+    std::vector<Answer> answers;
+    for (StoredScan &stored : store_.Stocktaking().ScansAfter(stocktaking_.id, lastRow_)) {
+        lastRow_ = stored.row;
+        ++scans_;
+        ScanAnswer answer = check_->Scan(stored.scan);
+        answers.push_back({std::move(stored.scan), std::move(answer)});
+    }
+    return answers;
+}

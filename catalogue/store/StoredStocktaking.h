@@ -38,3 +38,38 @@ StocktakingOutcome CheckLatestStocktaking(CatalogueStore &store);
 // last check, in the transaction that marks it finished. Throws Exception, nothing stored, when
 // there is none or the database refuses.
 StocktakingOutcome FinishStocktaking(CatalogueStore &store, const QDate &finished);
+
+// A workstation's part in the stocktaking in progress: the accounts read once, and every scan
+// stored by any workstation answered in the order the store numbered them, so that a copy
+// scanned at another workstation is "уже отсканирован" here too.
+class StocktakingSession {
+public:
+    struct Answer {
+        StocktakingScan scan;
+        ScanAnswer answer; // points into the session's accounts
+    };
+
+    // Reads the stocktaking in progress with its scans so far, and the accounts. Throws
+    // Exception (NoStocktakingText) when there is none.
+    explicit StocktakingSession(CatalogueStore &store);
+
+    const Stocktaking &Current() const { return stocktaking_; }
+    // Stores `scans` at once, then answers them with whatever other workstations stored
+    // meanwhile, in the order stored. Throws Exception, nothing stored, when the stocktaking
+    // was finished meanwhile.
+    std::vector<Answer> Take(const std::vector<StocktakingScan> &scans);
+    // The answers to the scans other workstations stored since the last look.
+    std::vector<Answer> ReadNew();
+
+    // The copies the stocktaking looks for, and how many of them were found so far.
+    qint64 ExpectedCopies() const { return expected_; }
+    qint64 FoundCopies() const { return qint64(check_->Found().size()); }
+    qint64 Scans() const { return scans_; }
+
+private:
+    CatalogueStore &store_;
+    std::shared_ptr<const AccountsSnapshot> accounts_;
+    Stocktaking stocktaking_;
+    std::unique_ptr<StocktakingCheck> check_;
+    qint64 lastRow_ = 0, scans_ = 0, expected_ = 0;
+};
