@@ -9,28 +9,21 @@
 #include "catalogue/store/StocktakingStore.h"
 #include "catalogue/store/StoredAccounts.h"
 #include "catalogue/store/StoredStocktaking.h"
-#include "platform/data/postgres/PgConnection.h"
 #include "platform/failure/Exception.h"
+#include "tests/support/EngineCatalogue.h"
 #include "tests/support/MissingService.h"
-#include "tests/support/SampleBooks.h"
-#include "tests/support/TestServer.h"
 
 #include <QtTest>
 #include <memory>
-#include <sqlite3.h>
 
 namespace {
 
 // One catalogue holding TwoBooks and three copies received on 10.01.2027 (inventory numbers 1
 // and 2 of book 1 at the абонемент, 3 of book 2 in the reading room), in a file or on the server.
-class Catalogue {
+class Catalogue : public EngineCatalogue {
 public:
-    explicit Catalogue(bool onServer)
+    explicit Catalogue(bool onServer) : EngineCatalogue(onServer)
     {
-        if (onServer)
-            server_ = std::make_unique<TestServer>(TwoBooks());
-        else
-            file_.Create(TwoBooks());
         ReceiptHeader header;
         header.date = QDate(2027, 1, 10);
         header.source = QStringLiteral("ООО «Книжный мир»");
@@ -47,38 +40,7 @@ public:
             *Open(), header,
             {item(2, 1, 2, QStringLiteral("абонемент")), item(3, 2, 1, QStringLiteral("читальный зал"))});
     }
-    std::unique_ptr<CatalogueStore> Open(const QString &role = QStringLiteral("librarian")) const
-    {
-        return OpenCatalogueStore(CatalogueAddress(server_ ? server_->Address(role) : file_.DatabasePath()));
-    }
-    // SQL as the owner of the catalogue.
-    void Execute(const QString &sql) const
-    {
-        if (server_)
-            server_->Execute(sql);
-        else
-            file_.Execute(sql);
-    }
-    // The same where the database may refuse it: its refusal, or "<no failure>".
-    QString Refusal(const QString &sql) const
-    {
-        if (server_)
-            return FailureOf(
-                [&] { PgConnection(server_->AdminUrl(), PgSessionLimits{}).ExecuteScript(sql); });
-        sqlite3 *db = nullptr;
-        sqlite3_open(qPrintable(file_.DatabasePath()), &db);
-        char *error = nullptr;
-        const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
-        const QString refusal = rc == SQLITE_OK ? QStringLiteral("<no failure>") : QString::fromUtf8(error);
-        sqlite3_free(error);
-        sqlite3_close(db);
-        return refusal;
-    }
-    bool OnServer() const { return server_ != nullptr; }
-
-private:
-    TestCatalogue file_;
-    std::unique_ptr<TestServer> server_;
+    bool OnServer() const { return Server() != nullptr; }
 };
 
 StocktakingScan scan(const QString &text, const QString &workstation = QStringLiteral("абонемент-1"))
