@@ -25,6 +25,7 @@
 #include <QSysInfo>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -32,6 +33,8 @@ const QString kCaption = QStringLiteral("Проверка фонда");
 
 // How often the window reads the scans of other workstations while nobody scans here.
 constexpr int kRereadMilliseconds = 5000;
+// How many answers the list shows, newest first.
+constexpr int kShownAnswers = 1000;
 
 int askBox(const QString &text, unsigned style)
 {
@@ -223,8 +226,12 @@ QString StocktakingDialog::scanPlace() const
 
 void StocktakingDialog::showAnswers(const std::vector<StocktakingSession::Answer> &answers)
 {
+    // A hand scanner's file of a whole fund answers thousands of scans at once: the list keeps the
+    // newest, the report has them all.
+    const size_t first = answers.size() > size_t(kShownAnswers) ? answers.size() - kShownAnswers : 0;
     bool beep = false;
-    for (const StocktakingSession::Answer &each : answers) {
+    for (size_t i = first; i < answers.size(); ++i) {
+        const StocktakingSession::Answer &each = answers[i];
         QString text = each.answer.Text();
         if (each.scan.workstation != workstation())
             text = QStringLiteral("[%1] %2").arg(each.scan.workstation, text);
@@ -232,6 +239,8 @@ void StocktakingDialog::showAnswers(const std::vector<StocktakingSession::Answer
         beep = beep || each.answer.outcome != ScanOutcome::InPlace;
         last_->setText(text);
     }
+    while (answers_->count() > kShownAnswers)
+        delete answers_->takeItem(answers_->count() - 1);
     if (beep)
         QApplication::beep();
     state_->setText(progressText());
@@ -278,7 +287,17 @@ int StocktakingDialog::LoadScannerFile(const QString &path)
         if (scans.empty())
             throw Exception(QStringLiteral("В файле %1 нет ни одного штрихкода; ничего не сохранено.")
                                 .arg(QDir::toNativeSeparators(path)));
-        showAnswers(session_->Take(scans));
+        const std::vector<StocktakingSession::Answer> answers = session_->Take(scans);
+        showAnswers(answers);
+        const auto inPlace = std::count_if(answers.begin(), answers.end(), [](const auto &each) {
+            return each.answer.outcome == ScanOutcome::InPlace;
+        });
+        last_->setText(
+            QStringLiteral("Из файла %1 сохранено сканирований: %2; не «на месте» из них: %3 (они в "
+                           "списке и в отчёте).")
+                .arg(QDir::toNativeSeparators(path))
+                .arg(scans.size())
+                .arg(qint64(answers.size()) - inPlace));
     } catch (const Exception &refused) {
         showBox(refused.Message(), MB_OK | MB_ICONERROR);
         return -1;
