@@ -2,7 +2,8 @@
 // copies scanned by the scanner's keys and each answered at once, newest on top, a scan of
 // another workstation counted; closed and opened again, the same stocktaking goes on with
 // nothing lost; a hand scanner's file joins it; the finish writes the report, dates the copies
-// found and puts the copy not found on a draft act of утрата.
+// found and puts the copy not found on a draft act of утрата. A start refused (no place named,
+// or one begun meanwhile elsewhere) stores nothing.
 
 #include "ServiceTestSupport.h"
 #include "XServer.h"
@@ -12,6 +13,7 @@
 #include "catalogue/store/CatalogueStore.h"
 #include "catalogue/store/StocktakingStore.h"
 #include "catalogue/store/StoredAccounts.h"
+#include "catalogue/store/StoredStocktaking.h"
 #include "platform/application/TApplication.h"
 #include "service/accounts/WriteOffDialog.h"
 #include "service/stocktaking/StocktakingDialog.h"
@@ -79,6 +81,7 @@ class StocktakingWindowTest : public QObject {
 private slots:
     void cleanup();
     void scanCloseGoOnAndFinish();
+    void startRefusedStoresNothing();
 };
 
 void StocktakingWindowTest::cleanup()
@@ -171,6 +174,37 @@ void StocktakingWindowTest::scanCloseGoOnAndFinish()
     QCOMPARE(after.acts.back().reason, WriteOffReason::Lost);
     QCOMPARE(after.acts.back().note, QStringLiteral("не найдены при проверке фонда"));
     QVERIFY(boxes.Texts().last().contains(QStringLiteral("акт № 2: списано экземпляров: 1 на сумму 350,00")));
+}
+
+// One place with no place named is refused; a stocktaking begun meanwhile at another workstation
+// refuses this window's and is the one the window goes on with.
+void StocktakingWindowTest::startRefusedStoresNothing()
+{
+    TestCatalogue files;
+    files.Create(TwoBooks());
+    files.WriteConfig("[service]\n");
+    receiveFive(files);
+    BoxRecorder boxes;
+    StartProgramOver(files);
+    openWindow();
+    auto *scope = window()->findChild<QComboBox *>(QStringLiteral("scopeBox"));
+    scope->setCurrentIndex(3); // одно место
+    QVERIFY(window()->findChild<QLineEdit *>(QStringLiteral("scopePlaceEdit"))->isEnabled());
+    auto *start = window()->findChild<QPushButton *>(QStringLiteral("startButton"));
+    QTest::mouseClick(start, Qt::LeftButton);
+    QTRY_COMPARE(boxes.Boxes().size(), size_t(1));
+    QVERIFY(boxes.Texts()[0].contains(QStringLiteral("Укажите место")));
+    QVERIFY(!openStore(files)->Stocktaking().Latest());
+
+    StartStocktaking(*openStore(files), QDate::currentDate(),
+                     {StocktakingScope::Kind::OneFund, Fund::Textbooks, {}});
+    QVERIFY(!window()->Start({}));
+    QVERIFY2(boxes.Texts().last().contains(QStringLiteral("ещё не закончена")),
+             qPrintable(boxes.Texts().last()));
+    QVERIFY2(window()->Status().contains(QStringLiteral("№ 1 (учебный фонд)")),
+             qPrintable(window()->Status()));
+    QVERIFY(!start->isEnabled());
+    QCOMPARE(openStore(files)->Stocktaking().Latest()->id, qint64(1));
 }
 
 SERVICE_WINDOW_TEST_MAIN(StocktakingWindowTest)
