@@ -79,25 +79,39 @@ void receiveFive(const TestCatalogue &files)
 class StocktakingWindowTest : public QObject {
     Q_OBJECT
 private slots:
+    void init();
     void cleanup();
     void scanCloseGoOnAndFinish();
     void startRefusedStoresNothing();
+
+private:
+    // The program over TwoBooks with receiveFive's copies, the window open.
+    std::unique_ptr<TestCatalogue> files_;
+    std::unique_ptr<BoxRecorder> boxes_;
 };
+
+void StocktakingWindowTest::init()
+{
+    files_ = std::make_unique<TestCatalogue>();
+    files_->Create(TwoBooks());
+    files_->WriteConfig("[service]\n");
+    receiveFive(*files_);
+    boxes_ = std::make_unique<BoxRecorder>();
+    StartProgramOver(*files_);
+    openWindow();
+}
 
 void StocktakingWindowTest::cleanup()
 {
     Application->DestroyForms();
+    boxes_.reset();
+    files_.reset();
 }
 
 void StocktakingWindowTest::scanCloseGoOnAndFinish()
 {
-    TestCatalogue files;
-    files.Create(TwoBooks());
-    files.WriteConfig("[service]\n");
-    receiveFive(files);
-    BoxRecorder boxes;
-    StartProgramOver(files);
-    openWindow();
+    const TestCatalogue &files = *files_;
+    BoxRecorder &boxes = *boxes_;
     QVERIFY2(window()->Status().contains(QStringLiteral("не идёт")), qPrintable(window()->Status()));
 
     // The whole fund, scanned at the абонемент.
@@ -180,13 +194,8 @@ void StocktakingWindowTest::scanCloseGoOnAndFinish()
 // refuses this window's and is the one the window goes on with.
 void StocktakingWindowTest::startRefusedStoresNothing()
 {
-    TestCatalogue files;
-    files.Create(TwoBooks());
-    files.WriteConfig("[service]\n");
-    receiveFive(files);
-    BoxRecorder boxes;
-    StartProgramOver(files);
-    openWindow();
+    const TestCatalogue &files = *files_;
+    BoxRecorder &boxes = *boxes_;
     auto *scope = window()->findChild<QComboBox *>(QStringLiteral("scopeBox"));
     scope->setCurrentIndex(3); // одно место
     QVERIFY(window()->findChild<QLineEdit *>(QStringLiteral("scopePlaceEdit"))->isEnabled());

@@ -71,14 +71,8 @@ private slots:
 
 void AccountsStoreTest::onBothEngines_data()
 {
-    QTest::addColumn<bool>("onServer");
-    QTest::newRow("file") << false;
-    QTest::newRow("server") << true;
+    AddEngineRows();
 }
-
-#define SKIP_UNLESS_ENGINE(onServer)                                                                         \
-    if ((onServer) && !TestServer::Available())                                                              \
-    SKIP_WITHOUT_SERVICE(TestServer::MissingText())
 
 void AccountsStoreTest::receiptAndActReadBackAsPlanned()
 {

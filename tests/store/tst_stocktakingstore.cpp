@@ -76,14 +76,8 @@ private slots:
 
 void StocktakingStoreTest::onBothEngines_data()
 {
-    QTest::addColumn<bool>("onServer");
-    QTest::newRow("file") << false;
-    QTest::newRow("server") << true;
+    AddEngineRows();
 }
-
-#define SKIP_UNLESS_ENGINE(onServer)                                                                         \
-    if ((onServer) && !TestServer::Available())                                                              \
-    SKIP_WITHOUT_SERVICE(TestServer::MissingText())
 
 void StocktakingStoreTest::oneInProgressAtATime()
 {

@@ -5,7 +5,15 @@
 #include "platform/data/postgres/PgConnection.h"
 #include "tests/support/SampleBooks.h"
 
+#include <QtTest>
 #include <sqlite3.h>
+
+void AddEngineRows()
+{
+    QTest::addColumn<bool>("onServer");
+    QTest::newRow("file") << false;
+    QTest::newRow("server") << true;
+}
 
 EngineCatalogue::EngineCatalogue(bool onServer)
 {

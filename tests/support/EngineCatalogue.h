@@ -10,6 +10,14 @@
 
 class CatalogueStore;
 
+// The rows "file" and "server" of a bool column "onServer", for a case run on both engines.
+void AddEngineRows();
+
+// Skips the server's row when the test server is not running (SKIP_WITHOUT_SERVICE).
+#define SKIP_UNLESS_ENGINE(onServer)                                                                         \
+    if ((onServer) && !TestServer::Available())                                                              \
+    SKIP_WITHOUT_SERVICE(TestServer::MissingText())
+
 class EngineCatalogue {
 public:
     explicit EngineCatalogue(bool onServer);

@@ -4,8 +4,7 @@
 
 #include "tests/support/MissingService.h"
 #include "tests/support/PdfPages.h"
-#include "tests/support/SampleBooks.h"
-#include "tests/support/TestCatalogue.h"
+#include "tests/support/ReceivedCatalogue.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/ToolRun.h"
 
@@ -53,41 +52,25 @@ private slots:
     void refusalsStoreNothing();
 
 private:
-    // A catalogue with TwoBooks and three copies: 1500 and 1501 of book 1 at the абонемент at
-    // 350,00, 1502 of book 2 in the reading room at 911,48.
+    // A catalogue with TwoBooks and three copies (ReceivedCatalogue.h): 1500 and 1501 of book 1
+    // at the абонемент at 350,00, 1502 of book 2 at 911,48 with no place.
     QString received(bool onServer);
     QString path(const QString &name) const { return dir_->filePath(name); }
 
     std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<TestCatalogue> file_;
-    std::unique_ptr<TestServer> server_;
+    std::unique_ptr<ReceivedCatalogue> catalogue_;
 };
 
 void StocktakeToolTest::init()
 {
     dir_ = std::make_unique<QTemporaryDir>();
-    file_.reset();
-    server_.reset();
+    catalogue_.reset();
 }
 
 QString StocktakeToolTest::received(bool onServer)
 {
-    QString catalogue;
-    if (onServer) {
-        server_ = std::make_unique<TestServer>(TwoBooks());
-        catalogue = server_->Address();
-    } else {
-        file_ = std::make_unique<TestCatalogue>();
-        file_->Create(TwoBooks());
-        catalogue = file_->DatabasePath();
-    }
-    writeFile(path(QStringLiteral("items.csv")),
-              "Key;Экземпляров;Цена;Место\n1;2;350,00;абонемент\n2;1;911,48;читальный зал\n");
-    const ToolRun run = tool({"receive", catalogue, path("items.csv"), "--date", "2027-01-10", "--source",
-                              "дар", "--first-inventory", "1500"});
-    if (run.code != 0)
-        qFatal("receive: %s", qPrintable(run.err));
-    return catalogue;
+    catalogue_ = std::make_unique<ReceivedCatalogue>(onServer, kTool, dir_->path());
+    return catalogue_->Address();
 }
 
 void StocktakeToolTest::wholeStocktaking_data()
@@ -108,8 +91,8 @@ void StocktakeToolTest::wholeStocktaking()
     QCOMPARE(started.code, 0);
     QCOMPARE(started.out.trimmed(), QStringLiteral("Начата проверка фонда № 1: место «абонемент»"));
 
-    // The hand scanner's file: copy 1500, a blank line, the reading room's 1502, an unknown
-    // label, 1500 again; 1501 is missing.
+    // The hand scanner's file: copy 1500, a blank line, 1502 (whose place is not the абонемент),
+    // an unknown label, 1500 again; 1501 is missing.
     writeFile(path("scanner.txt"), "1500\r\n\r\n1502\n 4242 \n1500\n");
     const ToolRun scanned = tool({"stocktake", catalogue, "scan", path("scanner.txt")});
     QCOMPARE(scanned.code, 0);
