@@ -47,8 +47,6 @@ public:
         stocktaking.scope.place = row[4];
         if (!row[5].isEmpty())
             stocktaking.finished = QDate::fromString(row[5], Qt::ISODate);
-        for (StoredScan &stored : ScansAfter(stocktaking.id, 0))
-            stocktaking.scans.push_back(std::move(stored.scan));
         return stocktaking;
     }
 

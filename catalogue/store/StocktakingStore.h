@@ -22,8 +22,8 @@ class StocktakingStore {
 public:
     virtual ~StocktakingStore() = default;
 
-    // The latest stocktaking (the one in progress, if any) with every scan in the order stored;
-    // none before the first.
+    // The latest stocktaking (the one in progress, if any) without its scans (ScansAfter reads
+    // them); none before the first.
     virtual std::optional<Stocktaking> Latest() = 0;
     // Begins a stocktaking of `scope` on `started` and returns it as kept (numbered one past the
     // last). Throws EDatabaseError, nothing stored, when one is in progress already.

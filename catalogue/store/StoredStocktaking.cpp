@@ -7,9 +7,12 @@
 
 namespace {
 
-// The outcomes of `stocktaking` over the accounts as the caller's transaction reads them.
+// The outcomes of `stocktaking` with every scan, over the accounts as the caller's transaction
+// reads them.
 StocktakingOutcome checked(CatalogueStore &store, Stocktaking stocktaking)
 {
+    for (StoredScan &stored : store.Stocktaking().ScansAfter(stocktaking.id, 0))
+        stocktaking.scans.push_back(std::move(stored.scan));
     StocktakingOutcome outcome;
     outcome.accounts = std::make_shared<const AccountsSnapshot>(ReadAccountsInTransaction(store));
     outcome.stocktaking = std::move(stocktaking);
@@ -46,7 +49,6 @@ Stocktaking StoreScans(CatalogueStore &store, const std::vector<StocktakingScan>
     Stocktaking stocktaking = StocktakingInProgress(store);
     store.Stocktaking().AddScans(stocktaking.id, scans);
     transaction->Commit();
-    stocktaking.scans.insert(stocktaking.scans.end(), scans.begin(), scans.end());
     return stocktaking;
 }
 
@@ -87,7 +89,6 @@ StocktakingSession::StocktakingSession(CatalogueStore &store) : store_(store)
         expected_ += check_->Expected(copy) ? 1 : 0;
     // The scans so far are answered once, silently, so that a copy found before is known.
     ReadNew();
-    stocktaking_.scans.clear();
 }
 
 std::vector<StocktakingSession::Answer> StocktakingSession::Take(const std::vector<StocktakingScan> &scans)

@@ -20,14 +20,16 @@ struct StocktakingOutcome {
 // Why a scan or a finish is refused when no stocktaking is in progress.
 QString NoStocktakingText();
 
-// The stocktaking in progress; throws Exception (NoStocktakingText) when there is none.
+// The stocktaking in progress, without its scans; throws Exception (NoStocktakingText) when there
+// is none.
 Stocktaking StocktakingInProgress(CatalogueStore &store);
 
 // Begins a stocktaking of `scope`. Throws Exception, nothing stored, while one is in progress.
 Stocktaking StartStocktaking(CatalogueStore &store, const QDate &started, const StocktakingScope &scope);
 
 // Appends `scans` to the stocktaking in progress, all in one transaction; throws Exception,
-// nothing stored, when there is none. Returns the stocktaking they were added to.
+// nothing stored, when there is none. Returns the stocktaking they were added to, without its
+// scans.
 Stocktaking StoreScans(CatalogueStore &store, const std::vector<StocktakingScan> &scans);
 
 // The latest stocktaking (in progress or finished) with its outcomes, read in one snapshot.
@@ -49,10 +51,11 @@ public:
         ScanAnswer answer; // points into the session's accounts
     };
 
-    // Reads the stocktaking in progress with its scans so far, and the accounts. Throws
+    // Reads the stocktaking in progress, its scans so far and the accounts. Throws
     // Exception (NoStocktakingText) when there is none.
     explicit StocktakingSession(CatalogueStore &store);
 
+    // The stocktaking, without its scans.
     const Stocktaking &Current() const { return stocktaking_; }
     // Stores `scans` at once, then answers them with whatever other workstations stored
     // meanwhile, in the order stored. Throws Exception, nothing stored, when the stocktaking

@@ -139,7 +139,7 @@ void StocktakingStoreTest::scansFromTwoConnections()
     QCOMPARE(since[1].scan.place, QStringLiteral("абонемент"));
     QCOMPARE(since[1].scan.time, scan({}).time);
     QCOMPARE(second->Stocktaking().ScansAfter(id, 0).front().scan.text, QStringLiteral("1"));
-    QCOMPARE(first->Stocktaking().Latest()->scans.size(), size_t(3));
+    QCOMPARE(first->Stocktaking().ScansAfter(id, 0).size(), size_t(3));
 }
 
 void StocktakingStoreTest::finishDatesTheCopiesFound()
@@ -170,7 +170,7 @@ void StocktakingStoreTest::finishDatesTheCopiesFound()
                 other->Stocktaking().AddScans(1, {scan(QStringLiteral("2"))});
             }).contains(QStringLiteral("уже закончена")));
     QCOMPARE(FailureOf([&] { FinishStocktaking(*other, QDate(2027, 3, 6)); }).isEmpty(), false);
-    QCOMPARE(other->Stocktaking().Latest()->scans.size(), size_t(4));
+    QCOMPARE(other->Stocktaking().ScansAfter(1, 0).size(), size_t(4));
     QCOMPARE(checkedOf(*other, 2), QDate());
 }
 
@@ -200,7 +200,8 @@ void StocktakingStoreTest::failedFinishLeavesEverything()
     QVERIFY(!after->Stocktaking().Latest()->finished);
     QCOMPARE(checkedOf(*after, 1), QDate());
     // Still in progress: scanning goes on.
-    QCOMPARE(StoreScans(*after, {scan(QStringLiteral("2"))}).scans.size(), size_t(3));
+    StoreScans(*after, {scan(QStringLiteral("2"))});
+    QCOMPARE(after->Stocktaking().ScansAfter(1, 0).size(), size_t(3));
 }
 
 void StocktakingStoreTest::readerSeesNothing()

@@ -121,11 +121,12 @@ int scan(const CommandLine &line, Console &console)
                                                                         "ничего не сохранено")
                             .arg(path));
     store->Stocktaking().AddScans(stocktaking.id, scans);
+    const size_t total = store->Stocktaking().ScansAfter(stocktaking.id, 0).size();
     transaction->Commit();
     console.out << said("Stored %1 scans from %2 into %3; it holds %4 scans now",
                         "Сохранено сканирований из %2: %1 (%3); всего в проверке: %4")
                        .arg(QString::number(scans.size()), path, numberAndScope(stocktaking),
-                            QString::number(stocktaking.scans.size() + scans.size()))
+                            QString::number(total))
                 << Qt::endl;
     return 0;
 }
