@@ -16,6 +16,7 @@
 #include "service/description/DescriptionWindows.h"
 #include "service/description/ViewRecords.h"
 #include "service/labels/LabelsDialog.h"
+#include "service/stocktaking/StocktakingDialog.h"
 
 #include <QDir>
 #include <QMenu>
@@ -76,6 +77,7 @@ void ServiceMenu::build()
             [this] { ShowLabels(&form_, *form_.ADOConnection1); });
     addItem(QStringLiteral("WriteOff1"), QStringLiteral("Списание…"), [this] { writeOff(); });
     addItem(QStringLiteral("Registers1"), QStringLiteral("Книги учёта…"), [this] { showRegisters(); });
+    addItem(QStringLiteral("Stocktaking1"), QStringLiteral("Проверка фонда…"), [this] { openStocktaking(); });
     menu_->addSeparator();
     addItem(QStringLiteral("Backup1"), QStringLiteral("Резервная копия"), [this] { backUp(); });
 }
@@ -171,6 +173,23 @@ void ServiceMenu::showRegisters()
     auto *dialog = new RegistersDialog(*form_.ADOConnection1, &form_);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
+}
+
+// One window at a time, as the ISBN window: asked again, the open one comes to the front.
+void ServiceMenu::openStocktaking()
+{
+    if (!stocktaking_) {
+        stocktaking_ = new StocktakingDialog(*form_.ADOConnection1, &form_);
+        stocktaking_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    stocktaking_->show();
+    stocktaking_->raise();
+    stocktaking_->activateWindow();
+}
+
+StocktakingDialog *ServiceMenu::Stocktaking() const
+{
+    return stocktaking_;
 }
 
 void ServiceMenu::backUp()

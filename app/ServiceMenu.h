@@ -15,6 +15,7 @@ class IsbnIntakeDialog;
 class QAction;
 class QKeySequence;
 class QMenu;
+class StocktakingDialog;
 class TForm1;
 
 // Adds the menu to the main window when the program directory's tomariy.conf asks for it.
@@ -30,6 +31,8 @@ public:
     IsbnIntakeDialog *IsbnIntake() const;
     // The window of the check against the Federal list while it is open.
     FederalListDialog *FederalList() const;
+    // The stocktaking's window while it is open.
+    StocktakingDialog *Stocktaking() const;
 
 private:
     void build();
@@ -45,6 +48,7 @@ private:
     void showCopies();
     void writeOff();
     void showRegisters();
+    void openStocktaking();
     void backUp();
 
     TForm1 &form_;
@@ -52,4 +56,5 @@ private:
     QMenu *menu_ = nullptr;
     QPointer<IsbnIntakeDialog> intake_;
     QPointer<FederalListDialog> federalList_;
+    QPointer<StocktakingDialog> stocktaking_;
 };

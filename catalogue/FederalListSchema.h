@@ -23,6 +23,8 @@ struct ListTable {
     std::vector<ListColumn> columns;
     QStringList unique = {}; // the columns no two rows share together; none when empty
     bool replaced = false;   // a row may be replaced (a later decision on the same pair)
+    // A text column that at most one row leaves empty (a partial unique index); none when empty.
+    QString atMostOneEmpty = {};
 };
 
 inline const QString kListVersionsTable = QStringLiteral("FederalListVersions");

@@ -4,6 +4,7 @@
 #include "CatalogueSchema.h"
 #include "CatalogueServer.h"
 #include "FederalListSchema.h"
+#include "StocktakingSchema.h"
 #include "description/FullerRecord.h"
 #include "platform/data/postgres/PgConnection.h"
 
@@ -317,12 +318,13 @@ ServerTable replacementsTable(PgConnection &c)
         .librarian = {QStringLiteral("SELECT, INSERT")}};
 }
 
-// The tables of the check against the Federal list: the librarian reads and adds (and replaces
-// a decision), the reader sees none of it.
-std::vector<ServerTable> federalListTables(PgConnection &c)
+// The tables described once for both engines (the check against the Federal list, the
+// stocktakings): the librarian reads and adds (and replaces a row where the table allows it),
+// the reader sees none of it.
+std::vector<ServerTable> describedTables(PgConnection &c, const std::vector<ListTable> &described)
 {
     std::vector<ServerTable> tables;
-    for (const ListTable &list : FederalListTables()) {
+    for (const ListTable &list : described) {
         ServerTable table{.name = list.name, .primaryKey = list.columns.front().name};
         for (const ListColumn &column : list.columns)
             table.columns.emplace_back(
@@ -340,6 +342,11 @@ std::vector<ServerTable> federalListTables(PgConnection &c)
                                .arg(c.Identifier(list.name + QStringLiteral("_unique")),
                                     c.Identifier(list.name), columns.join(u','));
         }
+        if (!list.atMostOneEmpty.isEmpty())
+            table.extras += QStringLiteral("%1CREATE UNIQUE INDEX IF NOT EXISTS %2 ON %3 (%4) WHERE %4 = ''")
+                                .arg(table.extras.isEmpty() ? QString() : QStringLiteral("; "),
+                                     c.Identifier(list.name + QStringLiteral("_one_empty")),
+                                     c.Identifier(list.name), c.Identifier(list.atMostOneEmpty));
         tables.push_back(std::move(table));
     }
     return tables;
@@ -395,8 +402,9 @@ std::vector<ServerTable> ServerTables(PgConnection &c)
     std::vector<ServerTable> tables{mainTable(c),    changesLockTable(c), changesTable(c),
                                     detailsTable(c), batchesTable(c),     actsTable(),
                                     copiesTable(c),  actCopiesTable(c),   replacementsTable(c)};
-    for (ServerTable &table : federalListTables(c))
-        tables.push_back(std::move(table));
+    for (const std::vector<ListTable> &described : {FederalListTables(), StocktakingTables()})
+        for (ServerTable &table : describedTables(c, described))
+            tables.push_back(std::move(table));
     return tables;
 }
 

@@ -23,6 +23,7 @@
 
 class CatalogueAddress;
 class FederalListStore;
+class StocktakingStore;
 class TADOConnection;
 
 // The books of the table Main.
@@ -73,6 +74,8 @@ public:
     virtual AccountsStore &Accounts() = 0;
     // The versions of the Federal list, the decisions on its candidates and the journal of checks.
     virtual FederalListStore &FederalList() = 0;
+    // The stocktakings: the one in progress, its scans, and its finishing (StocktakingStore.h).
+    virtual StocktakingStore &Stocktaking() = 0;
 
     // Begins a transaction that holds the catalogue's write lock until it ends (a file's BEGIN
     // IMMEDIATE), so what was read inside it stays true until the writes are stored.

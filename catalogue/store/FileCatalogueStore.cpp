@@ -1,9 +1,11 @@
 #include "FileCatalogueStore.h"
 
 #include "FederalListSql.h"
+#include "StocktakingSql.h"
 #include "StoreSql.h"
 #include "catalogue/CatalogueSchema.h"
 #include "catalogue/FederalListSchema.h"
+#include "catalogue/StocktakingSchema.h"
 #include "catalogue/description/FullerRecordSchema.h"
 #include "platform/data/TADOConnection.h"
 #include "platform/data/sqlite/SqliteConnection.h"
@@ -187,10 +189,11 @@ bool fileHasTable(sqlite3 *db, const QString &name)
     return select.Step();
 }
 
-// The Federal list's tables as FederalListTables describes them, each made where it is missing.
-void createFileListTables(sqlite3 *db)
+// The tables described once for both engines (FederalListTables, StocktakingTables), each
+// made where it is missing.
+void createDescribedTables(sqlite3 *db, const std::vector<ListTable> &tables)
 {
-    for (const ListTable &table : FederalListTables()) {
+    for (const ListTable &table : tables) {
         QStringList definitions;
         for (const ListColumn &column : table.columns)
             definitions.append(QuoteIdentifier(column.name) +
@@ -208,28 +211,37 @@ void createFileListTables(sqlite3 *db)
         }
         SqliteExecute(db, QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
                               .arg(QuoteIdentifier(table.name), definitions.join(QStringLiteral(", "))));
+        if (!table.atMostOneEmpty.isEmpty())
+            SqliteExecute(db, QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2 (%3) WHERE %3 = ''")
+                                  .arg(QuoteIdentifier(table.name + QStringLiteral("_one_empty")),
+                                       QuoteIdentifier(table.name), QuoteIdentifier(table.atMostOneEmpty)));
     }
 }
 
-FederalListEngine fileListEngine(sqlite3 *db)
+// Runs a statement of a part written once over both engines (StoreSql.h).
+std::vector<QStringList> runOnFile(sqlite3 *db, const QString &sql, const std::vector<QByteArray> &parameters)
+{
+    SqliteStatement statement(db, sql);
+    for (int i = 0; i < int(parameters.size()); ++i)
+        statement.Bind(i + 1, textOrEmpty(parameters[size_t(i)]));
+    std::vector<QStringList> rows;
+    while (statement.Step()) {
+        QStringList row;
+        for (int column = 0; column < statement.ColumnCount(); ++column)
+            row.append(textOf(statement.Text(column)));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// A part's engine over the file, whose tables `tables` describes and `marker` tells are there.
+PartEngine filePartEngine(sqlite3 *db, const QString &marker, const std::vector<ListTable> &tables)
 {
     return {.quote = QuoteIdentifier,
-            .run =
-                [db](const QString &sql, const std::vector<QByteArray> &parameters) {
-                    SqliteStatement statement(db, sql);
-                    for (int i = 0; i < int(parameters.size()); ++i)
-                        statement.Bind(i + 1, textOrEmpty(parameters[size_t(i)]));
-                    std::vector<QStringList> rows;
-                    while (statement.Step()) {
-                        QStringList row;
-                        for (int column = 0; column < statement.ColumnCount(); ++column)
-                            row.append(textOf(statement.Text(column)));
-                        rows.push_back(std::move(row));
-                    }
-                    return rows;
-                },
-            .hasTables = [db] { return fileHasTable(db, kListVersionsTable); },
-            .makeTables = [db] { createFileListTables(db); }};
+            .run = [db](const QString &sql,
+                        const std::vector<QByteArray> &parameters) { return runOnFile(db, sql, parameters); },
+            .hasTables = [db, marker] { return fileHasTable(db, marker); },
+            .makeTables = [db, tables] { createDescribedTables(db, tables); }};
 }
 
 class FileCatalogueStore : public CatalogueStore {
@@ -240,13 +252,15 @@ public:
         if (!db_)
             throw EDatabaseError(QStringLiteral("Каталог не открыт."));
         accounts_ = OpenFileAccounts(db_);
-        federalList_ = OpenFederalListSql(fileListEngine(db_));
+        federalList_ = OpenFederalListSql(filePartEngine(db_, kListVersionsTable, FederalListTables()));
+        stocktaking_ = OpenStocktakingSql(filePartEngine(db_, kStocktakingScansTable, StocktakingTables()));
     }
 
     BookTable &Books() override { return books_; }
     FullerRecordTable &FullerRecords() override { return fuller_; }
     AccountsStore &Accounts() override { return *accounts_; }
     FederalListStore &FederalList() override { return *federalList_; }
+    StocktakingStore &Stocktaking() override { return *stocktaking_; }
     std::unique_ptr<StoreTransaction> Begin() override { return std::make_unique<FileTransaction>(db_); }
     std::unique_ptr<StoreTransaction> BeginSnapshot() override { return std::make_unique<FileSnapshot>(db_); }
     std::unique_ptr<BulkWriter> OpenBulkWriter() override { return OpenFileBulkWriter(*this, db_); }
@@ -276,6 +290,7 @@ private:
     FileFullerRecords fuller_;
     std::unique_ptr<AccountsStore> accounts_;
     std::unique_ptr<FederalListStore> federalList_;
+    std::unique_ptr<StocktakingStore> stocktaking_;
 };
 
 } // namespace

@@ -1,11 +1,13 @@
 #include "ServerCatalogueStore.h"
 
 #include "FederalListSql.h"
+#include "StocktakingSql.h"
 #include "StoreSql.h"
 #include "catalogue/CatalogueSchema.h"
 #include "catalogue/CatalogueServer.h"
 #include "catalogue/FederalListSchema.h"
 #include "catalogue/ServerSchema.h"
+#include "catalogue/StocktakingSchema.h"
 #include "catalogue/description/FullerRecordSchema.h"
 #include "platform/data/postgres/PgConnection.h"
 #include "platform/data/postgres/PgRowReader.h"
@@ -175,7 +177,7 @@ private:
 };
 
 // The statement with each "?" made the server's numbered parameter; the statements of the
-// Federal list's part hold no other question mark, their values all being parameters.
+// parts written once over both engines hold no other question mark, their values all being parameters.
 QString numberedParameters(const QString &sql)
 {
     QString numbered;
@@ -185,41 +187,54 @@ QString numberedParameters(const QString &sql)
     return numbered;
 }
 
-FederalListEngine serverListEngine(PgConnection &c)
+// Runs a statement of a part written once over both engines (StoreSql.h).
+std::vector<QStringList> runOnServer(PgConnection &c, const QString &sql,
+                                     const std::vector<QByteArray> &parameters)
 {
-    return {.quote = quoteOn(c),
-            .run =
-                [&c](const QString &sql, const std::vector<QByteArray> &parameters) {
-                    std::vector<std::optional<QByteArrayView>> values;
-                    for (const QByteArray &parameter : parameters)
-                        values.emplace_back(textOrEmpty(parameter));
-                    const PgResult result = c.Execute(numberedParameters(sql), values);
-                    std::vector<QStringList> rows;
-                    for (int row = 0; row < result.Rows(); ++row) {
-                        QStringList texts;
-                        for (int column = 0; column < result.Columns(); ++column)
-                            texts.append(result.Text(row, column));
-                        rows.push_back(std::move(texts));
-                    }
-                    return rows;
-                },
-            .hasTables = [&c] { return ServerHasTable(c, kListMatchesTable); },
-            // The tables are the administrator's to make: a librarian may not create tables.
-            .makeTables =
-                [&c] {
-                    if (!ServerHasTable(c, kListMatchesTable))
-                        throw EDatabaseError(QStringLiteral(
-                            "На сервере ещё нет таблиц сверки с Федеральным списком; ничего не сохранено. "
-                            "Попросите администратора выполнить tomariy-catalogue server-upgrade для этой "
-                            "базы данных."));
-                }};
+    std::vector<std::optional<QByteArrayView>> values;
+    for (const QByteArray &parameter : parameters)
+        values.emplace_back(textOrEmpty(parameter));
+    const PgResult result = c.Execute(numberedParameters(sql), values);
+    std::vector<QStringList> rows;
+    for (int row = 0; row < result.Rows(); ++row) {
+        QStringList texts;
+        for (int column = 0; column < result.Columns(); ++column)
+            texts.append(result.Text(row, column));
+        rows.push_back(std::move(texts));
+    }
+    return rows;
+}
+
+// A part's engine on the server, whose tables `marker` tells are there. The tables are the
+// administrator's to make: a librarian may not create tables, and is told so with `missing`.
+PartEngine serverPartEngine(PgConnection &c, const QString &marker, const QString &missing)
+{
+    return {
+        .quote = quoteOn(c),
+        .run = [&c](const QString &sql,
+                    const std::vector<QByteArray> &parameters) { return runOnServer(c, sql, parameters); },
+        .hasTables = [&c, marker] { return ServerHasTable(c, marker); },
+        .makeTables =
+            [&c, marker, missing] {
+                if (!ServerHasTable(c, marker))
+                    throw EDatabaseError(missing + QStringLiteral(" Попросите администратора выполнить "
+                                                                  "tomariy-catalogue server-upgrade для этой "
+                                                                  "базы данных."));
+            }};
 }
 
 class ServerCatalogueStore : public CatalogueStore {
 public:
     ServerCatalogueStore(PgConnection &connection, std::unique_ptr<PgConnection> owned)
         : owned_(std::move(owned)), c_(connection), books_(c_), fuller_(c_),
-          accounts_(OpenServerAccounts(c_)), federalList_(OpenFederalListSql(serverListEngine(c_)))
+          accounts_(OpenServerAccounts(c_)),
+          federalList_(OpenFederalListSql(serverPartEngine(
+              c_, kListMatchesTable,
+              QStringLiteral(
+                  "На сервере ещё нет таблиц сверки с Федеральным списком; ничего не сохранено.")))),
+          stocktaking_(OpenStocktakingSql(serverPartEngine(
+              c_, kStocktakingScansTable,
+              QStringLiteral("На сервере ещё нет таблиц проверки фонда; ничего не сохранено."))))
     {
     }
 
@@ -227,6 +242,7 @@ public:
     FullerRecordTable &FullerRecords() override { return fuller_; }
     AccountsStore &Accounts() override { return *accounts_; }
     FederalListStore &FederalList() override { return *federalList_; }
+    StocktakingStore &Stocktaking() override { return *stocktaking_; }
     std::unique_ptr<StoreTransaction> Begin() override
     {
         return std::make_unique<ServerTransaction>(c_, QStringLiteral("BEGIN"));
@@ -260,6 +276,7 @@ private:
     ServerFullerRecords fuller_;
     std::unique_ptr<AccountsStore> accounts_;
     std::unique_ptr<FederalListStore> federalList_;
+    std::unique_ptr<StocktakingStore> stocktaking_;
 };
 
 } // namespace

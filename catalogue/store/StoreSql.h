@@ -5,12 +5,34 @@
 #include "CatalogueBook.h"
 #include "catalogue/description/FullerRecordSchema.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <vector>
 
 using Quote = std::function<QString(const QString &)>;
+
+// What a part written once over both engines (the Federal list's, the stocktakings') is given by
+// each backend: its quoting, a way to run a statement with its values as parameters, and whether
+// the part's tables are there. Its statements mark each parameter "?"; the server's backend
+// numbers them.
+struct PartEngine {
+    Quote quote;
+    // Runs `sql` with `parameters` bound as texts, in order; every row of its answer as texts.
+    std::function<std::vector<QStringList>(const QString &sql, const std::vector<QByteArray> &parameters)>
+        run;
+    // Whether the catalogue has the part's tables already.
+    std::function<bool()> hasTables;
+    // Makes the tables where the engine may (a file), or refuses with a text saying who can.
+    std::function<void()> makeTables;
+};
+
+// `text` as a parameter: an empty text is bound as one, never as NULL.
+inline QByteArrayView textOrEmpty(const QByteArray &text)
+{
+    return text.isEmpty() ? QByteArrayView("", 0) : QByteArrayView(text);
+}
 
 // Every column of Details after its key, each quoted and put after `prefix` ("d.").
 QStringList FullerColumnNames(const Quote &quote, const QString &prefix = {});

@@ -73,6 +73,19 @@ WriteOffDialog::WriteOffDialog(TADOConnection &connection, QWidget *parent)
     showTotal();
 }
 
+WriteOffDialog::WriteOffDialog(TADOConnection &connection, const WriteOffRequest &draft, QWidget *parent)
+    : WriteOffDialog(connection, parent)
+{
+    date_->setDate(draft.date);
+    reason_->setCurrentIndex(reason_->findData(int(draft.reason)));
+    note_ = draft.note;
+    QStringList refused;
+    for (const qint64 inventory : draft.inventories)
+        if (const QString reason = AddCopy(QString::number(inventory)); !reason.isEmpty())
+            refused.append(reason);
+    state_->setText(refused.join(u' '));
+}
+
 QString WriteOffDialog::AddCopy(const QString &text)
 {
     const QString typed = text.trimmed();
@@ -128,6 +141,7 @@ qint64 WriteOffDialog::WriteOff()
     request.date = date_->date();
     request.reason = ChosenReason(*reason_);
     request.inventories = chosen_;
+    request.note = note_;
     Act act;
     try {
         act = StoreWriteOff(*OpenCatalogueStore(connection_), request);
@@ -137,6 +151,7 @@ qint64 WriteOffDialog::WriteOff()
     }
     ShowActMade(QStringLiteral("Списание"), act);
     chosen_.clear();
+    note_.clear();
     list_->clear();
     accounts_ = ReadAccounts(*OpenCatalogueStore(connection_));
     showTotal();

@@ -4,6 +4,7 @@
 // the act's total is shown before anything is stored, and "Списать" stores the act whole.
 
 #include "catalogue/accounts/Accounts.h"
+#include "catalogue/accounts/AccountsRules.h"
 
 #include <QDialog>
 
@@ -18,6 +19,9 @@ class WriteOffDialog : public QDialog {
     Q_OBJECT
 public:
     WriteOffDialog(TADOConnection &connection, QWidget *parent);
+    // The window with a draft act on it (its date, reason, note and copies), for the librarian to
+    // check and store, such as the act for the copies a stocktaking did not find.
+    WriteOffDialog(TADOConnection &connection, const WriteOffRequest &draft, QWidget *parent);
 
     // Adds the copy whose inventory number or barcode `text` is; the reason it cannot (unknown,
     // written off already, on the list already), empty when it was added.
@@ -35,6 +39,7 @@ private:
     TADOConnection &connection_;
     AccountsSnapshot accounts_;
     std::vector<qint64> chosen_;
+    QString note_;
     QLineEdit *scan_ = nullptr;
     QListWidget *list_ = nullptr;
     QDateEdit *date_ = nullptr;

@@ -4,8 +4,7 @@
 
 #include "tests/support/MissingService.h"
 #include "tests/support/PdfPages.h"
-#include "tests/support/SampleBooks.h"
-#include "tests/support/TestCatalogue.h"
+#include "tests/support/ReceivedCatalogue.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/ToolRun.h"
 
@@ -60,38 +59,19 @@ private:
     QString path(const QString &name) const { return dir_->filePath(name); }
 
     std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<TestCatalogue> file_;
-    std::unique_ptr<TestServer> server_;
+    std::unique_ptr<ReceivedCatalogue> catalogue_;
 };
 
 void AccountsToolTest::init()
 {
     dir_ = std::make_unique<QTemporaryDir>();
-    file_.reset();
-    server_.reset();
+    catalogue_.reset();
 }
 
 QString AccountsToolTest::received(bool onServer)
 {
-    QString catalogue;
-    if (onServer) {
-        server_ = std::make_unique<TestServer>(TwoBooks());
-        catalogue = server_->Address();
-    } else {
-        file_ = std::make_unique<TestCatalogue>();
-        file_->Create(TwoBooks());
-        catalogue = file_->DatabasePath();
-    }
-    QFile items(path(QStringLiteral("items.csv")));
-    items.open(QIODevice::WriteOnly);
-    items.write("Key;Экземпляров;Цена;Место\n1;2;350,00;абонемент\n2;1;911.48;\n");
-    items.close();
-    const ToolRun run =
-        tool({QStringLiteral("receive"), catalogue, items.fileName(), "--date", "2027-01-10", "--source",
-              "ООО «Книжный мир»", "--document", "накладная № 17", "--first-inventory", "1500"});
-    if (run.code != 0)
-        qFatal("receive: %s", qPrintable(run.err));
-    return catalogue;
+    catalogue_ = std::make_unique<ReceivedCatalogue>(onServer, kTool, dir_->path());
+    return catalogue_->Address();
 }
 
 void AccountsToolTest::receiveWriteOffAndRegisters_data()
@@ -109,7 +89,7 @@ void AccountsToolTest::receiveWriteOffAndRegisters()
     QString catalogue;
     {
         // The receipt's own report, in Russian and in English.
-        server_.reset();
+        catalogue_.reset();
         catalogue = received(onServer);
     }
     const ToolRun second = tool(
@@ -262,7 +242,7 @@ void AccountsToolTest::checkReconciles()
                      .code,
                  0);
     if (!tampering.isEmpty())
-        file_->Execute(tampering);
+        catalogue_->File()->Execute(tampering);
     const ToolRun run = tool({"check", catalogue});
     QCOMPARE(run.code, found.isEmpty() ? 0 : 1);
     QVERIFY2(run.out.contains(found), qPrintable(run.out));

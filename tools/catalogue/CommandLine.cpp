@@ -129,6 +129,10 @@ CommandLine ParseCommandLine(const QStringList &words)
             line.to = valueOf(word, name, words, i);
         else if (isOption(word, QStringLiteral("--since")))
             line.since = valueOf(word, name, words, i);
+        else if (isOption(word, QStringLiteral("--fund")))
+            line.fund = valueOf(word, name, words, i);
+        else if (isOption(word, QStringLiteral("--place")))
+            line.place = valueOf(word, name, words, i);
         else if (isOption(word, QStringLiteral("--inventory"))) {
             // The numbers after it, up to the next option: "--inventory 17 18 19".
             line.inventories.append(valueOf(word, name, words, i));

@@ -53,6 +53,8 @@ struct CommandLine {
     QStringList inventories; // --inventory N [N]...
     bool textbooks = false;
     bool offBalance = false;
+    // stocktake start: --fund основной|учебный, --place TEXT
+    QString fund, place;
 };
 
 CommandLine ParseCommandLine(const QStringList &words);

@@ -70,3 +70,7 @@ int RunFsemLoad(const CommandLine &line, Console &console);
 int RunFsemCheck(const CommandLine &line, Console &console);
 int RunFsemJournal(const CommandLine &line, Console &console);
 QString FederalListUsage();
+// A stocktaking (StocktakeCommand.cpp); its report's PDF and ODT are written in
+// tomariy-catalogue-print, which runs the whole command.
+int RunStocktake(const CommandLine &line, Console &console);
+QString StocktakingUsage();

@@ -1,5 +1,5 @@
 #pragma once
-// Where the Federal list's documents are written: the tool writes CSV itself
+// Where the Federal list's documents and the stocktaking's report are written: the tool writes CSV itself
 // (FederalListCsv.cpp) and leaves PDF and ODT to tomariy-catalogue-print
 // (FederalListPrint.cpp), which writes every format.
 

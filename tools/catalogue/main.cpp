@@ -66,6 +66,8 @@ Command commandNamed(const QString &name)
         return RunFsemCheck;
     if (name == QLatin1String("fsem-journal"))
         return RunFsemJournal;
+    if (name == QLatin1String("stocktake"))
+        return RunStocktake;
     return nullptr;
 }
 
@@ -131,7 +133,7 @@ int main(int argc, char **argv)
     if (asksForHelp(words)) {
         const QString help = Tr(Msg::Usage) + Tr(Msg::ServerUsage) + Tr(Msg::DescriptionUsage) +
                              Tr(Msg::ServiceUsage) + Tr(Msg::AuthorMarksUsage) + Tr(Msg::LabelsUsage) +
-                             Tr(Msg::AccountsUsage) + FederalListUsage();
+                             Tr(Msg::AccountsUsage) + FederalListUsage() + StocktakingUsage();
         // "COMMAND --help" tells that command only.
         const QString entry = words[0].startsWith(u'-') ? QString() : commandHelp(help, words[0]);
         console.out << (entry.isEmpty() ? help : entry + u'\n' + Tr(Msg::UsageHint) + u'\n');
