@@ -14,6 +14,7 @@
 #include "AccountsStore.h"
 #include "BulkWriter.h"
 #include "CatalogueBook.h"
+#include "LendingStore.h"
 #include "catalogue/description/FullerRecord.h"
 
 #include <QStringList>
@@ -73,6 +74,8 @@ public:
     virtual AccountsStore &Accounts() = 0;
     // The versions of the Federal list, the decisions on its candidates and the journal of checks.
     virtual FederalListStore &FederalList() = 0;
+    // The readers and their loans (LendingStore.h).
+    virtual LendingStore &Lending() = 0;
 
     // Begins a transaction that holds the catalogue's write lock until it ends (a file's BEGIN
     // IMMEDIATE), so what was read inside it stays true until the writes are stored.

@@ -241,12 +241,14 @@ public:
             throw EDatabaseError(QStringLiteral("Каталог не открыт."));
         accounts_ = OpenFileAccounts(db_);
         federalList_ = OpenFederalListSql(fileListEngine(db_));
+        lending_ = OpenFileLending(db_);
     }
 
     BookTable &Books() override { return books_; }
     FullerRecordTable &FullerRecords() override { return fuller_; }
     AccountsStore &Accounts() override { return *accounts_; }
     FederalListStore &FederalList() override { return *federalList_; }
+    LendingStore &Lending() override { return *lending_; }
     std::unique_ptr<StoreTransaction> Begin() override { return std::make_unique<FileTransaction>(db_); }
     std::unique_ptr<StoreTransaction> BeginSnapshot() override { return std::make_unique<FileSnapshot>(db_); }
     std::unique_ptr<BulkWriter> OpenBulkWriter() override { return OpenFileBulkWriter(*this, db_); }
@@ -276,6 +278,7 @@ private:
     FileFullerRecords fuller_;
     std::unique_ptr<AccountsStore> accounts_;
     std::unique_ptr<FederalListStore> federalList_;
+    std::unique_ptr<LendingStore> lending_;
 };
 
 } // namespace

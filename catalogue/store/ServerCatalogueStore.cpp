@@ -219,7 +219,8 @@ class ServerCatalogueStore : public CatalogueStore {
 public:
     ServerCatalogueStore(PgConnection &connection, std::unique_ptr<PgConnection> owned)
         : owned_(std::move(owned)), c_(connection), books_(c_), fuller_(c_),
-          accounts_(OpenServerAccounts(c_)), federalList_(OpenFederalListSql(serverListEngine(c_)))
+          accounts_(OpenServerAccounts(c_)), federalList_(OpenFederalListSql(serverListEngine(c_))),
+          lending_(OpenServerLending(c_))
     {
     }
 
@@ -227,6 +228,7 @@ public:
     FullerRecordTable &FullerRecords() override { return fuller_; }
     AccountsStore &Accounts() override { return *accounts_; }
     FederalListStore &FederalList() override { return *federalList_; }
+    LendingStore &Lending() override { return *lending_; }
     std::unique_ptr<StoreTransaction> Begin() override
     {
         return std::make_unique<ServerTransaction>(c_, QStringLiteral("BEGIN"));
@@ -260,6 +262,7 @@ private:
     ServerFullerRecords fuller_;
     std::unique_ptr<AccountsStore> accounts_;
     std::unique_ptr<FederalListStore> federalList_;
+    std::unique_ptr<LendingStore> lending_;
 };
 
 } // namespace
