@@ -80,15 +80,17 @@ QString FileLendingDdl()
                .arg(readers, loans);
     // SQLite keeps no foreign keys unless every connection asks for them: triggers keep the
     // references whoever writes the file.
-    ddl += QStringLiteral("CREATE TRIGGER IF NOT EXISTS \"Loans_known\" BEFORE INSERT ON %1 BEGIN "
-                          "SELECT RAISE(ABORT, '%4') WHERE NOT EXISTS (SELECT 1 FROM %2 WHERE \"Inventory\" = "
-                          "new.\"Copy\"); "
-                          "SELECT RAISE(ABORT, '%5') WHERE NOT EXISTS (SELECT 1 FROM %3 WHERE \"Id\" = "
-                          "new.\"Reader\"); END;\n")
-               .arg(loans, copies, readers, LoanCopyUnknownText(), LoanReaderUnknownText());
-    ddl += QStringLiteral("CREATE TRIGGER IF NOT EXISTS \"Loans_kept\" BEFORE UPDATE OF \"Id\", \"Copy\", "
-                          "\"Reader\" ON %1 WHEN new.\"Id\" IS NOT old.\"Id\" OR new.\"Copy\" IS NOT old.\"Copy\" "
-                          "OR new.\"Reader\" IS NOT old.\"Reader\" BEGIN %2 END;\n")
+    ddl +=
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS \"Loans_known\" BEFORE INSERT ON %1 BEGIN "
+                       "SELECT RAISE(ABORT, '%4') WHERE NOT EXISTS (SELECT 1 FROM %2 WHERE \"Inventory\" = "
+                       "new.\"Copy\"); "
+                       "SELECT RAISE(ABORT, '%5') WHERE NOT EXISTS (SELECT 1 FROM %3 WHERE \"Id\" = "
+                       "new.\"Reader\"); END;\n")
+            .arg(loans, copies, readers, LoanCopyUnknownText(), LoanReaderUnknownText());
+    ddl += QStringLiteral(
+               "CREATE TRIGGER IF NOT EXISTS \"Loans_kept\" BEFORE UPDATE OF \"Id\", \"Copy\", "
+               "\"Reader\" ON %1 WHEN new.\"Id\" IS NOT old.\"Id\" OR new.\"Copy\" IS NOT old.\"Copy\" "
+               "OR new.\"Reader\" IS NOT old.\"Reader\" BEGIN %2 END;\n")
                .arg(loans, raise(LoanKeptText()));
     ddl += QStringLiteral("CREATE TRIGGER IF NOT EXISTS \"Readers_kept\" BEFORE DELETE ON %1 "
                           "WHEN EXISTS (SELECT 1 FROM %2 WHERE \"Reader\" = old.\"Id\") BEGIN %3 END;\n"

@@ -397,7 +397,8 @@ std::vector<ServerTable> lendingTables(PgConnection &c)
             definition += QStringLiteral(" CHECK (\"Card\" <> '')");
         else if (name == u"Category")
             definition += QStringLiteral(" CHECK (\"Category\" BETWEEN 0 AND 3)");
-    readers.librarian = {QStringLiteral("SELECT, DELETE"), QStringLiteral("INSERT (%1)").arg(valueColumns(c, readers)),
+    readers.librarian = {QStringLiteral("SELECT, DELETE"),
+                         QStringLiteral("INSERT (%1)").arg(valueColumns(c, readers)),
                          QStringLiteral("UPDATE (%1)").arg(valueColumns(c, readers))};
     readers.extras = QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS \"Readers_card\" ON %1 (\"CardKey\")")
                          .arg(c.Identifier(kReadersTable));

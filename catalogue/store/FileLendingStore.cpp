@@ -45,7 +45,10 @@ public:
         return find.Step();
     }
     bool MayLend() override { return true; }
-    std::vector<Reader> Readers() override { return HasLending() ? ReadReaderRows(engine_) : std::vector<Reader>{}; }
+    std::vector<Reader> Readers() override
+    {
+        return HasLending() ? ReadReaderRows(engine_) : std::vector<Reader>{};
+    }
     std::vector<Loan> Loans() override { return HasLending() ? ReadLoanRows(engine_) : std::vector<Loan>{}; }
     std::vector<Reader> AddReaders(const std::vector<Reader> &readers) override
     {

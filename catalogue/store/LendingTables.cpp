@@ -105,7 +105,8 @@ int runStoringReader(const LendingEngine &engine, const QString &sql, const Lend
                      const Reader &reader, const std::function<void(const LendingRow &)> &row = {})
 {
     try {
-        return engine.run(sql, values, row ? row : [](const LendingRow &) {});
+        return engine.run(
+            sql, values, row ? row : [](const LendingRow &) {});
     } catch (const EDatabaseError &) {
         if (engine.failedOnUnique())
             throw EDatabaseError(cardTakenText(reader.card));
@@ -134,8 +135,8 @@ std::vector<Reader> ReadReaderRows(const LendingEngine &engine)
 {
     std::vector<Reader> readers;
     engine.run(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-                   .arg(selected(engine, kReadersTable).join(QStringLiteral(", ")), engine.quote(kReadersTable),
-                        engine.quote(QStringLiteral("Id"))),
+                   .arg(selected(engine, kReadersTable).join(QStringLiteral(", ")),
+                        engine.quote(kReadersTable), engine.quote(QStringLiteral("Id"))),
                {}, [&](const LendingRow &value) {
                    Reader reader;
                    reader.id = value(0)->toLongLong();
@@ -178,14 +179,15 @@ std::vector<Loan> ReadLoanRows(const LendingEngine &engine)
 std::vector<Reader> AddReaderRows(const LendingEngine &engine, const std::vector<Reader> &readers)
 {
     const auto [names, marks] = valueColumns(engine, kReadersTable);
-    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
-                               .arg(engine.quote(kReadersTable), names, marks, engine.quote(QStringLiteral("Id")));
+    const QString insert =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
+            .arg(engine.quote(kReadersTable), names, marks, engine.quote(QStringLiteral("Id")));
     std::vector<Reader> added;
     added.reserve(readers.size());
     for (Reader reader : readers) {
         if (reader.card.trimmed().isEmpty())
-            throw EDatabaseError(QStringLiteral("У читателя %1 нет номера билета; читатели не сохранены.")
-                                     .arg(named(reader)));
+            throw EDatabaseError(
+                QStringLiteral("У читателя %1 нет номера билета; читатели не сохранены.").arg(named(reader)));
         runStoringReader(engine, insert, readerValues(reader), reader,
                          [&](const LendingRow &row) { reader.id = row(0)->toLongLong(); });
         added.push_back(std::move(reader));
@@ -218,10 +220,10 @@ void DeleteReaderRow(const LendingEngine &engine, qint64 id)
     // Asked first so that both engines refuse in the same words; the database refuses it too.
     if (countOf(engine, kLoansTable, QStringLiteral("Reader"), id) > 0)
         throw EDatabaseError(ReaderNamedByLoansText());
-    const int changed = engine.run(QStringLiteral("DELETE FROM %1 WHERE %2 = %3")
-                                       .arg(engine.quote(kReadersTable), engine.quote(QStringLiteral("Id")),
-                                            engine.mark(1)),
-                                   {number(id)}, {});
+    const int changed =
+        engine.run(QStringLiteral("DELETE FROM %1 WHERE %2 = %3")
+                       .arg(engine.quote(kReadersTable), engine.quote(QStringLiteral("Id")), engine.mark(1)),
+                   {number(id)}, {});
     if (changed != 1)
         throw EDatabaseError(QStringLiteral("Этого читателя уже нет: его удалили на другом рабочем месте."));
 }
@@ -253,16 +255,17 @@ qint64 AddLoanRow(const LendingEngine &engine, const Loan &loan)
 void WriteReturnRow(const LendingEngine &engine, const Loan &loan)
 {
     if (!loan.returned.isValid())
-        throw EDatabaseError(QStringLiteral("У возврата экземпляра инв. № %1 нет даты; возврат не сохранён.")
-                                 .arg(loan.copy));
-    const int changed = engine.run(
-        QStringLiteral("UPDATE %1 SET %2 = %3, %4 = %5 WHERE %6 = %7 AND %2 IS NULL")
-            .arg(engine.quote(kLoansTable), engine.quote(QStringLiteral("Returned")), engine.mark(1),
-                 engine.quote(QStringLiteral("Note")), engine.mark(2), engine.quote(QStringLiteral("Id")),
-                 engine.mark(3)),
-        {dateOrNull(loan.returned), text(loan.note), number(loan.id)}, {});
+        throw EDatabaseError(
+            QStringLiteral("У возврата экземпляра инв. № %1 нет даты; возврат не сохранён.").arg(loan.copy));
+    const int changed =
+        engine.run(QStringLiteral("UPDATE %1 SET %2 = %3, %4 = %5 WHERE %6 = %7 AND %2 IS NULL")
+                       .arg(engine.quote(kLoansTable), engine.quote(QStringLiteral("Returned")),
+                            engine.mark(1), engine.quote(QStringLiteral("Note")), engine.mark(2),
+                            engine.quote(QStringLiteral("Id")), engine.mark(3)),
+                   {dateOrNull(loan.returned), text(loan.note), number(loan.id)}, {});
     if (changed != 1)
-        throw EDatabaseError(QStringLiteral("Экземпляр инв. № %1 уже возвращён (или выдачи нет): другое рабочее "
-                                            "место только что приняло его. Возврат не сохранён повторно.")
-                                 .arg(loan.copy));
+        throw EDatabaseError(
+            QStringLiteral("Экземпляр инв. № %1 уже возвращён (или выдачи нет): другое рабочее "
+                           "место только что приняло его. Возврат не сохранён повторно.")
+                .arg(loan.copy));
 }

@@ -48,6 +48,11 @@ void requireBooks(const AccountsSnapshot &snapshot, const std::vector<ReceiptIte
 
 } // namespace
 
+AccountsSnapshot ReadAccountsInTransaction(CatalogueStore &store)
+{
+    return readInTransaction(store);
+}
+
 AccountsSnapshot ReadAccounts(CatalogueStore &store)
 {
     const std::unique_ptr<StoreTransaction> snapshot = store.BeginSnapshot();

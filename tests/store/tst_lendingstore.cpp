@@ -196,7 +196,8 @@ void LendingStoreTest::readersAndLoansReadBack()
     QVERIFY(loans[1].IsOut());
 
     // A reader whom no loan names may go.
-    const std::vector<Reader> third = added(*store, {pupil(QStringLiteral("R000003"), QStringLiteral("Петров"))});
+    const std::vector<Reader> third =
+        added(*store, {pupil(QStringLiteral("R000003"), QStringLiteral("Петров"))});
     store->Lending().DeleteReader(third[0].id);
     QCOMPARE(catalogue.Open()->Lending().Readers().size(), size_t(2));
 }
@@ -210,17 +211,22 @@ void LendingStoreTest::refusedByTheStore_data()
     for (const bool onServer : {false, true}) {
         const char *engine = onServer ? "server" : "file";
         QTest::addRow("%s: card of another reader, another letter case", engine)
-            << onServer << "card taken" << "Билет r000001 уже у другого читателя";
-        QTest::addRow("%s: card typed in the Russian layout", engine)
-            << onServer << "card in Russian layout" << "уже у другого читателя";
-        QTest::addRow("%s: changed to a card taken", engine)
-            << onServer << "card changed to one taken" << "уже у другого читателя";
-        QTest::addRow("%s: copy out already", engine) << onServer << "copy out" << "уже выдан";
-        QTest::addRow("%s: unknown copy", engine) << onServer << "unknown copy" << "нет в учёте";
-        QTest::addRow("%s: unknown reader", engine) << onServer << "unknown reader" << "Такого читателя нет";
-        QTest::addRow("%s: reader named by a loan deleted", engine)
-            << onServer << "delete lender" << "Читателя нельзя удалить";
-        QTest::addRow("%s: returned twice", engine) << onServer << "returned twice" << "уже возвращён";
+            << onServer << "card taken"
+            << "Билет r000001 уже у другого читателя";
+        QTest::addRow("%s: card typed in the Russian layout", engine) << onServer << "card in Russian layout"
+                                                                      << "уже у другого читателя";
+        QTest::addRow("%s: changed to a card taken", engine) << onServer << "card changed to one taken"
+                                                             << "уже у другого читателя";
+        QTest::addRow("%s: copy out already", engine) << onServer << "copy out"
+                                                      << "уже выдан";
+        QTest::addRow("%s: unknown copy", engine) << onServer << "unknown copy"
+                                                  << "нет в учёте";
+        QTest::addRow("%s: unknown reader", engine) << onServer << "unknown reader"
+                                                    << "Такого читателя нет";
+        QTest::addRow("%s: reader named by a loan deleted", engine) << onServer << "delete lender"
+                                                                    << "Читателя нельзя удалить";
+        QTest::addRow("%s: returned twice", engine) << onServer << "returned twice"
+                                                    << "уже возвращён";
     }
 }
 
@@ -232,8 +238,9 @@ void LendingStoreTest::refusedByTheStore()
     SKIP_UNLESS_ENGINE(onServer);
     const Catalogue catalogue(onServer);
     const std::unique_ptr<CatalogueStore> store = catalogue.Open();
-    const std::vector<Reader> readers = added(*store, {pupil(QStringLiteral("R000001"), QStringLiteral("Иванова")),
-                                                       pupil(QStringLiteral("Q7"), QStringLiteral("Петрова"))});
+    const std::vector<Reader> readers =
+        added(*store, {pupil(QStringLiteral("R000001"), QStringLiteral("Иванова")),
+                       pupil(QStringLiteral("Q7"), QStringLiteral("Петрова"))});
     Loan out = loanOf(1, readers[0].id);
     out.id = lent(*store, out);
     out.returned = QDate(2027, 2, 3);
@@ -307,7 +314,8 @@ void LendingStoreTest::refusedByTheDatabase()
     SKIP_UNLESS_ENGINE(onServer);
     const Catalogue catalogue(onServer);
     const std::unique_ptr<CatalogueStore> store = catalogue.Open();
-    const std::vector<Reader> readers = added(*store, {pupil(QStringLiteral("R1"), QStringLiteral("Иванова"))});
+    const std::vector<Reader> readers =
+        added(*store, {pupil(QStringLiteral("R1"), QStringLiteral("Иванова"))});
     lent(*store, loanOf(1, readers[0].id));
     QVERIFY(catalogue.Refusal(sql) != QStringLiteral("<no failure>"));
     QCOMPARE(store->Lending().Readers().size(), size_t(1));
@@ -322,8 +330,9 @@ void LendingStoreTest::oneCopyLentFromTwoConnections()
     SKIP_UNLESS_ENGINE(onServer);
     const Catalogue catalogue(onServer);
     const std::unique_ptr<CatalogueStore> here = catalogue.Open(), there = catalogue.Open();
-    const std::vector<Reader> readers = added(*here, {pupil(QStringLiteral("R1"), QStringLiteral("Иванова")),
-                                                      pupil(QStringLiteral("R2"), QStringLiteral("Петрова"))});
+    const std::vector<Reader> readers =
+        added(*here, {pupil(QStringLiteral("R1"), QStringLiteral("Иванова")),
+                      pupil(QStringLiteral("R2"), QStringLiteral("Петрова"))});
     QVERIFY(here->Lending().Loans().empty() && there->Lending().Loans().empty());
     const std::unique_ptr<StoreTransaction> first = here->Begin();
     here->Lending().AddLoan(loanOf(1, readers[0].id));
@@ -345,7 +354,8 @@ void LendingStoreTest::rolesOnTheServer()
         SKIP_WITHOUT_SERVICE(TestServer::MissingText());
     const Catalogue catalogue(true);
     const std::unique_ptr<CatalogueStore> librarian = catalogue.Open();
-    const std::vector<Reader> readers = added(*librarian, {pupil(QStringLiteral("R1"), QStringLiteral("Иванова"))});
+    const std::vector<Reader> readers =
+        added(*librarian, {pupil(QStringLiteral("R1"), QStringLiteral("Иванова"))});
     lent(*librarian, loanOf(1, readers[0].id));
 
     PgConnection asLibrarian(catalogue.Server()->Url(), PgSessionLimits{});

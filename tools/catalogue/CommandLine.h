@@ -49,6 +49,11 @@ struct CommandLine {
     QStringList inventories; // --inventory N [N]...
     bool textbooks = false;
     bool offBalance = false;
+    // Readers and loans
+    QString readerCard;                 // --reader CARD
+    QString copyBarcode;                // --copy BARCODE
+    QString due, override, readerClass; // --due, --override, --class
+    bool outOnly = false;
 };
 
 CommandLine ParseCommandLine(const QStringList &words);

@@ -66,6 +66,18 @@ Command commandNamed(const QString &name)
         return RunFsemCheck;
     if (name == QLatin1String("fsem-journal"))
         return RunFsemJournal;
+    if (name == QLatin1String("readers-import"))
+        return RunReadersImport;
+    if (name == QLatin1String("readers"))
+        return RunReaders;
+    if (name == QLatin1String("lend"))
+        return RunLend;
+    if (name == QLatin1String("return"))
+        return RunReturn;
+    if (name == QLatin1String("loans"))
+        return RunLoans;
+    if (name == QLatin1String("promote"))
+        return RunPromote;
     return nullptr;
 }
 
@@ -80,6 +92,19 @@ int runRegister(const QStringList &words, Console &console)
                        [](const RegisterDocument &document, const QString &path, RegisterFormat) {
                            WriteRegisterCsv(document, path);
                        });
+}
+
+// The overdue list: CSV here, PDF and ODT in the print helper.
+int runOverdue(const QStringList &words, Console &console)
+{
+    CommandLine line = ParseCommandLine(words);
+    PlaceCatalogueServer(line);
+    if (RegisterFormatOf(line.arguments.value(1)) != RegisterFormat::Csv)
+        return RunInPrintHelper(words);
+    return RunOverdue(line, console,
+                      [](const RegisterDocument &document, const QString &path, RegisterFormat) {
+                          WriteRegisterCsv(document, path);
+                      });
 }
 
 // One command's entry of the help: its line and the lines indented under it, or nothing for a
@@ -129,7 +154,7 @@ int main(int argc, char **argv)
     if (asksForHelp(words)) {
         const QString help = Tr(Msg::Usage) + Tr(Msg::ServerUsage) + Tr(Msg::DescriptionUsage) +
                              Tr(Msg::ServiceUsage) + Tr(Msg::AuthorMarksUsage) + Tr(Msg::LabelsUsage) +
-                             Tr(Msg::AccountsUsage) + FederalListUsage();
+                             Tr(Msg::AccountsUsage) + FederalListUsage() + LendingUsage();
         // "COMMAND --help" tells that command only.
         const QString entry = words[0].startsWith(u'-') ? QString() : commandHelp(help, words[0]);
         console.out << (entry.isEmpty() ? help : entry + u'\n' + Tr(Msg::UsageHint) + u'\n');
@@ -143,6 +168,8 @@ int main(int argc, char **argv)
             return RunInPrintHelper(words);
         if (IsRegisterCommand(words[0]))
             return runRegister(words, console);
+        if (words[0] == QLatin1String("overdue"))
+            return runOverdue(words, console);
         const Command command = commandNamed(words[0]);
         if (!command)
             throw EUsage(Tr(Msg::UnknownCommand).arg(words[0]));
