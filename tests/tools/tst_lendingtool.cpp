@@ -58,6 +58,7 @@ private slots:
     void promoteMovesEveryClass_data() { addEngines(); }
     void promoteMovesEveryClass();
     void readerRoleSeesNoReaders();
+    void checkNamesWhatIsWrong();
 
 private:
     // A catalogue with TwoBooks, copies 1500 to 1502, the readers R000001 (Иванова, 5А) and
@@ -284,6 +285,32 @@ void LendingToolTest::readerRoleSeesNoReaders()
     }
     QVERIFY(!QFile::exists(path("out.csv")));
     QCOMPARE(loans(server_->Address()).size(), size_t(1));
+}
+
+// Another program wrote past the file's indexes and triggers: check names each fault.
+void LendingToolTest::checkNamesWhatIsWrong()
+{
+    const QString catalogue = lending(false);
+    QCOMPARE(tool({"check", catalogue}).code, 0);
+    const QString loan =
+        QStringLiteral("INSERT INTO \"Loans\" (\"Copy\", \"Reader\", \"Issued\", \"Due\", "
+                       "\"Note\", \"Override\") VALUES (%1, %2, '2027-02-03', '2027-02-17', '', '');");
+    file_->Execute(
+        QStringLiteral("DROP INDEX \"Readers_card\"; DROP INDEX \"Loans_open\"; DROP TRIGGER "
+                       "\"Loans_known\"; INSERT INTO \"Readers\" (\"Card\", \"CardKey\", \"Surname\", "
+                       "\"Name\", \"Patronymic\", \"Class\", \"Category\", \"Note\") VALUES "
+                       "('r000002', 'R000002', 'Сидорова', 'Анна', '', '6Б', 0, '');") +
+        loan.arg(1500).arg(2) + loan.arg(4242).arg(1) + loan.arg(1502).arg(999));
+    const ToolRun run = tool({"check", catalogue});
+    QCOMPARE(run.code, 1);
+    for (const char *finding :
+         {"читатели и выдачи: билет r000002 у двух читателей: Петров П. и Сидорова А.",
+          "читатели и выдачи: экземпляр инв. № 1500 выдан дважды: Иванова М. П. (билет R000001) с 01.02.2027 "
+          "и "
+          "Петров П. (билет R000002) с 03.02.2027",
+          "называет экземпляр инв. № 4242, которого нет в учёте",
+          "экземпляра инв. № 1502 (с 03.02.2027) называет читателя № 999, которого нет"})
+        QVERIFY2(run.out.contains(QString::fromUtf8(finding)), qPrintable(run.out));
 }
 
 QTEST_GUILESS_MAIN(LendingToolTest)
