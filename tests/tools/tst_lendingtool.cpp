@@ -59,6 +59,8 @@ private slots:
     void promoteMovesEveryClass();
     void readerRoleSeesNoReaders();
     void checkNamesWhatIsWrong();
+    void backupsHoldReadersWhereTheRoleMaySee();
+    void restoreAndCopyCarryReadersToTheServer();
 
 private:
     // A catalogue with TwoBooks, copies 1500 to 1502, the readers R000001 (Иванова, 5А) and
@@ -311,6 +313,81 @@ void LendingToolTest::checkNamesWhatIsWrong()
           "называет экземпляр инв. № 4242, которого нет в учёте",
           "экземпляра инв. № 1502 (с 03.02.2027) называет читателя № 999, которого нет"})
         QVERIFY2(run.out.contains(QString::fromUtf8(finding)), qPrintable(run.out));
+}
+
+namespace {
+
+// The one backup `backup` wrote into `folder`.
+QString backupIn(const QString &folder)
+{
+    const QStringList files = QDir(folder).entryList({QStringLiteral("*.mdb")}, QDir::Files);
+    return files.size() == 1 ? QDir(folder).filePath(files[0]) : QString();
+}
+
+} // namespace
+
+// A backup is a copy of what its role may read: the reader's holds no reader and no loan, the
+// librarian's both; and no export of the records takes either along.
+void LendingToolTest::backupsHoldReadersWhereTheRoleMaySee()
+{
+    if (!TestServer::Available())
+        SKIP_WITHOUT_SERVICE(TestServer::MissingText());
+    lending(true);
+    for (const QString &role : {QStringLiteral("reader"), QStringLiteral("librarian")}) {
+        const QString folder = path(role);
+        const ToolRun run = tool({"backup", server_->Address(role), "--folder", folder});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        const std::unique_ptr<CatalogueStore> backup = OpenCatalogueStore(CatalogueAddress(backupIn(folder)));
+        const std::vector<Reader> readers = backup->Lending().Readers();
+        const std::vector<Loan> loans = backup->Lending().Loans();
+        if (role == u"reader") {
+            QVERIFY(readers.empty() && loans.empty());
+            continue;
+        }
+        QCOMPARE(readers.size(), size_t(2));
+        QCOMPARE(readers[0].card, QStringLiteral("R000001"));
+        QCOMPARE(readers[1].group, QStringLiteral("11Б"));
+        QCOMPARE(loans.size(), size_t(1));
+        QCOMPARE(loans[0].copy, qint64(1500));
+        QCOMPARE(loans[0].reader, readers[0].id);
+        QCOMPARE(loans[0].due, QDate(2027, 2, 15));
+
+        QCOMPARE(tool({"export-csv", backupIn(folder), path("all.csv"), "--all-fields"}).code, 0);
+        const QByteArray exported = fileText(path("all.csv"));
+        QVERIFY(exported.contains("Война и мир"));
+        QVERIFY(!exported.contains("R000001") && !exported.contains("Иванова"));
+    }
+}
+
+// Readers of a file go onto a server by restore and by copy; a server whose loans a restore
+// cannot carry is left as it was.
+void LendingToolTest::restoreAndCopyCarryReadersToTheServer()
+{
+    if (!TestServer::Available())
+        SKIP_WITHOUT_SERVICE(TestServer::MissingText());
+    TestCatalogue file;
+    file.Create(TwoBooks());
+    writeFile(path(QStringLiteral("readers.csv")), "Фамилия;Имя;Отчество;Класс;Билет\nЁлкина;Анна;;6Б;Ё-1\n");
+    QCOMPARE(tool({"readers-import", file.DatabasePath(), path("readers.csv")}).code, 0);
+
+    for (const char *command : {"restore", "copy"}) {
+        const TestServer empty(command == std::string("copy") ? std::vector<BookRow>{} : TwoBooks());
+        const ToolRun run = tool({command, file.DatabasePath(), empty.Address()});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        const std::vector<Reader> carried =
+            OpenCatalogueStore(CatalogueAddress(empty.Address()))->Lending().Readers();
+        QCOMPARE(carried.size(), size_t(1));
+        QCOMPARE(carried[0].card, QStringLiteral("Ё-1"));
+        QCOMPARE(carried[0].surname, QStringLiteral("Ёлкина"));
+    }
+
+    const QString lent = lending(true);
+    const ToolRun refused = tool({"restore", file.DatabasePath(), lent});
+    QCOMPARE(refused.code, 1);
+    QVERIFY2(refused.err.contains(QStringLiteral("остался как был")), qPrintable(refused.err));
+    const std::unique_ptr<CatalogueStore> kept = OpenCatalogueStore(CatalogueAddress(lent));
+    QCOMPARE(kept->Lending().Readers().size(), size_t(2));
+    QCOMPARE(kept->Lending().Loans().size(), size_t(1));
 }
 
 QTEST_GUILESS_MAIN(LendingToolTest)
