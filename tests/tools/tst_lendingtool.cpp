@@ -59,6 +59,7 @@ private slots:
     void promoteMovesEveryClass();
     void readerRoleSeesNoReaders();
     void checkNamesWhatIsWrong();
+    void termFromTheConfigBesideTheFile();
     void backupsHoldReadersWhereTheRoleMaySee();
     void restoreAndCopyCarryReadersToTheServer();
 
@@ -313,6 +314,22 @@ void LendingToolTest::checkNamesWhatIsWrong()
           "называет экземпляр инв. № 4242, которого нет в учёте",
           "экземпляра инв. № 1502 (с 03.02.2027) называет читателя № 999, которого нет"})
         QVERIFY2(run.out.contains(QString::fromUtf8(finding)), qPrintable(run.out));
+}
+
+// The [lending] term of the tomariy.conf beside the catalogue file, as the program reads it.
+void LendingToolTest::termFromTheConfigBesideTheFile()
+{
+    const QString catalogue = lending(false);
+    file_->WriteConfig("[lending]\nterm = 30\n");
+    const ToolRun run =
+        tool({"lend", catalogue, "--reader", "R000002", "--copy", "1501", "--date", "2027-02-02"});
+    QVERIFY2(run.code == 0, qPrintable(run.err));
+    QCOMPARE(loans(catalogue).back().due, QDate(2027, 3, 4));
+    file_->WriteConfig("[lending]\nterm = много\n");
+    const ToolRun refused = tool({"lend", catalogue, "--reader", "R000002", "--copy", "1502"});
+    QCOMPARE(refused.code, 1);
+    QVERIFY2(refused.err.contains(QStringLiteral("tomariy.conf")), qPrintable(refused.err));
+    QCOMPARE(loans(catalogue).size(), size_t(2));
 }
 
 namespace {
