@@ -10,7 +10,7 @@
 
 namespace {
 
-class FileLending : public LendingStore {
+class FileLending : public EngineLending {
 public:
     explicit FileLending(sqlite3 *db) : db_(db)
     {
@@ -45,46 +45,17 @@ public:
         return find.Step();
     }
     bool MayLend() override { return true; }
-    std::vector<Reader> Readers() override
-    {
-        return HasLending() ? ReadReaderRows(engine_) : std::vector<Reader>{};
-    }
-    std::vector<Loan> Loans() override { return HasLending() ? ReadLoanRows(engine_) : std::vector<Loan>{}; }
-    std::vector<Reader> AddReaders(const std::vector<Reader> &readers) override
-    {
-        requireTables();
-        return AddReaderRows(engine_, readers);
-    }
-    void WriteReader(const Reader &reader) override
-    {
-        requireTables();
-        WriteReaderRow(engine_, reader);
-    }
-    void DeleteReader(qint64 id) override
-    {
-        requireTables();
-        DeleteReaderRow(engine_, id);
-    }
-    qint64 AddLoan(const Loan &loan) override
-    {
-        requireTables();
-        return AddLoanRow(engine_, loan);
-    }
-    void WriteReturn(const Loan &loan) override
-    {
-        requireTables();
-        WriteReturnRow(engine_, loan);
-    }
 
-private:
-    void requireTables()
+protected:
+    bool Readable() override { return HasLending(); }
+    void RequireTables() override
     {
         if (!HasLending())
             CreateFileLending(db_);
     }
 
+private:
     sqlite3 *db_;
-    LendingEngine engine_;
 };
 
 } // namespace

@@ -269,3 +269,43 @@ void WriteReturnRow(const LendingEngine &engine, const Loan &loan)
                            "место только что приняло его. Возврат не сохранён повторно.")
                 .arg(loan.copy));
 }
+
+std::vector<Reader> EngineLending::Readers()
+{
+    return Readable() ? ReadReaderRows(engine_) : std::vector<Reader>{};
+}
+
+std::vector<Loan> EngineLending::Loans()
+{
+    return Readable() ? ReadLoanRows(engine_) : std::vector<Loan>{};
+}
+
+std::vector<Reader> EngineLending::AddReaders(const std::vector<Reader> &readers)
+{
+    RequireTables();
+    return AddReaderRows(engine_, readers);
+}
+
+void EngineLending::WriteReader(const Reader &reader)
+{
+    RequireTables();
+    WriteReaderRow(engine_, reader);
+}
+
+void EngineLending::DeleteReader(qint64 id)
+{
+    RequireTables();
+    DeleteReaderRow(engine_, id);
+}
+
+qint64 EngineLending::AddLoan(const Loan &loan)
+{
+    RequireTables();
+    return AddLoanRow(engine_, loan);
+}
+
+void EngineLending::WriteReturn(const Loan &loan)
+{
+    RequireTables();
+    WriteReturnRow(engine_, loan);
+}

@@ -25,6 +25,29 @@ struct LendingEngine {
     std::function<bool()> failedOnUnique;
 };
 
+// The lending part over an engine's statements: a backend gives the engine and says whether its
+// tables are there for this connection (refusing a role without the right) and makes them.
+class EngineLending : public LendingStore {
+public:
+    std::vector<Reader> Readers() override;
+    std::vector<Loan> Loans() override;
+    std::vector<Reader> AddReaders(const std::vector<Reader> &readers) override;
+    void WriteReader(const Reader &reader) override;
+    void DeleteReader(qint64 id) override;
+    qint64 AddLoan(const Loan &loan) override;
+    void WriteReturn(const Loan &loan) override;
+
+protected:
+    // Whether there are tables to read; throws EDatabaseError, in Russian, for a role that may
+    // not read them.
+    virtual bool Readable() = 0;
+    // Makes the tables where they are missing; throws EDatabaseError, in Russian, where the
+    // role may not make them or may not change readers and loans.
+    virtual void RequireTables() = 0;
+
+    LendingEngine engine_;
+};
+
 // The card as the database compares it, and the lending desk looks it up: as a scanner in the
 // Russian keyboard layout would have sent it, letter case ignored.
 QString CardKey(const QString &card);

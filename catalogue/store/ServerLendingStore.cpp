@@ -16,7 +16,7 @@ namespace {
 // The server's code for a row refused by a unique index.
 const QString kUniqueViolation = QStringLiteral("23505");
 
-class ServerLending : public LendingStore {
+class ServerLending : public EngineLending {
 public:
     explicit ServerLending(PgConnection &c) : c_(c)
     {
@@ -51,41 +51,11 @@ public:
                           {QByteArrayView(loans)})
                    .Text(0, 0) == u"t";
     }
-    std::vector<Reader> Readers() override
-    {
-        return readable() ? ReadReaderRows(engine_) : std::vector<Reader>{};
-    }
-    std::vector<Loan> Loans() override { return readable() ? ReadLoanRows(engine_) : std::vector<Loan>{}; }
-    std::vector<Reader> AddReaders(const std::vector<Reader> &readers) override
-    {
-        requireTables();
-        return AddReaderRows(engine_, readers);
-    }
-    void WriteReader(const Reader &reader) override
-    {
-        requireTables();
-        WriteReaderRow(engine_, reader);
-    }
-    void DeleteReader(qint64 id) override
-    {
-        requireTables();
-        DeleteReaderRow(engine_, id);
-    }
-    qint64 AddLoan(const Loan &loan) override
-    {
-        requireTables();
-        return AddLoanRow(engine_, loan);
-    }
-    void WriteReturn(const Loan &loan) override
-    {
-        requireTables();
-        WriteReturnRow(engine_, loan);
-    }
 
-private:
+protected:
     // The tables there are, read by a role with the right; a role without it is refused in
     // words of ours rather than the server's.
-    bool readable()
+    bool Readable() override
     {
         if (!HasLending())
             return false;
@@ -93,6 +63,32 @@ private:
         return true;
     }
 
+    // Asked once a connection: each loan would otherwise cost two more round trips.
+    void RequireTables() override
+    {
+        if (ready_)
+            return;
+        if (HasLending()) {
+            requireRight();
+            ready_ = true;
+            return;
+        }
+        try {
+            // A loan names a copy: the accounts' tables come first where they are missing too.
+            for (const QString &table : {kBatchesTable, kActsTable, kCopiesTable, kActCopiesTable,
+                                         kReplacementsTable, kReadersTable, kLoansTable})
+                if (!ServerHasTable(c_, table))
+                    ApplyServerTable(c_, table);
+        } catch (const Exception &refused) {
+            throw EDatabaseError(
+                QStringLiteral("На сервере ещё нет таблиц читателей и выдач, и создать их не удалось: %1. "
+                               "Ничего не сохранено; попросите администратора выполнить "
+                               "tomariy-catalogue server-upgrade для этой базы данных.")
+                    .arg(refused.Message()));
+        }
+    }
+
+private:
     void requireRight()
     {
         if (!MayLend())
@@ -112,29 +108,8 @@ private:
                    .Text(0, 0) == u"t";
     }
 
-    void requireTables()
-    {
-        if (HasLending()) {
-            requireRight();
-            return;
-        }
-        try {
-            // A loan names a copy: the accounts' tables come first where they are missing too.
-            for (const QString &table : {kBatchesTable, kActsTable, kCopiesTable, kActCopiesTable,
-                                         kReplacementsTable, kReadersTable, kLoansTable})
-                if (!ServerHasTable(c_, table))
-                    ApplyServerTable(c_, table);
-        } catch (const Exception &refused) {
-            throw EDatabaseError(
-                QStringLiteral("На сервере ещё нет таблиц читателей и выдач, и создать их не удалось: %1. "
-                               "Ничего не сохранено; попросите администратора выполнить "
-                               "tomariy-catalogue server-upgrade для этой базы данных.")
-                    .arg(refused.Message()));
-        }
-    }
-
     PgConnection &c_;
-    LendingEngine engine_;
+    bool ready_ = false; // the tables are there and the role may use them
 };
 
 } // namespace
