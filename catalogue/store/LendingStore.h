@@ -23,7 +23,8 @@ public:
     // librarian only).
     virtual bool MayLend() = 0;
 
-    // Every reader, in id order; none where the catalogue has no lending tables.
+    // Every reader, in id order; none where the catalogue has no lending tables. A role that
+    // may not lend (MayLend) is refused, here and below, with EDatabaseError in Russian.
     virtual std::vector<Reader> Readers() = 0;
     // Every loan of the history, in id order; none where the catalogue has no lending tables.
     virtual std::vector<Loan> Loans() = 0;

@@ -10,62 +10,20 @@
 #include "catalogue/store/StoredAccounts.h"
 #include "platform/data/postgres/PgConnection.h"
 #include "platform/failure/Exception.h"
+#include "tests/support/EngineCatalogue.h"
 #include "tests/support/MissingService.h"
 #include "tests/support/SampleBooks.h"
 #include "tests/support/TestServer.h"
 
 #include <QtTest>
 #include <memory>
-#include <sqlite3.h>
 
 namespace {
 
 // One catalogue holding TwoBooks (keys 1 and 2), in a file or on the test server.
-class Catalogue {
+class Catalogue : public EngineCatalogue {
 public:
-    explicit Catalogue(bool onServer)
-    {
-        if (onServer)
-            server_ = std::make_unique<TestServer>(TwoBooks());
-        else
-            file_.Create(TwoBooks());
-    }
-    QString Address(const QString &role = QStringLiteral("librarian")) const
-    {
-        return server_ ? server_->Address(role) : file_.DatabasePath();
-    }
-    std::unique_ptr<CatalogueStore> Open(const QString &role = QStringLiteral("librarian")) const
-    {
-        return OpenCatalogueStore(CatalogueAddress(Address(role)));
-    }
-    // SQL as the owner of the catalogue, for another program's (or a tamperer's) change.
-    void Execute(const QString &sql) const
-    {
-        if (server_)
-            server_->Execute(sql);
-        else
-            file_.Execute(sql);
-    }
-    // The same, where the database may refuse it: its refusal, or "<no failure>".
-    QString Refusal(const QString &sql) const
-    {
-        if (server_)
-            return FailureOf(
-                [&] { PgConnection(server_->AdminUrl(), PgSessionLimits{}).ExecuteScript(sql); });
-        sqlite3 *db = nullptr;
-        sqlite3_open(qPrintable(file_.DatabasePath()), &db);
-        char *error = nullptr;
-        const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
-        const QString refusal = rc == SQLITE_OK ? QStringLiteral("<no failure>") : QString::fromUtf8(error);
-        sqlite3_free(error);
-        sqlite3_close(db);
-        return refusal;
-    }
-    TestServer *Server() const { return server_.get(); }
-
-private:
-    TestCatalogue file_;
-    std::unique_ptr<TestServer> server_;
+    explicit Catalogue(bool onServer) : EngineCatalogue(onServer, TwoBooks()) {}
 };
 
 ReceiptHeader delivery(int day = 10)
@@ -117,14 +75,8 @@ private slots:
 
 void AccountsStoreTest::onBothEngines_data()
 {
-    QTest::addColumn<bool>("onServer");
-    QTest::newRow("file") << false;
-    QTest::newRow("server") << true;
+    AddEngineRows();
 }
-
-#define SKIP_UNLESS_ENGINE(onServer)                                                                         \
-    if ((onServer) && !TestServer::Available())                                                              \
-    SKIP_WITHOUT_SERVICE(TestServer::MissingText())
 
 void AccountsStoreTest::receiptAndActReadBackAsPlanned()
 {

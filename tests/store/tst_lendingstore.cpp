@@ -7,26 +7,22 @@
 #include "catalogue/store/StoredAccounts.h"
 #include "platform/data/postgres/PgConnection.h"
 #include "platform/failure/Exception.h"
+#include "tests/support/EngineCatalogue.h"
 #include "tests/support/MissingService.h"
 #include "tests/support/SampleBooks.h"
 #include "tests/support/TestServer.h"
 
 #include <QtTest>
 #include <memory>
-#include <sqlite3.h>
 
 namespace {
 
 // One catalogue holding TwoBooks with three copies (inventory numbers 1 to 3), in a file or on
 // the test server.
-class Catalogue {
+class Catalogue : public EngineCatalogue {
 public:
-    explicit Catalogue(bool onServer)
+    explicit Catalogue(bool onServer) : EngineCatalogue(onServer, TwoBooks())
     {
-        if (onServer)
-            server_ = std::make_unique<TestServer>(TwoBooks());
-        else
-            file_.Create(TwoBooks());
         ReceiptHeader header;
         header.date = QDate(2027, 1, 10);
         header.source = QStringLiteral("ООО «Книжный мир»");
@@ -35,31 +31,6 @@ public:
         second.line = 3, second.book = 2, second.count = 1, second.price = Money::FromKopecks(46148);
         StoreReceipt(*Open(), header, {first, second});
     }
-    std::unique_ptr<CatalogueStore> Open(const QString &role = QStringLiteral("librarian")) const
-    {
-        return OpenCatalogueStore(CatalogueAddress(server_ ? server_->Address(role) : file_.DatabasePath()));
-    }
-    // SQL as the catalogue's owner, as another program (or a tamperer) would write: its refusal,
-    // or "<no failure>".
-    QString Refusal(const QString &sql) const
-    {
-        if (server_)
-            return FailureOf(
-                [&] { PgConnection(server_->AdminUrl(), PgSessionLimits{}).ExecuteScript(sql); });
-        sqlite3 *db = nullptr;
-        sqlite3_open(qPrintable(file_.DatabasePath()), &db);
-        char *error = nullptr;
-        const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
-        const QString refusal = rc == SQLITE_OK ? QStringLiteral("<no failure>") : QString::fromUtf8(error);
-        sqlite3_free(error);
-        sqlite3_close(db);
-        return refusal;
-    }
-    TestServer *Server() const { return server_.get(); }
-
-private:
-    TestCatalogue file_;
-    std::unique_ptr<TestServer> server_;
 };
 
 Reader pupil(const QString &card, const QString &surname, const QString &group = QStringLiteral("5А"))
@@ -119,14 +90,8 @@ private slots:
 
 void LendingStoreTest::onBothEngines_data()
 {
-    QTest::addColumn<bool>("onServer");
-    QTest::newRow("file") << false;
-    QTest::newRow("server") << true;
+    AddEngineRows();
 }
-
-#define SKIP_UNLESS_ENGINE(onServer)                                                                         \
-    if ((onServer) && !TestServer::Available())                                                              \
-    SKIP_WITHOUT_SERVICE(TestServer::MissingText())
 
 void LendingStoreTest::readersAndLoansReadBack()
 {

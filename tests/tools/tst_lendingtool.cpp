@@ -5,6 +5,7 @@
 
 #include "catalogue/store/CatalogueAddress.h"
 #include "catalogue/store/CatalogueStore.h"
+#include "tests/support/EngineCatalogue.h"
 #include "tests/support/MissingService.h"
 #include "tests/support/SampleBooks.h"
 #include "tests/support/TestCatalogue.h"
@@ -36,13 +37,6 @@ void writeFile(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
-void addEngines()
-{
-    QTest::addColumn<bool>("onServer");
-    QTest::newRow("file") << false;
-    QTest::newRow("server") << true;
-}
-
 } // namespace
 
 class LendingToolTest : public QObject {
@@ -53,9 +47,9 @@ private slots:
     void commandsAndRefusals();
     void filesOwnerOnly_data();
     void filesOwnerOnly();
-    void refusedImportAddsNobody_data() { addEngines(); }
+    void refusedImportAddsNobody_data() { AddEngineRows(); }
     void refusedImportAddsNobody();
-    void promoteMovesEveryClass_data() { addEngines(); }
+    void promoteMovesEveryClass_data() { AddEngineRows(); }
     void promoteMovesEveryClass();
     void readerRoleSeesNoReaders();
     void checkNamesWhatIsWrong();
@@ -74,28 +68,19 @@ private:
     }
 
     std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<TestCatalogue> file_;
-    std::unique_ptr<TestServer> server_;
+    std::unique_ptr<EngineCatalogue> catalogue_;
 };
 
 void LendingToolTest::init()
 {
     dir_ = std::make_unique<QTemporaryDir>();
-    file_.reset();
-    server_.reset();
+    catalogue_.reset();
 }
 
 QString LendingToolTest::lending(bool onServer)
 {
-    QString catalogue;
-    if (onServer) {
-        server_ = std::make_unique<TestServer>(TwoBooks());
-        catalogue = server_->Address();
-    } else {
-        file_ = std::make_unique<TestCatalogue>();
-        file_->Create(TwoBooks());
-        catalogue = file_->DatabasePath();
-    }
+    catalogue_ = std::make_unique<EngineCatalogue>(onServer, TwoBooks());
+    const QString catalogue = catalogue_->Address();
     writeFile(path(QStringLiteral("items.csv")), "Key;Экземпляров;Цена\n1;2;350,00\n2;1;911.48\n");
     writeFile(path(QStringLiteral("readers.csv")),
               "Фамилия;Имя;Отчество;Класс\nИванова;Мария;Петровна;5А\nПетров;Пётр;;11Б\n");
@@ -179,8 +164,7 @@ void LendingToolTest::commandsAndRefusals()
     QFETCH(int, loansAfter);
     QFETCH(int, outAfter);
     QFETCH(QString, lastOverride);
-    if (onServer && !TestServer::Available())
-        SKIP_WITHOUT_SERVICE(TestServer::MissingText());
+    SKIP_UNLESS_ENGINE(onServer);
     const QString catalogue = lending(onServer);
     arguments.insert(1, catalogue);
     arguments.replaceInStrings(QStringLiteral("OUT."), path(QStringLiteral("out.")));
@@ -234,8 +218,7 @@ void LendingToolTest::filesOwnerOnly()
 void LendingToolTest::refusedImportAddsNobody()
 {
     QFETCH(bool, onServer);
-    if (onServer && !TestServer::Available())
-        SKIP_WITHOUT_SERVICE(TestServer::MissingText());
+    SKIP_UNLESS_ENGINE(onServer);
     const QString catalogue = lending(onServer);
     writeFile(
         path(QStringLiteral("more.csv")),
@@ -251,8 +234,7 @@ void LendingToolTest::refusedImportAddsNobody()
 void LendingToolTest::promoteMovesEveryClass()
 {
     QFETCH(bool, onServer);
-    if (onServer && !TestServer::Available())
-        SKIP_WITHOUT_SERVICE(TestServer::MissingText());
+    SKIP_UNLESS_ENGINE(onServer);
     const QString catalogue = lending(onServer);
     QCOMPARE(tool({"lend", catalogue, "--reader", "R000002", "--copy", "1501", "--date", "2027-05-01"}).code,
              0);
@@ -279,15 +261,15 @@ void LendingToolTest::readerRoleSeesNoReaders()
         SKIP_WITHOUT_SERVICE(TestServer::MissingText());
     lending(true);
     for (const QStringList &arguments :
-         {QStringList{"readers", server_->Address(QStringLiteral("reader")), path("out.csv")},
-          QStringList{"lend", server_->Address(QStringLiteral("reader")), "--reader", "R000002", "--copy",
+         {QStringList{"readers", catalogue_->Address(QStringLiteral("reader")), path("out.csv")},
+          QStringList{"lend", catalogue_->Address(QStringLiteral("reader")), "--reader", "R000002", "--copy",
                       "1501"}}) {
         const ToolRun run = tool(arguments);
         QCOMPARE(run.code, 1);
         QVERIFY2(run.err.contains(QStringLiteral("доступны только роли librarian")), qPrintable(run.err));
     }
     QVERIFY(!QFile::exists(path("out.csv")));
-    QCOMPARE(loans(server_->Address()).size(), size_t(1));
+    QCOMPARE(loans(catalogue_->Address()).size(), size_t(1));
 }
 
 // Another program wrote past the file's indexes and triggers: check names each fault.
@@ -298,7 +280,7 @@ void LendingToolTest::checkNamesWhatIsWrong()
     const QString loan =
         QStringLiteral("INSERT INTO \"Loans\" (\"Copy\", \"Reader\", \"Issued\", \"Due\", "
                        "\"Note\", \"Override\") VALUES (%1, %2, '2027-02-03', '2027-02-17', '', '');");
-    file_->Execute(
+    catalogue_->Execute(
         QStringLiteral("DROP INDEX \"Readers_card\"; DROP INDEX \"Loans_open\"; DROP TRIGGER "
                        "\"Loans_known\"; INSERT INTO \"Readers\" (\"Card\", \"CardKey\", \"Surname\", "
                        "\"Name\", \"Patronymic\", \"Class\", \"Category\", \"Note\") VALUES "
@@ -320,12 +302,12 @@ void LendingToolTest::checkNamesWhatIsWrong()
 void LendingToolTest::termFromTheConfigBesideTheFile()
 {
     const QString catalogue = lending(false);
-    file_->WriteConfig("[lending]\nterm = 30\n");
+    catalogue_->File().WriteConfig("[lending]\nterm = 30\n");
     const ToolRun run =
         tool({"lend", catalogue, "--reader", "R000002", "--copy", "1501", "--date", "2027-02-02"});
     QVERIFY2(run.code == 0, qPrintable(run.err));
     QCOMPARE(loans(catalogue).back().due, QDate(2027, 3, 4));
-    file_->WriteConfig("[lending]\nterm = много\n");
+    catalogue_->File().WriteConfig("[lending]\nterm = много\n");
     const ToolRun refused = tool({"lend", catalogue, "--reader", "R000002", "--copy", "1502"});
     QCOMPARE(refused.code, 1);
     QVERIFY2(refused.err.contains(QStringLiteral("tomariy.conf")), qPrintable(refused.err));
@@ -352,7 +334,7 @@ void LendingToolTest::backupsHoldReadersWhereTheRoleMaySee()
     lending(true);
     for (const QString &role : {QStringLiteral("reader"), QStringLiteral("librarian")}) {
         const QString folder = path(role);
-        const ToolRun run = tool({"backup", server_->Address(role), "--folder", folder});
+        const ToolRun run = tool({"backup", catalogue_->Address(role), "--folder", folder});
         QVERIFY2(run.code == 0, qPrintable(run.err));
         const std::unique_ptr<CatalogueStore> backup = OpenCatalogueStore(CatalogueAddress(backupIn(folder)));
         const std::vector<Reader> readers = backup->Lending().Readers();
