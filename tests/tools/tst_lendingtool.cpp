@@ -121,6 +121,10 @@ void LendingToolTest::commandsAndRefusals_data()
             << QStringList{"lend", "--reader", "R000002", "--copy", "1500", "--date", "2027-02-02"} << 1
             << "Экземпляр инв. № 1500 выдан другому читателю: Иванова М. П., 5А, с 01.02.2027" << 1 << 1
             << "";
+        QTest::addRow("%s: lend a copy the reader has", engine)
+            << onServer
+            << QStringList{"lend", "--reader", "R000001", "--copy", "1500", "--date", "2027-02-02"} << 1
+            << "уже выдан этому читателю" << 1 << 1 << "";
         QTest::addRow("%s: lend to an unknown card", engine)
             << onServer << QStringList{"lend", "--reader", "X9", "--copy", "1501"} << 1
             << "ни у одного читателя нет билета X9" << 1 << 1 << "";
