@@ -52,6 +52,8 @@ private slots:
     void promoteMovesEveryClass_data() { AddEngineRows(); }
     void promoteMovesEveryClass();
     void readerRoleSeesNoReaders();
+    void twoWorkstationsLendOneCopy_data() { AddEngineRows(); }
+    void twoWorkstationsLendOneCopy();
     void checkNamesWhatIsWrong();
     void termFromTheConfigBesideTheFile();
     void backupsHoldReadersWhereTheRoleMaySee();
@@ -274,6 +276,30 @@ void LendingToolTest::readerRoleSeesNoReaders()
     }
     QVERIFY(!QFile::exists(path("out.csv")));
     QCOMPARE(loans(catalogue_->Address()).size(), size_t(1));
+}
+
+// Two workstations lend copy 1501 at the same moment, to two readers: one loan is stored, the
+// other is refused with its reason.
+void LendingToolTest::twoWorkstationsLendOneCopy()
+{
+    QFETCH(bool, onServer);
+    SKIP_UNLESS_ENGINE(onServer);
+    const QString catalogue = lending(onServer);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));
+    QProcess first, second;
+    for (QProcess *desk : {&first, &second})
+        desk->setProcessEnvironment(environment);
+    first.start(kTool, {"lend", catalogue, "--reader", "R000001", "--copy", "1501", "--override", "замена"});
+    second.start(kTool, {"lend", catalogue, "--reader", "R000002", "--copy", "1501"});
+    QVERIFY(first.waitForFinished(60000) && second.waitForFinished(60000));
+    QCOMPARE(first.exitCode() + second.exitCode(), 1);
+    const QString refusal = QString::fromUtf8((first.exitCode() ? first : second).readAllStandardError());
+    QVERIFY2(refusal.contains(QStringLiteral("1501")) && refusal.contains(QStringLiteral("выдан")),
+             qPrintable(refusal));
+    const std::vector<Loan> stored = loans(catalogue);
+    QCOMPARE(std::count_if(stored.begin(), stored.end(), [](const Loan &loan) { return loan.copy == 1501; }),
+             1);
 }
 
 // Another program wrote past the file's indexes and triggers: check names each fault.
