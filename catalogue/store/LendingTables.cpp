@@ -244,9 +244,12 @@ qint64 AddLoanRow(const LendingEngine &engine, const Loan &loan)
                    [&](const LendingRow &row) { id = row(0)->toLongLong(); });
     } catch (const EDatabaseError &) {
         if (engine.failedOnUnique())
-            throw EDatabaseError(QStringLiteral("Экземпляр инв. № %1 уже выдан: другое рабочее место только "
-                                                "что выдало его. Выдача не сохранена.")
-                                     .arg(loan.copy));
+            throw EDatabaseError(
+                QStringLiteral(
+                    "Экземпляр инв. № %1 уже выдан: другое рабочее место только "
+                    "что выдало его. Выдача не сохранена; отсканируйте экземпляр ещё раз, чтобы увидеть, у "
+                    "кого он.")
+                    .arg(loan.copy));
         throw;
     }
     return id;

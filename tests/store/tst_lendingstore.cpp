@@ -2,6 +2,7 @@
 // read back whole, what would break them refused by the store and by the database itself, one
 // copy lent from two connections at once stored once, and the roles' rights on the server.
 
+#include "catalogue/ServerSchema.h"
 #include "catalogue/store/CatalogueAddress.h"
 #include "catalogue/store/CatalogueStore.h"
 #include "catalogue/store/StoredAccounts.h"
@@ -86,6 +87,7 @@ private slots:
     void oneCopyLentFromTwoConnections_data() { onBothEngines_data(); }
     void oneCopyLentFromTwoConnections();
     void rolesOnTheServer();
+    void serverUpgradeMakesTheTables();
 };
 
 void LendingStoreTest::onBothEngines_data()
@@ -343,6 +345,32 @@ void LendingStoreTest::rolesOnTheServer()
         QVERIFY2(FailureOf([&] { asReader.Execute(QString::fromUtf8(refused)); }) !=
                      QStringLiteral("<no failure>"),
                  refused);
+}
+
+// A catalogue made by a server-init before lending: the librarian cannot make the tables and is
+// told to ask for server-upgrade, which makes them with their rights.
+void LendingStoreTest::serverUpgradeMakesTheTables()
+{
+    if (!TestServer::Available())
+        SKIP_WITHOUT_SERVICE(TestServer::MissingText());
+    const Catalogue catalogue(true);
+    catalogue.Execute(QStringLiteral("DROP TABLE \"Loans\"; DROP TABLE \"Readers\""));
+    const std::unique_ptr<CatalogueStore> store = catalogue.Open();
+    QVERIFY(!store->Lending().HasLending());
+    QVERIFY(store->Lending().Readers().empty());
+    const QString refusal = FailureOf(
+        [&] { store->Lending().AddReaders({pupil(QStringLiteral("R1"), QStringLiteral("Иванова"))}); });
+    QVERIFY2(refusal.contains(QStringLiteral("server-upgrade")), qPrintable(refusal));
+
+    PgConnection admin(catalogue.Server()->AdminUrl(), PgSessionLimits{});
+    {
+        PgTransaction upgrade(admin);
+        ApplyServerSchema(admin);
+        upgrade.Commit();
+    }
+    QVERIFY(store->Lending().HasLending());
+    QCOMPARE(added(*store, {pupil(QStringLiteral("R1"), QStringLiteral("Иванова"))}).size(), size_t(1));
+    QVERIFY(!catalogue.Open(QStringLiteral("reader"))->Lending().MayLend());
 }
 
 QTEST_GUILESS_MAIN(LendingStoreTest)
