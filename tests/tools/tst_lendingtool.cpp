@@ -410,6 +410,34 @@ void LendingToolTest::restoreAndCopyCarryReadersToTheServer()
         QCOMPARE(carried[0].surname, QStringLiteral("Ёлкина"));
     }
 
+    // A server's own readers give way to the backup's, and are kept in the copy made before.
+    const TestServer holding(TwoBooks());
+    {
+        const std::unique_ptr<CatalogueStore> store = OpenCatalogueStore(CatalogueAddress(holding.Address()));
+        const std::unique_ptr<StoreTransaction> transaction = store->Begin();
+        Reader own;
+        own.card = QStringLiteral("Z-9");
+        own.surname = QStringLiteral("Орлов");
+        own.name = QStringLiteral("Семён");
+        own.group = QStringLiteral("учитель");
+        store->Lending().AddReaders({own});
+        transaction->Commit();
+    }
+    const ToolRun replaced =
+        RunProgram(kTool, {"restore", file.DatabasePath(), holding.Address()}, kRussianLocale, dir_->path());
+    QVERIFY2(replaced.code == 0, qPrintable(replaced.err));
+    const std::vector<Reader> now =
+        OpenCatalogueStore(CatalogueAddress(holding.Address()))->Lending().Readers();
+    QCOMPARE(now.size(), size_t(1));
+    QCOMPARE(now[0].card, QStringLiteral("Ё-1"));
+    const QStringList before =
+        QDir(path("backups")).entryList({QStringLiteral("*before-restore*")}, QDir::Files);
+    QCOMPARE(before.size(), 1);
+    const std::vector<Reader> keptBefore =
+        OpenCatalogueStore(CatalogueAddress(path("backups/") + before[0]))->Lending().Readers();
+    QCOMPARE(keptBefore.size(), size_t(1));
+    QCOMPARE(keptBefore[0].card, QStringLiteral("Z-9"));
+
     const QString lent = lending(true);
     const ToolRun refused = tool({"restore", file.DatabasePath(), lent});
     QCOMPARE(refused.code, 1);
