@@ -91,6 +91,7 @@ void addReaders(CatalogueStore &store)
 
 struct Figures {
     double opening = 0, bareRead = 0, scanMean = 0, scanWorst = 0, bareInsert = 0;
+    double librarianCopy = 0, readerCopy = 0; // a server's copy into a file, in seconds
 };
 
 // The desk opened over `store`, then kScans scans of a reader's card and a copy that is in, each
@@ -215,6 +216,16 @@ Figures onServer(const BenchServer &server)
         librarian.ExecuteScript(
             QStringLiteral("BEGIN; INSERT INTO \"BenchBare\" VALUES (%1); COMMIT").arg(i));
     figures.bareInsert = milliseconds(timer) / kScans;
+
+    // The daily backup's work: the librarian's copy carries the readers and loans, the reader's
+    // (the books and copies only) is its baseline.
+    QTemporaryDir copies;
+    for (const char *role : {"librarian", "reader"}) {
+        timer.restart();
+        CopyServerToFile(server.Role(role), copies.filePath(QString::fromLatin1(role) + ".mdb"), {});
+        (role == std::string("reader") ? figures.readerCopy : figures.librarianCopy) =
+            milliseconds(timer) / 1000;
+    }
     return figures;
 }
 
@@ -226,6 +237,11 @@ void print(const char *where, const Figures &figures, double target)
     std::printf("%s: a scan answered and its loan stored: %.2f ms on average, %.2f ms at worst (target under "
                 "%.0f ms); a bare insert in a transaction: %.2f ms\n",
                 where, figures.scanMean, figures.scanWorst, target, figures.bareInsert);
+    if (figures.librarianCopy > 0)
+        std::printf(
+            "%s: copy into a file with the readers and loans (the librarian's backup): %.1f s; without "
+            "them (the reader's): %.1f s\n",
+            where, figures.librarianCopy, figures.readerCopy);
 }
 
 } // namespace

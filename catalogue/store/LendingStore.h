@@ -44,6 +44,14 @@ public:
     // copy is out already (another workstation lent it meanwhile), or the copy or the reader is
     // unknown.
     virtual qint64 AddLoan(const Loan &loan) = 0;
+    // Stores the loans of a whole history carried from another catalogue (id 0 each, their
+    // readers and copies stored already), as AddLoan would one by one; a backend may do it in
+    // fewer statements. Throws EDatabaseError for a loan the database refuses.
+    virtual void AddLoans(const std::vector<Loan> &loans)
+    {
+        for (const Loan &loan : loans)
+            AddLoan(loan);
+    }
     // Stores a loan's return (by id): its return day and note. Throws EDatabaseError for an
     // unknown loan or one returned already.
     virtual void WriteReturn(const Loan &loan) = 0;

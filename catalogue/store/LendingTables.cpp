@@ -5,6 +5,7 @@
 #include "platform/failure/Exception.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -228,6 +229,16 @@ void DeleteReaderRow(const LendingEngine &engine, qint64 id)
         throw EDatabaseError(QStringLiteral("Этого читателя уже нет: его удалили на другом рабочем месте."));
 }
 
+namespace {
+
+LendingValues loanValues(const Loan &loan)
+{
+    return {number(loan.copy),         number(loan.reader), dateOrNull(loan.issued), dateOrNull(loan.due),
+            dateOrNull(loan.returned), text(loan.note),     text(loan.override)};
+}
+
+} // namespace
+
 qint64 AddLoanRow(const LendingEngine &engine, const Loan &loan)
 {
     if (countOf(engine, QStringLiteral("Copies"), QStringLiteral("Inventory"), loan.copy) == 0)
@@ -239,9 +250,7 @@ qint64 AddLoanRow(const LendingEngine &engine, const Loan &loan)
     try {
         engine.run(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
                        .arg(engine.quote(kLoansTable), names, marks, engine.quote(QStringLiteral("Id"))),
-                   {number(loan.copy), number(loan.reader), dateOrNull(loan.issued), dateOrNull(loan.due),
-                    dateOrNull(loan.returned), text(loan.note), text(loan.override)},
-                   [&](const LendingRow &row) { id = row(0)->toLongLong(); });
+                   loanValues(loan), [&](const LendingRow &row) { id = row(0)->toLongLong(); });
     } catch (const EDatabaseError &) {
         if (engine.failedOnUnique())
             throw EDatabaseError(
@@ -253,6 +262,30 @@ qint64 AddLoanRow(const LendingEngine &engine, const Loan &loan)
         throw;
     }
     return id;
+}
+
+void AddLoanRows(const LendingEngine &engine, const std::vector<Loan> &loans)
+{
+    // 50 rows of 7 values a statement: SQLite looks its numbered marks up one after the other,
+    // so a statement of thousands of them costs more than many statements of hundreds.
+    constexpr size_t kRowsAtOnce = 50;
+    const QString names = valueColumns(engine, kLoansTable).first;
+    for (size_t first = 0; first < loans.size(); first += kRowsAtOnce) {
+        const size_t last = std::min(loans.size(), first + kRowsAtOnce);
+        QStringList rows;
+        LendingValues values;
+        for (size_t i = first; i < last; ++i) {
+            QStringList marks;
+            for (const std::optional<QByteArray> &value : loanValues(loans[i])) {
+                values.push_back(value);
+                marks.append(engine.mark(int(values.size())));
+            }
+            rows.append(u'(' + marks.join(QStringLiteral(", ")) + u')');
+        }
+        engine.run(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                       .arg(engine.quote(kLoansTable), names, rows.join(QStringLiteral(", "))),
+                   values, {});
+    }
 }
 
 void WriteReturnRow(const LendingEngine &engine, const Loan &loan)
@@ -311,4 +344,10 @@ void EngineLending::WriteReturn(const Loan &loan)
 {
     RequireTables();
     WriteReturnRow(engine_, loan);
+}
+
+void EngineLending::AddLoans(const std::vector<Loan> &loans)
+{
+    RequireTables();
+    AddLoanRows(engine_, loans);
 }

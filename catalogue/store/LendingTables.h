@@ -35,6 +35,7 @@ public:
     void WriteReader(const Reader &reader) override;
     void DeleteReader(qint64 id) override;
     qint64 AddLoan(const Loan &loan) override;
+    void AddLoans(const std::vector<Loan> &loans) override;
     void WriteReturn(const Loan &loan) override;
 
 protected:
@@ -58,4 +59,6 @@ std::vector<Reader> AddReaderRows(const LendingEngine &engine, const std::vector
 void WriteReaderRow(const LendingEngine &engine, const Reader &reader);
 void DeleteReaderRow(const LendingEngine &engine, qint64 id);
 qint64 AddLoanRow(const LendingEngine &engine, const Loan &loan);
+// Many loans in statements of several rows each, the database alone checking them.
+void AddLoanRows(const LendingEngine &engine, const std::vector<Loan> &loans);
 void WriteReturnRow(const LendingEngine &engine, const Loan &loan);

@@ -18,6 +18,8 @@ void CarryLending(const std::vector<Reader> &readers, const std::vector<Loan> &l
     QHash<qint64, qint64> ids;
     for (size_t i = 0; i < readers.size(); ++i)
         ids.insert(readers[i].id, stored[i].id);
+    std::vector<Loan> carried;
+    carried.reserve(loans.size());
     for (Loan loan : loans) {
         const auto reader = ids.constFind(loan.reader);
         if (reader == ids.constEnd())
@@ -28,6 +30,7 @@ void CarryLending(const std::vector<Reader> &readers, const std::vector<Loan> &l
                     .arg(loan.reader));
         loan.id = 0;
         loan.reader = *reader;
-        into.AddLoan(loan);
+        carried.push_back(std::move(loan));
     }
+    into.AddLoans(carried);
 }
