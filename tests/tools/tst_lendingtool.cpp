@@ -156,6 +156,9 @@ void LendingToolTest::commandsAndRefusals_data()
         QTest::addRow("%s: return before the loan", engine)
             << onServer << QStringList{"return", "--copy", "1500", "--date", "2027-01-20"} << 2
             << "раньше дня выдачи" << 1 << 1 << "";
+        QTest::addRow("%s: readers from a folder", engine)
+            << onServer << QStringList{"readers-import", "FOLDER"} << 1 << "не является обычным файлом" << 1
+            << 1 << "";
         QTest::addRow("%s: readers into a PDF", engine)
             << onServer << QStringList{"readers", "OUT.pdf"} << 2 << "записывает файл CSV" << 1 << 1 << "";
     }
@@ -174,6 +177,7 @@ void LendingToolTest::commandsAndRefusals()
     const QString catalogue = lending(onServer);
     arguments.insert(1, catalogue);
     arguments.replaceInStrings(QStringLiteral("OUT."), path(QStringLiteral("out.")));
+    arguments.replaceInStrings(QStringLiteral("FOLDER"), dir_->path());
     const ToolRun run = tool(arguments);
     QVERIFY2(run.code == code, qPrintable(run.out + run.err));
     QVERIFY2((run.out + run.err).contains(said), qPrintable(run.out + run.err));
