@@ -20,11 +20,7 @@
 
 namespace {
 
-// One catalogue holding TwoBooks (keys 1 and 2), in a file or on the test server.
-class Catalogue : public EngineCatalogue {
-public:
-    explicit Catalogue(bool onServer) : EngineCatalogue(onServer, TwoBooks()) {}
-};
+using Catalogue = EngineCatalogue;
 
 ReceiptHeader delivery(int day = 10)
 {

@@ -22,7 +22,7 @@ namespace {
 // the test server.
 class Catalogue : public EngineCatalogue {
 public:
-    explicit Catalogue(bool onServer) : EngineCatalogue(onServer, TwoBooks())
+    explicit Catalogue(bool onServer) : EngineCatalogue(onServer)
     {
         ReceiptHeader header;
         header.date = QDate(2027, 1, 10);

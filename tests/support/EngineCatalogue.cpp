@@ -1,18 +1,29 @@
 #include "EngineCatalogue.h"
 
 #include "catalogue/store/CatalogueAddress.h"
+#include "catalogue/store/CatalogueStore.h"
 #include "platform/data/postgres/PgConnection.h"
+#include "tests/support/SampleBooks.h"
 
 #include <QtTest>
 #include <sqlite3.h>
 
-EngineCatalogue::EngineCatalogue(bool onServer, const std::vector<BookRow> &rows)
+void AddEngineRows()
+{
+    QTest::addColumn<bool>("onServer");
+    QTest::newRow("file") << false;
+    QTest::newRow("server") << true;
+}
+
+EngineCatalogue::EngineCatalogue(bool onServer)
 {
     if (onServer)
-        server_ = std::make_unique<TestServer>(rows);
+        server_ = std::make_unique<TestServer>(TwoBooks());
     else
-        file_.Create(rows);
+        file_.Create(TwoBooks());
 }
+
+EngineCatalogue::~EngineCatalogue() = default;
 
 QString EngineCatalogue::Address(const QString &role) const
 {
@@ -44,11 +55,4 @@ QString EngineCatalogue::Refusal(const QString &sql) const
     sqlite3_free(error);
     sqlite3_close(db);
     return refusal;
-}
-
-void AddEngineRows()
-{
-    QTest::addColumn<bool>("onServer");
-    QTest::newRow("file") << false;
-    QTest::newRow("server") << true;
 }

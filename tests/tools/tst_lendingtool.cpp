@@ -81,7 +81,7 @@ void LendingToolTest::init()
 
 QString LendingToolTest::lending(bool onServer)
 {
-    catalogue_ = std::make_unique<EngineCatalogue>(onServer, TwoBooks());
+    catalogue_ = std::make_unique<EngineCatalogue>(onServer);
     const QString catalogue = catalogue_->Address();
     writeFile(path(QStringLiteral("items.csv")), "Key;Экземпляров;Цена\n1;2;350,00\n2;1;911.48\n");
     writeFile(path(QStringLiteral("readers.csv")),
@@ -336,12 +336,13 @@ void LendingToolTest::checkNamesWhatIsWrong()
 void LendingToolTest::termFromTheConfigBesideTheFile()
 {
     const QString catalogue = lending(false);
-    catalogue_->File().WriteConfig("[lending]\nterm = 30\n");
+    writeFile(QFileInfo(catalogue).dir().filePath(QStringLiteral("tomariy.conf")), "[lending]\nterm = 30\n");
     const ToolRun run =
         tool({"lend", catalogue, "--reader", "R000002", "--copy", "1501", "--date", "2027-02-02"});
     QVERIFY2(run.code == 0, qPrintable(run.err));
     QCOMPARE(loans(catalogue).back().due, QDate(2027, 3, 4));
-    catalogue_->File().WriteConfig("[lending]\nterm = много\n");
+    writeFile(QFileInfo(catalogue).dir().filePath(QStringLiteral("tomariy.conf")),
+              "[lending]\nterm = много\n");
     const ToolRun refused = tool({"lend", catalogue, "--reader", "R000002", "--copy", "1502"});
     QCOMPARE(refused.code, 1);
     QVERIFY2(refused.err.contains(QStringLiteral("tomariy.conf")), qPrintable(refused.err));
