@@ -11,7 +11,8 @@ class CatalogueStore;
 // The books (every one of the catalogue, for finding them by ISBN and printing the copies'),
 // batches, copies, acts and replacements at one moment.
 AccountsSnapshot ReadAccounts(CatalogueStore &store);
-// The same inside the transaction the caller has open, for a decision stored in it.
+// The same inside a transaction the caller has open (a write transaction that must see what it
+// then stores upon).
 AccountsSnapshot ReadAccountsInTransaction(CatalogueStore &store);
 
 // Receives a delivery: plans it over the accounts as they stand inside the write transaction
