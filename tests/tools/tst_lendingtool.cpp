@@ -57,6 +57,7 @@ private slots:
     void checkNamesWhatIsWrong();
     void termFromTheConfigBesideTheFile();
     void backupsHoldReadersWhereTheRoleMaySee();
+    void fileBackupHoldsThemOwnerOnly();
     void restoreAndCopyCarryReadersToTheServer();
 
 private:
@@ -391,6 +392,21 @@ void LendingToolTest::backupsHoldReadersWhereTheRoleMaySee()
         QVERIFY(exported.contains("Война и мир"));
         QVERIFY(!exported.contains("R000001") && !exported.contains("Иванова"));
     }
+}
+
+// A file's backup is the whole file, readers and loans with it, readable by its owner only.
+void LendingToolTest::fileBackupHoldsThemOwnerOnly()
+{
+    const QString catalogue = lending(false);
+    const ToolRun run = tool({"backup", catalogue, "--folder", path("backups")});
+    QVERIFY2(run.code == 0, qPrintable(run.err));
+    const QString backup = backupIn(path("backups"));
+    struct stat status {};
+    QCOMPARE(stat(QFile::encodeName(backup).constData(), &status), 0);
+    QCOMPARE(status.st_mode & 0777, mode_t(0600));
+    const std::unique_ptr<CatalogueStore> store = OpenCatalogueStore(CatalogueAddress(backup));
+    QCOMPARE(store->Lending().Readers().size(), size_t(2));
+    QCOMPARE(store->Lending().Loans().size(), size_t(1));
 }
 
 // Readers of a file go onto a server by restore and by copy; a server whose loans a restore
