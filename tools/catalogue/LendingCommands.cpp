@@ -73,9 +73,9 @@ QString copyText(const CopyDecision &decision)
 
 int RunReadersImport(const CommandLine &line, Console &console)
 {
-    RequireUsage(line, 2, {"--date"});
+    RequireUsage(line, 2, {});
     const QByteArray bytes = readersBytes(line.arguments[1]);
-    const QDate today = LendingDay(line);
+    const QDate today = QDate::currentDate();
     const std::unique_ptr<CatalogueStore> store = OpenAccountsCatalogue(line);
     const std::unique_ptr<StoreTransaction> transaction = store->Begin();
     const LendingSnapshot snapshot = ReadLendingSnapshot(*store);
