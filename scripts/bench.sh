@@ -16,7 +16,7 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/de
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 
 failed=""
-for bench in xlsx_floor bench_excel_server bench_export bench_catalogue bench_grid bench_load bench_server bench_changefeed bench_marc_import bench_service bench_helptext bench_cards bench_receive bench_registers bench_federallist bench_labels bench_lending bench_stocktaking; do
+for bench in xlsx_floor bench_excel_server bench_export bench_catalogue bench_grid bench_load bench_server bench_changefeed bench_marc_import bench_service bench_helptext bench_cards bench_receive bench_registers bench_federallist bench_labels bench_lending bench_stocktaking bench_lendstore; do
     [ -f "$root/bench/$bench.cpp" ] || continue
     echo "== $bench"
     if ! cmake --build "$build" -j"$(nproc)" --target "$bench" >"$build/$bench.build.log" 2>&1; then

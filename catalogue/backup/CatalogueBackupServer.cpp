@@ -9,6 +9,7 @@
 #include "catalogue/AccountsSchema.h"
 #include "catalogue/CatalogueSchema.h"
 #include "catalogue/FederalListSchema.h"
+#include "catalogue/LendingSchema.h"
 #include "catalogue/Messages.h"
 #include "catalogue/ServerSchema.h"
 #include "catalogue/server/ServerCatalogue.h"
@@ -185,6 +186,13 @@ void emptyCatalogue(PgConnection &c)
         throw EDatabaseError(
             QStringLiteral("на сервере хранятся решения сверки с Федеральным списком, а восстановление "
                            "их пока не переносит; каталог на сервере остался как был"));
+    // Loans name copies, which stay; the readers give way to the backup's, carried after the
+    // books (CopyFileLendingToServer), the current ones kept in the copy made before.
+    if (holdsRows(c, kLoansTable))
+        throw EDatabaseError(QStringLiteral("на сервере хранятся выдачи книг, а восстановление их пока не "
+                                            "переносит; каталог на сервере остался как был"));
+    if (ServerHasTable(c, kReadersTable))
+        c.Execute(QStringLiteral("DELETE FROM %1").arg(c.Identifier(kReadersTable)));
     for (const ServerTable &table : ServerBookTables(c))
         if (ServerHasTable(c, table.name))
             c.Execute(QStringLiteral("DELETE FROM %1").arg(c.Identifier(table.name)));

@@ -1,12 +1,13 @@
 #include "LendingIndex.h"
 
-#include "catalogue/shelfmarks/ScannerInput.h"
+#include "catalogue/store/LendingTables.h"
 
 #include <algorithm>
 
+// The store's key of a card, so that the cards the desk tells apart are those the database does.
 QString ScanKey(const QString &scanned)
 {
-    return ScannedText(scanned.trimmed()).toUpper();
+    return CardKey(scanned);
 }
 
 LendingIndex::LendingIndex(const LendingSnapshot &snapshot)

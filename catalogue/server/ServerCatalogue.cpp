@@ -11,8 +11,10 @@
 #include "catalogue/description/FullerRecordSchema.h"
 #include "catalogue/store/CatalogueAccess.h"
 #include "catalogue/store/CatalogueWriter.h"
+#include "catalogue/store/FileCatalogueStore.h"
 #include "catalogue/store/ReadOnlyCatalogue.h"
 #include "catalogue/store/ServerCatalogueStore.h"
+#include "catalogue/store/StoredLending.h"
 #include "platform/data/TADOTable.h"
 #include "platform/data/TDataSource.h"
 #include "platform/data/postgres/PgConnection.h"
@@ -248,7 +250,44 @@ void carryAccountsToFile(PgConnection &c, const QString &path)
     transaction->Commit();
 }
 
+// The readers and loans go with the books into the new file where the role may read them: a
+// reader's copy, like its backup, holds none of them.
+void carryLendingToFile(PgConnection &c, const QString &path)
+{
+    const std::unique_ptr<CatalogueStore> server = OpenServerCatalogueStore(c);
+    LendingStore &lending = server->Lending();
+    if (!lending.HasLending() || !lending.MayLend())
+        return;
+    const std::vector<Reader> readers = lending.Readers();
+    if (readers.empty())
+        return;
+    const std::vector<Loan> loans = lending.Loans();
+    const std::unique_ptr<CatalogueStore> file = OpenCatalogueStore(CatalogueAddress(path));
+    const std::unique_ptr<StoreTransaction> transaction = file->Begin();
+    CarryLending(readers, loans, file->Lending());
+    transaction->Commit();
+}
+
 } // namespace
+
+void CopyFileLendingToServer(sqlite3 *file, PgConnection &c)
+{
+    const std::unique_ptr<LendingStore> from = OpenFileLending(file);
+    if (!from->HasLending())
+        return;
+    const std::vector<Reader> readers = from->Readers();
+    if (readers.empty())
+        return;
+    const std::unique_ptr<LendingStore> into = OpenServerLending(c);
+    try {
+        CarryLending(readers, from->Loans(), *into);
+    } catch (const EDatabaseError &refused) {
+        throw EDatabaseError(
+            QStringLiteral("читатели и выдачи файла не переносятся на сервер (%1); ничего не "
+                           "скопировано, каталог на сервере остался как был")
+                .arg(refused.Message()));
+    }
+}
 
 void CopyFileBookTablesToServer(sqlite3 *file, PgConnection &c, bool keysKept, qint64 lastKeyBefore)
 {
@@ -264,6 +303,7 @@ void CopyFileBookTablesToServer(sqlite3 *file, PgConnection &c, bool keysKept, q
             keys = serverKeysOfBooks(file, c, lastKeyBefore);
         copyBookTable(file, c, table, keys ? &*keys : nullptr);
     }
+    CopyFileLendingToServer(file, c);
 }
 
 qint64 CopyServerToFile(const QString &server, const QString &path, const Progress &progress)
@@ -321,6 +361,7 @@ qint64 CopyServerTableToFile(PgConnection &c, const QString &path, const Progres
         }
         writer.Commit();
         carryAccountsToFile(c, path);
+        carryLendingToFile(c, path);
     } catch (...) {
         QFile::remove(path);
         throw;

@@ -34,6 +34,13 @@ struct sqlite3;
 // gets it where the role may make it; else the failure says to run server-upgrade.
 void CopyFileBookTablesToServer(sqlite3 *file, PgConnection &c, bool keysKept, qint64 lastKeyBefore);
 
+// Carries the readers and loans of the catalogue file `file` onto the server, inside the
+// transaction open on `c`, after the books and the books of account: each reader gets the
+// server's id and each loan follows its reader and names its copy by the same inventory number.
+// Refused whole (EDatabaseError), the server left as it was, when the server holds readers
+// already, the role may not store them, or a loan's copy is not on the server.
+void CopyFileLendingToServer(sqlite3 *file, PgConnection &c);
+
 struct ServerAccess {
     QString user, database;
     bool readOnly = false;

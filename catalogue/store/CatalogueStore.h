@@ -14,6 +14,7 @@
 #include "AccountsStore.h"
 #include "BulkWriter.h"
 #include "CatalogueBook.h"
+#include "LendingStore.h"
 #include "catalogue/description/FullerRecord.h"
 
 #include <QStringList>
@@ -76,6 +77,8 @@ public:
     virtual FederalListStore &FederalList() = 0;
     // The stocktakings: the one in progress, its scans, and its finishing (StocktakingStore.h).
     virtual StocktakingStore &Stocktaking() = 0;
+    // The readers and their loans (LendingStore.h).
+    virtual LendingStore &Lending() = 0;
 
     // Begins a transaction that holds the catalogue's write lock until it ends (a file's BEGIN
     // IMMEDIATE), so what was read inside it stays true until the writes are stored.

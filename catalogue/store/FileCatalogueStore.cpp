@@ -254,6 +254,7 @@ public:
         accounts_ = OpenFileAccounts(db_);
         federalList_ = OpenFederalListSql(filePartEngine(db_, kListVersionsTable, FederalListTables()));
         stocktaking_ = OpenStocktakingSql(filePartEngine(db_, kStocktakingScansTable, StocktakingTables()));
+        lending_ = OpenFileLending(db_);
     }
 
     BookTable &Books() override { return books_; }
@@ -261,6 +262,7 @@ public:
     AccountsStore &Accounts() override { return *accounts_; }
     FederalListStore &FederalList() override { return *federalList_; }
     StocktakingStore &Stocktaking() override { return *stocktaking_; }
+    LendingStore &Lending() override { return *lending_; }
     std::unique_ptr<StoreTransaction> Begin() override { return std::make_unique<FileTransaction>(db_); }
     std::unique_ptr<StoreTransaction> BeginSnapshot() override { return std::make_unique<FileSnapshot>(db_); }
     std::unique_ptr<BulkWriter> OpenBulkWriter() override { return OpenFileBulkWriter(*this, db_); }
@@ -291,6 +293,7 @@ private:
     std::unique_ptr<AccountsStore> accounts_;
     std::unique_ptr<FederalListStore> federalList_;
     std::unique_ptr<StocktakingStore> stocktaking_;
+    std::unique_ptr<LendingStore> lending_;
 };
 
 } // namespace

@@ -18,3 +18,8 @@ std::unique_ptr<BulkWriter> OpenFileBulkWriter(CatalogueStore &store, sqlite3 *d
 // that keeps a book with held copies), made where they are missing.
 std::unique_ptr<AccountsStore> OpenFileAccounts(sqlite3 *db);
 void CreateFileAccounts(sqlite3 *db);
+
+// The lending part of the file store over `db`, and its tables (with the accounts' ones they
+// refer to), made where they are missing.
+std::unique_ptr<LendingStore> OpenFileLending(sqlite3 *db);
+void CreateFileLending(sqlite3 *db);

@@ -23,7 +23,8 @@ public:
     // librarian only).
     virtual bool MayLend() = 0;
 
-    // Every reader, in id order; none where the catalogue has no lending tables.
+    // Every reader, in id order; none where the catalogue has no lending tables. A role that
+    // may not lend (MayLend) is refused, here and below, with EDatabaseError in Russian.
     virtual std::vector<Reader> Readers() = 0;
     // Every loan of the history, in id order; none where the catalogue has no lending tables.
     virtual std::vector<Loan> Loans() = 0;
@@ -43,6 +44,14 @@ public:
     // copy is out already (another workstation lent it meanwhile), or the copy or the reader is
     // unknown.
     virtual qint64 AddLoan(const Loan &loan) = 0;
+    // Stores the loans of a whole history carried from another catalogue (id 0 each, their
+    // readers and copies stored already), as AddLoan would one by one; a backend may do it in
+    // fewer statements. Throws EDatabaseError for a loan the database refuses.
+    virtual void AddLoans(const std::vector<Loan> &loans)
+    {
+        for (const Loan &loan : loans)
+            AddLoan(loan);
+    }
     // Stores a loan's return (by id): its return day and note. Throws EDatabaseError for an
     // unknown loan or one returned already.
     virtual void WriteReturn(const Loan &loan) = 0;

@@ -234,7 +234,8 @@ public:
                   "На сервере ещё нет таблиц сверки с Федеральным списком; ничего не сохранено.")))),
           stocktaking_(OpenStocktakingSql(serverPartEngine(
               c_, kStocktakingScansTable,
-              QStringLiteral("На сервере ещё нет таблиц проверки фонда; ничего не сохранено."))))
+              QStringLiteral("На сервере ещё нет таблиц проверки фонда; ничего не сохранено.")))),
+          lending_(OpenServerLending(c_))
     {
     }
 
@@ -243,6 +244,7 @@ public:
     AccountsStore &Accounts() override { return *accounts_; }
     FederalListStore &FederalList() override { return *federalList_; }
     StocktakingStore &Stocktaking() override { return *stocktaking_; }
+    LendingStore &Lending() override { return *lending_; }
     std::unique_ptr<StoreTransaction> Begin() override
     {
         return std::make_unique<ServerTransaction>(c_, QStringLiteral("BEGIN"));
@@ -277,6 +279,7 @@ private:
     std::unique_ptr<AccountsStore> accounts_;
     std::unique_ptr<FederalListStore> federalList_;
     std::unique_ptr<StocktakingStore> stocktaking_;
+    std::unique_ptr<LendingStore> lending_;
 };
 
 } // namespace

@@ -23,3 +23,6 @@ std::unique_ptr<BulkWriter> OpenServerBulkWriter(CatalogueStore &store, PgConnec
 
 // The accounts' part of the server store over `connection`.
 std::unique_ptr<AccountsStore> OpenServerAccounts(PgConnection &connection);
+
+// The lending part of the server store over `connection`.
+std::unique_ptr<LendingStore> OpenServerLending(PgConnection &connection);

@@ -223,7 +223,8 @@ void AccountsStoreTest::catalogueWithoutAccountsUnchanged()
     SKIP_UNLESS_ENGINE(onServer);
     const Catalogue catalogue(onServer);
     catalogue.Execute(
-        QStringLiteral("DROP TRIGGER %1; DROP TABLE \"Replacements\"; DROP TABLE \"ActCopies\"; "
+        QStringLiteral("DROP TABLE IF EXISTS \"Loans\"; DROP TABLE IF EXISTS \"Readers\"; "
+                       "DROP TRIGGER %1; DROP TABLE \"Replacements\"; DROP TABLE \"ActCopies\"; "
                        "DROP TABLE \"Copies\"; DROP TABLE \"Acts\"; DROP TABLE \"Batches\"")
             .arg(onServer ? QStringLiteral("main_keeps_copies ON \"Main\"")
                           : QStringLiteral("\"Main_keeps_copies\"")));

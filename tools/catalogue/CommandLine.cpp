@@ -138,7 +138,19 @@ CommandLine ParseCommandLine(const QStringList &words)
             line.inventories.append(valueOf(word, name, words, i));
             while (i + 1 < words.size() && !words[i + 1].startsWith(QLatin1String("--")))
                 line.inventories.append(words[++i]);
-        } else if (word == QLatin1String("--textbooks"))
+        } else if (isOption(word, QStringLiteral("--reader")))
+            line.readerCard = valueOf(word, name, words, i);
+        else if (isOption(word, QStringLiteral("--copy")))
+            line.copyBarcode = valueOf(word, name, words, i);
+        else if (isOption(word, QStringLiteral("--due")))
+            line.due = valueOf(word, name, words, i);
+        else if (isOption(word, QStringLiteral("--override")))
+            line.override = valueOf(word, name, words, i);
+        else if (isOption(word, QStringLiteral("--class")))
+            line.readerClass = valueOf(word, name, words, i);
+        else if (word == QLatin1String("--out-only"))
+            line.outOnly = true;
+        else if (word == QLatin1String("--textbooks"))
             line.textbooks = true;
         else if (word == QLatin1String("--off-balance"))
             line.offBalance = true;

@@ -55,6 +55,11 @@ struct CommandLine {
     bool offBalance = false;
     // stocktake start: --fund основной|учебный, --place TEXT
     QString fund, place;
+    // Readers and loans
+    QString readerCard;                 // --reader CARD
+    QString copyBarcode;                // --copy BARCODE
+    QString due, override, readerClass; // --due, --override, --class
+    bool outOnly = false;
 };
 
 CommandLine ParseCommandLine(const QStringList &words);

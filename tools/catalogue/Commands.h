@@ -74,3 +74,13 @@ QString FederalListUsage();
 // tomariy-catalogue-print, which runs the whole command.
 int RunStocktake(const CommandLine &line, Console &console);
 QString StocktakingUsage();
+// Readers and loans (LendingCommands.cpp); overdue's PDF and ODT are written in
+// tomariy-catalogue-print, which runs the whole command with the writer that draws.
+int RunReadersImport(const CommandLine &line, Console &console);
+int RunReaders(const CommandLine &line, Console &console);
+int RunLend(const CommandLine &line, Console &console);
+int RunReturn(const CommandLine &line, Console &console);
+int RunLoans(const CommandLine &line, Console &console);
+int RunOverdue(const CommandLine &line, Console &console, const RegisterWriter &write);
+int RunPromote(const CommandLine &line, Console &console);
+QString LendingUsage();

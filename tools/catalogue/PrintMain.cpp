@@ -38,6 +38,8 @@ int main(int argc, char **argv)
             return RunFsemJournal(line, console);
         if (line.command == QLatin1String("stocktake"))
             return RunStocktake(line, console);
+        if (line.command == QLatin1String("overdue"))
+            return RunOverdue(line, console, WriteRegister);
         throw EUsage(Tr(Msg::UnknownCommand).arg(line.command));
     } catch (const EUsage &wrong) {
         console.err << "tomariy-catalogue: " << ShownFailure(wrong.Message()) << '\n'

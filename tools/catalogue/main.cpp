@@ -68,6 +68,18 @@ Command commandNamed(const QString &name)
         return RunFsemJournal;
     if (name == QLatin1String("stocktake"))
         return RunStocktake;
+    if (name == QLatin1String("readers-import"))
+        return RunReadersImport;
+    if (name == QLatin1String("readers"))
+        return RunReaders;
+    if (name == QLatin1String("lend"))
+        return RunLend;
+    if (name == QLatin1String("return"))
+        return RunReturn;
+    if (name == QLatin1String("loans"))
+        return RunLoans;
+    if (name == QLatin1String("promote"))
+        return RunPromote;
     return nullptr;
 }
 
@@ -82,6 +94,19 @@ int runRegister(const QStringList &words, Console &console)
                        [](const RegisterDocument &document, const QString &path, RegisterFormat) {
                            WriteRegisterCsv(document, path);
                        });
+}
+
+// The overdue list: CSV here, PDF and ODT in the print helper.
+int runOverdue(const QStringList &words, Console &console)
+{
+    CommandLine line = ParseCommandLine(words);
+    PlaceCatalogueServer(line);
+    if (RegisterFormatOf(line.arguments.value(1)) != RegisterFormat::Csv)
+        return RunInPrintHelper(words);
+    return RunOverdue(line, console,
+                      [](const RegisterDocument &document, const QString &path, RegisterFormat) {
+                          WriteRegisterCsv(document, path);
+                      });
 }
 
 // One command's entry of the help: its line (a line for each of its forms) and the lines indented
@@ -133,7 +158,7 @@ int main(int argc, char **argv)
     if (asksForHelp(words)) {
         const QString help = Tr(Msg::Usage) + Tr(Msg::ServerUsage) + Tr(Msg::DescriptionUsage) +
                              Tr(Msg::ServiceUsage) + Tr(Msg::AuthorMarksUsage) + Tr(Msg::LabelsUsage) +
-                             Tr(Msg::AccountsUsage) + FederalListUsage() + StocktakingUsage();
+                             Tr(Msg::AccountsUsage) + FederalListUsage() + StocktakingUsage() + LendingUsage();
         // "COMMAND --help" tells that command only.
         const QString entry = words[0].startsWith(u'-') ? QString() : commandHelp(help, words[0]);
         console.out << (entry.isEmpty() ? help : entry + u'\n' + Tr(Msg::UsageHint) + u'\n');
@@ -147,6 +172,8 @@ int main(int argc, char **argv)
             return RunInPrintHelper(words);
         if (IsRegisterCommand(words[0]))
             return runRegister(words, console);
+        if (words[0] == QLatin1String("overdue"))
+            return runOverdue(words, console);
         const Command command = commandNamed(words[0]);
         if (!command)
             throw EUsage(Tr(Msg::UnknownCommand).arg(words[0]));
