@@ -1,11 +1,26 @@
 #include "StoredStocktaking.h"
 
 #include "CatalogueStore.h"
+#include "LendingStore.h"
 #include "StocktakingStore.h"
 #include "StoredAccounts.h"
 #include "platform/failure/Exception.h"
 
 namespace {
+
+// The copies out with readers now, as the caller's transaction reads the loans: a copy on loan is
+// "выдан", not missing. None where the catalogue keeps no loans or this connection may not read them.
+QSet<qint64> copiesOnLoan(CatalogueStore &store)
+{
+    QSet<qint64> onLoan;
+    LendingStore &lending = store.Lending();
+    if (!lending.HasLending() || !lending.MayLend())
+        return onLoan;
+    for (const Loan &loan : lending.Loans())
+        if (loan.IsOut())
+            onLoan.insert(loan.copy);
+    return onLoan;
+}
 
 // The outcomes of `stocktaking` with every scan, over the accounts as the caller's transaction
 // reads them.
@@ -16,7 +31,7 @@ StocktakingOutcome checked(CatalogueStore &store, Stocktaking stocktaking)
     StocktakingOutcome outcome;
     outcome.accounts = std::make_shared<const AccountsSnapshot>(ReadAccountsInTransaction(store));
     outcome.stocktaking = std::move(stocktaking);
-    outcome.result = CheckStocktaking(*outcome.accounts, outcome.stocktaking);
+    outcome.result = CheckStocktaking(*outcome.accounts, outcome.stocktaking, copiesOnLoan(store));
     return outcome;
 }
 
@@ -83,8 +98,9 @@ StocktakingSession::StocktakingSession(CatalogueStore &store) : store_(store)
     const std::unique_ptr<StoreTransaction> snapshot = store.BeginSnapshot();
     stocktaking_ = StocktakingInProgress(store);
     accounts_ = std::make_shared<const AccountsSnapshot>(ReadAccountsInTransaction(store));
+    QSet<qint64> onLoan = copiesOnLoan(store);
     snapshot->Commit();
-    check_ = std::make_unique<StocktakingCheck>(*accounts_, stocktaking_.scope);
+    check_ = std::make_unique<StocktakingCheck>(*accounts_, stocktaking_.scope, std::move(onLoan));
     for (const Copy &copy : accounts_->copies)
         expected_ += check_->Expected(copy) ? 1 : 0;
     // The scans so far are answered once, silently, so that a copy found before is known.

@@ -50,6 +50,7 @@ private slots:
     void wholeStocktaking();
     void refusalsStoreNothing_data();
     void refusalsStoreNothing();
+    void copyOnLoanIsNotMissing();
 
 private:
     // A catalogue with TwoBooks and three copies (ReceivedCatalogue.h): 1500 and 1501 of book 1
@@ -122,6 +123,25 @@ void StocktakeToolTest::wholeStocktaking()
     const ToolRun next = tool({"stocktake", catalogue, "start"}, kEnglishLocale);
     QCOMPARE(next.code, 0);
     QCOMPARE(next.out.trimmed(), QStringLiteral("Begun stocktaking 2 of весь фонд"));
+}
+
+// A copy out with a reader is "выдан" when its label is scanned, and not counted as missing
+// when it is not.
+void StocktakeToolTest::copyOnLoanIsNotMissing()
+{
+    const QString catalogue = received(false);
+    writeFile(path("readers.csv"), "Фамилия,Имя,Отчество,Класс,Билет\nИванова,Мария,,5А,R000001\n");
+    QCOMPARE(tool({"readers-import", catalogue, path("readers.csv")}).code, 0);
+    QCOMPARE(tool({"lend", catalogue, "--reader", "R000001", "--copy", "1501"}).code, 0);
+    QCOMPARE(tool({"lend", catalogue, "--reader", "R000001", "--copy", "1500"}).code, 0);
+    QCOMPARE(tool({"stocktake", catalogue, "start", "--place", "абонемент"}).code, 0);
+    writeFile(path("scanner.txt"), "1501\n");
+    QCOMPARE(tool({"stocktake", catalogue, "scan", path("scanner.txt")}).code, 0);
+
+    QCOMPARE(tool({"stocktake", catalogue, "report", path("report.csv")}).code, 0);
+    QCOMPARE(fileBytes(path("report.csv")).trimmed().split('\n'),
+             (QList<QByteArray>{"Инвентарный номер,Штрихкод,Автор,Название,Итог,Цена\r",
+                                "1501,1501,Толстой Л. Н.,Война и мир,выдан,\"350,00\""}));
 }
 
 void StocktakeToolTest::refusalsStoreNothing_data()
