@@ -21,15 +21,6 @@ RegisterBook registerBookOf(const CatalogueBook &book)
             BookValue(fields, BookField::Isbn)};
 }
 
-// Everything of the accounts, read inside the transaction the caller has open.
-AccountsSnapshot readInTransaction(CatalogueStore &store)
-{
-    AccountsSnapshot snapshot = store.Accounts().Read();
-    store.Books().ReadEach([&](CatalogueBook &book) { snapshot.books.push_back(registerBookOf(book)); },
-                           true);
-    return snapshot;
-}
-
 // A row naming a book that another workstation deleted since the items were read.
 void requireBooks(const AccountsSnapshot &snapshot, const std::vector<ReceiptItem> &items)
 {
@@ -48,10 +39,18 @@ void requireBooks(const AccountsSnapshot &snapshot, const std::vector<ReceiptIte
 
 } // namespace
 
+AccountsSnapshot ReadAccountsInTransaction(CatalogueStore &store)
+{
+    AccountsSnapshot snapshot = store.Accounts().Read();
+    store.Books().ReadEach([&](CatalogueBook &book) { snapshot.books.push_back(registerBookOf(book)); },
+                           true);
+    return snapshot;
+}
+
 AccountsSnapshot ReadAccounts(CatalogueStore &store)
 {
     const std::unique_ptr<StoreTransaction> snapshot = store.BeginSnapshot();
-    AccountsSnapshot accounts = readInTransaction(store);
+    AccountsSnapshot accounts = ReadAccountsInTransaction(store);
     snapshot->Commit();
     return accounts;
 }
@@ -60,7 +59,7 @@ PlannedReceipt StoreReceipt(CatalogueStore &store, const ReceiptHeader &header,
                             const std::vector<ReceiptItem> &items)
 {
     const std::unique_ptr<StoreTransaction> transaction = store.Begin();
-    const AccountsSnapshot snapshot = readInTransaction(store);
+    const AccountsSnapshot snapshot = ReadAccountsInTransaction(store);
     requireBooks(snapshot, items);
     PlannedReceipt receipt = PlanReceipt(snapshot, header, items);
     store.Accounts().WriteReceipt(receipt);
@@ -71,7 +70,7 @@ PlannedReceipt StoreReceipt(CatalogueStore &store, const ReceiptHeader &header,
 Act StoreWriteOff(CatalogueStore &store, const WriteOffRequest &request)
 {
     const std::unique_ptr<StoreTransaction> transaction = store.Begin();
-    const Act act = PlanWriteOff(readInTransaction(store), request);
+    const Act act = PlanWriteOff(ReadAccountsInTransaction(store), request);
     store.Accounts().WriteAct(act);
     transaction->Commit();
     return act;

@@ -11,6 +11,8 @@ class CatalogueStore;
 // The books (every one of the catalogue, for finding them by ISBN and printing the copies'),
 // batches, copies, acts and replacements at one moment.
 AccountsSnapshot ReadAccounts(CatalogueStore &store);
+// The same inside the transaction the caller has open, for a plan that spans other parts too.
+AccountsSnapshot ReadAccountsInTransaction(CatalogueStore &store);
 
 // Receives a delivery: plans it over the accounts as they stand inside the write transaction
 // and stores it whole. Throws Exception (nothing stored) for what PlanReceipt refuses, a book
