@@ -201,8 +201,8 @@ QStringList ClassLendingDialog::Answers() const
 
 void ClassLendingDialog::NextPupil()
 {
-    if (current_ < pupils_.size())
-        ++current_;
+    if (current_ < pupils_.size() && ++current_ == pupils_.size())
+        answer(QStringLiteral("Класс %1 пройден: учеников %2.").arg(group()).arg(pupils_.size()), false);
     override_->clear();
     showPupil();
     scan_->setFocus();

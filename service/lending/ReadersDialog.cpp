@@ -355,20 +355,11 @@ bool ReadersDialog::ImportFile(const QString &path)
     std::vector<Reader> readers;
     try {
         readers = ReadReaders(file.readAll(), session_->Index(), session_->Today());
-    } catch (const ReadersRefused &refused) {
-        QStringList rows;
-        for (const SkippedRow &row : refused.Rows())
-            rows.append(QStringLiteral("%1: %2").arg(row.where, row.reason));
+    } catch (const Exception &refused) {
+        // A refused list names every bad row with its line: all of them, so that one pass fixes the file.
         showBox(
-            QStringLiteral("Список %1 не принят, никто не добавлен. Исправьте строки и импортируйте файл ещё "
-                           "раз:\n%2")
-                .arg(QDir::toNativeSeparators(path), rows.join(u'\n')),
+            QStringLiteral("Список %1 не принят.\n%2").arg(QDir::toNativeSeparators(path), refused.Message()),
             MB_OK | MB_ICONERROR, this);
-        return false;
-    } catch (const Exception &unreadable) {
-        showBox(QStringLiteral("Список %1 не принят, никто не добавлен: %2")
-                    .arg(QDir::toNativeSeparators(path), unreadable.Message()),
-                MB_OK | MB_ICONERROR, this);
         return false;
     }
     QStringList groups;
@@ -484,11 +475,13 @@ QString askSavePath(QWidget *parent, const QString &title, const QString &name, 
 
 void ReadersDialog::askImport()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Список класса"), QDir::homePath(),
-                                                      QStringLiteral("Списки (*.csv *.txt);;Все файлы (*)"),
-                                                      nullptr, QFileDialog::DontUseNativeDialog);
-    if (!path.isEmpty())
-        ImportFile(path);
+    QFileDialog dialog(this, QStringLiteral("Список класса"), QDir::homePath(),
+                       QStringLiteral("Списки (*.csv *.txt);;Все файлы (*)"));
+    dialog.setObjectName(QStringLiteral("classListFileDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        ImportFile(dialog.selectedFiles().front());
 }
 
 void ReadersDialog::askCards()
