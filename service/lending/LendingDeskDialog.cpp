@@ -68,6 +68,9 @@ LendingDeskDialog::LendingDeskDialog(CatalogueStore &store, LendingStore &lendin
     answers_ = new QListWidget(this);
     answers_->setObjectName(QStringLiteral("answersList"));
     answers_->setFocusPolicy(Qt::NoFocus);
+    answers_->setWordWrap(true); // a refusal's reason is read whole, without scrolling
+    answers_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    answers_->setResizeMode(QListView::Adjust);
     lost_ = new QPushButton(QStringLiteral("Взамен утерянной…"), this);
     lost_->setObjectName(QStringLiteral("lostButton"));
     lost_->setAutoDefault(false);
@@ -106,7 +109,7 @@ LendingDeskDialog::LendingDeskDialog(CatalogueStore &store, LendingStore &lendin
     layout->addWidget(new QLabel(QStringLiteral("Ответы (последний сверху):"), this));
     layout->addWidget(answers_, 1);
     layout->addLayout(buttons);
-    resize(680, 620);
+    resize(760, 640);
     showReader();
     scan_->setFocus();
 }
@@ -278,7 +281,10 @@ void LendingDeskDialog::storeDecision(const CopyDecision &decision)
         answer(text, false);
         override_->clear();
     } else {
-        QString text = QStringLiteral("Возвращено: %1 от %2.").arg(bookText(decision), who);
+        // A short name ends with its initial's full stop already.
+        QString text = QStringLiteral("Возвращено: %1 от %2").arg(bookText(decision), who);
+        if (!text.endsWith(u'.'))
+            text += u'.';
         if (decision.readerLeaves)
             text += QStringLiteral(" Выпускник сдал всё и отмечен как выбывший.");
         answer(text, false);
@@ -292,7 +298,7 @@ void LendingDeskDialog::answer(const QString &text, bool refused)
     if (refused)
         item->setForeground(kRefusedColour);
     answers_->insertItem(0, item);
-    answers_->setCurrentRow(0);
+    answers_->scrollToTop();
 }
 
 void LendingDeskDialog::showReader()

@@ -8,6 +8,7 @@
 #include "catalogue/store/StoredAccounts.h"
 #include "platform/application/TApplication.h"
 #include "service/lending/LendingDeskDialog.h"
+#include "service/lending/LendingWindows.h"
 #include "service/lending/RefusalSound.h"
 #include "tests/support/Typing.h"
 
@@ -28,6 +29,7 @@ private slots:
     void surnameChosenFromTheOffer();
     void storeRefusalRereads();
     void lostBookReplacedInOneGo();
+    void nothingOpensWithoutTheRight();
 
 private:
     // Opens the desk over the fixture and waits until its scanner field has the focus.
@@ -207,6 +209,20 @@ void DeskWindowTest::lostBookReplacedInOneGo()
     QCOMPARE(accounts.replacements.front().reader, QStringLiteral("Сидорова Анна Олеговна"));
     // The reader now has one book out, and may take another.
     QCOMPARE(loans->count(), 1);
+}
+
+void DeskWindowTest::nothingOpensWithoutTheRight()
+{
+    // A server's reader role sees no readers: each window says who may lend and opens nothing.
+    library_->lending.SetMayLend(false);
+    const BoxRecorder boxes;
+    ShowLendingDesk(nullptr, *library_->store, library_->lending, library_->settings);
+    ShowReaders(nullptr, *library_->store, library_->lending, library_->settings, LabelSettings());
+    ShowClassLending(nullptr, *library_->store, library_->lending, library_->settings);
+    QCOMPARE(boxes.Boxes().size(), size_t(3));
+    for (const MessageBoxRequest &box : boxes.Boxes())
+        QVERIFY2(box.text.contains(QStringLiteral("это может только библиотекарь")), qPrintable(box.text));
+    QCOMPARE(library_->lending.LoansOut(), 3);
 }
 
 SERVICE_WINDOW_TEST_MAIN(DeskWindowTest)
