@@ -11,8 +11,7 @@
 
 namespace {
 
-// Fine enough that a printer dot of any usual resolution (150 to 600 dpi) is whole device units.
-constexpr int kResolution = 1200;
+constexpr int kResolution = kSheetPdfUnitsPerInch;
 
 double units(double millimetres)
 {
@@ -24,14 +23,15 @@ QPointF units(QPointF millimetres)
     return millimetres * kResolution / 25.4;
 }
 
-// A point moved to the nearest dot of the printer, so that the bars, whole dots wide, start on dots.
-QPointF onDot(QPointF millimetres, int dotsPerInch)
+} // namespace
+
+QPointF OnPrinterDot(QPointF millimetres, int dotsPerInch)
 {
     const double dot = 25.4 / dotsPerInch;
     return QPointF(std::round(millimetres.x() / dot) * dot, std::round(millimetres.y() / dot) * dot);
 }
 
-std::unique_ptr<QPdfWriter> sheetWriter(QIODevice &device, const LabelSheet &sheet, const QString &title)
+std::unique_ptr<QPdfWriter> SheetPdfWriter(QIODevice &device, const LabelSheet &sheet, const QString &title)
 {
     auto writer = std::make_unique<QPdfWriter>(&device);
     writer->setResolution(kResolution);
@@ -43,6 +43,8 @@ std::unique_ptr<QPdfWriter> sheetWriter(QIODevice &device, const LabelSheet &she
     return writer;
 }
 
+namespace {
+
 void drawText(QPainter &painter, const LabelText &text, QPointF corner)
 {
     painter.setFont(LabelFont(text.points));
@@ -50,11 +52,10 @@ void drawText(QPainter &painter, const LabelText &text, QPointF corner)
                      Qt::AlignCenter | Qt::TextSingleLine, text.text);
 }
 
-void checkOptions(const LabelSheet &sheet, const std::vector<LabelItem> &items, const LabelOptions &options,
-                  qsizetype cells)
+} // namespace
+
+void CheckSheetPlacement(const LabelSheet &sheet, const LabelOptions &options, qsizetype cells)
 {
-    if (items.empty())
-        throw Exception(QStringLiteral("Нет экземпляров, для которых печатать этикетки."));
     if (cells == 0)
         throw Exception(QStringLiteral("На листе «%1» нет этикеток.").arg(sheet.name));
     if (options.start < 1 || options.start > cells)
@@ -69,14 +70,14 @@ void checkOptions(const LabelSheet &sheet, const std::vector<LabelItem> &items, 
                 .arg(options.dotsPerInch));
 }
 
-} // namespace
-
 LabelsWritten WriteLabelsPdf(QIODevice &device, const LabelSheet &sheet, const std::vector<LabelItem> &items,
                              const LabelOptions &options)
 {
     const std::vector<QRectF> cells = sheet.Cells();
-    checkOptions(sheet, items, options, qsizetype(cells.size()));
-    const auto writer = sheetWriter(device, sheet, QStringLiteral("Этикетки"));
+    if (items.empty())
+        throw Exception(QStringLiteral("Нет экземпляров, для которых печатать этикетки."));
+    CheckSheetPlacement(sheet, options, qsizetype(cells.size()));
+    const auto writer = SheetPdfWriter(device, sheet, QStringLiteral("Этикетки"));
 
     // Every label is planned before the first is drawn, so that a refusal leaves no half sheet.
     const LabelPlanner planner(sheet.label, options.kind, options.dotsPerInch, options.library, writer.get());
@@ -108,8 +109,8 @@ LabelsWritten WriteLabelsPdf(QIODevice &device, const LabelSheet &sheet, const s
         }
         const QPointF corner = cells[cell++].topLeft() + options.offset;
         if (plan.symbol)
-            DrawBarcode(painter, *plan.symbol, units(onDot(corner + plan.symbolAt, options.dotsPerInch)),
-                        kResolution / 25.4);
+            DrawBarcode(painter, *plan.symbol,
+                        units(OnPrinterDot(corner + plan.symbolAt, options.dotsPerInch)), kResolution / 25.4);
         for (const LabelText &text : plan.texts)
             drawText(painter, text, corner);
         ++written.labels;
@@ -156,7 +157,7 @@ void WriteCalibrationPdf(QIODevice &device, const LabelSheet &sheet, QPointF off
     const std::vector<QRectF> cells = sheet.Cells();
     if (cells.empty())
         throw Exception(QStringLiteral("На листе «%1» нет этикеток.").arg(sheet.name));
-    const auto writer = sheetWriter(device, sheet, QStringLiteral("Калибровка листа %1").arg(sheet.name));
+    const auto writer = SheetPdfWriter(device, sheet, QStringLiteral("Калибровка листа %1").arg(sheet.name));
     QPainter painter;
     if (!painter.begin(writer.get()))
         throw Exception(QStringLiteral("Не удалось начать файл PDF с листом калибровки."));

@@ -4,15 +4,13 @@
 #include "platform/files/NewFile.h"
 
 #include <QFontMetricsF>
-#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <cmath>
 
 namespace {
 
-constexpr int kResolution = 1200; // units to the inch, fine enough for any printer's dots
-constexpr double kGap = 0.5;      // mm between the lines and the symbol
+constexpr int kResolution = kSheetPdfUnitsPerInch;
+constexpr double kGap = 0.5; // mm between the lines and the symbol
 constexpr double kLibraryPoints = 6, kNamePoints = 9, kGroupPoints = 8, kNumberPoints = 8;
 
 double units(double millimetres)
@@ -83,8 +81,7 @@ private:
     QPaintDevice *device_;
 };
 
-void checkOptions(const LabelSheet &sheet, const std::vector<Reader> &readers, const LabelOptions &options,
-                  size_t cells)
+void checkReaders(const std::vector<Reader> &readers)
 {
     if (readers.empty())
         throw Exception(QStringLiteral("Не выбрано ни одного читателя: билеты не напечатаны."));
@@ -92,24 +89,6 @@ void checkOptions(const LabelSheet &sheet, const std::vector<Reader> &readers, c
         if (reader.card.trimmed().isEmpty())
             throw Exception(QStringLiteral("У читателя %1 нет номера билета: дайте его в окне «Читатели…».")
                                 .arg(FullName(reader)));
-    if (cells == 0)
-        throw Exception(QStringLiteral("На листе «%1» нет этикеток.").arg(sheet.name));
-    if (options.start < 1 || size_t(options.start) > cells)
-        throw Exception(QStringLiteral("Начальная позиция %1 не на листе «%2»: на нём этикетки с 1 по %3.")
-                            .arg(options.start)
-                            .arg(sheet.name)
-                            .arg(cells));
-    if (options.dotsPerInch < 100 || options.dotsPerInch > 2400)
-        throw Exception(QStringLiteral("Разрешение %1 точек на дюйм — не разрешение принтера: укажите от 100 "
-                                       "до 2400 (обычно 300 или 600).")
-                            .arg(options.dotsPerInch));
-}
-
-// A point moved to the nearest dot of the printer, so that the bars, whole dots wide, start on dots.
-QPointF onDot(QPointF millimetres, int dotsPerInch)
-{
-    const double dot = 25.4 / dotsPerInch;
-    return QPointF(std::round(millimetres.x() / dot) * dot, std::round(millimetres.y() / dot) * dot);
 }
 
 } // namespace
@@ -118,14 +97,11 @@ CardsWritten WriteReaderCardsPdf(QIODevice &device, const LabelSheet &sheet,
                                  const std::vector<Reader> &readers, const LabelOptions &options)
 {
     const std::vector<QRectF> cells = sheet.Cells();
-    checkOptions(sheet, readers, options, cells.size());
-    QPdfWriter writer(&device);
-    writer.setResolution(kResolution);
-    writer.setCreator(QStringLiteral("Томарий"));
-    writer.setTitle(QStringLiteral("Читательские билеты"));
-    writer.setPageLayout(
-        QPageLayout(QPageSize(sheet.page, QPageSize::Millimeter, sheet.name, QPageSize::ExactMatch),
-                    QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
+    checkReaders(readers);
+    CheckSheetPlacement(sheet, options, qsizetype(cells.size()));
+    const std::unique_ptr<QPdfWriter> pdf =
+        SheetPdfWriter(device, sheet, QStringLiteral("Читательские билеты"));
+    QPdfWriter &writer = *pdf;
 
     // Every card is planned before the first is drawn, so that a refusal leaves no half sheet.
     const CardPlanner planner(sheet.label, options.dotsPerInch, &writer);
@@ -162,7 +138,7 @@ CardsWritten WriteReaderCardsPdf(QIODevice &device, const LabelSheet &sheet,
         }
         top += kGap;
         const QPointF at =
-            onDot(QPointF(card.left() + (card.width() - symbol.width) / 2, top), options.dotsPerInch);
+            OnPrinterDot(QPointF(card.left() + (card.width() - symbol.width) / 2, top), options.dotsPerInch);
         DrawBarcode(painter, symbol, at * kResolution / 25.4, kResolution / 25.4);
         top = at.y() + symbol.height + kGap;
         painter.setFont(LabelFont(kNumberPoints));

@@ -17,7 +17,8 @@ std::optional<QString> PrintDocument(const RegisterDocument &document, const QSt
     QTemporaryFile spool(QDir::tempPath() + u'/' + QCoreApplication::applicationName() +
                          QStringLiteral("-print-XXXXXX.pdf"));
     if (!spool.open() || spool.write(RegisterPdfBytes(document)) < 0 || !spool.flush())
-        throw Exception(QStringLiteral("Не удалось создать временный файл для печати: %1").arg(spool.errorString()));
+        throw Exception(
+            QStringLiteral("Не удалось создать временный файл для печати: %1").arg(spool.errorString()));
     if (const std::optional<QString> refusal =
             SubmitToCupsQueue(choice->printer, spool.fileName(), title, choice->copies))
         throw Exception(

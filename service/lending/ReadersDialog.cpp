@@ -241,6 +241,14 @@ const Reader *ReadersDialog::chosen() const
                : nullptr;
 }
 
+const Reader *ReadersDialog::chosenOrAsk()
+{
+    const Reader *reader = chosen();
+    if (!reader)
+        state_->setText(QStringLiteral("Выберите читателя в списке."));
+    return reader;
+}
+
 std::vector<Reader> ReadersDialog::chosenOrListed() const
 {
     QSet<qint64> ids;
@@ -280,11 +288,9 @@ void ReadersDialog::addReader()
 
 void ReadersDialog::editReader()
 {
-    const Reader *reader = chosen();
-    if (!reader) {
-        state_->setText(QStringLiteral("Выберите читателя в списке."));
+    const Reader *reader = chosenOrAsk();
+    if (!reader)
         return;
-    }
     ReaderEditDialog dialog(session_->Index(), *reader, session_->Today(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -297,11 +303,9 @@ void ReadersDialog::editReader()
 
 void ReadersDialog::leaveOrReturn()
 {
-    const Reader *reader = chosen();
-    if (!reader) {
-        state_->setText(QStringLiteral("Выберите читателя в списке."));
+    const Reader *reader = chosenOrAsk();
+    if (!reader)
         return;
-    }
     Reader changed = *reader;
     if (reader->HasLeft()) {
         changed.left = QDate();
@@ -326,11 +330,9 @@ void ReadersDialog::leaveOrReturn()
 
 void ReadersDialog::deleteReader()
 {
-    const Reader *reader = chosen();
-    if (!reader) {
-        state_->setText(QStringLiteral("Выберите читателя в списке."));
+    const Reader *reader = chosenOrAsk();
+    if (!reader)
         return;
-    }
     if (const QString refusal = DeleteRefusal(session_->Index(), *reader); !refusal.isEmpty()) {
         showBox(refusal, MB_OK | MB_ICONINFORMATION, this);
         return;

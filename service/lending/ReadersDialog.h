@@ -58,6 +58,8 @@ private:
     void fill();
     void fillGroups();
     const Reader *chosen() const;
+    // The chosen reader, or null with the librarian asked to choose one.
+    const Reader *chosenOrAsk();
     std::vector<Reader> chosenOrListed() const;
     void addReader();
     void editReader();

@@ -5,14 +5,13 @@
 #include "output/labels/GlabelsTemplates.h"
 #include "output/labels/LabelPdf.h"
 #include "platform/failure/Exception.h"
+#include "tests/support/LabelReading.h"
 #include "tests/support/MissingService.h"
 #include "tests/support/PdfPages.h"
 
 #include <QDir>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
@@ -21,25 +20,17 @@ namespace {
 
 constexpr double kTolerance = 0.2; // mm
 
-LabelSheet describedSheet(const QString &text)
-{
-    const SheetReading reading = ReadSheetDescription(text);
-    if (!reading.fault.isEmpty())
-        qFatal("%s", qPrintable(reading.fault));
-    return reading.sheet;
-}
-
 // 24 labels of 70 × 37 mm, as office sheets of three columns by eight rows are.
 LabelSheet officeSheet()
 {
-    return describedSheet(
+    return DescribedSheet(
         QStringLiteral("Офисный 70x37; page 210 297; label 70 37; grid 3 8; origin 0 0; pitch 70 37"));
 }
 
 // Spine labels of 20 × 12 mm.
 LabelSheet spineSheet()
 {
-    return describedSheet(
+    return DescribedSheet(
         QStringLiteral("Ярлыки 20x12; page 210 297; label 20 12; grid 9 22; origin 8 9; pitch 22 12.5"));
 }
 
@@ -53,21 +44,6 @@ std::vector<LabelItem> items(int count)
         made.push_back({inventory, barcode, {QStringLiteral("84(2Рос=Рус)1"), QStringLiteral("П92")}});
     }
     return made;
-}
-
-QStringList zbarimg(const QString &image)
-{
-    QProcess process;
-    process.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), image});
-    process.waitForFinished(60000);
-    QStringList found = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    found.sort();
-    return found;
-}
-
-bool zbarPresent()
-{
-    return !QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty();
 }
 
 QRectF inPoints(const QRectF &millimetres)
@@ -133,7 +109,7 @@ private slots:
     {
         QFETCH(int, dpi);
         QFETCH(int, kind);
-        if (!zbarPresent() || !PopplerToolsPresent())
+        if (!ZbarPresent() || !PopplerToolsPresent())
             SKIP_WITHOUT_SERVICE(
                 "zbarimg and pdftoppm are needed: scripts/install-deps.sh --tests (zbar-tools, "
                 "poppler-utils)");
@@ -152,12 +128,12 @@ private slots:
         for (const LabelItem &item : asked)
             expected.append(item.barcode);
         expected.sort();
-        QCOMPARE(zbarimg(png), expected);
+        QCOMPARE(ScannedBarcodes(png), expected);
     }
 
     void isbnScannedBack()
     {
-        if (!zbarPresent())
+        if (!ZbarPresent())
             SKIP_WITHOUT_SERVICE("zbarimg is needed: scripts/install-deps.sh --tests (zbar-tools)");
         // One pixel to the printer's dot at 300 dpi.
         // An ISBN-10 as the catalogue holds it, printed as the EAN-13 of its ISBN-13.
@@ -172,7 +148,7 @@ private slots:
         painter.end();
         const QString png = dir_.filePath(QStringLiteral("isbn.png"));
         QVERIFY(image.save(png));
-        QCOMPARE(zbarimg(png), QStringList{QStringLiteral("9785170900268")});
+        QCOMPARE(ScannedBarcodes(png), QStringList{QStringLiteral("9785170900268")});
     }
 
     void notAnIsbnRefused()

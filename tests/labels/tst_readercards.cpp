@@ -4,30 +4,21 @@
 // be printed refused with nothing written.
 #include "output/labels/ReaderCards.h"
 #include "platform/failure/Exception.h"
+#include "tests/support/LabelReading.h"
 #include "tests/support/MissingService.h"
 #include "tests/support/PdfPages.h"
 #include "tests/support/TestCatalogue.h"
 
 #include <QBuffer>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
-LabelSheet sheetOf(const QString &text)
-{
-    const SheetReading reading = ReadSheetDescription(text);
-    if (!reading.fault.isEmpty())
-        qFatal("%s", qPrintable(reading.fault));
-    return reading.sheet;
-}
-
 LabelSheet officeSheet()
 {
-    return sheetOf(
+    return DescribedSheet(
         QStringLiteral("Офисный 70x37; page 210 297; label 70 37; grid 3 8; origin 0 0; pitch 70 37"));
 }
 
@@ -54,16 +45,6 @@ std::vector<Reader> fourReaders()
                      QStringLiteral("учитель"))};
 }
 
-QStringList zbarimg(const QString &image)
-{
-    QProcess process;
-    process.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), image});
-    process.waitForFinished(60000);
-    QStringList found = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    found.sort();
-    return found;
-}
-
 } // namespace
 
 class TestReaderCards : public QObject {
@@ -75,7 +56,7 @@ private:
 private slots:
     void scannedBack()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty() || !PopplerToolsPresent())
+        if (!ZbarPresent() || !PopplerToolsPresent())
             SKIP_WITHOUT_SERVICE(
                 "zbarimg and pdftoppm are needed: scripts/install-deps.sh --tests (zbar-tools, "
                 "poppler-utils)");
@@ -91,7 +72,7 @@ private slots:
                  QFileDevice::Permissions());
         const QString png = dir_.filePath(QStringLiteral("cards.png"));
         QVERIFY(RenderFirstPage(pdf, 300).save(png));
-        QCOMPARE(zbarimg(png), (QStringList{"R000001", "R000002", "R000010", "T-17"}));
+        QCOMPARE(ScannedBarcodes(png), (QStringList{"R000001", "R000002", "R000010", "T-17"}));
         QStringList words;
         for (const PdfWord &word : PdfWords(pdf))
             words.append(word.text);
@@ -131,7 +112,7 @@ private slots:
         options.start = start;
         const QString pdf = dir_.filePath(QStringLiteral("refused-%1.pdf").arg(QTest::currentDataTag()));
         const QString failure =
-            FailureOf([&] { WriteReaderCardsPdf(pdf, sheetOf(sheet), readers, options); });
+            FailureOf([&] { WriteReaderCardsPdf(pdf, DescribedSheet(sheet), readers, options); });
         QVERIFY2(failure.contains(reason), qPrintable(failure));
         QVERIFY(!QFileInfo::exists(pdf));
     }

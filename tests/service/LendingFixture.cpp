@@ -2,19 +2,11 @@
 
 #include "catalogue/store/CatalogueAddress.h"
 #include "catalogue/store/StoredAccounts.h"
+#include "tests/accounts/SampleAccounts.h"
 
 namespace {
 
-ReceiptItem itemOf(int line, qint64 book, int count)
-{
-    ReceiptItem item;
-    item.line = line;
-    item.book = book;
-    item.count = count;
-    item.price = Money::FromKopecks(35000);
-    item.place = QStringLiteral("абонемент");
-    return item;
-}
+const QString kPlace = QStringLiteral("абонемент");
 
 Reader readerOf(const QString &surname, const QString &name, const QString &patronymic, const QString &group)
 {
@@ -50,10 +42,10 @@ LendingFixture::LendingFixture()
     store = OpenCatalogueStore(CatalogueAddress(files.DatabasePath()));
     const QDate received = QDate::currentDate().addDays(-60);
     StoreReceipt(*store, {received, QStringLiteral("ООО «Книжный мир»"), {}, Fund::Main, true, {}},
-                 {itemOf(1, 1, 4), itemOf(2, 2, 2)});
+                 {Item(1, 1, 4, Rub(350), kPlace), Item(2, 2, 2, Rub(350), kPlace)});
     StoreReceipt(*store,
                  {received, QStringLiteral("областной фонд учебников"), {}, Fund::Textbooks, true, {}},
-                 {itemOf(1, 3, 3), itemOf(2, 4, 3)});
+                 {Item(1, 3, 3, Rub(350), kPlace), Item(2, 4, 3, Rub(350), kPlace)});
     StoreWriteOff(*store, {received.addDays(1), WriteOffReason::WornOut, {6}, {}});
     for (qint64 inventory = 1; inventory <= 12; ++inventory)
         lending.AddCopy(inventory);
