@@ -6,6 +6,7 @@
 #include "platform/failure/Exception.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace {
 
@@ -98,6 +99,44 @@ LostBookPlan LendingSession::StoreLostBook(const LostBookRequest &request)
     }
     Reload();
     return plan;
+}
+
+namespace {
+
+// Runs `write` in a transaction of its own.
+template <class Write>
+auto inTransaction(CatalogueStore &store, Write write)
+{
+    const std::unique_ptr<StoreTransaction> transaction = store.Begin();
+    if constexpr (std::is_void_v<decltype(write())>) {
+        write();
+        transaction->Commit();
+    } else {
+        auto written = write();
+        transaction->Commit();
+        return written;
+    }
+}
+
+} // namespace
+
+std::vector<Reader> LendingSession::AddReaders(const std::vector<Reader> &readers)
+{
+    std::vector<Reader> added = inTransaction(store_, [&] { return lending_.AddReaders(readers); });
+    Reload();
+    return added;
+}
+
+void LendingSession::WriteReader(const Reader &reader)
+{
+    inTransaction(store_, [&] { lending_.WriteReader(reader); });
+    Reload();
+}
+
+void LendingSession::DeleteReader(qint64 id)
+{
+    inTransaction(store_, [&] { lending_.DeleteReader(id); });
+    Reload();
 }
 
 void LendingSession::StorePromotion(const std::vector<ReaderChange> &changes)

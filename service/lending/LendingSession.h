@@ -26,8 +26,6 @@ public:
 
     const LendingIndex &Index() const { return *index_; }
     const LendingSettings &Settings() const { return settings_; }
-    CatalogueStore &Store() { return store_; }
-    LendingStore &Lending() { return lending_; }
     QDate Today() const { return QDate::currentDate(); }
 
     // Stores an issue or a return the desk decided and takes it into the index; a return that
@@ -39,6 +37,12 @@ public:
     // transaction, planned over the accounts as they stand inside it; then reads everything
     // again. Throws Exception (nothing stored) for what PlanLostBook or the store refuses.
     LostBookPlan StoreLostBook(const LostBookRequest &request);
+
+    // The readers' list changed, each change in a transaction of its own (an import all or
+    // nothing), then read again. Throw Exception (nothing stored) for the store's refusal.
+    std::vector<Reader> AddReaders(const std::vector<Reader> &readers);
+    void WriteReader(const Reader &reader);
+    void DeleteReader(qint64 id);
 
     // Stores the readers' changes of a promotion in one transaction, then reads again.
     void StorePromotion(const std::vector<ReaderChange> &changes);

@@ -262,9 +262,8 @@ std::vector<Reader> ReadersDialog::chosenOrListed() const
     return readers;
 }
 
-void ReadersDialog::reloadAndShow(const QString &state)
+void ReadersDialog::showChanged(const QString &state)
 {
-    session_->Reload();
     fillGroups();
     fill();
     state_->setText(state);
@@ -281,8 +280,8 @@ void ReadersDialog::addReader()
     Reader reader = dialog.Result();
     if (reader.card.isEmpty())
         reader.card = NextCardNumber(session_->Index().Snapshot().readers);
-    const std::vector<Reader> added = session_->Lending().AddReaders({reader});
-    reloadAndShow(
+    const std::vector<Reader> added = session_->AddReaders({reader});
+    showChanged(
         QStringLiteral("Добавлен читатель %1, билет %2.").arg(FullName(added.front()), added.front().card));
 }
 
@@ -297,8 +296,8 @@ void ReadersDialog::editReader()
     Reader changed = dialog.Result();
     if (changed.card.isEmpty())
         changed.card = NextCardNumber(session_->Index().Snapshot().readers);
-    session_->Lending().WriteReader(changed);
-    reloadAndShow(QStringLiteral("Сохранён читатель %1.").arg(FullName(changed)));
+    session_->WriteReader(changed);
+    showChanged(QStringLiteral("Сохранён читатель %1.").arg(FullName(changed)));
 }
 
 void ReadersDialog::leaveOrReturn()
@@ -309,8 +308,8 @@ void ReadersDialog::leaveOrReturn()
     Reader changed = *reader;
     if (reader->HasLeft()) {
         changed.left = QDate();
-        session_->Lending().WriteReader(changed);
-        reloadAndShow(QStringLiteral("%1 снова читатель библиотеки.").arg(FullName(changed)));
+        session_->WriteReader(changed);
+        showChanged(QStringLiteral("%1 снова читатель библиотеки.").arg(FullName(changed)));
         return;
     }
     if (const QString refusal = LeaveRefusal(session_->Index(), *reader); !refusal.isEmpty()) {
@@ -324,8 +323,8 @@ void ReadersDialog::leaveOrReturn()
             MB_OKCANCEL | MB_ICONQUESTION, this) != IDOK)
         return;
     changed.left = session_->Today();
-    session_->Lending().WriteReader(changed);
-    reloadAndShow(QStringLiteral("%1 отмечен выбывшим.").arg(FullName(changed)));
+    session_->WriteReader(changed);
+    showChanged(QStringLiteral("%1 отмечен выбывшим.").arg(FullName(changed)));
 }
 
 void ReadersDialog::deleteReader()
@@ -341,8 +340,8 @@ void ReadersDialog::deleteReader()
     if (showBox(QStringLiteral("Удалить читателя %1? Книг он не брал; удаление не отменить.").arg(name),
                 MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2, this) != IDOK)
         return;
-    session_->Lending().DeleteReader(reader->id);
-    reloadAndShow(QStringLiteral("Читатель %1 удалён.").arg(name));
+    session_->DeleteReader(reader->id);
+    showChanged(QStringLiteral("Читатель %1 удалён.").arg(name));
 }
 
 bool ReadersDialog::ImportFile(const QString &path)
@@ -373,9 +372,9 @@ bool ReadersDialog::ImportFile(const QString &path)
                     .arg(groups.join(QStringLiteral(", "))),
                 MB_OKCANCEL | MB_ICONQUESTION, this) != IDOK)
         return false;
-    if (!RunGuarded([&] { session_->Lending().AddReaders(readers); }))
+    if (!RunGuarded([&] { session_->AddReaders(readers); }))
         return false;
-    reloadAndShow(QStringLiteral("Добавлено читателей: %1.").arg(readers.size()));
+    showChanged(QStringLiteral("Добавлено читателей: %1.").arg(readers.size()));
     return true;
 }
 

@@ -70,7 +70,8 @@ private:
     void askOverdue();
     void askLetters();
     bool writeDocument(const QString &path, const std::function<RegisterDocument(RegisterFormat)> &build);
-    void reloadAndShow(const QString &state);
+    // The list again after the session has read a change, with what was done.
+    void showChanged(const QString &state);
 
     std::unique_ptr<LendingSession> session_;
     LabelSettings labels_;
