@@ -430,9 +430,7 @@ bool ReadersDialog::writeDocument(const QString &path,
         return false;
     }
     return RunGuarded([&] {
-        RegisterDocument document = build(*format);
-        document.personalData = true; // readers and their loans: the file is the librarian's alone
-        WriteRegister(document, path, *format);
+        WriteRegister(build(*format), path, *format); // personal data: made owner-only
         state_->setText(
             QStringLiteral("Записан файл %1 (виден только вам).").arg(QDir::toNativeSeparators(path)));
     });

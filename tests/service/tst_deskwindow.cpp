@@ -29,6 +29,7 @@ private slots:
     void surnameChosenFromTheOffer();
     void storeRefusalRereads();
     void lostBookReplacedInOneGo();
+    void graduateLeavesWithTheLastBook();
     void nothingOpensWithoutTheRight();
 
 private:
@@ -209,6 +210,33 @@ void DeskWindowTest::lostBookReplacedInOneGo()
     QCOMPARE(accounts.replacements.front().reader, QStringLiteral("Сидорова Анна Олеговна"));
     // The reader now has one book out, and may take another.
     QCOMPARE(loans->count(), 1);
+}
+
+void DeskWindowTest::graduateLeavesWithTheLastBook()
+{
+    Reader graduate;
+    graduate.card = QStringLiteral("R000005");
+    graduate.surname = QStringLiteral("Орлов");
+    graduate.name = QStringLiteral("Игорь");
+    graduate.group = kGraduatesGroup;
+    const qint64 id = library_->lending.AddReaders({graduate}).front().id;
+    Loan last;
+    last.copy = 2;
+    last.reader = id;
+    last.issued = QDate::currentDate().addDays(-5);
+    last.due = last.issued.addDays(14);
+    library_->lending.AddLoan(last);
+    openDesk();
+    Scan(QStringLiteral("R000005"));
+    Scan(QStringLiteral("2"));
+    QVERIFY2(newestAnswer().endsWith(QStringLiteral("Выпускник сдал всё и отмечен как выбывший.")),
+             qPrintable(newestAnswer()));
+    QCOMPARE(library_->lending.Readers().back().left, QDate::currentDate());
+    // Gone from the readers, he takes nothing more.
+    Scan(QStringLiteral("1"));
+    QVERIFY2(newestAnswer().contains(QStringLiteral("выбыл")), qPrintable(newestAnswer()));
+    QCOMPARE(beeps_, 1);
+    QVERIFY(!library_->OpenLoanOf(1));
 }
 
 void DeskWindowTest::nothingOpensWithoutTheRight()
