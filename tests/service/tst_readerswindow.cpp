@@ -128,9 +128,11 @@ void ReadersWindowTest::importThroughTheFileDialog()
     QVERIFY(list.open(QIODevice::WriteOnly) && list.write(file) == file.size());
     list.close();
     WhenModal(QStringLiteral("classListFileDialog"), [&](QWidget *dialog) {
+        // The path is put in whole, as a paste: typed key by key it brings up the completer's
+        // popup, which then takes the Enter.
         auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         name->setFocus();
-        TypeText(name, path);
+        name->setText(path);
         QTest::keyClick(name, Qt::Key_Return);
     });
     button("importButton")->click();
