@@ -4,10 +4,6 @@
 #include "ReaderEditDialog.h"
 #include "catalogue/lending/ReaderRules.h"
 #include "catalogue/lending/ReadersImport.h"
-#include "catalogue/store/LendingStore.h"
-#include "output/labels/GlabelsTemplates.h"
-#include "output/labels/ReaderCards.h"
-#include "output/registers/RegisterWriters.h"
 #include "platform/application/MessageBoxes.h"
 #include "platform/failure/Exception.h"
 #include "platform/failure/Guard.h"
@@ -33,11 +29,6 @@ namespace {
 
 const QString kCaption = QStringLiteral("Читатели");
 const QString kAllGroups = QStringLiteral("все классы и группы");
-
-int showBox(const QString &text, unsigned style, QWidget *owner)
-{
-    return ShowMessageBox({text, kCaption, style, owner});
-}
 
 QPushButton *button(const QString &text, const QString &objectName, QWidget *parent)
 {
@@ -172,6 +163,11 @@ ReadersDialog::ReadersDialog(CatalogueStore &store, LendingStore &lending, const
 }
 
 ReadersDialog::~ReadersDialog() = default;
+
+int ReadersDialog::box(const QString &text, unsigned style)
+{
+    return ShowMessageBox({text, kCaption, style, this});
+}
 
 void ReadersDialog::fillGroups()
 {
@@ -313,14 +309,13 @@ void ReadersDialog::leaveOrReturn()
         return;
     }
     if (const QString refusal = LeaveRefusal(session_->Index(), *reader); !refusal.isEmpty()) {
-        showBox(refusal, MB_OK | MB_ICONINFORMATION, this);
+        box(refusal, MB_OK | MB_ICONINFORMATION);
         return;
     }
-    if (showBox(
-            QStringLiteral("Отметить читателя %1 выбывшим с сегодняшнего дня? Он останется в истории выдач, "
+    if (box(QStringLiteral("Отметить читателя %1 выбывшим с сегодняшнего дня? Он останется в истории выдач, "
                            "но книги ему выдаваться не будут.")
                 .arg(FullName(*reader)),
-            MB_OKCANCEL | MB_ICONQUESTION, this) != IDOK)
+            MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
     changed.left = session_->Today();
     session_->WriteReader(changed);
@@ -333,12 +328,12 @@ void ReadersDialog::deleteReader()
     if (!reader)
         return;
     if (const QString refusal = DeleteRefusal(session_->Index(), *reader); !refusal.isEmpty()) {
-        showBox(refusal, MB_OK | MB_ICONINFORMATION, this);
+        box(refusal, MB_OK | MB_ICONINFORMATION);
         return;
     }
     const QString name = FullName(*reader);
-    if (showBox(QStringLiteral("Удалить читателя %1? Книг он не брал; удаление не отменить.").arg(name),
-                MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2, this) != IDOK)
+    if (box(QStringLiteral("Удалить читателя %1? Книг он не брал; удаление не отменить.").arg(name),
+            MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) != IDOK)
         return;
     session_->DeleteReader(reader->id);
     showChanged(QStringLiteral("Читатель %1 удалён.").arg(name));
@@ -348,9 +343,9 @@ bool ReadersDialog::ImportFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        showBox(QStringLiteral("Файл %1 не прочитан: %2. Никто не добавлен.")
-                    .arg(QDir::toNativeSeparators(path), file.errorString()),
-                MB_OK | MB_ICONERROR, this);
+        box(QStringLiteral("Файл %1 не прочитан: %2. Никто не добавлен.")
+                .arg(QDir::toNativeSeparators(path), file.errorString()),
+            MB_OK | MB_ICONERROR);
         return false;
     }
     std::vector<Reader> readers;
@@ -358,19 +353,18 @@ bool ReadersDialog::ImportFile(const QString &path)
         readers = ReadReaders(file.readAll(), session_->Index(), session_->Today());
     } catch (const Exception &refused) {
         // A refused list names every bad row with its line: all of them, so that one pass fixes the file.
-        showBox(
-            QStringLiteral("Список %1 не принят.\n%2").arg(QDir::toNativeSeparators(path), refused.Message()),
-            MB_OK | MB_ICONERROR, this);
+        box(QStringLiteral("Список %1 не принят.\n%2").arg(QDir::toNativeSeparators(path), refused.Message()),
+            MB_OK | MB_ICONERROR);
         return false;
     }
     QStringList groups;
     for (const Reader &reader : readers)
         if (!groups.contains(reader.group))
             groups.append(reader.group);
-    if (showBox(QStringLiteral("В списке читателей: %1 (%2). Добавить их?")
-                    .arg(readers.size())
-                    .arg(groups.join(QStringLiteral(", "))),
-                MB_OKCANCEL | MB_ICONQUESTION, this) != IDOK)
+    if (box(QStringLiteral("В списке читателей: %1 (%2). Добавить их?")
+                .arg(readers.size())
+                .arg(groups.join(QStringLiteral(", "))),
+            MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return false;
     if (!RunGuarded([&] { session_->AddReaders(readers); }))
         return false;
@@ -384,13 +378,12 @@ bool ReadersDialog::Promote()
     const std::vector<ReaderChange> changes =
         PlanPromotion(session_->Index(), session_->Settings().lastClass, today);
     if (changes.empty()) {
-        showBox(QStringLiteral("Переводить некого: нет учащихся в классах."), MB_OK | MB_ICONINFORMATION,
-                this);
+        box(QStringLiteral("Переводить некого: нет учащихся в классах."), MB_OK | MB_ICONINFORMATION);
         return false;
     }
-    if (showBox(QStringLiteral("Перевод в следующий класс с %1:\n%2\n\nПеревести?")
-                    .arg(RegisterDate(today), promotionText(session_->Index(), changes)),
-                MB_OKCANCEL | MB_ICONQUESTION, this) != IDOK)
+    if (box(QStringLiteral("Перевод в следующий класс с %1:\n%2\n\nПеревести?")
+                .arg(RegisterDate(today), promotionText(session_->Index(), changes)),
+            MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return false;
     session_->StorePromotion(changes);
     fillGroups();
@@ -398,79 +391,6 @@ bool ReadersDialog::Promote()
     state_->setText(QStringLiteral("Классы переведены: изменено читателей: %1.").arg(changes.size()));
     return true;
 }
-
-bool ReadersDialog::SaveCards(const QString &path)
-{
-    return RunGuarded([&] {
-        const QString sheetName = sheet_->currentText().trimmed();
-        if (sheetName.isEmpty())
-            throw Exception(
-                QStringLiteral("Укажите лист этикеток: лист из [labels] файла tomariy.conf или шаблон "
-                               "glabels."));
-        const LabelSheet sheet = SheetNamed(sheetName, labels_.sheets);
-        LabelOptions options;
-        options.start = start_->value();
-        options.library = labels_.library;
-        options.offset = labels_.CalibrationOf(sheetName);
-        const CardsWritten written = WriteReaderCardsPdf(path, sheet, chosenOrListed(), options);
-        state_->setText(QStringLiteral("Билетов: %1 на листах: %2, записаны в %3 (файл виден только вам).")
-                            .arg(written.cards)
-                            .arg(written.pages)
-                            .arg(QDir::toNativeSeparators(path)));
-    });
-}
-
-bool ReadersDialog::writeDocument(const QString &path,
-                                  const std::function<RegisterDocument(RegisterFormat)> &build)
-{
-    const std::optional<RegisterFormat> format = RegisterFormatOf(path);
-    if (!format) {
-        showBox(QStringLiteral("Имя файла должно оканчиваться на .pdf, .odt или .csv; файл не записан."),
-                MB_OK | MB_ICONINFORMATION, this);
-        return false;
-    }
-    return RunGuarded([&] {
-        WriteRegister(build(*format), path, *format); // personal data: made owner-only
-        state_->setText(
-            QStringLiteral("Записан файл %1 (виден только вам).").arg(QDir::toNativeSeparators(path)));
-    });
-}
-
-bool ReadersDialog::SaveOverdue(const QString &path)
-{
-    const QString group = group_->currentIndex() > 0 ? group_->currentText() : QString();
-    return writeDocument(path, [&](RegisterFormat format) {
-        const QDate today = session_->Today();
-        return OverdueDocument(OverdueLines(session_->Index(), today, group), today, group, format);
-    });
-}
-
-bool ReadersDialog::SaveLetters(const QString &path, LetterAddressee addressee)
-{
-    if (RegisterFormatOf(path) != RegisterFormat::Odt) {
-        showBox(
-            QStringLiteral("Письма пишутся в документ ODT: имя файла должно оканчиваться на .odt; файл не "
-                           "записан."),
-            MB_OK | MB_ICONINFORMATION, this);
-        return false;
-    }
-    const QString group = group_->currentIndex() > 0 ? group_->currentText() : QString();
-    return writeDocument(path, [&](RegisterFormat format) {
-        const QDate today = session_->Today();
-        return OverdueLettersDocument(OverdueLines(session_->Index(), today, group), today, addressee,
-                                      format);
-    });
-}
-
-namespace {
-
-QString askSavePath(QWidget *parent, const QString &title, const QString &name, const QString &filters)
-{
-    return QFileDialog::getSaveFileName(parent, title, QDir::home().filePath(name), filters, nullptr,
-                                        QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
-}
-
-} // namespace
 
 void ReadersDialog::askImport()
 {
@@ -481,30 +401,4 @@ void ReadersDialog::askImport()
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
         ImportFile(dialog.selectedFiles().front());
-}
-
-void ReadersDialog::askCards()
-{
-    const QString path =
-        askSavePath(this, QStringLiteral("Читательские билеты"), QStringLiteral("Читательские билеты.pdf"),
-                    QStringLiteral("PDF (*.pdf)"));
-    if (!path.isEmpty())
-        SaveCards(path);
-}
-
-void ReadersDialog::askOverdue()
-{
-    const QString path =
-        askSavePath(this, QStringLiteral("Список задолжников"), QStringLiteral("Задолжники.pdf"),
-                    QStringLiteral("PDF (*.pdf);;ODT (*.odt);;CSV (*.csv)"));
-    if (!path.isEmpty())
-        SaveOverdue(path);
-}
-
-void ReadersDialog::askLetters()
-{
-    const QString path = askSavePath(this, QStringLiteral("Письма о задолженности"),
-                                     QStringLiteral("Письма.odt"), QStringLiteral("ODT (*.odt)"));
-    if (!path.isEmpty())
-        SaveLetters(path, LetterAddressee(addressee_->currentData().toInt()));
 }

@@ -55,6 +55,8 @@ public:
     bool SaveLetters(const QString &path, LetterAddressee addressee);
 
 private:
+    // A box of this window, as every box goes (MessageBoxes.h); the answer.
+    int box(const QString &text, unsigned style);
     void fill();
     void fillGroups();
     const Reader *chosen() const;
