@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -77,7 +78,7 @@ ClassLendingDialog::ClassLendingDialog(CatalogueStore &store, LendingStore &lend
     answers_->setObjectName(QStringLiteral("answersList"));
     answers_->setFocusPolicy(Qt::NoFocus);
     auto *start = button(QStringLiteral("Начать"), QStringLiteral("startButton"), this);
-    auto *next = button(QStringLiteral("Следующий ученик"), QStringLiteral("nextButton"), this);
+    auto *next = button(QStringLiteral("Следующий ученик (PgDn)"), QStringLiteral("nextButton"), this);
     auto *inserts = button(QStringLiteral("Вкладыши в файл…"), QStringLiteral("insertsButton"), this);
     auto *print = button(QStringLiteral("Печать вкладышей…"), QStringLiteral("printButton"), this);
     auto *debtors = button(QStringLiteral("Задолжники класса…"), QStringLiteral("debtorsButton"), this);
@@ -90,6 +91,7 @@ ClassLendingDialog::ClassLendingDialog(CatalogueStore &store, LendingStore &lend
                 scan_->clear();
                 Scanned(text);
             }));
+    scan_->installEventFilter(this);
     connect(override_, &QLineEdit::returnPressed, this, [this] { scan_->setFocus(); });
     connect(inserts, &QPushButton::clicked, this, Guarded([this](bool) { askSave(false); }));
     connect(print, &QPushButton::clicked, this, Guarded([this](bool) { PrintInserts(); }));
@@ -184,6 +186,17 @@ bool ClassLendingDialog::Start()
     showPupil();
     scan_->setFocus();
     return true;
+}
+
+bool ClassLendingDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    // Page Down in the scanner's field moves on as an empty Enter does, without leaving the field.
+    if (watched == scan_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_PageDown) {
+        RunGuarded([this] { NextPupil(); });
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 const Reader *ClassLendingDialog::CurrentPupil() const

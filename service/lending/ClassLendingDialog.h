@@ -2,7 +2,7 @@
 // "Класс": a class's textbooks issued in September and taken back in May, pupil by pupil in the
 // order of the class list. The librarian chooses the class and the titles (the books with copies
 // in the учебный fund), then scans each pupil's copies; Enter on an empty field (or
-// "Следующий") moves to the next pupil. The class's inserts (вкладыши) are written to a PDF or
+// Page Down) moves to the next pupil. The class's inserts (вкладыши) are written to a PDF or
 // printed, and at the year's end the class's debtors.
 
 #include <QDialog>
@@ -40,6 +40,9 @@ public:
     bool SaveInserts(const QString &path);
     bool SaveDebtors(const QString &path);
     bool PrintInserts();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void fillTitles();

@@ -92,6 +92,8 @@ void ClassWindowTest::issueRound_data()
     QTest::newRow("no textbook of the class")
         << QStringList{"1"} << "«Толстой Л. Н. Война и мир» не входит в учебники, выбранные для класса"
         << "Иванова" << 1 << 3;
+    QTest::newRow("Page Down moves on") << QStringList{"PgDn", "PgDn"} << ""
+                                        << "Сидорова" << 0 << 3;
     QTest::newRow("an empty Enter moves on") << QStringList{"7", ""} << "Выдано Иванова М. П.: инв. № 7"
                                              << "Петров" << 0 << 4;
     QTest::newRow("overdue stops the next pupil") << QStringList{"", "8"} << "просрочено"
@@ -110,7 +112,10 @@ void ClassWindowTest::issueRound()
     startRound("issueMode");
     QCOMPARE(this->pupil(), QStringLiteral("Иванова")); // Иванова, Петров, Сидорова: the class list's order
     for (const QString &scan : scans)
-        Scan(scan);
+        if (scan == QLatin1String("PgDn"))
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+        else
+            Scan(scan);
     QVERIFY2(window_->Answers().value(0).contains(answer), qPrintable(window_->Answers().join(u'\n')));
     QCOMPARE(this->pupil(), pupil);
     QCOMPARE(beeps_, beeps);
