@@ -342,6 +342,7 @@ void LendingDeskDialog::replaceLost()
     if (dialog.exec() == QDialog::Accepted)
         answer(dialog.Outcome(), false);
     showReader();
+    activateWindow(); // the next scan comes here, whatever the window manager makes active
     backToScanner();
 }
 

@@ -50,6 +50,7 @@ LostBookDialog::LostBookDialog(LendingSession &session, qint64 lostCopy, QWidget
     store->setObjectName(QStringLiteral("storeButton"));
     store->setAutoDefault(false);
     auto *cancel = new QPushButton(QStringLiteral("Отмена"), this);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
     cancel->setAutoDefault(false);
     connect(isbn_, &QLineEdit::returnPressed, this, Guarded([this] { FindIsbn(isbn_->text()); }));
     connect(store, &QPushButton::clicked, this, Guarded([this](bool) {

@@ -13,6 +13,7 @@
 #include "tests/support/Typing.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -29,6 +30,7 @@ private slots:
     void surnameChosenFromTheOffer();
     void storeRefusalRereads();
     void lostBookReplacedInOneGo();
+    void lostBookRefusedKeepsEverything();
     void graduateLeavesWithTheLastBook();
     void nothingOpensWithoutTheRight();
 
@@ -210,6 +212,35 @@ void DeskWindowTest::lostBookReplacedInOneGo()
     QCOMPARE(accounts.replacements.front().reader, QStringLiteral("Сидорова Анна Олеговна"));
     // The reader now has one book out, and may take another.
     QCOMPARE(loans->count(), 1);
+}
+
+void DeskWindowTest::lostBookRefusedKeepsEverything()
+{
+    // An ISBN the catalogue lacks and a price that is no sum are said in the window, which stays
+    // open with nothing stored until the librarian cancels.
+    Scan(QStringLiteral("R000003"));
+    QString told;
+    WhenModal(QStringLiteral("LostBookDialog"), [&told](QWidget *dialog) {
+        dialog->findChild<QLineEdit *>(QStringLiteral("isbnEdit"))->setFocus();
+        Scan(QStringLiteral("9785300000042"));
+        auto *state = dialog->findChild<QLabel *>(QStringLiteral("stateLabel"));
+        told = state->text();
+        auto *price = dialog->findChild<QLineEdit *>(QStringLiteral("priceEdit"));
+        price->selectAll();
+        TypeText(price, QStringLiteral("сто рублей"));
+        dialog->findChild<QPushButton *>(QStringLiteral("storeButton"))->click();
+        QVERIFY(dialog->isVisible());
+        told += u'\n' + state->text();
+        dialog->findChild<QPushButton *>(QStringLiteral("cancelButton"))->click();
+    });
+    desk_->findChild<QPushButton *>(QStringLiteral("lostButton"))->click();
+    QVERIFY(AllModalStepsRan());
+    QVERIFY2(told.contains(QStringLiteral("Книги с ISBN «9785300000042» в каталоге нет")), qPrintable(told));
+    QVERIFY2(told.contains(QStringLiteral("Цена:")) && told.endsWith(QStringLiteral("Ничего не сохранено.")),
+             qPrintable(told));
+    QVERIFY(library_->OpenLoanOf(4));
+    QCOMPARE(ReadAccounts(*library_->store).acts.size(), size_t(1));
+    QTRY_COMPARE(QApplication::focusWidget(), field("scanEdit"));
 }
 
 void DeskWindowTest::graduateLeavesWithTheLastBook()
