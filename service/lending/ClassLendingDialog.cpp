@@ -375,6 +375,7 @@ bool ClassLendingDialog::PrintInserts()
             printed = true;
         }
     });
+    activateWindow(); // after the print dialog, the next scan comes here
     scan_->setFocus();
     return printed;
 }
@@ -388,5 +389,6 @@ void ClassLendingDialog::askSave(bool debtors)
         nullptr, QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
     if (!path.isEmpty())
         save(path, debtors);
+    activateWindow(); // after the file dialog, the next scan comes here
     scan_->setFocus();
 }
