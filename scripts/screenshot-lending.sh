@@ -17,15 +17,7 @@ if [ ! -x "$bin/lending_desk_picture" ]; then
     cmake --build "$root/build" -j4 --target lending_desk_picture
 fi
 
-work=$(mktemp -d)
-server=""
-program=""
-cleanup() {
-    [ -n "$program" ] && kill "$program" 2>/dev/null
-    [ -n "$server" ] && kill "$server" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+make_work_folder
 
 start_display screenshot-lending.sh
 

@@ -17,15 +17,7 @@ if [ ! -x "$bin/tomariy" ] || [ ! -x "$bin/tomariy-catalogue" ]; then
     cmake --build "$root/build" -j"$(nproc)" --target tomariy tomariy-catalogue
 fi
 
-work=$(mktemp -d)
-server=""
-program=""
-cleanup() {
-    [ -n "$program" ] && kill "$program" 2>/dev/null
-    [ -n "$server" ] && kill "$server" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+make_work_folder
 
 cp "$bin/tomariy" "$work/tomariy"
 cp "$root/resources/help.rtf" "$work/help.rtf"

@@ -1,12 +1,26 @@
-# What the picture scripts (screenshot.sh, screenshot-lending.sh) share, sourced by them: an Xvfb
-# display of their own and the picture of a window found by its title. The caller sets $work (a
-# folder of its own), and kills $server at its exit.
+# What the picture scripts (screenshot.sh, screenshot-lending.sh) share, sourced by them: a work
+# folder removed at the exit with the display and the program ($program, which the caller
+# starts), an Xvfb display of their own and the picture of a window found by its title.
 # Needs Xvfb (xvfb), xwininfo (x11-utils) and import (imagemagick).
 
 require_picture_tools() {
     for tool in Xvfb xwininfo import; do
         command -v "$tool" >/dev/null || { echo "$1: $tool is missing (apt-get install xvfb x11-utils imagemagick)" >&2; exit 1; }
     done
+}
+
+# Sets $work to a new folder; at the exit the program and the display are ended and it is removed.
+make_work_folder() {
+    work=$(mktemp -d)
+    server=""
+    program=""
+    trap 'cleanup_work_folder' EXIT
+}
+
+cleanup_work_folder() {
+    [ -n "$program" ] && kill "$program" 2>/dev/null
+    [ -n "$server" ] && kill "$server" 2>/dev/null
+    rm -rf "$work"
 }
 
 # Starts Xvfb on a display it chooses itself and exports DISPLAY; sets $server.
