@@ -3,7 +3,6 @@
 #include "LendingSession.h"
 #include "LostBookDialog.h"
 #include "RefusalSound.h"
-#include "catalogue/shelfmarks/ScannerInput.h"
 #include "platform/failure/Exception.h"
 #include "platform/failure/Guard.h"
 
@@ -230,7 +229,7 @@ void LendingDeskDialog::decideCopy(const QString &text)
             SoundRefusal();
             answer(QStringLiteral("«%1» — не билет читателя, не фамилия и не штрихкод экземпляра этого "
                                   "каталога. Проверьте наклейку или билет.")
-                       .arg(ScannedText(text)),
+                       .arg(text),
                    true);
         }
         return;
