@@ -279,14 +279,15 @@ void ClassLendingDialog::issue(const QString &text)
     const CopyDecision decision = DecideClassCopy(session_->Index(), session_->Settings(), pupil, titles_,
                                                   text, session_->Today(), override_->text());
     if (decision.kind == CopyDecision::Kind::Issue || decision.kind == CopyDecision::Kind::Return) {
+        // Named before it is stored: a graduate's leaving reads everything again.
+        const QString name = ShortName(pupil);
         try {
             const Loan stored = session_->Store(decision);
             answer(decision.kind == CopyDecision::Kind::Issue
                        ? QStringLiteral("Выдано %1: %2, до %3.")
-                             .arg(ShortName(pupil), copyText(session_->Index(), stored.copy),
-                                  RegisterDate(stored.due))
+                             .arg(name, copyText(session_->Index(), stored.copy), RegisterDate(stored.due))
                        : QStringLiteral("Возвращено %1: %2.")
-                             .arg(ShortName(pupil), copyText(session_->Index(), stored.copy)),
+                             .arg(name, copyText(session_->Index(), stored.copy)),
                    false);
             override_->clear();
         } catch (const Exception &refused) {

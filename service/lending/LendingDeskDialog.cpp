@@ -257,6 +257,9 @@ void LendingDeskDialog::decideCopy(const QString &text)
 
 void LendingDeskDialog::storeDecision(const CopyDecision &decision)
 {
+    // Named before it is stored: a graduate's leaving reads everything again, and the
+    // decision's copy and book are the old snapshot's.
+    const QString book = bookText(decision);
     Loan stored;
     try {
         stored = session_->Store(decision);
@@ -273,15 +276,15 @@ void LendingDeskDialog::storeDecision(const CopyDecision &decision)
     const Reader *holder = session_->Index().ReaderOf(stored.reader);
     const QString who = holder ? ShortName(*holder) : QString();
     if (decision.kind == CopyDecision::Kind::Issue) {
-        QString text = QStringLiteral("Выдано: %1 — %2, вернуть до %3.")
-                           .arg(bookText(decision), who, RegisterDate(stored.due));
+        QString text =
+            QStringLiteral("Выдано: %1 — %2, вернуть до %3.").arg(book, who, RegisterDate(stored.due));
         if (!stored.override.isEmpty())
             text += QStringLiteral(" Сверх правил: %1.").arg(stored.override);
         answer(text, false);
         override_->clear();
     } else {
         // A short name ends with its initial's full stop already.
-        QString text = QStringLiteral("Возвращено: %1 от %2").arg(bookText(decision), who);
+        QString text = QStringLiteral("Возвращено: %1 от %2").arg(book, who);
         if (!text.endsWith(u'.'))
             text += u'.';
         if (decision.readerLeaves)

@@ -19,6 +19,18 @@
 #include <QPushButton>
 #include <QtTest>
 
+namespace {
+
+// A scan into a field of a window just opened, which the window system may not have made
+// active yet, so that the keys cannot go by the focus.
+void scanInto(QLineEdit *field, const QString &text)
+{
+    TypeText(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+} // namespace
+
 class DeskWindowTest : public QObject {
     Q_OBJECT
 private slots:
@@ -182,9 +194,8 @@ void DeskWindowTest::lostBookReplacedInOneGo()
     QCOMPARE(loans->count(), 2);
     loans->setCurrentRow(0); // inv. № 4, «Война и мир»
     WhenModal(QStringLiteral("LostBookDialog"), [](QWidget *dialog) {
-        auto *isbn = dialog->findChild<QLineEdit *>(QStringLiteral("isbnEdit"));
-        isbn->setFocus();
-        Scan(QStringLiteral("978-5-300-00002-8"));
+        scanInto(dialog->findChild<QLineEdit *>(QStringLiteral("isbnEdit")),
+                 QStringLiteral("978-5-300-00002-8"));
         auto *price = dialog->findChild<QLineEdit *>(QStringLiteral("priceEdit"));
         price->selectAll();
         TypeText(price, QStringLiteral("420,50"));
@@ -221,8 +232,7 @@ void DeskWindowTest::lostBookRefusedKeepsEverything()
     Scan(QStringLiteral("R000003"));
     QString told;
     WhenModal(QStringLiteral("LostBookDialog"), [&told](QWidget *dialog) {
-        dialog->findChild<QLineEdit *>(QStringLiteral("isbnEdit"))->setFocus();
-        Scan(QStringLiteral("9785300000042"));
+        scanInto(dialog->findChild<QLineEdit *>(QStringLiteral("isbnEdit")), QStringLiteral("9785300000042"));
         auto *state = dialog->findChild<QLabel *>(QStringLiteral("stateLabel"));
         told = state->text();
         auto *price = dialog->findChild<QLineEdit *>(QStringLiteral("priceEdit"));
