@@ -13,8 +13,7 @@
 
 namespace {
 
-// Fine enough that a printer dot of any usual resolution (150 to 600 dpi) is whole device units.
-constexpr int kResolution = 1200;
+constexpr int kResolution = kSheetPdfUnitsPerInch;
 
 double units(double millimetres)
 {
@@ -26,14 +25,22 @@ QPointF units(QPointF millimetres)
     return millimetres * kResolution / 25.4;
 }
 
-// A point moved to the nearest dot of the printer, so that the bars, whole dots wide, start on dots.
-QPointF onDot(QPointF millimetres, int dotsPerInch)
+void drawText(QPainter &painter, const LabelText &text, QPointF corner, double unitsPerMm)
+{
+    painter.setFont(LabelFont(text.points));
+    painter.drawText(QRectF((corner + text.box.topLeft()) * unitsPerMm, text.box.size() * unitsPerMm),
+                     Qt::AlignCenter | Qt::TextSingleLine, text.text);
+}
+
+} // namespace
+
+QPointF OnPrinterDot(QPointF millimetres, int dotsPerInch)
 {
     const double dot = 25.4 / dotsPerInch;
     return QPointF(std::round(millimetres.x() / dot) * dot, std::round(millimetres.y() / dot) * dot);
 }
 
-std::unique_ptr<QPdfWriter> sheetWriter(QIODevice &device, const LabelSheet &sheet, const QString &title)
+std::unique_ptr<QPdfWriter> SheetPdfWriter(QIODevice &device, const LabelSheet &sheet, const QString &title)
 {
     auto writer = std::make_unique<QPdfWriter>(&device);
     writer->setResolution(kResolution);
@@ -45,18 +52,8 @@ std::unique_ptr<QPdfWriter> sheetWriter(QIODevice &device, const LabelSheet &she
     return writer;
 }
 
-void drawText(QPainter &painter, const LabelText &text, QPointF corner, double unitsPerMm)
+void CheckSheetPlacement(const LabelSheet &sheet, const LabelOptions &options, qsizetype cells)
 {
-    painter.setFont(LabelFont(text.points));
-    painter.drawText(QRectF((corner + text.box.topLeft()) * unitsPerMm, text.box.size() * unitsPerMm),
-                     Qt::AlignCenter | Qt::TextSingleLine, text.text);
-}
-
-void checkOptions(const LabelSheet &sheet, const std::vector<LabelItem> &items, const LabelOptions &options,
-                  qsizetype cells)
-{
-    if (items.empty())
-        throw Exception(QStringLiteral("Нет экземпляров, для которых печатать этикетки."));
     if (cells == 0)
         throw Exception(QStringLiteral("На листе «%1» нет этикеток.").arg(sheet.name));
     if (options.start < 1 || options.start > cells)
@@ -71,17 +68,17 @@ void checkOptions(const LabelSheet &sheet, const std::vector<LabelItem> &items, 
                 .arg(options.dotsPerInch));
 }
 
-} // namespace
-
 LabelPages LayOutLabels(const LabelSheet &sheet, const std::vector<LabelItem> &items,
                         const LabelOptions &options)
 {
     const std::vector<QRectF> cells = sheet.Cells();
-    checkOptions(sheet, items, options, qsizetype(cells.size()));
+    if (items.empty())
+        throw Exception(QStringLiteral("Нет экземпляров, для которых печатать этикетки."));
+    CheckSheetPlacement(sheet, options, qsizetype(cells.size()));
     // Measured in the PDF writer's fonts, whatever the labels are drawn on afterwards.
     QBuffer nowhere;
     nowhere.open(QIODevice::WriteOnly);
-    const auto measure = sheetWriter(nowhere, sheet, QString());
+    const auto measure = SheetPdfWriter(nowhere, sheet, QString());
     const LabelPlanner planner(sheet.label, options.kind, options.dotsPerInch, options.library,
                                measure.get());
 
@@ -115,7 +112,7 @@ void DrawLabelPage(QPainter &painter, const std::vector<PlacedLabel> &page, cons
     for (const PlacedLabel &label : page) {
         if (label.plan.symbol)
             DrawBarcode(painter, *label.plan.symbol,
-                        onDot(label.corner + label.plan.symbolAt, options.dotsPerInch) * unitsPerMm,
+                        OnPrinterDot(label.corner + label.plan.symbolAt, options.dotsPerInch) * unitsPerMm,
                         unitsPerMm);
         for (const LabelText &text : label.plan.texts)
             drawText(painter, text, label.corner, unitsPerMm);
@@ -151,7 +148,7 @@ LabelsWritten WriteLabelsPdf(QIODevice &device, const LabelSheet &sheet, const s
                              const LabelOptions &options)
 {
     const LabelPages laid = LayOutLabels(sheet, items, options);
-    const auto writer = sheetWriter(device, sheet, QStringLiteral("Этикетки"));
+    const auto writer = SheetPdfWriter(device, sheet, QStringLiteral("Этикетки"));
     QPainter painter;
     if (!painter.begin(writer.get()))
         throw Exception(QStringLiteral("Не удалось начать файл PDF с этикетками."));
@@ -205,7 +202,7 @@ void WriteCalibrationPdf(QIODevice &device, const LabelSheet &sheet, QPointF off
     const std::vector<QRectF> cells = sheet.Cells();
     if (cells.empty())
         throw Exception(QStringLiteral("На листе «%1» нет этикеток.").arg(sheet.name));
-    const auto writer = sheetWriter(device, sheet, QStringLiteral("Калибровка листа %1").arg(sheet.name));
+    const auto writer = SheetPdfWriter(device, sheet, QStringLiteral("Калибровка листа %1").arg(sheet.name));
     QPainter painter;
     if (!painter.begin(writer.get()))
         throw Exception(QStringLiteral("Не удалось начать файл PDF с листом калибровки."));

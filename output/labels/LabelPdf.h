@@ -8,9 +8,15 @@
 #include "catalogue/shelfmarks/LabelSheet.h"
 
 class QIODevice;
+#include <memory>
+
 class QImage;
 class QPainter;
+class QPdfWriter;
 
+// The units of a sheet's PDF to the inch: fine enough that any usual printer's dot (150 to 600 dpi)
+// is whole units.
+inline constexpr int kSheetPdfUnitsPerInch = 1200;
 inline constexpr int kDefaultLabelDpi = 300;
 
 struct LabelOptions {
@@ -31,6 +37,16 @@ struct LabelsWritten {
     int pages = 0;
     std::vector<RefusedLabel> refused; // labels left out, in the order asked, the others printed
 };
+
+// What every sheet written to a PDF shares (the copies' labels, the readers' cards): the page
+// writer at the sheet's true size, in units of 1/1200 inch so that any printer's dot is whole
+// units; the start position and resolution checked; a point put on the printer's dot.
+std::unique_ptr<QPdfWriter> SheetPdfWriter(QIODevice &device, const LabelSheet &sheet, const QString &title);
+// Throws Exception for a sheet without labels, a start position that is not on the sheet or a
+// resolution that is no printer's.
+void CheckSheetPlacement(const LabelSheet &sheet, const LabelOptions &options, qsizetype cells);
+// A point (mm) moved to the nearest dot of the printer, so that bars whole dots wide start on dots.
+QPointF OnPrinterDot(QPointF millimetres, int dotsPerInch);
 
 // One label placed on its page: its cell's corner on the page (the offset applied), mm.
 struct PlacedLabel {

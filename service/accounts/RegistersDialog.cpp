@@ -1,19 +1,16 @@
 #include "RegistersDialog.h"
 
 #include "ActFields.h"
+#include "DocumentPrint.h"
 #include "catalogue/store/CatalogueStore.h"
 #include "catalogue/store/StoredAccounts.h"
 #include "output/registers/RegisterDocuments.h"
-#include "output/registers/RegisterPdf.h"
 #include "output/registers/RegisterWriters.h"
 #include "platform/application/TApplication.h"
 #include "platform/failure/Exception.h"
 #include "platform/failure/Guard.h"
-#include "platform/printing/CupsQueue.h"
-#include "platform/printing/PrintDialog.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFileDialog>
@@ -22,7 +19,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTemporaryFile>
 #include <QVBoxLayout>
 
 namespace {
@@ -137,22 +133,12 @@ bool RegistersDialog::Print()
 {
     bool printed = false;
     RunGuarded([&] {
-        const RegisterDocument pages = document(RegisterFormat::Pdf);
-        const std::optional<PrintChoice> choice = AskPrintChoice({title(), this});
-        if (!choice) {
+        const std::optional<QString> printer = PrintDocument(document(RegisterFormat::Pdf), title(), this);
+        if (!printer) {
             state_->setText(QStringLiteral("Печать отменена."));
             return;
         }
-        QTemporaryFile spool(QDir::tempPath() + u'/' + QCoreApplication::applicationName() +
-                             QStringLiteral("-print-XXXXXX.pdf"));
-        if (!spool.open() || spool.write(RegisterPdfBytes(pages)) < 0 || !spool.flush())
-            throw Exception(
-                QStringLiteral("Не удалось создать временный файл для печати: %1").arg(spool.errorString()));
-        if (const std::optional<QString> refusal =
-                SubmitToCupsQueue(choice->printer, spool.fileName(), title(), choice->copies))
-            throw Exception(QStringLiteral("Принтер %1 не принял задание «%2»: %3")
-                                .arg(choice->printer, title(), *refusal));
-        state_->setText(QStringLiteral("«%1» отправлен на принтер %2.").arg(title(), choice->printer));
+        state_->setText(QStringLiteral("«%1» отправлен на принтер %2.").arg(title(), *printer));
         printed = true;
     });
     return printed;

@@ -5,6 +5,7 @@
 #include "output/labels/GlabelsTemplates.h"
 #include "output/labels/LabelPdf.h"
 #include "platform/failure/Exception.h"
+#include "tests/support/LabelReading.h"
 #include "tests/support/MissingService.h"
 #include "tests/support/PdfPages.h"
 
@@ -19,25 +20,17 @@ namespace {
 
 constexpr double kTolerance = 0.2; // mm
 
-LabelSheet describedSheet(const QString &text)
-{
-    const SheetReading reading = ReadSheetDescription(text);
-    if (!reading.fault.isEmpty())
-        qFatal("%s", qPrintable(reading.fault));
-    return reading.sheet;
-}
-
 // 24 labels of 70 × 37 mm, as office sheets of three columns by eight rows are.
 LabelSheet officeSheet()
 {
-    return describedSheet(
+    return DescribedSheet(
         QStringLiteral("Офисный 70x37; page 210 297; label 70 37; grid 3 8; origin 0 0; pitch 70 37"));
 }
 
 // Spine labels of 20 × 12 mm.
 LabelSheet spineSheet()
 {
-    return describedSheet(
+    return DescribedSheet(
         QStringLiteral("Ярлыки 20x12; page 210 297; label 20 12; grid 9 22; origin 8 9; pitch 22 12.5"));
 }
 
