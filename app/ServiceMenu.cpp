@@ -2,6 +2,8 @@
 
 #include "AccessKeys.h"
 #include "Unit1.h"
+#include "catalogue/store/CatalogueStore.h"
+#include "catalogue/store/LendingStore.h"
 #include "platform/application/TApplication.h"
 #include "platform/data/TADOTable.h"
 #include "platform/failure/Guard.h"
@@ -16,6 +18,7 @@
 #include "service/description/DescriptionWindows.h"
 #include "service/description/ViewRecords.h"
 #include "service/labels/LabelsDialog.h"
+#include "service/lending/LendingWindows.h"
 #include "service/stocktaking/StocktakingDialog.h"
 
 #include <QDir>
@@ -78,6 +81,26 @@ void ServiceMenu::build()
     addItem(QStringLiteral("WriteOff1"), QStringLiteral("Списание…"), [this] { writeOff(); });
     addItem(QStringLiteral("Registers1"), QStringLiteral("Книги учёта…"), [this] { showRegisters(); });
     addItem(QStringLiteral("Stocktaking1"), QStringLiteral("Проверка фонда…"), [this] { openStocktaking(); });
+    menu_->addSeparator();
+    addItem(
+        QStringLiteral("LendingDesk1"), QStringLiteral("Выдача и возврат…"),
+        [this] {
+            openLending([this](CatalogueStore &store, LendingStore &lending, const ProgramConfig &config) {
+                ShowLendingDesk(&form_, store, lending, config.lending.value_or(LendingSettings{}));
+            });
+        },
+        QKeySequence(Qt::Key_F9));
+    addItem(QStringLiteral("ClassLending1"), QStringLiteral("Класс…"), [this] {
+        openLending([this](CatalogueStore &store, LendingStore &lending, const ProgramConfig &config) {
+            ShowClassLending(&form_, store, lending, config.lending.value_or(LendingSettings{}));
+        });
+    });
+    addItem(QStringLiteral("Readers1"), QStringLiteral("Читатели…"), [this] {
+        openLending([this](CatalogueStore &store, LendingStore &lending, const ProgramConfig &config) {
+            ShowReaders(&form_, store, lending, config.lending.value_or(LendingSettings{}),
+                        config.labels.value_or(LabelSettings{}));
+        });
+    });
     menu_->addSeparator();
     addItem(QStringLiteral("Backup1"), QStringLiteral("Резервная копия"), [this] { backUp(); });
 }
@@ -190,6 +213,14 @@ void ServiceMenu::openStocktaking()
 StocktakingDialog *ServiceMenu::Stocktaking() const
 {
     return stocktaking_;
+}
+
+void ServiceMenu::openLending(
+    const std::function<void(CatalogueStore &, LendingStore &, const ProgramConfig &)> &show)
+{
+    const ProgramConfig config = ReadProgramConfig(QDir::currentPath());
+    const std::unique_ptr<CatalogueStore> store = OpenCatalogueStore(*form_.ADOConnection1);
+    show(*store, store->Lending(), config);
 }
 
 void ServiceMenu::backUp()

@@ -16,6 +16,8 @@ class QAction;
 class QKeySequence;
 class QMenu;
 class StocktakingDialog;
+class CatalogueStore;
+class LendingStore;
 class TForm1;
 
 // Adds the menu to the main window when the program directory's tomariy.conf asks for it.
@@ -49,6 +51,10 @@ private:
     void writeOff();
     void showRegisters();
     void openStocktaking();
+    // Opens a lending window over the catalogue store, with tomariy.conf's [lending] and [labels]
+    // as they stand now.
+    void
+    openLending(const std::function<void(CatalogueStore &, LendingStore &, const ProgramConfig &)> &show);
     void backUp();
 
     TForm1 &form_;
