@@ -35,6 +35,8 @@ WriteOffDialog::WriteOffDialog(TADOConnection &connection, QWidget *parent)
     setWindowTitle(QStringLiteral("Списание"));
     date_ = ActDateEdit(this);
     reason_ = ActReasonBox(this);
+    note_ = new QLineEdit(this);
+    note_->setObjectName(QStringLiteral("noteEdit"));
     scan_ = new QLineEdit(this);
     scan_->setObjectName(QStringLiteral("inventoryEdit"));
     scan_->setPlaceholderText(QStringLiteral("инвентарный номер или штрихкод, Enter"));
@@ -57,6 +59,7 @@ WriteOffDialog::WriteOffDialog(TADOConnection &connection, QWidget *parent)
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Дата акта:"), date_);
     form->addRow(QStringLiteral("Причина:"), reason_);
+    form->addRow(QStringLiteral("Примечание:"), note_);
     form->addRow(QStringLiteral("Экземпляр:"), scan_);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(writeOff);
@@ -71,6 +74,19 @@ WriteOffDialog::WriteOffDialog(TADOConnection &connection, QWidget *parent)
     resize(560, 420);
     accounts_ = ReadAccounts(*OpenCatalogueStore(connection_));
     showTotal();
+}
+
+WriteOffDialog::WriteOffDialog(TADOConnection &connection, const WriteOffRequest &draft, QWidget *parent)
+    : WriteOffDialog(connection, parent)
+{
+    date_->setDate(draft.date);
+    reason_->setCurrentIndex(reason_->findData(int(draft.reason)));
+    note_->setText(draft.note);
+    QStringList refused;
+    for (const qint64 inventory : draft.inventories)
+        if (const QString why = AddCopy(QString::number(inventory)); !why.isEmpty())
+            refused.append(why);
+    state_->setText(refused.join(u'\n'));
 }
 
 QString WriteOffDialog::AddCopy(const QString &text)
@@ -128,6 +144,7 @@ qint64 WriteOffDialog::WriteOff()
     request.date = date_->date();
     request.reason = ChosenReason(*reason_);
     request.inventories = chosen_;
+    request.note = note_->text().trimmed();
     Act act;
     try {
         act = StoreWriteOff(*OpenCatalogueStore(connection_), request);
@@ -138,6 +155,7 @@ qint64 WriteOffDialog::WriteOff()
     ShowActMade(QStringLiteral("Списание"), act);
     chosen_.clear();
     list_->clear();
+    note_->clear();
     accounts_ = ReadAccounts(*OpenCatalogueStore(connection_));
     showTotal();
     return act.number;

@@ -1,9 +1,12 @@
 #pragma once
 // "Списание": an act of write-off put together by scanning or typing inventory numbers (a
 // scanner types the barcode and Enter): each number joins the list with its book and price,
-// the act's total is shown before anything is stored, and "Списать" stores the act whole.
+// the act's total is shown before anything is stored, and "Списать" stores the act whole. A draft
+// made elsewhere (the copies of a record found in the Federal list) opens with its copies, date,
+// reason and note filled in, for the librarian to check before storing it as any act.
 
 #include "catalogue/accounts/Accounts.h"
+#include "catalogue/accounts/AccountsRules.h"
 
 #include <QDialog>
 
@@ -18,6 +21,8 @@ class WriteOffDialog : public QDialog {
     Q_OBJECT
 public:
     WriteOffDialog(TADOConnection &connection, QWidget *parent);
+    // The act of `draft`, its copies on the list (any that cannot go named above it, left off).
+    WriteOffDialog(TADOConnection &connection, const WriteOffRequest &draft, QWidget *parent);
 
     // Adds the copy whose inventory number or barcode `text` is; the reason it cannot (unknown,
     // written off already, on the list already), empty when it was added.
@@ -39,5 +44,6 @@ private:
     QListWidget *list_ = nullptr;
     QDateEdit *date_ = nullptr;
     QComboBox *reason_ = nullptr;
+    QLineEdit *note_ = nullptr;
     QLabel *total_ = nullptr, *state_ = nullptr;
 };
