@@ -57,6 +57,10 @@ FederalListDialog::FederalListDialog(TADOConnection &connection, QWidget *parent
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The numbers and the decision as wide as they are, so that their headings read whole; the
+    // entry's text takes what is left.
+    for (const Column narrow : {EntryNumber, Key, Inventories, DecisionColumn})
+        table_->horizontalHeader()->setSectionResizeMode(narrow, QHeaderView::ResizeToContents);
     table_->horizontalHeader()->setSectionResizeMode(EntryText, QHeaderView::Stretch);
     table_->setWordWrap(true);
 
