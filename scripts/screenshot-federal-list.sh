@@ -2,7 +2,7 @@
 # Takes the README's picture of the window "Сверка с Федеральным списком…" of the real program,
 # under Xvfb, over a made-up catalogue with copies and a made-up list (every book, author, court
 # and entry below is invented): the list loaded through the file dialog, the catalogue checked,
-# two candidates decided, as a librarian does it by the keyboard.
+# three candidates decided, as a librarian does it by the keyboard.
 # Builds the program when it is not built yet. Needs Xvfb (xvfb), xwininfo (x11-utils), import
 # (imagemagick) and xdotool, which types the keys.
 # Usage: scripts/screenshot-federal-list.sh [PNG]   (default docs/federal-list.png)
@@ -10,28 +10,8 @@ set -eu
 unset CDPATH
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-"$root/docs/federal-list.png"}
-bin="$root/build/bin"
-
-for tool in Xvfb xwininfo import xdotool; do
-    command -v "$tool" >/dev/null || {
-        echo "screenshot-federal-list.sh: $tool is missing (apt-get install xvfb x11-utils imagemagick xdotool)" >&2
-        exit 1
-    }
-done
-if [ ! -x "$bin/tomariy" ] || [ ! -x "$bin/tomariy-catalogue" ]; then
-    cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build "$root/build" -j"$(nproc)" --target tomariy tomariy-catalogue
-fi
-
-work=$(mktemp -d)
-server=""
-program=""
-cleanup() {
-    [ -n "$program" ] && kill "$program" 2>/dev/null
-    [ -n "$server" ] && kill "$server" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. "$root/scripts/xvfb-picture.sh"
+picture_needs xdotool
 
 cp "$bin/tomariy" "$work/tomariy"
 cp "$root/resources/help.rtf" "$work/help.rtf"
@@ -67,38 +47,18 @@ cat >"$work/list.txt" <<'EOF'
 4. Видеоролик «Пустые страницы» (решение Небывалого областного суда от 02.02.2022)
 EOF
 
-Xvfb -displayfd 1 -nolisten tcp -screen 0 1024x768x24 >"$work/display" 2>/dev/null &
-server=$!
-tries=0
-until [ -s "$work/display" ]; do
-    tries=$((tries + 1)); [ $tries -le 100 ] || { echo "screenshot-federal-list.sh: Xvfb did not start" >&2; exit 1; }
-    sleep 0.1
-done
-export DISPLAY=":$(cat "$work/display")"
-
-QT_QPA_PLATFORM=xcb LANG=ru_RU.UTF-8 "$work/tomariy" &
-program=$!
-# Waits for a window whose title holds $1 and prints its id.
-window() {
-    tries=0
-    while :; do
-        found=$(xwininfo -root -children | awk -v title="$1" 'index($0, "\"" title) { print $1; exit }')
-        [ -n "$found" ] && { echo "$found"; return; }
-        tries=$((tries + 1)); [ $tries -le 100 ] || { echo "screenshot-federal-list.sh: no window \"$1\"" >&2; exit 1; }
-        sleep 0.1
-    done
-}
+picture_start
 keys() { xdotool key --delay 80 "$@"; sleep 0.5; }
-window "TEV" >/dev/null
+picture_window Томарий >/dev/null
 sleep 1
 # Сервис is the fourth menu; «Сверка с Федеральным списком…» its sixth item.
 keys alt
 keys Right Right Right Down
 keys Down Down Down Down Down Return
-federal=$(window "Сверка с Федеральным списком")
+federal=$(picture_window "Сверка с Федеральным списком")
 # The candidates' table has the focus; Tab goes to «Загрузить список…».
 keys Tab space
-window "Федеральный список" >/dev/null
+picture_window "Федеральный список" >/dev/null
 xdotool type --delay 30 "$work/list.txt"
 sleep 0.5
 # The first Enter may only close the list of completions under the name.

@@ -133,6 +133,19 @@ void receiveCopies(const TestCatalogue &files)
 const QByteArray kList = "1. Книга «Выдуманная история» автора А. Вымыслова\n"
                          "2. Брошюра «Небывалое учение»\n";
 
+// Three records, two of them named by the list beside them in list.txt, and the Сервис menu on;
+// the list's path.
+QString catalogueAndList(TestCatalogue &files)
+{
+    files.Create({{"", "", "Вымыслов А.", "Выдуманная история", "", "", "", ""},
+                  {"", "", "Гоголь Н. В.", "Мёртвые души", "", "", "", ""},
+                  {"", "", "Небылицын В.", "Небывалое учение", "", "", "", ""}});
+    files.WriteConfig("[service]\n");
+    const QString list = QDir(files.Directory()).filePath(QStringLiteral("list.txt"));
+    writeFile(list, kList);
+    return list;
+}
+
 } // namespace
 
 class FederalListWindowTest : public QObject {
@@ -153,12 +166,7 @@ void FederalListWindowTest::cleanup()
 void FederalListWindowTest::loadCheckDecideAndJournal()
 {
     TestCatalogue files;
-    files.Create({{"", "", "Вымыслов А.", "Выдуманная история", "", "", "", ""},
-                  {"", "", "Гоголь Н. В.", "Мёртвые души", "", "", "", ""},
-                  {"", "", "Небылицын В.", "Небывалое учение", "", "", "", ""}});
-    files.WriteConfig("[service]\n");
-    const QString list = QDir(files.Directory()).filePath(QStringLiteral("list.txt"));
-    writeFile(list, kList);
+    const QString list = catalogueAndList(files);
     BoxRecorder boxes;
     StartProgramOver(files);
     openWindow();
@@ -240,13 +248,8 @@ void FederalListWindowTest::refusedFileKeepsNothing()
 void FederalListWindowTest::confirmedMatchBecomesDraftAct()
 {
     TestCatalogue files;
-    files.Create({{"", "", "Вымыслов А.", "Выдуманная история", "", "", "", ""},
-                  {"", "", "Гоголь Н. В.", "Мёртвые души", "", "", "", ""},
-                  {"", "", "Небылицын В.", "Небывалое учение", "", "", "", ""}});
-    files.WriteConfig("[service]\n");
+    const QString list = catalogueAndList(files);
     receiveCopies(files);
-    const QString list = QDir(files.Directory()).filePath(QStringLiteral("list.txt"));
-    writeFile(list, kList);
     BoxRecorder boxes;
     StartProgramOver(files);
     openWindow();
