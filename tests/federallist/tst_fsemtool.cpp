@@ -44,6 +44,21 @@ void writeList(const QString &path, const QByteArray &text)
     file.write(text);
 }
 
+// A catalogue of `rows` in a file or on the test server, with a folder for the files around it.
+struct ToolCatalogue {
+    ToolCatalogue(bool onServer, const std::vector<BookRow> &rows)
+    {
+        if (onServer)
+            server = std::make_unique<TestServer>(rows);
+        else
+            files.Create(rows);
+    }
+    QString Address() const { return server ? server->Address() : files.DatabasePath(); }
+
+    TestCatalogue files;
+    std::unique_ptr<TestServer> server;
+};
+
 // The cells as one stretch of a CSV line, quoted as the documents quote them.
 QString csvCells(const QStringList &cells)
 {
@@ -85,14 +100,9 @@ void FsemToolTest::loadCheckAndJournal()
         SKIP_WITHOUT_SERVICE(TestServer::MissingText());
     const std::vector<BookRow> rows = {{"", "", "Вымыслов А.", "Выдуманная история", "", "", "", ""},
                                        {"", "", "Гоголь Н. В.", "Мёртвые души", "", "", "", ""}};
-    TestCatalogue files;
-    std::unique_ptr<TestServer> server;
-    if (onServer)
-        server = std::make_unique<TestServer>(rows);
-    else
-        files.Create(rows);
-    const QString catalogue = onServer ? server->Address() : files.DatabasePath();
-    const QDir dir(files.Directory());
+    const ToolCatalogue made(onServer, rows);
+    const QString catalogue = made.Address();
+    const QDir dir(made.files.Directory());
 
     writeList(dir.filePath("list1.txt"), "1. Книга «Выдуманная история» автора А. Вымыслова\n"
                                          "2. Брошюра «Небывалое учение»\n");
@@ -144,26 +154,32 @@ void FsemToolTest::loadCheckAndJournal()
 
 void FsemToolTest::inventoriesOfTheDay_data()
 {
+    QTest::addColumn<bool>("onServer");
     QTest::addColumn<int>("copies"); // of the listed record, after one copy of the other
     QTest::addColumn<std::vector<qint64>>("writtenOff");
     QTest::addColumn<QString>("held");
-    QTest::newRow("no accounts") << 0 << std::vector<qint64>{} << QString();
-    QTest::newRow("copies held") << 3 << std::vector<qint64>{} << QStringLiteral("2, 3, 4");
-    QTest::newRow("some written off") << 3 << std::vector<qint64>{1, 3} << QStringLiteral("2, 4");
+    QTest::newRow("no accounts") << false << 0 << std::vector<qint64>{} << QString();
+    QTest::newRow("copies held") << false << 3 << std::vector<qint64>{} << QStringLiteral("2, 3, 4");
+    QTest::newRow("some written off") << false << 3 << std::vector<qint64>{1, 3} << QStringLiteral("2, 4");
+    QTest::newRow("server, no accounts") << true << 0 << std::vector<qint64>{} << QString();
+    QTest::newRow("server, some written off")
+        << true << 3 << std::vector<qint64>{1, 3} << QStringLiteral("2, 4");
 }
 
 // The candidate's copies in the check's column, and the confirmed match's in the journal as
 // they stood on the day of each check, after the rest of them were written off in between.
 void FsemToolTest::inventoriesOfTheDay()
 {
+    QFETCH(bool, onServer);
     QFETCH(int, copies);
     QFETCH(std::vector<qint64>, writtenOff);
     QFETCH(QString, held);
-    TestCatalogue files;
-    files.Create({{"", "", "Гоголь Н. В.", "Мёртвые души", "", "", "", ""},
-                  {"", "", "Вымыслов А.", "Выдуманная история", "", "", "", ""}});
-    const QString catalogue = files.DatabasePath();
-    const QDir dir(files.Directory());
+    if (onServer && !TestServer::Available())
+        SKIP_WITHOUT_SERVICE(TestServer::MissingText());
+    const ToolCatalogue made(onServer, {{"", "", "Гоголь Н. В.", "Мёртвые души", "", "", "", ""},
+                                        {"", "", "Вымыслов А.", "Выдуманная история", "", "", "", ""}});
+    const QString catalogue = made.Address();
+    const QDir dir(made.files.Directory());
     writeList(dir.filePath("list.txt"), "1. Книга «Выдуманная история» автора А. Вымыслова\n");
     QCOMPARE(RunProgram(kTool, {"fsem-load", catalogue, dir.filePath("list.txt")}).code, 0);
     const std::unique_ptr<CatalogueStore> store = OpenCatalogueStore(CatalogueAddress(catalogue));
