@@ -84,9 +84,9 @@ WriteOffDialog::WriteOffDialog(TADOConnection &connection, const WriteOffRequest
     note_->setText(draft.note);
     QStringList refused;
     for (const qint64 inventory : draft.inventories)
-        if (const QString why = AddCopy(QString::number(inventory)); !why.isEmpty())
-            refused.append(why);
-    state_->setText(refused.join(u'\n'));
+        if (const QString reason = AddCopy(QString::number(inventory)); !reason.isEmpty())
+            refused.append(reason);
+    state_->setText(refused.join(u' '));
 }
 
 QString WriteOffDialog::AddCopy(const QString &text)
@@ -154,8 +154,8 @@ qint64 WriteOffDialog::WriteOff()
     }
     ShowActMade(QStringLiteral("Списание"), act);
     chosen_.clear();
-    list_->clear();
     note_->clear();
+    list_->clear();
     accounts_ = ReadAccounts(*OpenCatalogueStore(connection_));
     showTotal();
     return act.number;

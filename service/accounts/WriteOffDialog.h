@@ -1,9 +1,7 @@
 #pragma once
 // "Списание": an act of write-off put together by scanning or typing inventory numbers (a
 // scanner types the barcode and Enter): each number joins the list with its book and price,
-// the act's total is shown before anything is stored, and "Списать" stores the act whole. A draft
-// made elsewhere (the copies of a record found in the Federal list) opens with its copies, date,
-// reason and note filled in, for the librarian to check before storing it as any act.
+// the act's total is shown before anything is stored, and "Списать" stores the act whole.
 
 #include "catalogue/accounts/Accounts.h"
 #include "catalogue/accounts/AccountsRules.h"
@@ -21,7 +19,9 @@ class WriteOffDialog : public QDialog {
     Q_OBJECT
 public:
     WriteOffDialog(TADOConnection &connection, QWidget *parent);
-    // The act of `draft`, its copies on the list (any that cannot go named above it, left off).
+    // The window with a draft act on it (its date, reason, note and copies), for the librarian to
+    // check and store, such as the act for the copies a stocktaking did not find or those of a
+    // record the Federal list names; a copy that cannot go is named and left off.
     WriteOffDialog(TADOConnection &connection, const WriteOffRequest &draft, QWidget *parent);
 
     // Adds the copy whose inventory number or barcode `text` is; the reason it cannot (unknown,
