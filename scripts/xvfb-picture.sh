@@ -27,7 +27,7 @@ picture_needs() {
     done
     if [ ! -x "$bin/tomariy" ] || [ ! -x "$bin/tomariy-catalogue" ]; then
         cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-        cmake --build "$root/build" -j"$(nproc)" --target tomariy tomariy-catalogue
+        cmake --build "$root/build" -j4 --target tomariy tomariy-catalogue
     fi
 }
 
