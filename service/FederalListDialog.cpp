@@ -7,6 +7,7 @@
 #include "output/registers/RegisterWriters.h"
 #include "platform/failure/Exception.h"
 #include "platform/failure/Guard.h"
+#include "service/accounts/WriteOffDialog.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -56,6 +57,10 @@ FederalListDialog::FederalListDialog(TADOConnection &connection, QWidget *parent
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The numbers and the decision as wide as they are, so that their headings read whole; the
+    // entry's text takes what is left.
+    for (const Column narrow : {EntryNumber, Key, Inventories, DecisionColumn})
+        table_->horizontalHeader()->setSectionResizeMode(narrow, QHeaderView::ResizeToContents);
     table_->horizontalHeader()->setSectionResizeMode(EntryText, QHeaderView::Stretch);
     table_->setWordWrap(true);
 
@@ -63,6 +68,7 @@ FederalListDialog::FederalListDialog(TADOConnection &connection, QWidget *parent
     check_ = button(QStringLiteral("RunCheck"), QStringLiteral("&Проверить каталог"), this);
     match_ = button(QStringLiteral("Match"), QStringLiteral("Со&впадает"), this);
     noMatch_ = button(QStringLiteral("NoMatch"), QStringLiteral("&Не совпадает"), this);
+    act_ = button(QStringLiteral("DraftAct"), QStringLiteral("Составить &акт…"), this);
     journal_ = button(QStringLiteral("AddToJournal"), QStringLiteral("Записать в &журнал"), this);
     QPushButton *save = button(QStringLiteral("SaveJournal"), QStringLiteral("Сохранить жу&рнал…"), this);
     QPushButton *close = button(QStringLiteral("Close"), QStringLiteral("Закрыть"), this);
@@ -71,6 +77,8 @@ FederalListDialog::FederalListDialog(TADOConnection &connection, QWidget *parent
     connect(match_, &QPushButton::clicked, this, Guarded([this](bool) { decideCurrent(Verdict::Match); }));
     connect(noMatch_, &QPushButton::clicked, this,
             Guarded([this](bool) { decideCurrent(Verdict::NoMatch); }));
+    connect(act_, &QPushButton::clicked, this, Guarded([this](bool) { DraftAct(table_->currentRow()); }));
+    connect(table_, &QTableWidget::currentCellChanged, this, [this] { showDraftAct(); });
     connect(journal_, &QPushButton::clicked, this, Guarded([this](bool) { AddToJournal(); }));
     connect(save, &QPushButton::clicked, this, Guarded([this](bool) { chooseJournalFile(); }));
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
@@ -82,6 +90,7 @@ FederalListDialog::FederalListDialog(TADOConnection &connection, QWidget *parent
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(match_);
     bottom->addWidget(noMatch_);
+    bottom->addWidget(act_);
     bottom->addStretch();
     bottom->addWidget(journal_);
     bottom->addWidget(save);
@@ -164,6 +173,23 @@ void FederalListDialog::Decide(int row, Verdict verdict)
     decisions_.Add(decision);
     candidate.decision = verdict;
     table_->item(row, DecisionColumn)->setText(VerdictText(verdict));
+    showDraftAct();
+}
+
+void FederalListDialog::DraftAct(int row)
+{
+    const Candidate *candidate = candidateAt(row);
+    if (!candidate || candidate->decision != Verdict::Match)
+        throw Exception(QStringLiteral("Акт списания составляется по подтверждённому совпадению: выберите "
+                                       "кандидата, отмеченного «Совпадает»."));
+    const std::optional<WriteOffRequest> draft = WriteOffOfMatch(MatchOf(*candidate), QDate::currentDate());
+    if (!draft)
+        throw Exception(QStringLiteral("У записи «%1» (Key %2) нет экземпляров в фонде: списывать нечего.")
+                            .arg((candidate->author + u' ' + candidate->title).trimmed())
+                            .arg(candidate->key));
+    WriteOffDialog act(connection_, *draft, this);
+    act.exec();
+    refreshInventories();
 }
 
 int FederalListDialog::AddToJournal()
@@ -228,6 +254,39 @@ void FederalListDialog::decideCurrent(Verdict verdict)
         table_->setCurrentCell(row + 1, EntryNumber);
 }
 
+// The copies written off meanwhile leave the candidates' lists; the decisions stay as taken.
+void FederalListDialog::refreshInventories()
+{
+    std::vector<CheckedBook> books;
+    for (const Candidate &candidate : result_->candidates) {
+        CheckedBook book;
+        book.key = candidate.key;
+        books.push_back(std::move(book));
+    }
+    {
+        const std::unique_ptr<StoreTransaction> snapshot = store_->BeginSnapshot();
+        AddInventories(*store_, books);
+        snapshot->Commit();
+    }
+    for (size_t row = 0; row < books.size(); ++row) {
+        result_->candidates[row].inventories = books[row].inventories;
+        table_->item(int(row), Inventories)->setText(inventoriesText(books[row].inventories));
+    }
+    showDraftAct();
+}
+
+const Candidate *FederalListDialog::candidateAt(int row) const
+{
+    return result_ && row >= 0 && row < int(result_->candidates.size()) ? &result_->candidates[size_t(row)]
+                                                                        : nullptr;
+}
+
+void FederalListDialog::showDraftAct()
+{
+    const Candidate *current = candidateAt(table_->currentRow());
+    act_->setEnabled(current && current->decision == Verdict::Match && !current->inventories.empty());
+}
+
 void FederalListDialog::showCandidates()
 {
     table_->setRowCount(0);
@@ -266,4 +325,5 @@ void FederalListDialog::showStatus()
     match_->setEnabled(candidates);
     noMatch_->setEnabled(candidates);
     journal_->setEnabled(result_.has_value());
+    showDraftAct();
 }

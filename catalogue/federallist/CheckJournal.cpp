@@ -2,6 +2,12 @@
 
 #include <algorithm>
 
+ConfirmedMatch MatchOf(const Candidate &candidate)
+{
+    return ConfirmedMatch{candidate.entryNumber, candidate.entryText, candidate.key,
+                          candidate.author,      candidate.title,     candidate.inventories};
+}
+
 JournalEntry MakeJournalEntry(int number, const QDate &date, const ListVersion &version,
                               const CheckResult &result, const DecisionBook &decisions)
 {
@@ -14,9 +20,7 @@ JournalEntry MakeJournalEntry(int number, const QDate &date, const ListVersion &
     entry.candidates = int(result.candidates.size());
     for (const Candidate &candidate : result.candidates)
         if (decisions.Find(candidate.entryNumber, candidate.entryChecksum, candidate.key) == Verdict::Match)
-            entry.confirmed.push_back(ConfirmedMatch{candidate.entryNumber, candidate.entryText,
-                                                     candidate.key, candidate.author, candidate.title,
-                                                     candidate.inventories});
+            entry.confirmed.push_back(MatchOf(candidate));
     std::sort(entry.confirmed.begin(), entry.confirmed.end(),
               [](const ConfirmedMatch &a, const ConfirmedMatch &b) {
                   return a.entryNumber != b.entryNumber ? a.entryNumber < b.entryNumber : a.key < b.key;

@@ -28,6 +28,9 @@ struct JournalEntry {
     std::vector<ConfirmedMatch> confirmed; // by entry number, then Key
 };
 
+// The candidate as the journal keeps a confirmed match: the entry, the record, its copies.
+ConfirmedMatch MatchOf(const Candidate &candidate);
+
 // The entry for a check once the librarian has decided: its confirmed matches are the
 // candidates `decisions` holds as "совпадает".
 JournalEntry MakeJournalEntry(int number, const QDate &date, const ListVersion &version,

@@ -1,8 +1,12 @@
 #include "FederalListSql.h"
 
+#include "AccountsStore.h"
 #include "CatalogueStore.h"
 #include "catalogue/FederalListSchema.h"
 #include "platform/failure/Exception.h"
+
+#include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -238,4 +242,16 @@ std::vector<CheckedBook> ReadCheckedBooks(CatalogueStore &store)
     return books;
 }
 
-void AddInventories(CatalogueStore &, std::vector<CheckedBook> &) {}
+void AddInventories(CatalogueStore &store, std::vector<CheckedBook> &books)
+{
+    // A catalogue that never received a copy reads as empty accounts, and its records get none.
+    std::unordered_map<qint64, std::vector<qint64>> held;
+    for (const Copy &copy : store.Accounts().Read().copies)
+        if (!copy.act)
+            held[copy.book].push_back(copy.inventory);
+    for (CheckedBook &book : books) {
+        const auto found = held.find(book.key);
+        book.inventories = found == held.end() ? std::vector<qint64>{} : found->second;
+        std::sort(book.inventories.begin(), book.inventories.end());
+    }
+}

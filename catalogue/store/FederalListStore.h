@@ -37,6 +37,7 @@ public:
 // record's whole values, other title information and responsibility), read in one snapshot.
 std::vector<CheckedBook> ReadCheckedBooks(CatalogueStore &store);
 
-// The inventory numbers of the copies still in the fund, put into `books`. The catalogue keeps
-// no copies yet, so this leaves them empty; the copies' part of the store fills them here.
+// The inventory numbers of each record's copies still in the fund (the written-off ones left
+// out), in ascending order, read from the accounts inside the caller's transaction, so that
+// they stand as the records were read; none where the catalogue keeps no accounts.
 void AddInventories(CatalogueStore &store, std::vector<CheckedBook> &books);

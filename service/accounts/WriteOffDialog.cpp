@@ -35,6 +35,8 @@ WriteOffDialog::WriteOffDialog(TADOConnection &connection, QWidget *parent)
     setWindowTitle(QStringLiteral("Списание"));
     date_ = ActDateEdit(this);
     reason_ = ActReasonBox(this);
+    note_ = new QLineEdit(this);
+    note_->setObjectName(QStringLiteral("noteEdit"));
     scan_ = new QLineEdit(this);
     scan_->setObjectName(QStringLiteral("inventoryEdit"));
     scan_->setPlaceholderText(QStringLiteral("инвентарный номер или штрихкод, Enter"));
@@ -57,6 +59,7 @@ WriteOffDialog::WriteOffDialog(TADOConnection &connection, QWidget *parent)
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Дата акта:"), date_);
     form->addRow(QStringLiteral("Причина:"), reason_);
+    form->addRow(QStringLiteral("Примечание:"), note_);
     form->addRow(QStringLiteral("Экземпляр:"), scan_);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(writeOff);
@@ -78,7 +81,7 @@ WriteOffDialog::WriteOffDialog(TADOConnection &connection, const WriteOffRequest
 {
     date_->setDate(draft.date);
     reason_->setCurrentIndex(reason_->findData(int(draft.reason)));
-    note_ = draft.note;
+    note_->setText(draft.note);
     QStringList refused;
     for (const qint64 inventory : draft.inventories)
         if (const QString reason = AddCopy(QString::number(inventory)); !reason.isEmpty())
@@ -141,7 +144,7 @@ qint64 WriteOffDialog::WriteOff()
     request.date = date_->date();
     request.reason = ChosenReason(*reason_);
     request.inventories = chosen_;
-    request.note = note_;
+    request.note = note_->text().trimmed();
     Act act;
     try {
         act = StoreWriteOff(*OpenCatalogueStore(connection_), request);
@@ -151,7 +154,7 @@ qint64 WriteOffDialog::WriteOff()
     }
     ShowActMade(QStringLiteral("Списание"), act);
     chosen_.clear();
-    note_.clear();
+    note_->clear();
     list_->clear();
     accounts_ = ReadAccounts(*OpenCatalogueStore(connection_));
     showTotal();

@@ -20,7 +20,8 @@ class WriteOffDialog : public QDialog {
 public:
     WriteOffDialog(TADOConnection &connection, QWidget *parent);
     // The window with a draft act on it (its date, reason, note and copies), for the librarian to
-    // check and store, such as the act for the copies a stocktaking did not find.
+    // check and store, such as the act for the copies a stocktaking did not find or those of a
+    // record the Federal list names; a copy that cannot go is named and left off.
     WriteOffDialog(TADOConnection &connection, const WriteOffRequest &draft, QWidget *parent);
 
     // Adds the copy whose inventory number or barcode `text` is; the reason it cannot (unknown,
@@ -39,10 +40,10 @@ private:
     TADOConnection &connection_;
     AccountsSnapshot accounts_;
     std::vector<qint64> chosen_;
-    QString note_;
     QLineEdit *scan_ = nullptr;
     QListWidget *list_ = nullptr;
     QDateEdit *date_ = nullptr;
     QComboBox *reason_ = nullptr;
+    QLineEdit *note_ = nullptr;
     QLabel *total_ = nullptr, *state_ = nullptr;
 };

@@ -1,14 +1,25 @@
 // The tool's commands of the check against the Federal list, run as a librarian runs them, on a
 // file and on a server: a load kept as a version and a file equal to it stored again never, the
 // new and changed entries said, the check's candidates in exactly their columns with a journal
-// entry numbered on, the journal written, bad file names refused with nothing written.
+// entry numbered on, the journal written, bad file names refused with nothing written; the
+// records' copies still in the fund named by their inventory numbers, in the check and, as they
+// were on the day, in the journal.
 
+#include "catalogue/exchange/CsvExport.h"
+#include "catalogue/federallist/FederalList.h"
+#include "catalogue/store/CatalogueAddress.h"
+#include "catalogue/store/CatalogueStore.h"
+#include "catalogue/store/FederalListStore.h"
+#include "catalogue/store/StoredAccounts.h"
+#include "tests/accounts/SampleAccounts.h"
 #include "tests/support/MissingService.h"
 #include "tests/support/TestCatalogue.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/ToolRun.h"
 
 #include <QtTest>
+
+Q_DECLARE_METATYPE(std::vector<qint64>)
 
 namespace {
 
@@ -33,6 +44,34 @@ void writeList(const QString &path, const QByteArray &text)
     file.write(text);
 }
 
+// A catalogue of `rows` in a file or on the test server, with a folder for the files around it.
+struct ToolCatalogue {
+    ToolCatalogue(bool onServer, const std::vector<BookRow> &rows)
+    {
+        if (onServer)
+            server = std::make_unique<TestServer>(rows);
+        else
+            files.Create(rows);
+    }
+    QString Address() const { return server ? server->Address() : files.DatabasePath(); }
+
+    TestCatalogue files;
+    std::unique_ptr<TestServer> server;
+};
+
+// The cells as one stretch of a CSV line, quoted as the documents quote them.
+QString csvCells(const QStringList &cells)
+{
+    return CsvLine(cells).chopped(2);
+}
+
+// Writes off `inventories` for утрата, in one act.
+void writeOff(CatalogueStore &store, const std::vector<qint64> &inventories)
+{
+    if (!inventories.empty())
+        StoreWriteOff(store, {QDate(2027, 2, 1), WriteOffReason::Lost, inventories, {}});
+}
+
 } // namespace
 
 class FsemToolTest : public QObject {
@@ -40,6 +79,8 @@ class FsemToolTest : public QObject {
 private slots:
     void loadCheckAndJournal_data();
     void loadCheckAndJournal();
+    void inventoriesOfTheDay_data();
+    void inventoriesOfTheDay();
     void refusesWhatItCannotWrite_data();
     void refusesWhatItCannotWrite();
     void helpTellsTheCommands();
@@ -59,14 +100,9 @@ void FsemToolTest::loadCheckAndJournal()
         SKIP_WITHOUT_SERVICE(TestServer::MissingText());
     const std::vector<BookRow> rows = {{"", "", "Вымыслов А.", "Выдуманная история", "", "", "", ""},
                                        {"", "", "Гоголь Н. В.", "Мёртвые души", "", "", "", ""}};
-    TestCatalogue files;
-    std::unique_ptr<TestServer> server;
-    if (onServer)
-        server = std::make_unique<TestServer>(rows);
-    else
-        files.Create(rows);
-    const QString catalogue = onServer ? server->Address() : files.DatabasePath();
-    const QDir dir(files.Directory());
+    const ToolCatalogue made(onServer, rows);
+    const QString catalogue = made.Address();
+    const QDir dir(made.files.Directory());
 
     writeList(dir.filePath("list1.txt"), "1. Книга «Выдуманная история» автора А. Вымыслова\n"
                                          "2. Брошюра «Небывалое учение»\n");
@@ -114,6 +150,76 @@ void FsemToolTest::loadCheckAndJournal()
         QVERIFY(written.open(QIODevice::ReadOnly));
         QVERIFY(written.read(4) == (QByteArray(name).endsWith("pdf") ? "%PDF" : "PK\x03\x04"));
     }
+}
+
+void FsemToolTest::inventoriesOfTheDay_data()
+{
+    QTest::addColumn<bool>("onServer");
+    QTest::addColumn<int>("copies"); // of the listed record, after one copy of the other
+    QTest::addColumn<std::vector<qint64>>("writtenOff");
+    QTest::addColumn<QString>("held");
+    QTest::newRow("no accounts") << false << 0 << std::vector<qint64>{} << QString();
+    QTest::newRow("copies held") << false << 3 << std::vector<qint64>{} << QStringLiteral("2, 3, 4");
+    QTest::newRow("some written off") << false << 3 << std::vector<qint64>{1, 3} << QStringLiteral("2, 4");
+    QTest::newRow("server, no accounts") << true << 0 << std::vector<qint64>{} << QString();
+    QTest::newRow("server, some written off")
+        << true << 3 << std::vector<qint64>{1, 3} << QStringLiteral("2, 4");
+}
+
+// The candidate's copies in the check's column, and the confirmed match's in the journal as
+// they stood on the day of each check, after the rest of them were written off in between.
+void FsemToolTest::inventoriesOfTheDay()
+{
+    QFETCH(bool, onServer);
+    QFETCH(int, copies);
+    QFETCH(std::vector<qint64>, writtenOff);
+    QFETCH(QString, held);
+    if (onServer && !TestServer::Available())
+        SKIP_WITHOUT_SERVICE(TestServer::MissingText());
+    const ToolCatalogue made(onServer, {{"", "", "Гоголь Н. В.", "Мёртвые души", "", "", "", ""},
+                                        {"", "", "Вымыслов А.", "Выдуманная история", "", "", "", ""}});
+    const QString catalogue = made.Address();
+    const QDir dir(made.files.Directory());
+    writeList(dir.filePath("list.txt"), "1. Книга «Выдуманная история» автора А. Вымыслова\n");
+    QCOMPARE(RunProgram(kTool, {"fsem-load", catalogue, dir.filePath("list.txt")}).code, 0);
+    const std::unique_ptr<CatalogueStore> store = OpenCatalogueStore(CatalogueAddress(catalogue));
+    if (copies > 0) {
+        ReceiptHeader header;
+        header.date = QDate(2027, 1, 10);
+        header.source = QStringLiteral("дар");
+        StoreReceipt(*store, header, {Item(2, 1, 1, Rub(100)), Item(3, 2, copies, Rub(250))});
+        writeOff(*store, writtenOff);
+    }
+    {
+        const std::unique_ptr<StoreTransaction> transaction = store->Begin();
+        const QString entryText = store->FederalList().LatestList()->entries.at(1).text;
+        store->FederalList().AddDecision(
+            {1, EntryTextChecksum(entryText), 2, Verdict::Match, QDate(2027, 1, 11)});
+        transaction->Commit();
+    }
+    const QString expected = u',' + csvCells({"Вымыслов А.", "Выдуманная история", held});
+
+    QCOMPARE(RunProgram(kTool, {"fsem-check", catalogue, dir.filePath("day1.csv")}).code, 0);
+    QStringList check = linesOf(dir.filePath("day1.csv"));
+    QCOMPARE(check.size(), 2);
+    QVERIFY2(check[1].contains(expected + u','), qPrintable(check[1]));
+
+    std::vector<qint64> rest;
+    for (const QString &number : held.split(QStringLiteral(", "), Qt::SkipEmptyParts))
+        rest.push_back(number.toLongLong());
+    writeOff(*store, rest);
+    QCOMPARE(RunProgram(kTool, {"fsem-check", catalogue, dir.filePath("day2.csv")}).code, 0);
+    check = linesOf(dir.filePath("day2.csv"));
+    QCOMPARE(check.size(), 2);
+    QVERIFY2(check[1].contains(u',' + csvCells({"Вымыслов А.", "Выдуманная история", ""}) + u','),
+             qPrintable(check[1]));
+
+    QCOMPARE(RunProgram(kTool, {"fsem-journal", catalogue, dir.filePath("journal.csv")}).code, 0);
+    const QStringList journal = linesOf(dir.filePath("journal.csv"));
+    QCOMPARE(journal.size(), 3);
+    QVERIFY2(journal[1].startsWith("1,") && journal[1].endsWith(expected), qPrintable(journal[1]));
+    QVERIFY2(journal[2].startsWith("2,") && journal[2].endsWith(u',' + csvCells({"Выдуманная история", ""})),
+             qPrintable(journal[2]));
 }
 
 void FsemToolTest::refusesWhatItCannotWrite_data()

@@ -238,6 +238,8 @@ void TestListCheck::journalEntryAndWriteOff()
         WriteOffOfMatch(entry.confirmed.front(), QDate(2027, 4, 1));
     QVERIFY(request);
     QCOMPARE(request->note, QStringLiteral("п. 7 Федерального списка экстремистских материалов"));
+    QCOMPARE(request->reason, WriteOffReason::OffProfile);
+    QCOMPARE(request->date, QDate(2027, 4, 1));
     const Act act = PlanWriteOff(SampleAccounts(), *request);
     QCOMPARE(act.copies, (std::vector<qint64>{101, 104}));
     QCOMPARE(act.note, request->note);

@@ -63,6 +63,7 @@ class CopiesDialogTest : public QObject {
 private slots:
     void listsChangesAndWritesOff();
     void scannedCopiesMakeOneAct();
+    void draftLeavesOffWhatCannotGo();
     void receiptFromScannedIsbnsAndTheCurrentRecord();
     void registersSavedAndPrintCancelled_data();
     void registersSavedAndPrintCancelled();
@@ -134,6 +135,30 @@ void CopiesDialogTest::scannedCopiesMakeOneAct()
     QCOMPARE(dialog.WriteOff(), qint64(0)); // the list is empty again
     QCOMPARE(ReadAccounts(*OpenCatalogueStore(CatalogueAddress(files.DatabasePath()))).acts.size(),
              size_t(2));
+}
+
+// A draft made from copies read earlier: the one written off since is named and left off, the
+// rest stored with the draft's reason and note.
+void CopiesDialogTest::draftLeavesOffWhatCannotGo()
+{
+    TestCatalogue files;
+    files.Create(TwoBooks());
+    receiveFour(files);
+    CatalogueView view(files);
+    BoxRecorder boxes;
+    const QString note = QStringLiteral("по решению комиссии");
+    WriteOffDialog dialog(view.connection, {QDate(2027, 2, 1), WriteOffReason::OffProfile, {1, 3}, note},
+                          nullptr);
+    QCOMPARE(dialog.Chosen(), (std::vector<qint64>{1}));
+    QVERIFY(dialog.findChild<QLabel *>(QStringLiteral("stateLabel"))
+                ->text()
+                .contains(QStringLiteral("Инв. № 3 уже списан по акту № 1")));
+    QCOMPARE(dialog.WriteOff(), qint64(2));
+    const Act stored = ReadAccounts(*OpenCatalogueStore(CatalogueAddress(files.DatabasePath()))).acts.back();
+    QCOMPARE(stored.copies, (std::vector<qint64>{1}));
+    QCOMPARE(stored.date, QDate(2027, 2, 1));
+    QCOMPARE(stored.reason, WriteOffReason::OffProfile);
+    QCOMPARE(stored.note, note);
 }
 
 // An ISBN scanned (in either form), the current record added, each with its count and price;

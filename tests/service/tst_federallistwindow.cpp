@@ -1,7 +1,8 @@
 // "Сверка с Федеральным списком…" driven as a librarian drives it, in a real X server: the list
-// loaded, the check run, each candidate beside its entry
+// loaded through the file dialog, the check run, each candidate beside its entry
 // marked by the buttons' keys, the decisions kept across windows and never asked again for the
-// same entry text and record, the journal written; a file that is no list refused, nothing kept.
+// same entry text and record, the journal written; a file that is no list refused, nothing kept;
+// a confirmed match's copies in the fund written off by a draft act the librarian checks.
 
 #include "ServiceTestSupport.h"
 #include "XServer.h"
@@ -10,11 +11,20 @@
 #include "catalogue/store/CatalogueAddress.h"
 #include "catalogue/store/CatalogueStore.h"
 #include "catalogue/store/FederalListStore.h"
+#include "catalogue/store/StoredAccounts.h"
 #include "platform/application/TApplication.h"
 #include "platform/failure/Exception.h"
 #include "service/FederalListDialog.h"
+#include "tests/support/Typing.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QComboBox>
+#include <QCompleter>
+#include <QDateEdit>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -56,8 +66,85 @@ void press(Qt::Key key)
     QTest::sendKeyEvent(QTest::Click, window(), key, QString(QChar(key)).toLower(), Qt::AltModifier);
 }
 
+QPushButton *windowButton(const char *objectName)
+{
+    return window()->findChild<QPushButton *>(QString::fromLatin1(objectName));
+}
+
+// The row of the candidate whose title is `title`, or -1.
+int rowOf(const QString &title)
+{
+    for (int row = 0; row < window()->Candidates()->rowCount(); ++row)
+        if (cell(row, 4) == title)
+            return row;
+    return -1;
+}
+
+// «Загрузить список…» by its key, the whole path typed into the file dialog's name and Enter.
+void loadThroughFileDialog(const QString &path)
+{
+    WhenModal(QStringLiteral("FederalListFileDialog"), [path](QWidget *dialog) {
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Федеральный список"));
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        // The dialog keeps only the typed name chosen while its name has the keyboard focus, as
+        // on a desktop, where the window manager makes the new window active.
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        name->setFocus();
+        QTRY_VERIFY(name->hasFocus());
+        name->clear();
+        TypeText(name, path);
+        // The dialog goes into each folder as its name and "/" are typed, keeping the rest.
+        QCOMPARE(static_cast<QFileDialog *>(dialog)->directory().filePath(name->text()), path);
+        // Escape closes the list of completions the dialog shows under the name, and only that.
+        QAbstractItemView *completions = name->completer()->popup();
+        if (completions->isVisible())
+            QTest::keyClick(completions, Qt::Key_Escape);
+        QVERIFY(dialog->isVisible());
+        QTest::keyClick(name, Qt::Key_Return);
+        QVERIFY(!dialog->isVisible());
+    });
+    press(Qt::Key(u'З'));
+}
+
+// Back to the window once a modal one over it has closed: Xvfb has no window manager to do it.
+void backToWindow()
+{
+    window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window()));
+}
+
+// Copies 1–3 of the first record and 4 of the third, a month ago; copy 2 lost since. The act
+// of today may write off only what came in before it.
+void receiveCopies(const TestCatalogue &files)
+{
+    const std::unique_ptr<CatalogueStore> store = OpenCatalogueStore(CatalogueAddress(files.DatabasePath()));
+    ReceiptHeader header;
+    header.date = QDate::currentDate().addMonths(-1);
+    header.source = QStringLiteral("дар");
+    ReceiptItem three, one;
+    three.line = 2, three.book = 1, three.count = 3, three.price = Money::FromKopecks(35000);
+    one.line = 3, one.book = 3, one.count = 1, one.price = Money::FromKopecks(10000);
+    StoreReceipt(*store, header, {three, one});
+    StoreWriteOff(*store, {QDate::currentDate().addDays(-7), WriteOffReason::Lost, {2}, {}});
+}
+
 const QByteArray kList = "1. Книга «Выдуманная история» автора А. Вымыслова\n"
                          "2. Брошюра «Небывалое учение»\n";
+
+// Three records, two of them named by the list beside them in list.txt, and the Сервис menu on;
+// the list's path.
+QString catalogueAndList(TestCatalogue &files)
+{
+    files.Create({{"", "", "Вымыслов А.", "Выдуманная история", "", "", "", ""},
+                  {"", "", "Гоголь Н. В.", "Мёртвые души", "", "", "", ""},
+                  {"", "", "Небылицын В.", "Небывалое учение", "", "", "", ""}});
+    files.WriteConfig("[service]\n");
+    const QString list = QDir(files.Directory()).filePath(QStringLiteral("list.txt"));
+    writeFile(list, kList);
+    return list;
+}
 
 } // namespace
 
@@ -67,32 +154,30 @@ private slots:
     void cleanup();
     void loadCheckDecideAndJournal();
     void refusedFileKeepsNothing();
+    void confirmedMatchBecomesDraftAct();
 };
 
 void FederalListWindowTest::cleanup()
 {
+    QVERIFY(AllModalStepsRan());
     Application->DestroyForms();
 }
 
 void FederalListWindowTest::loadCheckDecideAndJournal()
 {
     TestCatalogue files;
-    files.Create({{"", "", "Вымыслов А.", "Выдуманная история", "", "", "", ""},
-                  {"", "", "Гоголь Н. В.", "Мёртвые души", "", "", "", ""},
-                  {"", "", "Небылицын В.", "Небывалое учение", "", "", "", ""}});
-    files.WriteConfig("[service]\n");
-    const QString list = QDir(files.Directory()).filePath(QStringLiteral("list.txt"));
-    writeFile(list, kList);
+    const QString list = catalogueAndList(files);
     BoxRecorder boxes;
     StartProgramOver(files);
     openWindow();
     QVERIFY(window()->Status().contains(QStringLiteral("ещё не загружен")));
     QVERIFY(!window()->findChild<QPushButton *>(QStringLiteral("RunCheck"))->isEnabled());
 
-    window()->LoadList(list);
+    loadThroughFileDialog(list);
     QTRY_VERIFY2(window()->Status().contains(QStringLiteral("Загружена версия 1")),
                  qPrintable(window()->Status()));
     QVERIFY(window()->Status().contains(QStringLiteral("новых записей — 2")));
+    backToWindow();
 
     press(Qt::Key(u'П')); // «Проверить каталог»
     QTRY_COMPARE(window()->Candidates()->rowCount(), 2);
@@ -155,6 +240,55 @@ void FederalListWindowTest::refusedFileKeepsNothing()
     QVERIFY_THROWS_EXCEPTION(Exception, window()->LoadList(bad));
     QVERIFY(window()->Status().contains(QStringLiteral("ещё не загружен")));
     QVERIFY(!OpenCatalogueStore(CatalogueAddress(files.DatabasePath()))->FederalList().LatestList());
+}
+
+// The lost copy left out of the candidate's copies; «Составить акт…» only once the match is
+// confirmed; the act's window opened over the draft, stored as it stands, and the written-off
+// copies gone from the candidate.
+void FederalListWindowTest::confirmedMatchBecomesDraftAct()
+{
+    TestCatalogue files;
+    const QString list = catalogueAndList(files);
+    receiveCopies(files);
+    BoxRecorder boxes;
+    StartProgramOver(files);
+    openWindow();
+    window()->LoadList(list);
+    press(Qt::Key(u'П')); // «Проверить каталог»
+    QTRY_COMPARE(window()->Candidates()->rowCount(), 2);
+    const int row = rowOf(QStringLiteral("Выдуманная история"));
+    QVERIFY(row >= 0);
+    QCOMPARE(cell(row, 5), QStringLiteral("1, 3"));
+    QCOMPARE(cell(1 - row, 5), QStringLiteral("4"));
+    window()->Candidates()->setCurrentCell(row, 0);
+    QVERIFY(!windowButton("DraftAct")->isEnabled());
+    press(Qt::Key(u'В')); // «Совпадает», and on to the next
+    QTRY_COMPARE(cell(row, 6), QStringLiteral("совпадает"));
+    window()->Candidates()->setCurrentCell(row, 0);
+    QVERIFY(windowButton("DraftAct")->isEnabled());
+
+    WhenModal(QStringLiteral("WriteOffDialog"), [](QWidget *act) {
+        QCOMPARE(act->findChild<QListWidget *>(QStringLiteral("copiesList"))->count(), 2);
+        QCOMPARE(act->findChild<QComboBox *>(QStringLiteral("reasonBox"))->currentText(),
+                 ReasonName(WriteOffReason::OffProfile));
+        QCOMPARE(act->findChild<QLineEdit *>(QStringLiteral("noteEdit"))->text(), WriteOffNote(1));
+        QCOMPARE(act->findChild<QDateEdit *>(QStringLiteral("dateEdit"))->date(), QDate::currentDate());
+        QTest::mouseClick(act->findChild<QPushButton *>(QStringLiteral("writeOffButton")), Qt::LeftButton);
+        QTest::mouseClick(act->findChild<QPushButton *>(QStringLiteral("closeButton")), Qt::LeftButton);
+    });
+    press(Qt::Key(u'А')); // «Составить акт…»
+    QTRY_COMPARE(cell(row, 5), QString());
+    QVERIFY(AllModalStepsRan());
+    QVERIFY(!windowButton("DraftAct")->isEnabled());
+    QCOMPARE(cell(1 - row, 5), QStringLiteral("4"));
+    QVERIFY2(boxes.Texts().join(u'\n').contains(QStringLiteral("Составлен акт № 2: списано экземпляров: 2")),
+             qPrintable(boxes.Texts().join(u'\n')));
+
+    const AccountsSnapshot stored = ReadAccounts(*OpenCatalogueStore(CatalogueAddress(files.DatabasePath())));
+    QCOMPARE(stored.acts.size(), size_t(2));
+    QCOMPARE(stored.acts.back().copies, (std::vector<qint64>{1, 3}));
+    QCOMPARE(stored.acts.back().reason, WriteOffReason::OffProfile);
+    QCOMPARE(stored.acts.back().note, WriteOffNote(1));
 }
 
 SERVICE_WINDOW_TEST_MAIN(FederalListWindowTest)
