@@ -187,8 +187,9 @@ bool fileHasTable(sqlite3 *db, const QString &name)
     return select.Step();
 }
 
-// The Federal list's tables as FederalListTables describes them, each made where it is missing.
-void createFileListTables(sqlite3 *db)
+} // namespace
+
+void CreateFileListTables(sqlite3 *db)
 {
     for (const ListTable &table : FederalListTables()) {
         QStringList definitions;
@@ -211,6 +212,8 @@ void createFileListTables(sqlite3 *db)
     }
 }
 
+namespace {
+
 FederalListEngine fileListEngine(sqlite3 *db)
 {
     return {.quote = QuoteIdentifier,
@@ -229,7 +232,7 @@ FederalListEngine fileListEngine(sqlite3 *db)
                     return rows;
                 },
             .hasTables = [db] { return fileHasTable(db, kListVersionsTable); },
-            .makeTables = [db] { createFileListTables(db); }};
+            .makeTables = [db] { CreateFileListTables(db); }};
 }
 
 class FileCatalogueStore : public CatalogueStore {

@@ -18,3 +18,6 @@ std::unique_ptr<BulkWriter> OpenFileBulkWriter(CatalogueStore &store, sqlite3 *d
 // that keeps a book with held copies), made where they are missing.
 std::unique_ptr<AccountsStore> OpenFileAccounts(sqlite3 *db);
 void CreateFileAccounts(sqlite3 *db);
+
+// The Federal list's tables as FederalListTables describes them, each made where it is missing.
+void CreateFileListTables(sqlite3 *db);
