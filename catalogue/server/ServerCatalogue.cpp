@@ -159,7 +159,8 @@ void CopyFileBookTablesToServer(sqlite3 *file, PgConnection &c, bool keysKept, q
         for (const auto &[column, definition] : table.columns)
             columns.append(column);
         CopyFileRowsToServer(
-            file, c, {.name = table.name, .bookKey = table.bookKey, .withoutBook = RowsWithoutBook::LeftBehind},
+            file, c,
+            {.name = table.name, .bookKey = table.bookKey, .withoutBook = RowsWithoutBook::LeftBehind},
             columns, moved);
     }
     CarryTablesBesideBooksToServer(file, c, moved);

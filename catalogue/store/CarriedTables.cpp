@@ -71,8 +71,9 @@ void requireServerTable(PgConnection &c, const QString &table)
 QString catalogueOwner(PgConnection &c)
 {
     const QByteArray main = c.Identifier(kCatalogueTable).toUtf8();
-    return c.Execute(QStringLiteral("SELECT pg_get_userbyid(relowner) FROM pg_class WHERE oid = $1::regclass"),
-                     {QByteArrayView(main)})
+    return c
+        .Execute(QStringLiteral("SELECT pg_get_userbyid(relowner) FROM pg_class WHERE oid = $1::regclass"),
+                 {QByteArrayView(main)})
         .Text(0, 0);
 }
 
@@ -139,8 +140,8 @@ QStringList FileTableColumns(sqlite3 *file, const QString &table)
     return columns;
 }
 
-void CopyFileRowsToServer(sqlite3 *file, PgConnection &c, const CarriedTable &table, const QStringList &columns,
-                          const BookKeyMap *keys)
+void CopyFileRowsToServer(sqlite3 *file, PgConnection &c, const CarriedTable &table,
+                          const QStringList &columns, const BookKeyMap *keys)
 {
     const QStringList inFile = FileTableColumns(file, table.name);
     if (inFile.isEmpty())
@@ -156,7 +157,8 @@ void CopyFileRowsToServer(sqlite3 *file, PgConnection &c, const CarriedTable &ta
             fileNames.append(QStringLiteral("t.") + QuoteIdentifier(column));
             serverNames.append(c.Identifier(column));
         }
-    QString select = QStringLiteral("SELECT %1 FROM %2 AS t").arg(fileNames.join(u','), QuoteIdentifier(table.name));
+    QString select =
+        QStringLiteral("SELECT %1 FROM %2 AS t").arg(fileNames.join(u','), QuoteIdentifier(table.name));
     if (bookColumn >= 0 && table.withoutBook == RowsWithoutBook::LeftBehind)
         select += QStringLiteral(" WHERE t.%1 IN (SELECT %2 FROM %3)")
                       .arg(QuoteIdentifier(table.bookKey), QuoteIdentifier(kKeyColumn),
@@ -234,10 +236,11 @@ qint64 HighestKeyBesideBooks(PgConnection &c)
     qint64 highest = 0;
     for (const CarriedTable &table : CarriedTables())
         if (!table.bookKey.isEmpty() && ServerHasTable(c, table.name))
-            highest = std::max(highest, c.Execute(QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2")
-                                                      .arg(c.Identifier(table.bookKey), c.Identifier(table.name)))
-                                            .Text(0, 0)
-                                            .toLongLong());
+            highest =
+                std::max(highest, c.Execute(QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2")
+                                                .arg(c.Identifier(table.bookKey), c.Identifier(table.name)))
+                                      .Text(0, 0)
+                                      .toLongLong());
     return highest;
 }
 
@@ -266,9 +269,9 @@ void CarryListTablesToFile(PgConnection &c, const QString &path)
         }
         const PgResult rows = c.Execute(QStringLiteral("SELECT %1 FROM %2 ORDER BY 1")
                                             .arg(serverNames.join(u','), c.Identifier(table.name)));
-        SqliteStatement insert(file.Handle(), QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                                  .arg(QuoteIdentifier(table.name), fileNames.join(u','),
-                                                       marks.join(u',')));
+        SqliteStatement insert(file.Handle(),
+                               QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                   .arg(QuoteIdentifier(table.name), fileNames.join(u','), marks.join(u',')));
         for (int row = 0; row < rows.Rows(); ++row) {
             insert.Reset();
             for (int col = 0; col < int(table.columns.size()); ++col)

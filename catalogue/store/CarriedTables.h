@@ -45,7 +45,7 @@ enum class RowsWithoutBook {
 
 struct CarriedTable {
     QString name;
-    QString bookKey = {};     // the column holding Main's Key, empty where the rows name no book
+    QString bookKey = {};       // the column holding Main's Key, empty where the rows name no book
     QString serverNumbers = {}; // a column the server numbers itself, left to it
     RowsWithoutBook withoutBook = RowsWithoutBook::KeptApart;
     QString what = {}; // what the rows are, in Russian, for the texts ("учёт экземпляров")
@@ -61,8 +61,8 @@ QStringList FileTableColumns(sqlite3 *file, const QString &table);
 // transaction open on `c`: the columns of `columns` the file has; the book key under the
 // file's key (`keys` null) or its book's new key. A server without the table gets it where the
 // role may make it; else the failure says to run server-upgrade.
-void CopyFileRowsToServer(sqlite3 *file, PgConnection &c, const CarriedTable &table, const QStringList &columns,
-                          const BookKeyMap *keys);
+void CopyFileRowsToServer(sqlite3 *file, PgConnection &c, const CarriedTable &table,
+                          const QStringList &columns, const BookKeyMap *keys);
 
 // Carries every table of CarriedTables() that the file has from the file to the server, after
 // the books and their fuller records. Refuses (the caller's transaction then stores nothing)
