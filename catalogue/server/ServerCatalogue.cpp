@@ -222,6 +222,7 @@ qint64 CopyServerTableToFile(PgConnection &c, const QString &path, const Progres
         writer.Commit();
         carryAccountsToFile(c, path);
         CarryListTablesToFile(c, path);
+        MoveFileNumberingPastCarriedKeys(path);
     } catch (...) {
         QFile::remove(path);
         throw;

@@ -281,3 +281,36 @@ void CarryListTablesToFile(PgConnection &c, const QString &path)
     }
     transaction.Commit();
 }
+
+void MoveFileNumberingPastCarriedKeys(const QString &path)
+{
+    SqliteConnection file(path, SqliteOpen::ReadWrite);
+    qint64 highest = 0;
+    for (const CarriedTable &table : CarriedTables())
+        if (!table.bookKey.isEmpty() && FileTableColumns(file.Handle(), table.name).contains(table.bookKey)) {
+            SqliteStatement top(file.Handle(),
+                                QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2")
+                                    .arg(QuoteIdentifier(table.bookKey), QuoteIdentifier(table.name)));
+            if (top.Step())
+                highest = std::max(highest, top.Int(0));
+        }
+    if (highest <= 0)
+        return;
+    // SQLite gives a new book one more than the highest key it ever gave Main, kept in
+    // sqlite_sequence.
+    SqliteTransaction transaction(file.Handle());
+    const QByteArray main = kCatalogueTable.toUtf8();
+    SqliteStatement update(file.Handle(),
+                           QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = ?"));
+    update.Bind(1, highest);
+    update.Bind(2, QByteArrayView(main));
+    update.Step();
+    SqliteStatement insert(file.Handle(),
+                           QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT ?, ? "
+                                          "WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = ?)"));
+    insert.Bind(1, QByteArrayView(main));
+    insert.Bind(2, highest);
+    insert.Bind(3, QByteArrayView(main));
+    insert.Step();
+    transaction.Commit();
+}

@@ -80,6 +80,10 @@ void EmptyTablesBesideBooks(PgConnection &c);
 // numbering of new books goes on past it, so that no new book takes a key such a row names.
 qint64 HighestKeyBesideBooks(PgConnection &c);
 
+// Moves the numbering of new books in the catalogue file at `path` past every key a row of
+// CarriedTables() names there, as HighestKeyBesideBooks does on a server.
+void MoveFileNumberingPastCarriedKeys(const QString &path);
+
 // Copies the Federal list's tables from the server into the new catalogue file at `path`,
 // where the role may read them (a reader may not: its copy carries none of them).
 void CarryListTablesToFile(PgConnection &c, const QString &path);

@@ -338,8 +338,22 @@ void ServerCarryTest::aCopyOfADeletedBookStandsForNoOtherBook()
                             ? tool({"copy", file.DatabasePath(), target})
                             : tool({"restore", file.DatabasePath(), target}, work.path());
     QVERIFY2(run.code == 0, qPrintable(run.err));
-    server.Insert({{"", "", "Куприн А. И.", "Поединок", "", "", "", ""}});
 
+    // Neither in a file copied from the server, once a book is added there...
+    QTemporaryDir back;
+    const QString copy = QDir(back.path()).filePath(QStringLiteral("copy.mdb"));
+    const ToolRun copied = tool({"copy", server.Address(), copy});
+    QVERIFY2(copied.code == 0, qPrintable(copied.err));
+    TestCatalogue again;
+    QVERIFY(QFile::copy(copy, again.DatabasePath()));
+    again.Execute(
+        QStringLiteral("INSERT INTO Main (\"Автор\", \"Название\") VALUES ('Блок А. А.', 'Двенадцать')"));
+    QCOMPARE(fileCount(again.DatabasePath(), "Copies c JOIN Main m USING (Key) WHERE c.Inventory = 1502"),
+             qint64(0));
+    QCOMPARE(fileCount(again.DatabasePath(), "Copies WHERE Inventory = 1502"), qint64(1));
+
+    // ...nor on the server.
+    server.Insert({{"", "", "Куприн А. И.", "Поединок", "", "", "", ""}});
     PgConnection c(server.AdminUrl(), PgSessionLimits{});
     QCOMPARE(copiesByTitle(c), QStringLiteral("Мёртвые души:1500:,Мёртвые души:1501:,:1502:1"));
 }
