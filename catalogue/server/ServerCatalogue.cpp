@@ -115,8 +115,8 @@ qint64 CopyFileToServer(const QString &path, const QString &server, bool intoEmp
 
 namespace {
 
-// Whether the file has a table whose rows follow the books (Details, the accounts, the Federal
-// list's): only then are the books' new keys read back.
+// Whether the file holds rows that follow the books (in Details, the accounts, the Federal
+// list's tables): only then are the books' new keys read back.
 bool fileHoldsRowsBesideBooks(sqlite3 *file, PgConnection &c)
 {
     QStringList tables;
@@ -125,7 +125,7 @@ bool fileHoldsRowsBesideBooks(sqlite3 *file, PgConnection &c)
     for (const CarriedTable &table : CarriedTables())
         tables.append(table.name);
     return std::any_of(tables.begin(), tables.end(),
-                       [file](const QString &table) { return !FileTableColumns(file, table).isEmpty(); });
+                       [file](const QString &table) { return FileTableHoldsRows(file, table); });
 }
 
 // The books of account go with the books into the new file, under the same keys, where the

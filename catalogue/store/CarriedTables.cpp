@@ -18,14 +18,6 @@ namespace {
 const QString kAccountsWhat = QStringLiteral("учёт экземпляров");
 const QString kListWhat = QStringLiteral("сверка с Федеральным списком");
 
-bool fileTableHoldsRows(sqlite3 *file, const QString &table)
-{
-    if (FileTableColumns(file, table).isEmpty())
-        return false;
-    SqliteStatement any(file, QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(QuoteIdentifier(table)));
-    return any.Step();
-}
-
 bool serverTableHoldsRows(PgConnection &c, const QString &table)
 {
     return ServerHasTable(c, table) &&
@@ -140,12 +132,22 @@ QStringList FileTableColumns(sqlite3 *file, const QString &table)
     return columns;
 }
 
+bool FileTableHoldsRows(sqlite3 *file, const QString &table)
+{
+    if (FileTableColumns(file, table).isEmpty())
+        return false;
+    SqliteStatement any(file, QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(QuoteIdentifier(table)));
+    return any.Step();
+}
+
 void CopyFileRowsToServer(sqlite3 *file, PgConnection &c, const CarriedTable &table,
                           const QStringList &columns, const BookKeyMap *keys)
 {
-    const QStringList inFile = FileTableColumns(file, table.name);
-    if (inFile.isEmpty())
+    // A table the file has but never wrote to (a file made by create has them all) asks
+    // nothing of the server, which may not have it yet.
+    if (!FileTableHoldsRows(file, table.name))
         return;
+    const QStringList inFile = FileTableColumns(file, table.name);
     requireServerTable(c, table.name);
     QStringList fileNames, serverNames;
     int bookColumn = -1;
@@ -200,7 +202,7 @@ void CarryTablesBesideBooksToServer(sqlite3 *file, PgConnection &c, const BookKe
 {
     const std::vector<CarriedTable> tables = CarriedTables();
     for (const CarriedTable &table : tables)
-        if (fileTableHoldsRows(file, table.name) && serverTableHoldsRows(c, table.name))
+        if (FileTableHoldsRows(file, table.name) && serverTableHoldsRows(c, table.name))
             throw EDatabaseError(QStringLiteral("на сервере уже ведётся %1 (таблица %2), а файл несёт свой: "
                                                 "их номера совпали бы. Ничего не скопировано, каталог на "
                                                 "сервере остался как был")

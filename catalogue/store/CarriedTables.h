@@ -56,11 +56,14 @@ std::vector<CarriedTable> CarriedTables();
 
 // The columns of the file's table `table`, empty where the file has no such table.
 QStringList FileTableColumns(sqlite3 *file, const QString &table);
+// Whether the file has the table `table` with at least one row.
+bool FileTableHoldsRows(sqlite3 *file, const QString &table);
 
 // Copies the rows of `table` from the file into the server's table of that name, inside the
 // transaction open on `c`: the columns of `columns` the file has; the book key under the
-// file's key (`keys` null) or its book's new key. A server without the table gets it where the
-// role may make it; else the failure says to run server-upgrade.
+// file's key (`keys` null) or its book's new key. A file whose table is empty or missing sends
+// nothing. A server without the table gets it where the role may make it; else the failure
+// says to run server-upgrade.
 void CopyFileRowsToServer(sqlite3 *file, PgConnection &c, const CarriedTable &table,
                           const QStringList &columns, const BookKeyMap *keys);
 

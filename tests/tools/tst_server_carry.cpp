@@ -150,6 +150,8 @@ private slots:
     void backupCarriesWhatTheRoleMayRead();
     void aCopyOfADeletedBookStandsForNoOtherBook_data();
     void aCopyOfADeletedBookStandsForNoOtherBook();
+    void aServerWithoutTheTablesIsAskedOnlyForRows_data();
+    void aServerWithoutTheTablesIsAskedOnlyForRows();
 
 private:
     // The file of kFileBooks with, as asked, copies 1500 and 1501 of "Мёртвые души" and 1502 of
@@ -356,6 +358,36 @@ void ServerCarryTest::aCopyOfADeletedBookStandsForNoOtherBook()
     server.Insert({{"", "", "Куприн А. И.", "Поединок", "", "", "", ""}});
     PgConnection c(server.AdminUrl(), PgSessionLimits{});
     QCOMPARE(copiesByTitle(c), QStringLiteral("Мёртвые души:1500:,Мёртвые души:1501:,:1502:1"));
+}
+
+void ServerCarryTest::aServerWithoutTheTablesIsAskedOnlyForRows_data()
+{
+    QTest::addColumn<bool>("copies");
+    QTest::newRow("a file that never received a copy") << false;
+    QTest::newRow("a file with copies") << true;
+}
+
+// A catalogue set up before the accounts existed, not yet upgraded: the librarian may not make
+// their tables there. A file whose accounts' tables are empty copies as before; one with copies
+// is refused, nothing stored, saying what the administrator runs.
+void ServerCarryTest::aServerWithoutTheTablesIsAskedOnlyForRows()
+{
+    QFETCH(bool, copies);
+    TestCatalogue file;
+    makeFile(file, copies, false);
+    QVERIFY(fileCount(file.DatabasePath(), "Copies") >= 0); // the table is there, empty or not
+    TestServer server;
+    server.Execute(QStringLiteral("DROP TABLE \"Replacements\", \"ActCopies\", \"Copies\", \"Acts\", "
+                                  "\"Batches\""));
+    const ToolRun run = tool({"copy", file.DatabasePath(), server.Address()});
+    if (!copies) {
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QCOMPARE(server.Rows().size(), kFileBooks.size());
+        return;
+    }
+    QCOMPARE(run.code, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("server-upgrade")), qPrintable(run.err));
+    QCOMPARE(server.Rows().size(), size_t(0));
 }
 
 QTEST_GUILESS_MAIN(ServerCarryTest)
