@@ -3,10 +3,8 @@
 // program's start to its grid's first painted rows (the program's own stamp,
 // TOMARIY_REPORT_FIRST_PAINT=1, on the monotonic clock all processes share). Both folders have a
 // tomariy.conf with a [service] section, so the Сервис menu with the accounts' windows is built.
-// Also the time until the program has read the whole catalogue and rests (its last use of the
-// processor before 400 ms without). The two alternate over several runs; the medians and their
-// ratios are printed (target: the copies cost nothing, a ratio of 1). Needs an X display
-// (scripts/bench.sh runs it under Xvfb).
+// The two alternate over several runs; the medians and their ratio are printed (target: the
+// copies cost nothing, a ratio of 1). Needs an X display (scripts/bench.sh runs it under Xvfb).
 // Usage: bench_opening_copies [--runs N]
 
 #include "GenerateCatalogue.h"
@@ -17,7 +15,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
-#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -70,23 +67,8 @@ void receiveOneCopyOfEach(const QString &catalogue, const QTemporaryDir &dir)
         qFatal("receive failed: %s", tool.readAllStandardError().constData());
 }
 
-// Processor time the process has used so far, in clock ticks; -1 once it has ended.
-long processorTicks(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    return fields.size() <= 12 ? -1 : fields[11].toLong() + fields[12].toLong();
-}
-
-struct Opening {
-    double firstPaint = 0; // seconds from the start to the grid's first painted rows
-    double idle = 0;       // to the last use of the processor before a rest of 400 ms
-};
-
-Opening open(const QString &folder)
+// Seconds from starting the program in `folder` to its grid's first painted rows.
+double open(const QString &folder)
 {
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -107,19 +89,9 @@ Opening open(const QString &folder)
     }
     if (painted == 0)
         qFatal("the program in %s never painted its grid: %s", qPrintable(folder), err.constData());
-    // The catalogue is read whole before the program rests.
-    double lastBusy = monotonicNow();
-    for (long ticks = processorTicks(program.processId()); monotonicNow() - lastBusy < 0.4;) {
-        QThread::msleep(10);
-        const long now = processorTicks(program.processId());
-        if (now != ticks) {
-            ticks = now;
-            lastBusy = monotonicNow();
-        }
-    }
     program.kill();
     program.waitForFinished();
-    return {painted - start, lastBusy - start};
+    return painted - start;
 }
 
 double median(std::vector<double> values)
@@ -148,20 +120,14 @@ int main(int argc, char **argv)
     // One unmeasured opening of each, so that every measured one finds its file cached.
     open(without);
     open(with);
-    std::vector<double> plainPaint, plainIdle, copiesPaint, copiesIdle;
+    std::vector<double> plainRuns, copiesRuns;
     for (int run = 0; run < runs; ++run) {
-        const Opening plainRun = open(without), copiesRun = open(with);
-        plainPaint.push_back(plainRun.firstPaint);
-        plainIdle.push_back(plainRun.idle);
-        copiesPaint.push_back(copiesRun.firstPaint);
-        copiesIdle.push_back(copiesRun.idle);
+        plainRuns.push_back(open(without));
+        copiesRuns.push_back(open(with));
     }
-    std::printf("opening %d records (medians of %d runs)   first rows      idle\n", kRecords, runs);
-    std::printf("  without copies (baseline)            %8.3f s  %8.3f s\n", median(plainPaint),
-                median(plainIdle));
-    std::printf("  with %d copies                   %8.3f s  %8.3f s\n", kRecords, median(copiesPaint),
-                median(copiesIdle));
-    std::printf("  with / without                       %8.2f    %8.2f    (target: 1, within the noise)\n",
-                median(copiesPaint) / median(plainPaint), median(copiesIdle) / median(plainIdle));
+    std::printf("opening %d records, first painted rows (medians of %d runs):\n", kRecords, runs);
+    std::printf("  without copies (baseline): %.3f s\n", median(plainRuns));
+    std::printf("  with %d copies:         %.3f s; with / without = %.2f (target: 1, within the noise)\n",
+                kRecords, median(copiesRuns), median(copiesRuns) / median(plainRuns));
     return 0;
 }

@@ -10,25 +10,9 @@ set -eu
 unset CDPATH
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-"$root/docs/receipt-window.png"}
-bin="$root/build/bin"
-
-for tool in Xvfb xwininfo import xdotool; do
-    command -v "$tool" >/dev/null || { echo "screenshot-receipt.sh: $tool is missing (scripts/install-deps.sh --screenshots)" >&2; exit 1; }
-done
-if [ ! -x "$bin/tomariy" ] || [ ! -x "$bin/tomariy-catalogue" ]; then
-    cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build "$root/build" -j"$(nproc)" --target tomariy tomariy-catalogue
-fi
-
-work=$(mktemp -d)
-server=""
-program=""
-cleanup() {
-    [ -n "$program" ] && kill "$program" 2>/dev/null
-    [ -n "$server" ] && kill "$server" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. "$root/scripts/xvfb-picture.sh"
+require_picture_tools Xvfb xwininfo import xdotool
+build_program_if_missing
 
 cp "$bin/tomariy" "$work/tomariy"
 cp "$root/resources/help.rtf" "$work/help.rtf"
@@ -43,26 +27,7 @@ EOF
 "$bin/tomariy-catalogue" import-csv "$work/db.mdb" "$work/books.csv" >/dev/null
 printf '[service]\n' >"$work/tomariy.conf"
 
-Xvfb -displayfd 1 -nolisten tcp -screen 0 1024x768x24 >"$work/display" 2>/dev/null &
-server=$!
-tries=0
-until [ -s "$work/display" ]; do
-    tries=$((tries + 1)); [ $tries -le 100 ] || { echo "screenshot-receipt.sh: Xvfb did not start" >&2; exit 1; }
-    sleep 0.1
-done
-export DISPLAY=":$(cat "$work/display")"
-
-# The window whose title holds TEXT, as xwininfo lists the screen's windows.
-window_named() {
-    tries=0
-    found=""
-    while [ -z "$found" ]; do
-        tries=$((tries + 1)); [ $tries -le 300 ] || { echo "screenshot-receipt.sh: no window \"$1\" appeared" >&2; exit 1; }
-        sleep 0.1
-        found=$(xwininfo -root -children | awk -v name="\"$1\"" 'index($0, name) { print $1; exit }')
-    done
-    echo "$found"
-}
+start_xvfb
 
 QT_QPA_PLATFORM=xcb LANG=ru_RU.UTF-8 "$work/tomariy" &
 program=$!

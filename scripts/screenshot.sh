@@ -2,56 +2,28 @@
 # Takes a picture of the real main window over the sample catalogue, under Xvfb, for the README.
 # Builds the program when it is not built yet; makes a fresh sample catalogue from
 # resources/sample-catalogue.csv, so the picture never shows a catalogue typed into since.
-# Needs Xvfb (xvfb), xwininfo (x11-utils) and import (imagemagick).
+# Needs Xvfb (xvfb), xwininfo (x11-utils) and import (imagemagick): scripts/install-deps.sh
+# --screenshots installs them.
 # Usage: scripts/screenshot.sh [PNG]   (default docs/main-window.png)
 set -eu
 unset CDPATH
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-"$root/docs/main-window.png"}
-bin="$root/build/bin"
-
-for tool in Xvfb xwininfo import; do
-    command -v "$tool" >/dev/null || { echo "screenshot.sh: $tool is missing (apt-get install xvfb x11-utils imagemagick)" >&2; exit 1; }
-done
-if [ ! -x "$bin/tomariy" ] || [ ! -x "$bin/tomariy-catalogue" ]; then
-    cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build "$root/build" -j"$(nproc)" --target tomariy tomariy-catalogue
-fi
-
-work=$(mktemp -d)
-server=""
-program=""
-cleanup() {
-    [ -n "$program" ] && kill "$program" 2>/dev/null
-    [ -n "$server" ] && kill "$server" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. "$root/scripts/xvfb-picture.sh"
+require_picture_tools Xvfb xwininfo import
+build_program_if_missing
 
 cp "$bin/tomariy" "$work/tomariy"
 cp "$root/resources/help.rtf" "$work/help.rtf"
 "$bin/tomariy-catalogue" create "$work/db.mdb" >/dev/null
 "$bin/tomariy-catalogue" import-csv "$work/db.mdb" "$root/resources/sample-catalogue.csv" >/dev/null
 
-Xvfb -displayfd 1 -nolisten tcp -screen 0 1024x768x24 >"$work/display" 2>/dev/null &
-server=$!
-tries=0
-until [ -s "$work/display" ]; do
-    tries=$((tries + 1)); [ $tries -le 100 ] || { echo "screenshot.sh: Xvfb did not start" >&2; exit 1; }
-    sleep 0.1
-done
-export DISPLAY=":$(cat "$work/display")"
+start_xvfb
 
 QT_QPA_PLATFORM=xcb LANG=ru_RU.UTF-8 "$work/tomariy" &
 program=$!
 # The main window is the one whose title names the catalogue.
-window=""
-tries=0
-while [ -z "$window" ]; do
-    tries=$((tries + 1)); [ $tries -le 300 ] || { echo "screenshot.sh: the main window did not appear" >&2; exit 1; }
-    sleep 0.1
-    window=$(xwininfo -root -children | awk '/Томарий/ { print $1; exit }')
-done
+window=$(window_named "Томарий")
 sleep 1  # the window is mapped before it has drawn its grid
 mkdir -p "$(dirname "$out")"
 import -window "$window" "$out"

@@ -120,6 +120,24 @@ QString serverState(PgConnection &c)
     return state;
 }
 
+// The catalogue's owner, the administrator of the test server, as a postgresql:// address.
+QString ownerAddress(const TestServer &server)
+{
+    const TestServerAddress address = TestServerAddress::FromEnvironment();
+    return QStringLiteral("postgresql:///%1?host=%2&port=%3&user=postgres")
+        .arg(server.Database(), address.host, address.port);
+}
+
+// `copy` of the file onto the server, or `restore` of it (run in a folder of its own, where it
+// keeps the server's records it replaces).
+ToolRun carry(const QString &how, const TestCatalogue &file, const QString &target)
+{
+    if (how == QLatin1String("copy"))
+        return tool({"copy", file.DatabasePath(), target});
+    QTemporaryDir work;
+    return tool({"restore", file.DatabasePath(), target}, work.path());
+}
+
 qint64 fileCount(const QString &path, const char *table)
 {
     sqlite3 *db = nullptr;
@@ -208,14 +226,9 @@ void ServerCarryTest::rowsArriveOnTheirBooks()
         // The owner's restore replaces the server's own accounts and decisions.
         receive(server.Address(), file.Directory(), "1;2;10,00\n", QStringLiteral("1"));
         decide(server.Address(), 2, QStringLiteral("Тёмные аллеи"));
-        const TestServerAddress address = TestServerAddress::FromEnvironment();
-        target = QStringLiteral("postgresql:///%1?host=%2&port=%3&user=postgres")
-                     .arg(server.Database(), address.host, address.port);
+        target = ownerAddress(server);
     }
-    QTemporaryDir work;
-    const ToolRun run = how == QLatin1String("copy")
-                            ? tool({"copy", file.DatabasePath(), target})
-                            : tool({"restore", file.DatabasePath(), target}, work.path());
+    const ToolRun run = carry(how, file, target);
     QVERIFY2(run.code == 0, qPrintable(run.err));
 
     PgConnection c(server.AdminUrl(), PgSessionLimits{});
@@ -263,8 +276,7 @@ void ServerCarryTest::librariansRestoreOverAccountsIsRefused()
     PgConnection c(server.AdminUrl(), PgSessionLimits{});
     const QString before = serverState(c);
 
-    QTemporaryDir work;
-    const ToolRun run = tool({"restore", file.DatabasePath(), server.Address()}, work.path());
+    const ToolRun run = carry(QStringLiteral("restore"), file, server.Address());
     QCOMPARE(run.code, 1);
     QVERIFY2(run.err.contains(told) && run.err.contains(QStringLiteral("владелец")) &&
                  run.err.contains(QStringLiteral("postgres")),
@@ -328,17 +340,12 @@ void ServerCarryTest::aCopyOfADeletedBookStandsForNoOtherBook()
     TestServer server;
     QString target = server.Address();
     if (how == QLatin1String("owner's restore")) {
-        const TestServerAddress address = TestServerAddress::FromEnvironment();
-        target = QStringLiteral("postgresql:///%1?host=%2&port=%3&user=postgres")
-                     .arg(server.Database(), address.host, address.port);
+        target = ownerAddress(server);
     } else {
         server.Insert(kServerBooks); // keys 1 and 2
         server.Execute(QStringLiteral("DELETE FROM \"Main\""));
     }
-    QTemporaryDir work;
-    const ToolRun run = how == QLatin1String("copy")
-                            ? tool({"copy", file.DatabasePath(), target})
-                            : tool({"restore", file.DatabasePath(), target}, work.path());
+    const ToolRun run = carry(how, file, target);
     QVERIFY2(run.code == 0, qPrintable(run.err));
 
     // Neither in a file copied from the server, once a book is added there...
