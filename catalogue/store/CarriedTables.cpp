@@ -203,10 +203,10 @@ void CarryTablesBesideBooksToServer(sqlite3 *file, PgConnection &c, const BookKe
     const std::vector<CarriedTable> tables = CarriedTables();
     for (const CarriedTable &table : tables)
         if (FileTableHoldsRows(file, table.name) && serverTableHoldsRows(c, table.name))
-            throw EDatabaseError(QStringLiteral("на сервере уже ведётся %1 (таблица %2), а файл несёт свой: "
-                                                "их номера совпали бы. Ничего не скопировано, каталог на "
+            throw EDatabaseError(QStringLiteral("в таблице %1 (%2) есть строки и на сервере, и в файле: их "
+                                                "номера совпали бы. Ничего не скопировано, каталог на "
                                                 "сервере остался как был")
-                                     .arg(table.what, table.name));
+                                     .arg(table.name, table.what));
     for (const CarriedTable &table : tables)
         CopyFileRowsToServer(file, c, table, describedColumns(c, table.name), keys);
 }

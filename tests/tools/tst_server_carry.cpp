@@ -168,6 +168,7 @@ private slots:
     void backupCarriesWhatTheRoleMayRead();
     void aCopyOfADeletedBookStandsForNoOtherBook_data();
     void aCopyOfADeletedBookStandsForNoOtherBook();
+    void copyOntoAccountsOfTheServersOwnIsRefused();
     void aServerWithoutTheTablesIsAskedOnlyForRows_data();
     void aServerWithoutTheTablesIsAskedOnlyForRows();
 
@@ -365,6 +366,29 @@ void ServerCarryTest::aCopyOfADeletedBookStandsForNoOtherBook()
     server.Insert({{"", "", "Куприн А. И.", "Поединок", "", "", "", ""}});
     PgConnection c(server.AdminUrl(), PgSessionLimits{});
     QCOMPARE(copiesByTitle(c), QStringLiteral("Мёртвые души:1500:,Мёртвые души:1501:,:1502:1"));
+}
+
+// A server whose books are gone, their copies written off, still keeps its accounts: a file's
+// own would take the same numbers, so the copy is refused and the server stays as it was.
+void ServerCarryTest::copyOntoAccountsOfTheServersOwnIsRefused()
+{
+    TestCatalogue file;
+    makeFile(file, true, false);
+    TestServer server(kServerBooks);
+    receive(server.Address(), file.Directory(), "1;1;10,00\n", QStringLiteral("1"));
+    const ToolRun off = tool(
+        {"write-off", server.Address(), "--date", "2027-01-20", "--reason", "утрата", "--inventory", "1"});
+    QVERIFY2(off.code == 0, qPrintable(off.err));
+    server.Execute(QStringLiteral("DELETE FROM \"Main\""));
+    PgConnection c(server.AdminUrl(), PgSessionLimits{});
+    const QString before = serverState(c);
+
+    const ToolRun run = carry(QStringLiteral("copy"), file, server.Address());
+    QCOMPARE(run.code, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("Batches")) &&
+                 run.err.contains(QStringLiteral("Ничего не скопировано")),
+             qPrintable(run.err));
+    QCOMPARE(serverState(c), before);
 }
 
 void ServerCarryTest::aServerWithoutTheTablesIsAskedOnlyForRows_data()
