@@ -36,16 +36,20 @@ ToolRun tool(const QStringList &arguments, const QString &directory = {})
     return RunProgram(QStringLiteral(TOOL_PATH), arguments, kEnglishLocale, directory);
 }
 
-// Receives copies by the file's keys (`items`: "Key;Экземпляров;Цена" lines) from `first` on.
-void receive(const QString &catalogue, const QString &folder, const QByteArray &items, const QString &first)
+// Receives copies by the file's keys (`items`: "Key;Экземпляров;Цена" lines), numbered from
+// `first` on, or where the catalogue's numbering goes on.
+void receive(const QString &catalogue, const QString &folder, const QByteArray &items,
+             const QString &first = {})
 {
     QFile file(QDir(folder).filePath(QStringLiteral("items.csv")));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("Key;Экземпляров;Цена\n" + items);
     file.close();
-    const ToolRun run =
-        tool({"receive", catalogue, file.fileName(), "--date", "2027-01-10", "--source", "ООО «Книжный мир»",
-              "--document", "накладная № 17", "--first-inventory", first});
+    QStringList arguments{"receive",  catalogue,           file.fileName(), "--date",        "2027-01-10",
+                          "--source", "ООО «Книжный мир»", "--document",    "накладная № 17"};
+    if (!first.isEmpty())
+        arguments << "--first-inventory" << first;
+    const ToolRun run = tool(arguments);
     QVERIFY2(run.code == 0, qPrintable(run.err));
 }
 
@@ -242,13 +246,16 @@ void ServerCarryTest::rowsArriveOnTheirBooks()
     const ToolRun check = tool({"check", server.Address()});
     QVERIFY2(check.code == 0, qPrintable(check.out + check.err));
 
-    // The numbers go on past the carried ones: inventory numbers, list versions.
-    receive(server.Address(), file.Directory(), keyOfVij.toUtf8() + ";1;20,00\n", QStringLiteral("1503"));
-    QCOMPARE(one(c, QStringLiteral("SELECT count(*) FROM \"Copies\"")),
-             accounts ? QStringLiteral("4") : QStringLiteral("1"));
+    // The numbers go on past the carried ones: inventory numbers, КСУ records, list versions
+    // and the journal's entries.
+    receive(server.Address(), file.Directory(), keyOfVij.toUtf8() + ";1;20,00\n");
+    QCOMPARE(one(c, QStringLiteral("SELECT max(\"Inventory\") || ':' || max(\"Record\") FROM \"Copies\", "
+                                   "\"Batches\"")),
+             accounts ? QStringLiteral("1503:2") : QStringLiteral("1:1"));
     decide(server.Address(), keyOfVij.toLongLong(), QStringLiteral("Вий"));
-    QCOMPARE(one(c, QStringLiteral("SELECT max(\"Version\") FROM \"FederalListVersions\"")),
-             decisions ? QStringLiteral("2") : QStringLiteral("1"));
+    QCOMPARE(one(c, QStringLiteral("SELECT max(v.\"Version\") || ':' || max(j.\"Number\") FROM "
+                                   "\"FederalListVersions\" v, \"FederalListJournal\" j")),
+             decisions ? QStringLiteral("2:2") : QStringLiteral("1:1"));
 }
 
 void ServerCarryTest::librariansRestoreOverAccountsIsRefused_data()
