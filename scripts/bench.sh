@@ -27,6 +27,16 @@ for bench in xlsx_floor bench_excel_server bench_export bench_catalogue bench_gr
     "$build/bin/$bench" || { echo "   $bench ended with an error"; failed="$failed $bench"; }
 done
 
+# Opening the program with and without 100 000 copies in its accounts, under a real X server.
+echo "== bench_opening_copies"
+if ! cmake --build "$build" -j"$(nproc)" --target bench_opening_copies >"$build/bench_opening_copies.build.log" 2>&1; then
+    echo "   did not build; see $build/bench_opening_copies.build.log"
+    failed="$failed bench_opening_copies"
+elif ! QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bin/bench_opening_copies"; then
+    echo "   bench_opening_copies ended with an error"
+    failed="$failed bench_opening_copies"
+fi
+
 # The program's start-up as a user meets it: a real X server, a window manager not needed.
 echo "== bench_startup"
 if ! cmake --build "$build" -j"$(nproc)" --target bench_startup >"$build/bench_startup.build.log" 2>&1; then

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs the Debian packages that building, running and testing the catalogue need,
 # and only those that are missing, so a second run is quick.
-# Usage: scripts/install-deps.sh [--tests | --bench]   (what the test suite or the benchmarks need)
+# Usage: scripts/install-deps.sh [--tests | --bench | --screenshots]   (what the test suite, the
+#        benchmarks or the README's pictures need)
 set -eu
 
 # Building: the compiler and CMake, Qt, SQLite, libxlsxwriter (whose pkg-config file links zlib
@@ -23,6 +24,11 @@ python3-stdnum libzip-dev libxml2-dev libzint-dev"
 # under Xvfb, and the PostgreSQL server of bench_server and bench_changefeed.
 if [ "${1:-}" = "--bench" ]; then
     packages="$packages sqlitebrowser xauth xvfb postgresql-15"
+fi
+# The README's pictures: Xvfb, the X tools, ImageMagick's import and xdotool, which types and
+# clicks into the program's windows as a librarian does.
+if [ "${1:-}" = "--screenshots" ]; then
+    packages="$packages xvfb x11-utils imagemagick xdotool"
 fi
 tests=no
 if [ "${1:-}" = "--tests" ]; then

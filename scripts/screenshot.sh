@@ -2,7 +2,8 @@
 # Takes a picture of the real main window over the sample catalogue, under Xvfb, for the README.
 # Builds the program when it is not built yet; makes a fresh sample catalogue from
 # resources/sample-catalogue.csv, so the picture never shows a catalogue typed into since.
-# Needs Xvfb (xvfb), xwininfo (x11-utils) and import (imagemagick).
+# Needs Xvfb (xvfb), xwininfo (x11-utils) and import (imagemagick): scripts/install-deps.sh
+# --screenshots installs them.
 # Usage: scripts/screenshot.sh [PNG]   (default docs/main-window.png)
 set -eu
 unset CDPATH

@@ -6,13 +6,12 @@
 
 #include "CatalogueBackupChecks.h"
 #include "CatalogueBackupFolder.h"
-#include "catalogue/AccountsSchema.h"
 #include "catalogue/CatalogueSchema.h"
-#include "catalogue/FederalListSchema.h"
 #include "catalogue/LendingSchema.h"
 #include "catalogue/Messages.h"
 #include "catalogue/ServerSchema.h"
 #include "catalogue/server/ServerCatalogue.h"
+#include "catalogue/store/CarriedTables.h"
 #include "catalogue/store/ReadOnlyCatalogue.h"
 #include "catalogue/store/ServerCatalogueStore.h"
 #include "platform/data/postgres/PgConnection.h"
@@ -23,6 +22,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace {
 
@@ -121,15 +122,20 @@ qint64 copyRecordsIn(const QString &backupPath, PgConnection &c, bool withKeys, 
     return copied;
 }
 
-// New records get keys past the highest restored one. Setting the numbering needs a right on
-// the sequence that the librarian role lacks; drawing numbers from it does not, so a role
-// without that right draws numbers up to the highest key.
+// New records get keys past the highest restored one, and past every key a row of the
+// accounts or the Federal list names (a book deleted after its copies were written off keeps
+// its key there). Setting the numbering needs a right on the sequence that the librarian role
+// lacks; drawing numbers from it does not, so a role without that right draws numbers up to
+// the highest key.
 void moveNumberingPast(PgConnection &c)
 {
     const QString table = c.Identifier(kCatalogueTable);
-    const PgResult highest =
-        c.Execute(QStringLiteral("SELECT max(%1) FROM %2").arg(c.Identifier(kKeyColumn), table));
-    if (!highest.Value(0, 0))
+    const qint64 highest = std::max(
+        c.Execute(QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2").arg(c.Identifier(kKeyColumn), table))
+            .Text(0, 0)
+            .toLongLong(),
+        HighestKeyBesideBooks(c));
+    if (highest <= 0)
         return;
     const QByteArray tableName = table.toUtf8(), keyName = kKeyColumn.toUtf8();
     const PgResult sequence =
@@ -137,7 +143,7 @@ void moveNumberingPast(PgConnection &c)
     if (!sequence.Value(0, 0))
         return;
     const QByteArray name = sequence.Value(0, 0)->toByteArray();
-    const QByteArray top = highest.Value(0, 0)->toByteArray();
+    const QByteArray top = QByteArray::number(highest);
     const bool maySet =
         c.Execute(QStringLiteral("SELECT has_sequence_privilege($1, 'UPDATE')"), {name}).Text(0, 0) ==
         QLatin1String("t");
@@ -147,7 +153,7 @@ void moveNumberingPast(PgConnection &c)
     }
     const qint64 next =
         c.Execute(QStringLiteral("SELECT nextval($1::regclass)"), {name}).Text(0, 0).toLongLong();
-    const qint64 gap = top.toLongLong() - next;
+    const qint64 gap = highest - next;
     if (gap > 0)
         c.Execute(QStringLiteral("SELECT max(nextval($1::regclass)) FROM generate_series(1, $2::bigint)"),
                   {name, QByteArray::number(gap)});
@@ -163,36 +169,22 @@ bool maySetKeys(PgConnection &c)
                .Text(0, 0) == QLatin1String("t");
 }
 
-bool holdsRows(PgConnection &c, const QString &table)
-{
-    return ServerHasTable(c, table) &&
-           c.Execute(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(c.Identifier(table))).Rows() > 0;
-}
-
 // Every record goes, and with it every row that belongs to a record, whether its record is
 // there or not: a row left behind would be taken for a part of the restored record that gets
-// its key.
+// its key. The books of account and the Federal list's tables are replaced too, as far as the
+// role may delete from them (EmptyTablesBesideBooks refuses the rest, nothing deleted).
 void emptyCatalogue(PgConnection &c)
 {
-    // The books of account are not yet restored with the books: replacing the records would
-    // leave the copies without theirs, so a server that keeps them is left as it is.
-    if (holdsRows(c, kBatchesTable))
-        throw EDatabaseError(
-            QStringLiteral("на сервере ведётся учёт экземпляров, а восстановление его пока не "
-                           "переносит; каталог на сервере остался как был"));
-    // The librarian's decisions on the Federal list name records by their keys, which a restore
-    // may give to other books: a decision must never come to stand for a book it was not taken on.
-    if (holdsRows(c, kListDecisionsTable) || holdsRows(c, kListMatchesTable))
-        throw EDatabaseError(
-            QStringLiteral("на сервере хранятся решения сверки с Федеральным списком, а восстановление "
-                           "их пока не переносит; каталог на сервере остался как был"));
-    // Loans name copies, which stay; the readers give way to the backup's, carried after the
-    // books (CopyFileLendingToServer), the current ones kept in the copy made before.
+    // Loans name copies and readers, and nobody may delete them from a server (they are the
+    // history of the lending desk): a server that has lent books keeps them, and is left as it is.
     if (holdsRows(c, kLoansTable))
         throw EDatabaseError(QStringLiteral("на сервере хранятся выдачи книг, а восстановление их пока не "
                                             "переносит; каталог на сервере остался как был"));
+    // The readers give way to the backup's, carried after the books (CopyFileLendingToServer);
+    // the current ones are kept in the copy made before.
     if (ServerHasTable(c, kReadersTable))
         c.Execute(QStringLiteral("DELETE FROM %1").arg(c.Identifier(kReadersTable)));
+    EmptyTablesBesideBooks(c);
     for (const ServerTable &table : ServerBookTables(c))
         if (ServerHasTable(c, table.name))
             c.Execute(QStringLiteral("DELETE FROM %1").arg(c.Identifier(table.name)));

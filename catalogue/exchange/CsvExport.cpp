@@ -8,6 +8,10 @@
 #include "catalogue/store/CatalogueStore.h"
 #include "catalogue/store/ReadOnlyCatalogue.h"
 
+#include <QHash>
+
+#include <algorithm>
+
 namespace {
 
 QString quoted(const QString &field)
@@ -17,6 +21,25 @@ QString quoted(const QString &field)
     QString text = field;
     text.replace(u'"', QStringLiteral("\"\""));
     return u'"' + text + u'"';
+}
+
+// The inventory numbers of each book's copies still held (not written off), ascending, by
+// Key; empty where the catalogue keeps no copies or this connection may not read the accounts
+// (a reader on a server), and then the export has no columns for them.
+QHash<qint64, QStringList> heldInventories(CatalogueStore &store)
+{
+    QHash<qint64, QStringList> held;
+    if (!store.Accounts().HasAccounts() || !store.Accounts().MayReadAccounts())
+        return held;
+    AccountsSnapshot accounts = store.Accounts().Read();
+    std::sort(accounts.copies.begin(), accounts.copies.end(),
+              [](const Copy &a, const Copy &b) { return a.inventory < b.inventory; });
+    for (const Copy &copy : accounts.copies) {
+        QStringList &numbers = held[copy.book];
+        if (!copy.act)
+            numbers.append(QString::number(copy.inventory));
+    }
+    return held;
 }
 
 QStringList bookColumnNames()
@@ -52,6 +75,12 @@ int ExportCsv(const CatalogueAddress &catalogue, const QString &csvPath, const C
         for (int c = 0; c < int(kFullerColumns.size()); ++c)
             header.append(FullerColumnName(c));
     }
+    // The copies in two plain columns, where the catalogue keeps any.
+    const QHash<qint64, QStringList> held =
+        options.allFields ? heldInventories(store) : QHash<qint64, QStringList>();
+    const bool withCopies = !held.isEmpty();
+    if (withCopies)
+        header << kHeldCopiesColumn << kInventoriesColumn;
     const qint64 total = options.progress ? store.Books().Count() : 0;
 
     ExportFile file(csvPath);
@@ -71,6 +100,11 @@ int ExportCsv(const CatalogueAddress &catalogue, const QString &csvPath, const C
             for (int c = 0; options.allFields && c < int(kFullerColumns.size()); ++c)
                 fields[first + int(book.fields.size()) + c] =
                     std::move(book.fuller.*kFullerColumns[size_t(c)].member);
+            if (withCopies) {
+                const QStringList numbers = held.value(book.key);
+                fields[fields.size() - 2] = QString::number(numbers.size());
+                fields[fields.size() - 1] = numbers.join(u' ');
+            }
             file.Write(CsvLine(fields).toUtf8());
             ++written;
             if (options.progress && written % 1000 == 0)

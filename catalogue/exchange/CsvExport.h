@@ -6,10 +6,15 @@
 #include "catalogue/ImportTypes.h"
 #include "catalogue/store/CatalogueAddress.h"
 
+// The columns of a book's copies held (not written off) in an export with every field.
+inline const QString kHeldCopiesColumn = QStringLiteral("Экземпляров");
+inline const QString kInventoriesColumn = QStringLiteral("Инвентарные номера"); // by spaces, ascending
+
 struct CsvExportOptions {
     bool byteOrderMark = false; // for spreadsheet programs that take text without it as ANSI
-    // Key first and the fuller record's seven columns (Details) after the eight: everything
-    // the catalogue holds of a book, empty where it has no fuller record.
+    // Key first and the fuller record's columns (Details) after the eight: everything the
+    // catalogue holds of a book, empty where it has no fuller record. Where the catalogue keeps
+    // copies, two more: how many of the book's copies are held and their inventory numbers.
     bool allFields = false;
     Progress progress;
 };

@@ -9,6 +9,7 @@
 #include "catalogue/ServerSchema.h"
 #include "catalogue/description/FullerRecord.h"
 #include "catalogue/description/FullerRecordSchema.h"
+#include "catalogue/store/CarriedTables.h"
 #include "catalogue/store/CatalogueAccess.h"
 #include "catalogue/store/CatalogueWriter.h"
 #include "catalogue/store/FileCatalogueStore.h"
@@ -68,8 +69,6 @@ qint64 CopyFileToServer(const QString &path, const QString &server, bool intoEmp
     QStringList names;
     for (int i = 0; i < int(kBookColumns.size()); ++i)
         names.append(main + u'.' + QuoteIdentifier(BookColumnName(i)));
-    // The fuller records follow their books where the file has them.
-    const bool details = FileHasDetails(file.Handle());
     SqliteStatement select(
         file.Handle(),
         QStringLiteral("SELECT %1.%2, %3 FROM %1 ORDER BY %1.rowid").arg(main, fileKey, names.join(u',')));
@@ -80,9 +79,8 @@ qint64 CopyFileToServer(const QString &path, const QString &server, bool intoEmp
         // copy too), inside the copying transaction: two copies started at once into an empty
         // catalogue cannot both find it empty.
         // The lock also keeps other workstations from adding books while the copy's keys are
-        // read back for the fuller records.
-        if (intoEmptyOnly || details)
-            c.ExecuteScript(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table));
+        // read back for the rows that follow the books.
+        c.ExecuteScript(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table));
         if (intoEmptyOnly && c.Execute(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(table)).Rows() > 0)
             throw Exception(Tr(Msg::ServerNotEmpty).arg(c.DatabaseName()));
         const qint64 lastKeyBefore =
@@ -119,119 +117,17 @@ qint64 CopyFileToServer(const QString &path, const QString &server, bool intoEmp
 
 namespace {
 
-// The columns of the file's table `table`, empty where the file has no such table.
-QStringList fileColumns(sqlite3 *file, const QString &table)
+// Whether the file holds rows that follow the books (in Details, the accounts, the Federal
+// list's tables): only then are the books' new keys read back.
+bool fileHoldsRowsBesideBooks(sqlite3 *file, PgConnection &c)
 {
-    SqliteStatement info(file, QStringLiteral("SELECT name FROM pragma_table_info(?)"));
-    const QByteArray name = table.toUtf8();
-    info.Bind(1, QByteArrayView(name));
-    QStringList columns;
-    while (info.Step())
-        columns.append(QString::fromUtf8(info.Text(0).value_or(QByteArrayView())));
-    return columns;
-}
-
-// Each book's key in the file beside the key it has on the server now, sorted by the file's
-// key. The books were sent in the file's order of entry, and the server numbered them upwards
-// after `lastKeyBefore` while Main was locked against every other writer, so the n-th book sent
-// holds the n-th new key.
-std::vector<std::pair<qint64, QByteArray>> serverKeysOfBooks(sqlite3 *file, PgConnection &c,
-                                                             qint64 lastKeyBefore)
-{
-    SqliteStatement sent(file, QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
-                                   .arg(QuoteIdentifier(kKeyColumn), QuoteIdentifier(kCatalogueTable)));
-    const QByteArray after = QByteArray::number(lastKeyBefore);
-    const PgResult given = c.Execute(QStringLiteral("SELECT %1 FROM %2 WHERE %1 > $1::integer ORDER BY %1")
-                                         .arg(c.Identifier(kKeyColumn), c.Identifier(kCatalogueTable)),
-                                     {QByteArrayView(after)});
-    std::vector<std::pair<qint64, QByteArray>> keys;
-    keys.reserve(size_t(given.Rows()));
-    while (sent.Step()) {
-        if (int(keys.size()) >= given.Rows())
-            throw EDatabaseError(
-                QStringLiteral("На сервере оказалось меньше записей, чем скопировано; ничего не сохранено."));
-        keys.emplace_back(sent.Int(0), given.Text(int(keys.size()), 0).toUtf8());
-    }
-    std::sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    return keys;
-}
-
-// Copies the rows of one table of records' parts from the file: under the file's keys, or under
-// the keys in `keys`. A row whose book is not in the file's Main belongs to no record and stays
-// behind.
-void copyBookTable(sqlite3 *file, PgConnection &c, const ServerTable &table,
-                   const std::vector<std::pair<qint64, QByteArray>> *keys)
-{
-    const QStringList inFile = fileColumns(file, table.name);
-    QStringList fileNames{QStringLiteral("t.") + QuoteIdentifier(table.bookKey)},
-        serverNames{c.Identifier(table.bookKey)};
-    // A backup made before a column was added to the table lacks it: that column stays empty.
-    for (const auto &[column, definition] : table.columns)
-        if (column != table.bookKey && inFile.contains(column)) {
-            fileNames.append(QStringLiteral("t.") + QuoteIdentifier(column));
-            serverNames.append(c.Identifier(column));
-        }
-    SqliteStatement select(file, QStringLiteral("SELECT %1 FROM %2 AS t WHERE t.%3 IN (SELECT %4 FROM %5)")
-                                     .arg(fileNames.join(u','), QuoteIdentifier(table.name),
-                                          QuoteIdentifier(table.bookKey), QuoteIdentifier(kKeyColumn),
-                                          QuoteIdentifier(kCatalogueTable)));
-    PgCopyIn copy(
-        c, QStringLiteral("COPY %1 (%2) FROM STDIN").arg(c.Identifier(table.name), serverNames.join(u',')));
-    QByteArray lines;
-    while (select.Step()) {
-        const qint64 key = select.Int(0);
-        if (!keys) {
-            lines += QByteArray::number(key);
-        } else {
-            const auto found = std::lower_bound(keys->begin(), keys->end(), key,
-                                                [](const auto &entry, qint64 k) { return entry.first < k; });
-            if (found == keys->end() || found->first != key)
-                continue;
-            lines += found->second;
-        }
-        for (int col = 1; col < int(serverNames.size()); ++col) {
-            lines += '\t';
-            AppendCopyValue(lines, select.Text(col));
-        }
-        lines += '\n';
-        if (lines.size() > (1 << 16)) {
-            copy.Put(lines);
-            lines.clear();
-        }
-    }
-    copy.Put(lines);
-    copy.Finish();
-}
-
-// A catalogue made before the table existed gets it here where the role may make it; else the
-// administrator's server-upgrade does.
-void requireServerTable(PgConnection &c, const QString &table)
-{
-    if (ServerHasTable(c, table))
-        return;
-    try {
-        ApplyServerTable(c, table);
-    } catch (const EDatabaseError &refused) {
-        throw EDatabaseError(QStringLiteral("на сервере нет таблицы %1, а создать её роль %2 не может (%3): "
-                                            "попросите администратора выполнить tomariy-catalogue "
-                                            "server-upgrade")
-                                 .arg(table, c.UserName(), refused.Message()));
-    }
-}
-
-// The books of account are not yet carried from a file to a server, where their books get
-// new keys: a file that holds copies is refused whole rather than copied without them.
-void refuseFileAccounts(sqlite3 *file)
-{
-    if (fileColumns(file, kCopiesTable).isEmpty())
-        return;
-    SqliteStatement count(file, QStringLiteral("SELECT count(*) FROM %1").arg(QuoteIdentifier(kCopiesTable)));
-    if (count.Step() && count.Int(0) > 0)
-        throw EDatabaseError(
-            QStringLiteral("в файле ведётся учёт экземпляров (%1 экз.), а на сервер он пока не "
-                           "переносится; ничего не скопировано, каталог на сервере остался "
-                           "как был")
-                .arg(count.Int(0)));
+    QStringList tables;
+    for (const ServerTable &table : ServerBookTables(c))
+        tables.append(table.name);
+    for (const CarriedTable &table : CarriedTables())
+        tables.append(table.name);
+    return std::any_of(tables.begin(), tables.end(),
+                       [file](const QString &table) { return FileTableHoldsRows(file, table); });
 }
 
 // The books of account go with the books into the new file, under the same keys, where the
@@ -291,18 +187,22 @@ void CopyFileLendingToServer(sqlite3 *file, PgConnection &c)
 
 void CopyFileBookTablesToServer(sqlite3 *file, PgConnection &c, bool keysKept, qint64 lastKeyBefore)
 {
-    refuseFileAccounts(file);
-    std::optional<std::vector<std::pair<qint64, QByteArray>>> keys;
+    // The new keys are read first, whole (a number each): one connection reads one answer at a
+    // time, and each copy is one.
+    std::optional<BookKeyMap> keys;
+    if (!keysKept && fileHoldsRowsBesideBooks(file, c))
+        keys = ServerKeysOfBooks(file, c, lastKeyBefore);
+    const BookKeyMap *moved = keys ? &*keys : nullptr;
     for (const ServerTable &table : ServerBookTables(c)) {
-        if (fileColumns(file, table.name).isEmpty())
-            continue;
-        requireServerTable(c, table.name);
-        // The new keys are read first, whole (a number each): one connection reads one answer
-        // at a time, and each copy is one.
-        if (!keysKept && !keys)
-            keys = serverKeysOfBooks(file, c, lastKeyBefore);
-        copyBookTable(file, c, table, keys ? &*keys : nullptr);
+        QStringList columns;
+        for (const auto &[column, definition] : table.columns)
+            columns.append(column);
+        CopyFileRowsToServer(
+            file, c,
+            {.name = table.name, .bookKey = table.bookKey, .withoutBook = RowsWithoutBook::LeftBehind},
+            columns, moved);
     }
+    CarryTablesBesideBooksToServer(file, c, moved);
     CopyFileLendingToServer(file, c);
 }
 
@@ -361,6 +261,8 @@ qint64 CopyServerTableToFile(PgConnection &c, const QString &path, const Progres
         }
         writer.Commit();
         carryAccountsToFile(c, path);
+        CarryListTablesToFile(c, path);
+        MoveFileNumberingPastCarriedKeys(path);
         carryLendingToFile(c, path);
     } catch (...) {
         QFile::remove(path);

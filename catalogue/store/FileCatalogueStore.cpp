@@ -303,3 +303,8 @@ std::unique_ptr<CatalogueStore> OpenFileCatalogueStore(TADOConnection &connectio
 {
     return std::make_unique<FileCatalogueStore>(connection, std::move(owned));
 }
+
+void CreateFileListTables(sqlite3 *db)
+{
+    createDescribedTables(db, FederalListTables());
+}

@@ -23,3 +23,5 @@ void CreateFileAccounts(sqlite3 *db);
 // refer to), made where they are missing.
 std::unique_ptr<LendingStore> OpenFileLending(sqlite3 *db);
 void CreateFileLending(sqlite3 *db);
+// The Federal list's tables as FederalListTables describes them, each made where it is missing.
+void CreateFileListTables(sqlite3 *db);

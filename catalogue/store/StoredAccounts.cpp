@@ -58,8 +58,15 @@ AccountsSnapshot ReadAccounts(CatalogueStore &store)
 PlannedReceipt StoreReceipt(CatalogueStore &store, const ReceiptHeader &header,
                             const std::vector<ReceiptItem> &items)
 {
+    return StoreReceipt(store, header, [&items](const AccountsSnapshot &) { return items; });
+}
+
+PlannedReceipt StoreReceipt(CatalogueStore &store, const ReceiptHeader &header,
+                            const std::function<std::vector<ReceiptItem>(const AccountsSnapshot &)> &itemsOf)
+{
     const std::unique_ptr<StoreTransaction> transaction = store.Begin();
     const AccountsSnapshot snapshot = ReadAccountsInTransaction(store);
+    const std::vector<ReceiptItem> items = itemsOf(snapshot);
     requireBooks(snapshot, items);
     PlannedReceipt receipt = PlanReceipt(snapshot, header, items);
     store.Accounts().WriteReceipt(receipt);

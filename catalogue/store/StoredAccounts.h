@@ -6,6 +6,8 @@
 #include "catalogue/accounts/Accounts.h"
 #include "catalogue/accounts/AccountsRules.h"
 
+#include <functional>
+
 class CatalogueStore;
 
 // The books (every one of the catalogue, for finding them by ISBN and printing the copies'),
@@ -20,6 +22,11 @@ AccountsSnapshot ReadAccountsInTransaction(CatalogueStore &store);
 // deleted meanwhile, or the database's refusal.
 PlannedReceipt StoreReceipt(CatalogueStore &store, const ReceiptHeader &header,
                             const std::vector<ReceiptItem> &items);
+// The same for items found from the accounts as they stand inside the write transaction, which
+// are read once for both: `itemsOf` finds the books of the items file in them (and may throw,
+// nothing then stored).
+PlannedReceipt StoreReceipt(CatalogueStore &store, const ReceiptHeader &header,
+                            const std::function<std::vector<ReceiptItem>(const AccountsSnapshot &)> &itemsOf);
 
 // Writes off the copies asked for, as StoreReceipt stores a receipt.
 Act StoreWriteOff(CatalogueStore &store, const WriteOffRequest &request);

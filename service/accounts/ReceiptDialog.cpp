@@ -75,6 +75,8 @@ ReceiptDialog::ReceiptDialog(TADOConnection &connection, qint64 current, QWidget
                                        QStringLiteral("Цена, руб."), QStringLiteral("Инвентарные номера")});
     lines_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lines_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    // The numbers' column as wide as its heading and its longest range, never cut.
+    lines_->horizontalHeader()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
     state_ = new QLabel(this);
     state_->setObjectName(QStringLiteral("stateLabel"));
     QPushButton *currentButton =

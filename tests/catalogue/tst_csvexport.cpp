@@ -5,6 +5,7 @@
 #include "catalogue/description/FullerRecordSchema.h"
 #include "catalogue/exchange/CsvExport.h"
 #include "catalogue/exchange/CsvImport.h"
+#include "catalogue/store/CatalogueStore.h"
 #include "platform/failure/Exception.h"
 #include "tests/support/TestCatalogue.h"
 
@@ -33,6 +34,7 @@ private slots:
     void writesHeaderAndRecordsInKeyOrder();
     void byteOrderMarkOnRequest();
     void allFieldsAddKeyAndTheFullerRecord();
+    void allFieldsAddTheCopiesHeld();
     void roundTripGivesTheSameRows();
     void refusesToOverwriteAndLeavesNoFileOnFailure();
 };
@@ -118,6 +120,64 @@ void CsvExportTest::allFieldsAddKeyAndTheFullerRecord()
              FileBytes(after).constData());
     // The other books have no fuller record: thirteen empty fields after the ISBN.
     QVERIFY(FileBytes(after).contains(",,1998,,,,,,,,,,,,,,,\r\n"));
+}
+
+// Where the catalogue keeps copies, each book's copies held, counted and by inventory number;
+// a written-off copy is no longer held, and a book without copies has none.
+void CsvExportTest::allFieldsAddTheCopiesHeld()
+{
+    TestCatalogue files;
+    files.Create(kBooks);
+    CsvExportOptions options;
+    options.allFields = true;
+    const QString none = QDir(files.Directory()).filePath("none.csv");
+    QCOMPARE(ExportCsv(files.DatabasePath(), none, options), 3);
+    QVERIFY(!FileBytes(none).contains(kHeldCopiesColumn.toUtf8()));
+
+    AccountsSnapshot accounts;
+    accounts.batches.push_back(Batch{.id = 1,
+                                     .date = QDate(2027, 1, 10),
+                                     .source = QStringLiteral("дар"),
+                                     .document = {},
+                                     .fund = Fund::Main,
+                                     .record = 1,
+                                     .recorded = {}});
+    for (const auto &[inventory, book] : {std::pair{1502, 1}, {1500, 1}, {1501, 3}, {1503, 1}}) {
+        Copy copy;
+        copy.inventory = inventory;
+        copy.barcode = QString::number(inventory);
+        copy.book = book;
+        copy.batch = 1;
+        if (inventory == 1503)
+            copy.act = 1;
+        accounts.copies.push_back(copy);
+    }
+    Act act;
+    act.number = 1;
+    act.date = QDate(2027, 2, 1);
+    act.copies = {1503};
+    accounts.acts.push_back(act);
+    {
+        const std::unique_ptr<CatalogueStore> store =
+            OpenCatalogueStore(CatalogueAddress(files.DatabasePath()));
+        const std::unique_ptr<StoreTransaction> transaction = store->Begin();
+        store->Accounts().WriteAll(accounts);
+        transaction->Commit();
+    }
+    const QString held = QDir(files.Directory()).filePath("held.csv");
+    QCOMPARE(ExportCsv(files.DatabasePath(), held, options), 3);
+    const QList<QByteArray> lines = FileBytes(held).split('\n');
+    QVERIFY2(lines[0].endsWith(",Экземпляров,Инвентарные номера\r"), lines[0].constData());
+    QVERIFY2(lines[1].startsWith("1,") && lines[1].endsWith(",2,1500 1502\r"), lines[1].constData());
+    QVERIFY2(lines[2].startsWith("2,") && lines[2].endsWith(",0,\r"), lines[2].constData());
+    // The third book's title holds a line break: its line ends on the next one.
+    QVERIFY2(lines[4].endsWith(",1,1501\r"), lines[4].constData());
+
+    // Without every field the export is the eight columns, as before.
+    const QString plain = QDir(files.Directory()).filePath("plain.csv");
+    QCOMPARE(ExportCsv(files.DatabasePath(), plain, {}), 3);
+    QVERIFY(FileBytes(plain).startsWith(kHeader));
+    QVERIFY(!FileBytes(plain).contains("1500"));
 }
 
 void CsvExportTest::byteOrderMarkOnRequest()

@@ -249,8 +249,8 @@ void AccountsToolTest::checkReconciles()
 }
 
 // A copy of a server's catalogue into a file, and a file's backup, carry the accounts whole
-// (the same copies, reconciling); a copy of a file with accounts to a server is refused, with
-// the server left as it was, as long as the accounts are not carried that way.
+// (the same copies, reconciling), and a copy of such a file onto another server carries them
+// there; a librarian's restore onto a server that keeps accounts is refused, nothing replaced.
 void AccountsToolTest::copiesOfTheCatalogueCarryTheAccounts()
 {
     if (!TestServer::Available())
@@ -281,11 +281,14 @@ void AccountsToolTest::copiesOfTheCatalogueCarryTheAccounts()
     QCOMPARE(tool({"copies", server, path("after.csv")}).code, 0);
     QCOMPARE(csvLines(path("after.csv")), csvLines(path("server.csv")));
 
+    // A copy of the file onto another server carries them back, reconciling there.
     TestServer other;
-    const ToolRun refused = tool({"copy", path("copy.mdb"), other.Address()});
-    QCOMPARE(refused.code, 1);
-    QVERIFY2(refused.err.contains(QStringLiteral("учёт экземпляров (3 экз.)")), qPrintable(refused.err));
-    QCOMPARE(other.Rows().size(), size_t(0));
+    const ToolRun carried = tool({"copy", path("copy.mdb"), other.Address()});
+    QVERIFY2(carried.code == 0, qPrintable(carried.err));
+    QCOMPARE(tool({"copies", other.Address(), path("other.csv")}).code, 0);
+    QCOMPARE(csvLines(path("other.csv")), csvLines(path("server.csv")));
+    const ToolRun checked = tool({"check", other.Address()});
+    QVERIFY2(checked.code == 0, qPrintable(checked.out + checked.err));
 }
 
 QTEST_GUILESS_MAIN(AccountsToolTest)

@@ -42,14 +42,17 @@ int RunReceive(const CommandLine &line, Console &console)
     const QByteArray bytes = itemsBytes(line.arguments[1]);
 
     const std::unique_ptr<CatalogueStore> store = OpenAccountsCatalogue(line);
-    std::vector<ReceiptItem> items;
+    // The books are read once, inside the receipt's transaction, both to find the items' books
+    // and to plan the receipt.
+    PlannedReceipt receipt;
     try {
-        items = ReadItems(bytes, BookFinder(ReadAccounts(*store).books));
+        receipt = StoreReceipt(*store, header, [&bytes](const AccountsSnapshot &accounts) {
+            return ReadItems(bytes, BookFinder(accounts.books));
+        });
     } catch (const ItemsRefused &refused) {
         ListRows(console, Tr(Msg::ItemsRefusedHeading), refused.Rows());
         return 1;
     }
-    const PlannedReceipt receipt = StoreReceipt(*store, header, items);
     console.out << Tr(Msg::Received)
                        .arg(receipt.copies.size())
                        .arg(receipt.batch.record)
