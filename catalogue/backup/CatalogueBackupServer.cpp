@@ -177,7 +177,7 @@ void emptyCatalogue(PgConnection &c)
 {
     // Loans name copies and readers, and nobody may delete them from a server (they are the
     // history of the lending desk): a server that has lent books keeps them, and is left as it is.
-    if (holdsRows(c, kLoansTable))
+    if (ServerTableHoldsRows(c, kLoansTable))
         throw EDatabaseError(QStringLiteral("на сервере хранятся выдачи книг, а восстановление их пока не "
                                             "переносит; каталог на сервере остался как был"));
     // The readers give way to the backup's, carried after the books (CopyFileLendingToServer);

@@ -18,12 +18,6 @@ namespace {
 const QString kAccountsWhat = QStringLiteral("учёт экземпляров");
 const QString kListWhat = QStringLiteral("сверка с Федеральным списком");
 
-bool serverTableHoldsRows(PgConnection &c, const QString &table)
-{
-    return ServerHasTable(c, table) &&
-           c.Execute(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(c.Identifier(table))).Rows() > 0;
-}
-
 bool mayOnTable(PgConnection &c, const QString &table, const char *right)
 {
     const QByteArray name = c.Identifier(table).toUtf8();
@@ -70,6 +64,12 @@ QString catalogueOwner(PgConnection &c)
 }
 
 } // namespace
+
+bool ServerTableHoldsRows(PgConnection &c, const QString &table)
+{
+    return ServerHasTable(c, table) &&
+           c.Execute(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(c.Identifier(table))).Rows() > 0;
+}
 
 BookKeyMap::BookKeyMap(std::vector<std::pair<qint64, QByteArray>> keys) : keys_(std::move(keys))
 {
@@ -202,7 +202,7 @@ void CarryTablesBesideBooksToServer(sqlite3 *file, PgConnection &c, const BookKe
 {
     const std::vector<CarriedTable> tables = CarriedTables();
     for (const CarriedTable &table : tables)
-        if (FileTableHoldsRows(file, table.name) && serverTableHoldsRows(c, table.name))
+        if (FileTableHoldsRows(file, table.name) && ServerTableHoldsRows(c, table.name))
             throw EDatabaseError(QStringLiteral("в таблице %1 (%2) есть строки и на сервере, и в файле: их "
                                                 "номера совпали бы. Ничего не скопировано, каталог на "
                                                 "сервере остался как был")
@@ -217,7 +217,7 @@ void EmptyTablesBesideBooks(PgConnection &c)
     std::reverse(tables.begin(), tables.end());
     QStringList kept;
     for (const CarriedTable &table : tables)
-        if (serverTableHoldsRows(c, table.name) && !mayOnTable(c, table.name, "DELETE") &&
+        if (ServerTableHoldsRows(c, table.name) && !mayOnTable(c, table.name, "DELETE") &&
             !kept.contains(table.what))
             kept.prepend(table.what);
     if (!kept.isEmpty())
@@ -229,7 +229,7 @@ void EmptyTablesBesideBooks(PgConnection &c)
                 .arg(kept.join(QStringLiteral(" и ")), c.UserName(), catalogueOwner(c)));
     // An empty table is left alone: a DELETE would need the right even there.
     for (const CarriedTable &table : tables)
-        if (serverTableHoldsRows(c, table.name))
+        if (ServerTableHoldsRows(c, table.name))
             c.Execute(QStringLiteral("DELETE FROM %1").arg(c.Identifier(table.name)));
 }
 
@@ -253,7 +253,7 @@ void CarryListTablesToFile(PgConnection &c, const QString &path)
     for (const ListTable &table : tables) {
         if (ServerHasTable(c, table.name) && !mayOnTable(c, table.name, "SELECT"))
             return;
-        anyRows = anyRows || serverTableHoldsRows(c, table.name);
+        anyRows = anyRows || ServerTableHoldsRows(c, table.name);
     }
     if (!anyRows)
         return;

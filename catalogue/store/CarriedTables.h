@@ -58,6 +58,8 @@ std::vector<CarriedTable> CarriedTables();
 QStringList FileTableColumns(sqlite3 *file, const QString &table);
 // Whether the file has the table `table` with at least one row.
 bool FileTableHoldsRows(sqlite3 *file, const QString &table);
+// Whether the server has the table `table` with at least one row.
+bool ServerTableHoldsRows(PgConnection &c, const QString &table);
 
 // Copies the rows of `table` from the file into the server's table of that name, inside the
 // transaction open on `c`: the columns of `columns` the file has; the book key under the

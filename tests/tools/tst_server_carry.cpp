@@ -415,8 +415,8 @@ void ServerCarryTest::aServerWithoutTheTablesIsAskedOnlyForRows()
     makeFile(file, copies, false);
     QVERIFY(fileCount(file.DatabasePath(), "Copies") >= 0); // the table is there, empty or not
     TestServer server;
-    server.Execute(QStringLiteral("DROP TABLE \"Replacements\", \"ActCopies\", \"Copies\", \"Acts\", "
-                                  "\"Batches\""));
+    server.Execute(QStringLiteral("DROP TABLE \"Loans\", \"Readers\", \"Replacements\", \"ActCopies\", "
+                                  "\"Copies\", \"Acts\", \"Batches\""));
     const ToolRun run = tool({"copy", file.DatabasePath(), server.Address()});
     if (!copies) {
         QVERIFY2(run.code == 0, qPrintable(run.err));
