@@ -4,8 +4,8 @@
 #include "CatalogueSchema.h"
 #include "CatalogueServer.h"
 #include "FederalListSchema.h"
-#include "StocktakingSchema.h"
 #include "LendingSchema.h"
+#include "StocktakingSchema.h"
 #include "description/FullerRecord.h"
 #include "platform/data/postgres/PgConnection.h"
 

@@ -107,12 +107,26 @@ void ServiceMenuTest::menuStandsBeforeHelp()
     QStringList captions;
     for (const QAction *item : items)
         captions.append(item->isSeparator() ? QStringLiteral("-") : item->text().remove(u'&'));
-    QCOMPARE(captions,
-             (QStringList{"Пополнение по ISBN…", "Импорт записей из файла…", "-", "Описание записи…",
-                          "Каталожные карточки…", "Список литературы…", "Сверка с Федеральным списком…", "-",
-                          "Поступление…", "Экземпляры записи…", "Этикетки…", "Списание…", "Книги учёта…",
-                          "Проверка фонда…", "-", "Выдача и возврат…", "Класс…", "Читатели…", "-",
-                          "Резервная копия"}));
+    QCOMPARE(captions, (QStringList{"Пополнение по ISBN…",
+                                    "Импорт записей из файла…",
+                                    "-",
+                                    "Описание записи…",
+                                    "Каталожные карточки…",
+                                    "Список литературы…",
+                                    "Сверка с Федеральным списком…",
+                                    "-",
+                                    "Поступление…",
+                                    "Экземпляры записи…",
+                                    "Этикетки…",
+                                    "Списание…",
+                                    "Книги учёта…",
+                                    "Проверка фонда…",
+                                    "-",
+                                    "Выдача и возврат…",
+                                    "Класс…",
+                                    "Читатели…",
+                                    "-",
+                                    "Резервная копия"}));
     QCOMPARE(items[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+I")));
     QCOMPARE(items[15]->text().remove(u'&'), QStringLiteral("Выдача и возврат…"));
     QCOMPARE(items[15]->shortcut(), QKeySequence(Qt::Key_F9));

@@ -158,7 +158,8 @@ int main(int argc, char **argv)
     if (asksForHelp(words)) {
         const QString help = Tr(Msg::Usage) + Tr(Msg::ServerUsage) + Tr(Msg::DescriptionUsage) +
                              Tr(Msg::ServiceUsage) + Tr(Msg::AuthorMarksUsage) + Tr(Msg::LabelsUsage) +
-                             Tr(Msg::AccountsUsage) + FederalListUsage() + StocktakingUsage() + LendingUsage();
+                             Tr(Msg::AccountsUsage) + FederalListUsage() + StocktakingUsage() +
+                             LendingUsage();
         // "COMMAND --help" tells that command only.
         const QString entry = words[0].startsWith(u'-') ? QString() : commandHelp(help, words[0]);
         console.out << (entry.isEmpty() ? help : entry + u'\n' + Tr(Msg::UsageHint) + u'\n');
