@@ -23,13 +23,9 @@ using Progress = std::function<void(qint64 done, qint64 total)>;
 // Hears each record an import stores, as it is stored (values cut to fit included).
 using RecordStored = std::function<void(const BookValues &values)>;
 
-// One record read from a file, as its source gave it (not yet cut to fit), and where it stands
-// there ("record 5"): what a preview keeps so that storing needs no second reading.
-struct IncomingRecord {
-    QString where;
-    BookValues values;
-    FullerRecord fuller;
-};
+// One record an import decided to store, kept by a preview so that storing needs no second
+// reading (BookIntake.h).
+struct IncomingRecord;
 using IncomingRecords = std::vector<IncomingRecord>;
 
 struct ImportOptions {

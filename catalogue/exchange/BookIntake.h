@@ -7,6 +7,7 @@
 // the writer's transaction. Everything that was changed or left out is noted, a wrong ISBN too.
 
 #include "catalogue/store/CatalogueWriter.h"
+#include "catalogue/store/MeasuredRecord.h"
 
 #include "catalogue/shelfmarks/AuthorTable.h"
 
@@ -20,6 +21,16 @@ struct IntakeOptions {
     // The library's author table (LibraryAuthorTable.h): with it an empty author mark of the
     // fuller record is filled from the book's author and title; without it marks stay as given.
     std::shared_ptr<const AuthorTable> authorTable;
+};
+
+// One record read from a file and decided on by a check-only run, and where it stands there
+// ("record 5"): its values fitted and measured as they will be stored, and the keys it is
+// known by, so that storing it needs neither a second reading nor a second fitting.
+struct IncomingRecord {
+    QString where;
+    MeasuredRecord record;
+    QString isbnKey;   // its ISBN as looked for; empty without one
+    QString sourceKey; // its source and identifier there; empty without an identifier
 };
 
 class BookIntake {
@@ -38,9 +49,10 @@ public:
         return Add(values, {}, notes, refusal);
     }
     // `decided`, when given, gets the record of an Added outcome as it is (or, checking only,
-    // would be) stored: its values fitted to their columns.
+    // would be) stored: its values fitted to their columns and measured; `fitted` the book
+    // values so fitted.
     Outcome Add(BookValues values, FullerRecord fuller, QStringList &notes, QString &refusal,
-                IncomingRecord *decided = nullptr);
+                IncomingRecord *decided = nullptr, BookValues *fitted = nullptr);
     // Stores a record that Add() decided on in a check-only run, fitted already: left out
     // only where the catalogue holds it by now (another workstation added it meanwhile).
     Outcome AddDecided(const IncomingRecord &record, QStringList &notes, QString &refusal);
@@ -53,9 +65,14 @@ private:
     QString fit(BookValues &values, FullerRecord &fuller, QStringList &notes);
     QString fit(FullerRecord &fuller, QStringList &notes);
     void fillAuthorMark(const BookValues &values, FullerRecord &fuller, QStringList &notes) const;
-    // Why the record is one the catalogue holds already, or an empty string.
-    QString duplicateOf(const BookValues &given, const FullerRecord &fuller, bool fitted = false);
-    void remember(const BookValues &values, const FullerRecord &fuller);
+    // Why the record is one the catalogue holds already, or an empty string. `isbnKey` is
+    // the key of its ISBN as Main holds it.
+    QString duplicateOf(const BookValues &given, const FullerRecord &fuller, const QString &isbnKey);
+    QString duplicateOf(const IncomingRecord &record);
+    // Why a record with neither ISBN nor identifier is a book the catalogue holds, or an
+    // empty string; `values` as Main holds them.
+    QString duplicateBook(const BookValues &values);
+    void remember(const QString &isbnKey, const QString &sourceKey, const BookValues &values);
 
     CatalogueWriter &writer_;
     IntakeOptions options_;

@@ -161,10 +161,12 @@ private:
     {
         QString refusal;
         notes_.clear();
-        const BookIntake::Outcome outcome = intake_.Add(values, fuller, notes_, refusal, decided);
+        BookValues fitted;
+        const BookIntake::Outcome outcome =
+            intake_.Add(values, fuller, notes_, refusal, decided, options_.stored ? &fitted : nullptr);
         tally(where, outcome, refusal);
         if (outcome == BookIntake::Outcome::Added && options_.stored)
-            options_.stored(decided ? decided->values : CutToColumns(values));
+            options_.stored(fitted);
         return outcome == BookIntake::Outcome::Added;
     }
 

@@ -40,11 +40,20 @@ QString CatalogueWriter::AddWithKey(qint64 key, const BookValues &values, const 
     return add(key, values, fuller);
 }
 
-QString CatalogueWriter::Check(const BookValues &values, const FullerRecord &fuller) const
+QString CatalogueWriter::Check(const BookValues &values, const FullerRecord &fuller,
+                               MeasuredRecord *measured) const
 {
     BookValuesUtf8 utf8;
     FullerValuesUtf8 details;
-    return measure(values, fuller, utf8, details);
+    QString refusal = measure(values, fuller, utf8, details);
+    if (measured && refusal.isEmpty())
+        *measured = MeasuredRecord(utf8, details);
+    return refusal;
+}
+
+QString CatalogueWriter::Add(const MeasuredRecord &record)
+{
+    return bulk_->Insert(std::nullopt, record.Book(), record.Fuller());
 }
 
 QString CatalogueWriter::add(std::optional<qint64> key, const BookValues &values, const FullerRecord &fuller)

@@ -1,0 +1,34 @@
+#pragma once
+// A record as a catalogue writer stores it: its values composed, held to their columns' sizes
+// and turned to UTF-8, all in one buffer. An import that decides on its records before it
+// stores them keeps them in this form: one allocation a record instead of one a value, and
+// nothing to compose or measure again when they are stored.
+
+#include "catalogue/store/BulkWriter.h"
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+
+class MeasuredRecord {
+public:
+    MeasuredRecord() = default;
+    MeasuredRecord(const BookValuesUtf8 &book, const FullerValuesUtf8 &fuller);
+
+    // The values as the bulk writer takes them; they point into this record's buffer and hold
+    // while it lives.
+    BookValuesUtf8 Book() const;
+    FullerValuesUtf8 Fuller() const;
+
+    // One value as text, for what is said of the record.
+    QString BookValue(int column) const;
+    QString FullerValue(QString FullerRecord::*member) const;
+
+private:
+    static constexpr size_t kValues = std::tuple_size_v<BookValuesUtf8> + std::tuple_size_v<FullerValuesUtf8>;
+    QByteArray value(size_t index) const;
+
+    QByteArray bytes_;
+    // Where each value starts in bytes_, and where the last one ends.
+    std::array<quint32, kValues + 1> starts_{};
+};
