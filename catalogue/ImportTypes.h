@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -24,9 +25,9 @@ using Progress = std::function<void(qint64 done, qint64 total)>;
 using RecordStored = std::function<void(const BookValues &values)>;
 
 // One record an import decided to store, kept by a preview so that storing needs no second
-// reading (BookIntake.h).
+// reading (BookIntake.h). A deque: a file's hundred thousand records are never moved as more come.
 struct IncomingRecord;
-using IncomingRecords = std::vector<IncomingRecord>;
+using IncomingRecords = std::deque<IncomingRecord>;
 
 struct ImportOptions {
     QStringList mapping;      // "Название=title", one catalogue column from one source column each

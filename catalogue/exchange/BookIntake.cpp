@@ -342,8 +342,8 @@ BookIntake::Outcome BookIntake::AddDecided(const IncomingRecord &record, QString
     refusal = writer_.Add(record.record);
     if (!refusal.isEmpty())
         return Outcome::Refused;
-    // The book's description is decoded only where records without ISBN are compared by it.
-    remember(record.isbnKey, record.sourceKey, booksRead_ ? bookValues(record.record) : BookValues());
+    // Nothing is remembered: the check-only run left out the records that repeat one before
+    // them, so only what the catalogue holds by now can make one a duplicate.
     return Outcome::Added;
 }
 

@@ -53,8 +53,9 @@ public:
     // values so fitted.
     Outcome Add(BookValues values, FullerRecord fuller, QStringList &notes, QString &refusal,
                 IncomingRecord *decided = nullptr, BookValues *fitted = nullptr);
-    // Stores a record that Add() decided on in a check-only run, fitted already: left out
-    // only where the catalogue holds it by now (another workstation added it meanwhile).
+    // Stores a record that Add() decided on in a check-only run, fitted already and told apart
+    // from the records before it: left out only where the catalogue holds it by now (another
+    // workstation added it meanwhile). Holds() does not learn of it.
     Outcome AddDecided(const IncomingRecord &record, QStringList &notes, QString &refusal);
 
     // True when a book with this ISBN (either form, or the same text where its check digit is

@@ -52,9 +52,8 @@ public:
 
 private:
     QString add(std::optional<qint64> key, const BookValues &values, const FullerRecord &fuller);
-    // The values as the backend stores them, or why they do not fit.
-    static QString measure(const BookValues &values, const FullerRecord &fuller, BookValuesUtf8 &utf8,
-                           FullerValuesUtf8 &details);
+    // The values composed as the backend stores them, or why they do not fit.
+    static QString measure(const BookValues &values, const FullerRecord &fuller, RecordTexts &composed);
 
     std::unique_ptr<CatalogueStore> store_;
     std::unique_ptr<BulkWriter> bulk_;

@@ -1,23 +1,25 @@
 #include "MeasuredRecord.h"
 
-MeasuredRecord::MeasuredRecord(const BookValuesUtf8 &book, const FullerValuesUtf8 &fuller)
+#include <QStringEncoder>
+
+MeasuredRecord::MeasuredRecord(const RecordTexts &texts)
 {
-    qsizetype size = 0;
-    for (const QByteArray &value : book)
-        size += value.size();
-    for (const QByteArray &value : fuller)
-        size += value.size();
-    bytes_.reserve(size);
-    size_t index = 0;
-    const auto append = [&](const QByteArray &value) {
-        starts_[index++] = quint32(bytes_.size());
-        bytes_.append(value);
-    };
-    for (const QByteArray &value : book)
-        append(value);
-    for (const QByteArray &value : fuller)
-        append(value);
-    starts_[index] = quint32(bytes_.size());
+    // Stateless: a broken surrogate at the end of one value is not carried into the next.
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    qsizetype most = 0;
+    for (const QString &text : texts)
+        most += utf8.requiredSpace(text.size());
+    bytes_.resize(most);
+    char *const begin = bytes_.data();
+    char *end = begin;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        starts_[i] = quint32(end - begin);
+        end = utf8.appendToBuffer(end, texts[i]);
+    }
+    starts_[texts.size()] = quint32(end - begin);
+    bytes_.truncate(end - begin);
+    // A record is kept among a hundred thousand: it holds no more than its bytes.
+    bytes_.squeeze();
 }
 
 QByteArray MeasuredRecord::value(size_t index) const

@@ -10,10 +10,15 @@
 #include <QString>
 #include <array>
 
+// The book values and then the fuller record's, in the order of kFullerColumns.
+using RecordTexts =
+    std::array<QString, std::tuple_size_v<BookValuesUtf8> + std::tuple_size_v<FullerValuesUtf8>>;
+
 class MeasuredRecord {
 public:
     MeasuredRecord() = default;
-    MeasuredRecord(const BookValuesUtf8 &book, const FullerValuesUtf8 &fuller);
+    // The texts, composed and measured already, written as UTF-8 straight into the buffer.
+    explicit MeasuredRecord(const RecordTexts &texts);
 
     // The values as the bulk writer takes them; they point into this record's buffer and hold
     // while it lives.
@@ -25,7 +30,7 @@ public:
     QString FullerValue(QString FullerRecord::*member) const;
 
 private:
-    static constexpr size_t kValues = std::tuple_size_v<BookValuesUtf8> + std::tuple_size_v<FullerValuesUtf8>;
+    static constexpr size_t kValues = std::tuple_size_v<RecordTexts>;
     QByteArray value(size_t index) const;
 
     QByteArray bytes_;
