@@ -318,11 +318,11 @@ ImportResult StoreDecidedRecords(const CatalogueAddress &catalogue, const Incomi
             ++result.duplicates;
             break;
         case BookIntake::Outcome::Refused:
-            result.skipped.push_back({records[i].where, refusal});
+            result.skipped.push_back({records[i].where.Text(), refusal});
             break;
         }
         for (const QString &note : notes)
-            result.notes.push_back({records[i].where, note});
+            result.notes.push_back({records[i].where.Text(), note});
         if (progress && i % 1024 == 0)
             progress(qint64(i), qint64(records.size()));
     }

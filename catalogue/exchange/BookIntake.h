@@ -6,6 +6,7 @@
 // librarian asks for that) with the whole value kept in the fuller record, and the rest goes to
 // the writer's transaction. Everything that was changed or left out is noted, a wrong ISBN too.
 
+#include "catalogue/RecordPlace.h"
 #include "catalogue/store/CatalogueWriter.h"
 #include "catalogue/store/MeasuredRecord.h"
 
@@ -27,7 +28,7 @@ struct IntakeOptions {
 // ("record 5"): its values fitted and measured as they will be stored, and the keys it is
 // known by, so that storing it needs neither a second reading nor a second fitting.
 struct IncomingRecord {
-    QString where;
+    RecordPlace where;
     MeasuredRecord record;
     QString isbnKey;   // its ISBN as looked for; empty without one
     QString sourceKey; // its source and identifier there; empty without an identifier

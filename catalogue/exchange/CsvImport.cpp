@@ -73,7 +73,7 @@ ImportResult ImportCsv(const CatalogueAddress &catalogue, const QByteArray &csvB
                 if (options.stored)
                     options.stored(fitted);
                 if (options.kept) {
-                    decided.where = where;
+                    decided.where = RecordPlace(where);
                     options.kept->push_back(std::move(decided));
                 }
             } else if (outcome == BookIntake::Outcome::Duplicate) {
