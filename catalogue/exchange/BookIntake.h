@@ -49,9 +49,9 @@ public:
     {
         return Add(values, {}, notes, refusal);
     }
-    // `decided`, when given, gets the record of an Added outcome as it is (or, checking only,
-    // would be) stored: its values fitted to their columns and measured; `fitted` the book
-    // values so fitted.
+    // Checking only, `decided` (when given) gets the record of an Added outcome as it would
+    // be stored: its values fitted to their columns and measured, and its keys. `fitted`, when
+    // given, gets the book values as they are (or would be) stored.
     Outcome Add(BookValues values, FullerRecord fuller, QStringList &notes, QString &refusal,
                 IncomingRecord *decided = nullptr, BookValues *fitted = nullptr);
     // Stores a record that Add() decided on in a check-only run, fitted already and told apart
