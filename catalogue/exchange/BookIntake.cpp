@@ -202,15 +202,15 @@ QString BookIntake::duplicateOf(const BookValues &given, const FullerRecord &ful
 
 QString BookIntake::duplicateOf(const IncomingRecord &decided)
 {
-    if (!decided.isbnKey.isEmpty() && isbns_.contains(decided.isbnKey))
+    const QString isbnKey = decided.IsbnKey(), sourceKey = decided.SourceKey();
+    if (!isbnKey.isEmpty() && isbns_.contains(isbnKey))
         return Tr(Msg::MarcDuplicateIsbn).arg(decided.record.BookValue(kIsbnColumn));
-    if (!decided.sourceKey.isEmpty())
-        return sources_.contains(decided.sourceKey)
-                   ? Tr(Msg::DuplicateSourceRecord)
-                         .arg(decided.record.FullerValue(&FullerRecord::sourceId),
-                              decided.record.FullerValue(&FullerRecord::source))
-                   : QString();
-    if (!decided.isbnKey.isEmpty())
+    if (!sourceKey.isEmpty())
+        return sources_.contains(sourceKey) ? Tr(Msg::DuplicateSourceRecord)
+                                                  .arg(decided.record.FullerValue(&FullerRecord::sourceId),
+                                                       decided.record.FullerValue(&FullerRecord::source))
+                                            : QString();
+    if (!isbnKey.isEmpty())
         return {};
     return duplicateBook(bookValues(decided.record));
 }
@@ -368,19 +368,16 @@ BookIntake::Outcome BookIntake::Add(BookValues values, FullerRecord fuller, QStr
     refusal = fit(values, fuller, notes);
     if (refusal.isEmpty())
         refusal = fit(fuller, notes);
+    const QString source = sourceKey(fuller);
     if (refusal.isEmpty())
-        refusal = options_.checkOnly ? writer_.Check(values, fuller, decided ? &decided->record : nullptr)
-                                     : writer_.Add(values, fuller);
+        refusal = options_.checkOnly
+                      ? writer_.Check(values, fuller, decided ? &decided->record : nullptr, {isbn, source})
+                      : writer_.Add(values, fuller);
     if (!refusal.isEmpty())
         return Outcome::Refused;
     if (const QString note = isbnNote(values[kIsbnColumn]); !note.isEmpty())
         notes.append(note);
-    const QString source = sourceKey(fuller);
     remember(isbn, source, values);
-    if (decided) {
-        decided->isbnKey = isbn;
-        decided->sourceKey = source;
-    }
     if (fitted)
         *fitted = std::move(values);
     return Outcome::Added;

@@ -29,9 +29,10 @@ struct IntakeOptions {
 // known by, so that storing it needs neither a second reading nor a second fitting.
 struct IncomingRecord {
     RecordPlace where;
-    MeasuredRecord record;
-    QString isbnKey;   // its ISBN as looked for; empty without one
-    QString sourceKey; // its source and identifier there; empty without an identifier
+    MeasuredRecord record; // with its keys, read in place
+    // Its ISBN as looked for, and its source and identifier there; empty without them.
+    QString IsbnKey() const { return record.Key(0); }
+    QString SourceKey() const { return record.Key(1); }
 };
 
 class BookIntake {

@@ -40,13 +40,13 @@ QString CatalogueWriter::AddWithKey(qint64 key, const BookValues &values, const 
     return add(key, values, fuller);
 }
 
-QString CatalogueWriter::Check(const BookValues &values, const FullerRecord &fuller,
-                               MeasuredRecord *measured) const
+QString CatalogueWriter::Check(const BookValues &values, const FullerRecord &fuller, MeasuredRecord *measured,
+                               const RecordKeys &keys) const
 {
     RecordTexts composed;
     QString refusal = measure(values, fuller, composed);
     if (measured && refusal.isEmpty())
-        *measured = MeasuredRecord(composed);
+        *measured = MeasuredRecord(composed, keys);
     return refusal;
 }
 

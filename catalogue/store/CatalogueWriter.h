@@ -33,9 +33,9 @@ public:
     // The same with the record's key given, for a copy that keeps the keys of its source.
     QString AddWithKey(qint64 key, const BookValues &values, const FullerRecord &fuller = {});
     // Why Add() would refuse the record by its sizes, or an empty string; stores nothing. With
-    // `measured`, a record that fits is also given there as Add() would store it.
-    QString Check(const BookValues &values, const FullerRecord &fuller,
-                  MeasuredRecord *measured = nullptr) const;
+    // `measured`, a record that fits is also given there as Add() would store it, with `keys`.
+    QString Check(const BookValues &values, const FullerRecord &fuller, MeasuredRecord *measured = nullptr,
+                  const RecordKeys &keys = {}) const;
     // Adds a record that Check() measured, as Add() above. The writer keeps pointers into the
     // record until the transaction ends: it must live until Commit() or the writer's end.
     QString Add(const MeasuredRecord &record);

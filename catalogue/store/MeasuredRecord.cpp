@@ -1,30 +1,49 @@
 #include "MeasuredRecord.h"
 
 #include <QStringEncoder>
+#include <cstring>
 
-MeasuredRecord::MeasuredRecord(const RecordTexts &texts)
+MeasuredRecord::MeasuredRecord(const RecordTexts &texts, const RecordKeys &keys)
 {
     // Stateless: a broken surrogate at the end of one value is not carried into the next.
     QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
     qsizetype most = 0;
+    for (const QString &key : keys)
+        most += key.size() * qsizetype(sizeof(char16_t));
     for (const QString &text : texts)
         most += utf8.requiredSpace(text.size());
     bytes_.resize(most);
     char *const begin = bytes_.data();
     char *end = begin;
-    for (size_t i = 0; i < texts.size(); ++i) {
-        starts_[i] = quint32(end - begin);
-        end = utf8.appendToBuffer(end, texts[i]);
+    size_t index = 0;
+    // The keys come first, where the buffer's data is aligned for their UTF-16.
+    for (const QString &key : keys) {
+        starts_[index++] = quint32(end - begin);
+        std::memcpy(end, key.constData(), size_t(key.size()) * sizeof(char16_t));
+        end += key.size() * qsizetype(sizeof(char16_t));
     }
-    starts_[texts.size()] = quint32(end - begin);
+    for (const QString &text : texts) {
+        starts_[index++] = quint32(end - begin);
+        end = utf8.appendToBuffer(end, text);
+    }
+    starts_[index] = quint32(end - begin);
     bytes_.truncate(end - begin);
     // A record is kept among a hundred thousand: it holds no more than its bytes.
     bytes_.squeeze();
 }
 
-QByteArray MeasuredRecord::value(size_t index) const
+QString MeasuredRecord::Key(size_t index) const
 {
     const quint32 start = starts_[index], end = starts_[index + 1];
+    if (end == start)
+        return {};
+    return QString::fromRawData(reinterpret_cast<const QChar *>(bytes_.constData() + start),
+                                qsizetype(end - start) / qsizetype(sizeof(char16_t)));
+}
+
+QByteArray MeasuredRecord::value(size_t index) const
+{
+    const quint32 start = starts_[kKeys + index], end = starts_[kKeys + index + 1];
     // An empty value stays a null array, which the writers store as no value.
     return end == start ? QByteArray() : QByteArray::fromRawData(bytes_.constData() + start, end - start);
 }

@@ -14,11 +14,15 @@
 using RecordTexts =
     std::array<QString, std::tuple_size_v<BookValuesUtf8> + std::tuple_size_v<FullerValuesUtf8>>;
 
+// Texts the record is looked up by beside its values (an import's keys for it).
+using RecordKeys = std::array<QString, 2>;
+
 class MeasuredRecord {
 public:
     MeasuredRecord() = default;
-    // The texts, composed and measured already, written as UTF-8 straight into the buffer.
-    explicit MeasuredRecord(const RecordTexts &texts);
+    // The texts, composed and measured already, written as UTF-8 straight into the buffer, and
+    // the keys before them as they are, so that they are read in place.
+    explicit MeasuredRecord(const RecordTexts &texts, const RecordKeys &keys = {});
 
     // The values as the bulk writer takes them; they point into this record's buffer and hold
     // while it lives.
@@ -28,12 +32,15 @@ public:
     // One value as text, for what is said of the record.
     QString BookValue(int column) const;
     QString FullerValue(QString FullerRecord::*member) const;
+    // Key `index` of those given, pointing into the buffer: it holds while the record lives.
+    QString Key(size_t index) const;
 
 private:
     static constexpr size_t kValues = std::tuple_size_v<RecordTexts>;
+    static constexpr size_t kKeys = std::tuple_size_v<RecordKeys>;
     QByteArray value(size_t index) const;
 
     QByteArray bytes_;
-    // Where each value starts in bytes_, and where the last one ends.
-    std::array<quint32, kValues + 1> starts_{};
+    // Where each key and then each value starts in bytes_, and where the last value ends.
+    std::array<quint32, kValues + kKeys + 1> starts_{};
 };

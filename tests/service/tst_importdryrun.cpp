@@ -61,6 +61,8 @@ class ImportDryRunTest : public QObject {
 private slots:
     void dryRunHearsWhatIsStored_data();
     void dryRunHearsWhatIsStored();
+    void keptRecordsAreStoredAsTheImportStoresThem_data();
+    void keptRecordsAreStoredAsTheImportStoresThem();
     void keptRecordsTheCatalogueGotMeanwhileAreLeftOut_data();
     void keptRecordsTheCatalogueGotMeanwhileAreLeftOut();
     void throwingProgressStoresNothing_data();
@@ -90,6 +92,34 @@ void ImportDryRunTest::dryRunHearsWhatIsStored()
     QCOMPARE(rows.size(), before.size() + previewed.size());
     for (size_t i = 0; i < previewed.size(); ++i)
         QCOMPARE(rows[before.size() + i], asRow(previewed[i]));
+}
+
+// What a preview kept is stored as the import itself stores the file: the same books, each
+// with the same fuller record (its source and identifier among it), and no fuller record where
+// the import stores none.
+void ImportDryRunTest::keptRecordsAreStoredAsTheImportStoresThem_data()
+{
+    dryRunHearsWhatIsStored_data();
+}
+
+void ImportDryRunTest::keptRecordsAreStoredAsTheImportStoresThem()
+{
+    QFETCH(bool, marc);
+    TestCatalogue byImport, byPreview;
+    byImport.Create({kOld});
+    byPreview.Create({kOld});
+    import(byImport, marc, false);
+    IncomingRecords kept;
+    import(byPreview, marc, true, {}, &kept);
+    QCOMPARE(StoreDecidedRecords(byPreview.DatabasePath(), kept, {}).imported, int(kept.size()));
+
+    QCOMPARE(byPreview.Rows(), byImport.Rows());
+    QStringList columns;
+    for (int c = 0; c < int(kFullerColumns.size()); ++c)
+        columns.append(FullerColumnName(c));
+    QCOMPARE(byPreview.DetailsRows(columns), byImport.DetailsRows(columns));
+    // The MARC records have fuller records; the table's rows none.
+    QCOMPARE(!byImport.DetailsRows(columns).empty(), marc);
 }
 
 // The same file imported by another workstation between the preview and storing: each kept
