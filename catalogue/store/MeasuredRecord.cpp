@@ -12,8 +12,12 @@ MeasuredRecord::MeasuredRecord(const RecordTexts &texts, const RecordKeys &keys)
         most += key.size() * qsizetype(sizeof(char16_t));
     for (const QString &text : texts)
         most += utf8.requiredSpace(text.size());
-    bytes_.resize(most);
-    char *const begin = bytes_.data();
+    // Written first where there is room for the most it can take, then copied into a buffer of
+    // its own just as large as it is: a record is kept among a hundred thousand.
+    thread_local QByteArray scratch;
+    if (scratch.size() < most)
+        scratch.resize(most);
+    char *const begin = scratch.data();
     char *end = begin;
     size_t index = 0;
     // The keys come first, where the buffer's data is aligned for their UTF-16.
@@ -27,9 +31,7 @@ MeasuredRecord::MeasuredRecord(const RecordTexts &texts, const RecordKeys &keys)
         end = utf8.appendToBuffer(end, text);
     }
     starts_[index] = quint32(end - begin);
-    bytes_.truncate(end - begin);
-    // A record is kept among a hundred thousand: it holds no more than its bytes.
-    bytes_.squeeze();
+    bytes_ = QByteArray(begin, end - begin);
 }
 
 QString MeasuredRecord::Key(size_t index) const
