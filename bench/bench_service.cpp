@@ -3,12 +3,14 @@
 // over one connection (target: all found in under half its time), with the longest stretch the
 // window's event loop went without running (target: under 50 ms). Then "Импорт записей из
 // файла…" of the same 100 000 records until they show in the view, beside the tool's
-// import-marc of the same file.
+// import-marc of the same file (target: under 1.2 times its time), with the memory the window
+// holds while its preview is read, beside the most the tool's whole process held.
 // Usage: bench_service [records] [isbns] [import]   (default: 100000 100); needs zebraidx,
 // zebrasrv, yaz-client (Debian's idzebra-2.0 and yaz); with "import", only the import is
 // compared and no server is started.
 
 #include "GenerateCatalogue.h"
+#include "ResidentMemory.h"
 #include "app/Startup.h"
 #include "app/Unit1.h"
 #include "catalogue/CatalogueConfig.h"
@@ -33,7 +35,10 @@
 #include <QThread>
 #include <QTimer>
 #include <cstdio>
+#include <spawn.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -88,6 +93,28 @@ bool run(const QString &program, const QStringList &arguments, const QString &di
         return false;
     }
     return true;
+}
+
+// Runs the program to its end and gives the most memory it held, in kilobytes (0 where it failed).
+long largestKb(const QString &program, const QStringList &arguments)
+{
+    std::vector<QByteArray> texts{QFile::encodeName(program)};
+    for (const QString &argument : arguments)
+        texts.push_back(QFile::encodeName(argument));
+    std::vector<char *> argv;
+    for (QByteArray &text : texts)
+        argv.push_back(text.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return 0;
+    int status = 0;
+    struct rusage usage {};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::printf("  %s failed\n", qPrintable(program));
+        return 0;
+    }
+    return usage.ru_maxrss;
 }
 
 // A Zebra server over one RUSMARC database "bench", as scripts/start-zebra.sh sets one up.
@@ -304,7 +331,7 @@ void benchImport(const QString &dir, const QString &records, int count, const QS
     GenerateCatalogue(byTool, 0);
     QElapsedTimer timer;
     timer.start();
-    run(tool, {"import-marc", byTool, records});
+    const long toolPeakKb = largestKb(tool, {"import-marc", byTool, records});
     const double baseline = seconds(timer);
     std::printf("  tomariy-catalogue import-marc:               %.3f s\n", baseline);
 
@@ -314,10 +341,15 @@ void benchImport(const QString &dir, const QString &records, int count, const QS
     startProgram(program, "[service]\n");
     QTimer confirm;
     confirm.setInterval(10);
-    QObject::connect(&confirm, &QTimer::timeout, [] {
+    // What the window holds while the librarian reads the preview: the records it will store.
+    const long residentBefore = residentKb();
+    long residentInPreview = 0;
+    QObject::connect(&confirm, &QTimer::timeout, [&residentInPreview] {
         if (QWidget *modal = QApplication::activeModalWidget();
-            modal && modal->objectName() == QLatin1String("ImportPreviewDialog"))
+            modal && modal->objectName() == QLatin1String("ImportPreviewDialog")) {
+            residentInPreview = residentKb();
             static_cast<QDialog *>(modal)->accept();
+        }
     });
     confirm.start();
     // The box that ends the import, saying what it added, is answered instead of waiting.
@@ -327,6 +359,9 @@ void benchImport(const QString &dir, const QString &records, int count, const QS
     const double ours = seconds(timer);
     std::printf("  Импорт записей, preview and store, %d shown: %.3f s  (%.2f x import-marc)\n",
                 Form1->ADOTable1->RowCount(), ours, ours / baseline);
+    std::printf("  held during the preview:                     %.1f MB  (import-marc's whole process at its "
+                "largest: %.1f MB)\n",
+                (residentInPreview - residentBefore) / 1024.0, toolPeakKb / 1024.0);
     if (Form1->ADOTable1->RowCount() != count)
         std::printf("  only %d of %d records show\n", Form1->ADOTable1->RowCount(), count);
     SetMessageBoxResponder(nullptr);

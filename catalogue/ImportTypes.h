@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -23,14 +24,10 @@ using Progress = std::function<void(qint64 done, qint64 total)>;
 // Hears each record an import stores, as it is stored (values cut to fit included).
 using RecordStored = std::function<void(const BookValues &values)>;
 
-// One record read from a file, as its source gave it (not yet cut to fit), and where it stands
-// there ("record 5"): what a preview keeps so that storing needs no second reading.
-struct IncomingRecord {
-    QString where;
-    BookValues values;
-    FullerRecord fuller;
-};
-using IncomingRecords = std::vector<IncomingRecord>;
+// One record an import decided to store, kept by a preview so that storing needs no second
+// reading (BookIntake.h). A deque: a file's hundred thousand records are never moved as more come.
+struct IncomingRecord;
+using IncomingRecords = std::deque<IncomingRecord>;
 
 struct ImportOptions {
     QStringList mapping;      // "Название=title", one catalogue column from one source column each

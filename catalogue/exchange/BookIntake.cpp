@@ -64,6 +64,15 @@ QString bookKey(const QStringList &authorTitleYearPublisher)
     return any ? parts.join(u'\x1f') : QString();
 }
 
+// The book values of a measured record, as text.
+BookValues bookValues(const MeasuredRecord &record)
+{
+    BookValues values;
+    for (size_t c = 0; c < values.size(); ++c)
+        values[c] = record.BookValue(int(c));
+    return values;
+}
+
 QString bookKey(const BookValues &values)
 {
     return bookKey(QStringList{values[kAuthorColumn], values[kTitleColumn], values[kYearColumn],
@@ -174,20 +183,40 @@ bool BookIntake::Holds(const QString &isbn) const
     return !key.isEmpty() && isbns_.contains(key);
 }
 
-QString BookIntake::duplicateOf(const BookValues &given, const FullerRecord &fuller, bool fitted)
+QString BookIntake::duplicateOf(const BookValues &given, const FullerRecord &fuller, const QString &isbnKey)
 {
-    // Compared as Main holds them: cut values match the cut values stored.
-    BookValues values = given;
-    for (size_t c = 0; c < values.size() && !fitted; ++c)
-        values[c] = CutToColumn(TextOrder::Composed(given[c]), int(c));
-    const QString isbn = values[kIsbnColumn];
-    if (Holds(isbn))
-        return Tr(Msg::MarcDuplicateIsbn).arg(isbn);
+    if (!isbnKey.isEmpty() && isbns_.contains(isbnKey))
+        return Tr(Msg::MarcDuplicateIsbn)
+            .arg(CutToColumn(TextOrder::Composed(given[kIsbnColumn]), kIsbnColumn));
     if (const QString source = sourceKey(fuller); !source.isEmpty())
         return sources_.contains(source) ? Tr(Msg::DuplicateSourceRecord).arg(fuller.sourceId, fuller.source)
                                          : QString();
-    if (!isbnKey(isbn).isEmpty())
+    if (!isbnKey.isEmpty())
         return {};
+    // Compared as Main holds them: cut values match the cut values stored.
+    BookValues values;
+    for (size_t c = 0; c < values.size(); ++c)
+        values[c] = CutToColumn(TextOrder::Composed(given[c]), int(c));
+    return duplicateBook(values);
+}
+
+QString BookIntake::duplicateOf(const IncomingRecord &decided)
+{
+    const QString isbnKey = decided.IsbnKey(), sourceKey = decided.SourceKey();
+    if (!isbnKey.isEmpty() && isbns_.contains(isbnKey))
+        return Tr(Msg::MarcDuplicateIsbn).arg(decided.record.BookValue(kIsbnColumn));
+    if (!sourceKey.isEmpty())
+        return sources_.contains(sourceKey) ? Tr(Msg::DuplicateSourceRecord)
+                                                  .arg(decided.record.FullerValue(&FullerRecord::sourceId),
+                                                       decided.record.FullerValue(&FullerRecord::source))
+                                            : QString();
+    if (!isbnKey.isEmpty())
+        return {};
+    return duplicateBook(bookValues(decided.record));
+}
+
+QString BookIntake::duplicateBook(const BookValues &values)
+{
     // Neither ISBN nor identifier: the book is known by what its description says.
     if (!booksRead_) {
         const QStringList columns{BookColumnName(kAuthorColumn), BookColumnName(kTitleColumn),
@@ -207,12 +236,12 @@ QString BookIntake::duplicateOf(const BookValues &given, const FullerRecord &ful
     return {};
 }
 
-void BookIntake::remember(const BookValues &values, const FullerRecord &fuller)
+void BookIntake::remember(const QString &isbnKey, const QString &sourceKey, const BookValues &values)
 {
-    if (const QString key = isbnKey(values[kIsbnColumn]); !key.isEmpty())
-        isbns_.insert(key);
-    if (const QString source = sourceKey(fuller); !source.isEmpty())
-        sources_.insert(source);
+    if (!isbnKey.isEmpty())
+        isbns_.insert(isbnKey);
+    if (!sourceKey.isEmpty())
+        sources_.insert(sourceKey);
     if (booksRead_)
         if (const QString key = bookKey(values); !key.isEmpty())
             books_.insert(key);
@@ -289,11 +318,11 @@ ImportResult StoreDecidedRecords(const CatalogueAddress &catalogue, const Incomi
             ++result.duplicates;
             break;
         case BookIntake::Outcome::Refused:
-            result.skipped.push_back({records[i].where, refusal});
+            result.skipped.push_back({records[i].where.Text(), refusal});
             break;
         }
         for (const QString &note : notes)
-            result.notes.push_back({records[i].where, note});
+            result.notes.push_back({records[i].where.Text(), note});
         if (progress && i % 1024 == 0)
             progress(qint64(i), qint64(records.size()));
     }
@@ -306,26 +335,29 @@ ImportResult StoreDecidedRecords(const CatalogueAddress &catalogue, const Incomi
 BookIntake::Outcome BookIntake::AddDecided(const IncomingRecord &record, QStringList &notes, QString &refusal)
 {
     if (!options_.allowDuplicates)
-        if (const QString duplicate = duplicateOf(record.values, record.fuller, true); !duplicate.isEmpty()) {
+        if (const QString duplicate = duplicateOf(record); !duplicate.isEmpty()) {
             notes.append(duplicate);
             return Outcome::Duplicate;
         }
-    refusal = writer_.Add(record.values, record.fuller);
+    refusal = writer_.Add(record.record);
     if (!refusal.isEmpty())
         return Outcome::Refused;
-    remember(record.values, record.fuller);
+    // Nothing is remembered: the check-only run left out the records that repeat one before
+    // them, so only what the catalogue holds by now can make one a duplicate.
     return Outcome::Added;
 }
 
 BookIntake::Outcome BookIntake::Add(BookValues values, FullerRecord fuller, QStringList &notes,
-                                    QString &refusal, IncomingRecord *decided)
+                                    QString &refusal, IncomingRecord *decided, BookValues *fitted)
 {
     if (std::all_of(values.begin(), values.end(), [](const QString &value) { return value.isEmpty(); })) {
         refusal = Tr(Msg::MarcNothingToStore);
         return Outcome::Refused;
     }
+    // The ISBN's key is worked out once, from the ISBN as Main will hold it.
+    const QString isbn = isbnKey(CutToColumn(TextOrder::Composed(values[kIsbnColumn]), kIsbnColumn));
     if (!options_.allowDuplicates)
-        if (const QString duplicate = duplicateOf(values, fuller); !duplicate.isEmpty()) {
+        if (const QString duplicate = duplicateOf(values, fuller, isbn); !duplicate.isEmpty()) {
             notes.append(duplicate);
             return Outcome::Duplicate;
         }
@@ -336,16 +368,17 @@ BookIntake::Outcome BookIntake::Add(BookValues values, FullerRecord fuller, QStr
     refusal = fit(values, fuller, notes);
     if (refusal.isEmpty())
         refusal = fit(fuller, notes);
+    const QString source = sourceKey(fuller);
     if (refusal.isEmpty())
-        refusal = options_.checkOnly ? writer_.Check(values, fuller) : writer_.Add(values, fuller);
+        refusal = options_.checkOnly
+                      ? writer_.Check(values, fuller, decided ? &decided->record : nullptr, {isbn, source})
+                      : writer_.Add(values, fuller);
     if (!refusal.isEmpty())
         return Outcome::Refused;
     if (const QString note = isbnNote(values[kIsbnColumn]); !note.isEmpty())
         notes.append(note);
-    remember(values, fuller);
-    if (decided) {
-        decided->values = std::move(values);
-        decided->fuller = std::move(fuller);
-    }
+    remember(isbn, source, values);
+    if (fitted)
+        *fitted = std::move(values);
     return Outcome::Added;
 }

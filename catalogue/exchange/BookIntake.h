@@ -6,7 +6,9 @@
 // librarian asks for that) with the whole value kept in the fuller record, and the rest goes to
 // the writer's transaction. Everything that was changed or left out is noted, a wrong ISBN too.
 
+#include "catalogue/RecordPlace.h"
 #include "catalogue/store/CatalogueWriter.h"
+#include "catalogue/store/MeasuredRecord.h"
 
 #include "catalogue/shelfmarks/AuthorTable.h"
 
@@ -20,6 +22,17 @@ struct IntakeOptions {
     // The library's author table (LibraryAuthorTable.h): with it an empty author mark of the
     // fuller record is filled from the book's author and title; without it marks stay as given.
     std::shared_ptr<const AuthorTable> authorTable;
+};
+
+// One record read from a file and decided on by a check-only run, and where it stands there
+// ("record 5"): its values fitted and measured as they will be stored, and the keys it is
+// known by, so that storing it needs neither a second reading nor a second fitting.
+struct IncomingRecord {
+    RecordPlace where;
+    MeasuredRecord record; // with its keys, read in place
+    // Its ISBN as looked for, and its source and identifier there; empty without them.
+    QString IsbnKey() const { return record.Key(0); }
+    QString SourceKey() const { return record.Key(1); }
 };
 
 class BookIntake {
@@ -37,12 +50,14 @@ public:
     {
         return Add(values, {}, notes, refusal);
     }
-    // `decided`, when given, gets the record of an Added outcome as it is (or, checking only,
-    // would be) stored: its values fitted to their columns.
+    // Checking only, `decided` (when given) gets the record of an Added outcome as it would
+    // be stored: its values fitted to their columns and measured, and its keys. `fitted`, when
+    // given, gets the book values as they are (or would be) stored.
     Outcome Add(BookValues values, FullerRecord fuller, QStringList &notes, QString &refusal,
-                IncomingRecord *decided = nullptr);
-    // Stores a record that Add() decided on in a check-only run, fitted already: left out
-    // only where the catalogue holds it by now (another workstation added it meanwhile).
+                IncomingRecord *decided = nullptr, BookValues *fitted = nullptr);
+    // Stores a record that Add() decided on in a check-only run, fitted already and told apart
+    // from the records before it: left out only where the catalogue holds it by now (another
+    // workstation added it meanwhile). Holds() does not learn of it.
     Outcome AddDecided(const IncomingRecord &record, QStringList &notes, QString &refusal);
 
     // True when a book with this ISBN (either form, or the same text where its check digit is
@@ -53,9 +68,14 @@ private:
     QString fit(BookValues &values, FullerRecord &fuller, QStringList &notes);
     QString fit(FullerRecord &fuller, QStringList &notes);
     void fillAuthorMark(const BookValues &values, FullerRecord &fuller, QStringList &notes) const;
-    // Why the record is one the catalogue holds already, or an empty string.
-    QString duplicateOf(const BookValues &given, const FullerRecord &fuller, bool fitted = false);
-    void remember(const BookValues &values, const FullerRecord &fuller);
+    // Why the record is one the catalogue holds already, or an empty string. `isbnKey` is
+    // the key of its ISBN as Main holds it.
+    QString duplicateOf(const BookValues &given, const FullerRecord &fuller, const QString &isbnKey);
+    QString duplicateOf(const IncomingRecord &record);
+    // Why a record with neither ISBN nor identifier is a book the catalogue holds, or an
+    // empty string; `values` as Main holds them.
+    QString duplicateBook(const BookValues &values);
+    void remember(const QString &isbnKey, const QString &sourceKey, const BookValues &values);
 
     CatalogueWriter &writer_;
     IntakeOptions options_;

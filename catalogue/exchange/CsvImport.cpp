@@ -65,14 +65,15 @@ ImportResult ImportCsv(const CatalogueAddress &catalogue, const QByteArray &csvB
             reason = Tr(Msg::FieldCount).arg(fields.size()).arg(header.size());
         } else {
             IncomingRecord decided;
-            const BookIntake::Outcome outcome =
-                intake.Add(PickValues(columns, fields), {}, notes, reason, &decided);
+            BookValues fitted;
+            const BookIntake::Outcome outcome = intake.Add(PickValues(columns, fields), {}, notes, reason,
+                                                           options.kept ? &decided : nullptr, &fitted);
             if (outcome == BookIntake::Outcome::Added) {
                 ++result.imported;
                 if (options.stored)
-                    options.stored(decided.values);
+                    options.stored(fitted);
                 if (options.kept) {
-                    decided.where = where;
+                    decided.where = RecordPlace(where);
                     options.kept->push_back(std::move(decided));
                 }
             } else if (outcome == BookIntake::Outcome::Duplicate) {

@@ -98,13 +98,13 @@ public:
         MarcReadItem item;
         while (source->Next(item)) {
             // The record's place is written out only for what is reported of it.
-            const auto where = [&] { return QStringLiteral("%1: %2").arg(path, WhereIs(item)); };
+            const auto where = [&] { return PlaceOf(path, item).Text(); };
             for (const QString &remark : item.remarks)
                 result_.notes.push_back({where(), remark});
             if (!item.failure.isEmpty())
                 leaveOut(where(), item.failure);
             else if (options_.kept)
-                keep(where(), MapRecord(item.record, item.flavour), fullerRecord(item, path));
+                keep(PlaceOf(path, item), MapRecord(item.record, item.flavour), fullerRecord(item, path));
             else
                 add(where, MapRecord(item.record, item.flavour), fullerRecord(item, path));
             if (options_.progress)
@@ -128,10 +128,10 @@ private:
     }
 
     // A record kept for storing later, fitted now as it will be stored then.
-    void keep(const QString &where, const BookValues &values, const FullerRecord &fuller)
+    void keep(const RecordPlace &where, const BookValues &values, const FullerRecord &fuller)
     {
         IncomingRecord decided;
-        if (add([&] { return where; }, values, fuller, &decided)) {
+        if (add([&] { return where.Text(); }, values, fuller, &decided)) {
             decided.where = where;
             options_.kept->push_back(std::move(decided));
         }
@@ -161,10 +161,12 @@ private:
     {
         QString refusal;
         notes_.clear();
-        const BookIntake::Outcome outcome = intake_.Add(values, fuller, notes_, refusal, decided);
+        BookValues fitted;
+        const BookIntake::Outcome outcome =
+            intake_.Add(values, fuller, notes_, refusal, decided, options_.stored ? &fitted : nullptr);
         tally(where, outcome, refusal);
         if (outcome == BookIntake::Outcome::Added && options_.stored)
-            options_.stored(decided ? decided->values : CutToColumns(values));
+            options_.stored(fitted);
         return outcome == BookIntake::Outcome::Added;
     }
 

@@ -6,9 +6,14 @@
 
 QString WhereIs(const MarcReadItem &item)
 {
+    return PlaceOf({}, item).Text();
+}
+
+RecordPlace PlaceOf(const QString &file, const MarcReadItem &item)
+{
     if (item.line > 0)
-        return Tr(Msg::MarcRecordAtLine).arg(item.number).arg(item.line);
-    return Tr(Msg::MarcRecordAt).arg(item.number).arg(item.offset);
+        return RecordPlace(file, Msg::MarcRecordAtLine, item.number, item.line);
+    return RecordPlace(file, Msg::MarcRecordAt, item.number, item.offset);
 }
 
 std::unique_ptr<MarcSource> OpenMarcSource(const QByteArray &bytes, const MarcReadOptions &options)

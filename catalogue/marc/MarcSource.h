@@ -3,6 +3,7 @@
 // number and where it starts, so a record that cannot be read is named exactly.
 
 #include "MarcCharset.h"
+#include "catalogue/RecordPlace.h"
 
 #include <QByteArray>
 #include <memory>
@@ -26,6 +27,8 @@ struct MarcReadItem {
 
 // "record 3 (byte 1234)" or "record 3 (line 40)", in the tool's language.
 QString WhereIs(const MarcReadItem &item);
+// The same after "file: ", kept unwritten until something is said of the record.
+RecordPlace PlaceOf(const QString &file, const MarcReadItem &item);
 
 class MarcSource {
 public:

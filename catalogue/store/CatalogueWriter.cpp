@@ -40,40 +40,51 @@ QString CatalogueWriter::AddWithKey(qint64 key, const BookValues &values, const 
     return add(key, values, fuller);
 }
 
-QString CatalogueWriter::Check(const BookValues &values, const FullerRecord &fuller) const
+QString CatalogueWriter::Check(const BookValues &values, const FullerRecord &fuller, MeasuredRecord *measured,
+                               const RecordKeys &keys) const
 {
-    BookValuesUtf8 utf8;
-    FullerValuesUtf8 details;
-    return measure(values, fuller, utf8, details);
+    RecordTexts composed;
+    QString refusal = measure(values, fuller, composed);
+    if (measured && refusal.isEmpty())
+        *measured = MeasuredRecord(composed, keys);
+    return refusal;
+}
+
+QString CatalogueWriter::Add(const MeasuredRecord &record)
+{
+    return bulk_->Insert(std::nullopt, record.Book(), record.Fuller());
 }
 
 QString CatalogueWriter::add(std::optional<qint64> key, const BookValues &values, const FullerRecord &fuller)
 {
+    RecordTexts composed;
+    if (QString refusal = measure(values, fuller, composed); !refusal.isEmpty())
+        return refusal;
     BookValuesUtf8 utf8;
     FullerValuesUtf8 details;
-    if (QString refusal = measure(values, fuller, utf8, details); !refusal.isEmpty())
-        return refusal;
+    for (size_t c = 0; c < utf8.size(); ++c)
+        utf8[c] = composed[c].toUtf8();
+    for (size_t c = 0; c < details.size(); ++c)
+        details[c] = composed[utf8.size() + c].toUtf8();
     return bulk_->Insert(key, utf8, details);
 }
 
-QString CatalogueWriter::measure(const BookValues &values, const FullerRecord &fuller, BookValuesUtf8 &utf8,
-                                 FullerValuesUtf8 &details)
+QString CatalogueWriter::measure(const BookValues &values, const FullerRecord &fuller, RecordTexts &composed)
 {
     for (size_t c = 0; c < values.size(); ++c) {
         // Imported text is stored composed (ё as one character, not е and a diaeresis, as
         // some programs export it), which is also the form its length is measured in.
-        const QString value = TextOrder::Composed(values[c]);
+        QString &value = composed[c] = TextOrder::Composed(values[c]);
         if (CharacterCount(value) > kBookColumns[c].size)
             return Tr(Msg::ValueTooLong)
                 .arg(QString::fromUtf16(kBookColumns[c].name))
                 .arg(kBookColumns[c].size);
-        utf8[c] = value.toUtf8();
     }
     for (size_t c = 0; c < kFullerColumns.size(); ++c) {
-        const QString value = TextOrder::Composed((fuller.*kFullerColumns[c].member).trimmed());
+        QString &value = composed[values.size() + c] =
+            TextOrder::Composed((fuller.*kFullerColumns[c].member).trimmed());
         if (CharacterCount(value) > kFullerColumns[c].size)
             return Tr(Msg::ValueTooLong).arg(FullerColumnName(int(c))).arg(kFullerColumns[c].size);
-        details[c] = value.toUtf8();
     }
     return {};
 }

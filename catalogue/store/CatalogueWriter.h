@@ -9,6 +9,7 @@
 #include "catalogue/store/CatalogueAddress.h"
 
 #include "catalogue/store/BulkWriter.h"
+#include "catalogue/store/MeasuredRecord.h"
 
 #include <memory>
 
@@ -31,8 +32,13 @@ public:
     QString Add(const BookValues &values, const FullerRecord &fuller = {});
     // The same with the record's key given, for a copy that keeps the keys of its source.
     QString AddWithKey(qint64 key, const BookValues &values, const FullerRecord &fuller = {});
-    // Why Add() would refuse the record by its sizes, or an empty string; stores nothing.
-    QString Check(const BookValues &values, const FullerRecord &fuller) const;
+    // Why Add() would refuse the record by its sizes, or an empty string; stores nothing. With
+    // `measured`, a record that fits is also given there as Add() would store it, with `keys`.
+    QString Check(const BookValues &values, const FullerRecord &fuller, MeasuredRecord *measured = nullptr,
+                  const RecordKeys &keys = {}) const;
+    // Adds a record that Check() measured, as Add() above. The writer keeps pointers into the
+    // record until the transaction ends: it must live until Commit() or the writer's end.
+    QString Add(const MeasuredRecord &record);
     void Commit();
     // The key of the record stored last, 0 before the first.
     qint64 LastAddedKey() const;
@@ -46,9 +52,8 @@ public:
 
 private:
     QString add(std::optional<qint64> key, const BookValues &values, const FullerRecord &fuller);
-    // The values as the backend stores them, or why they do not fit.
-    static QString measure(const BookValues &values, const FullerRecord &fuller, BookValuesUtf8 &utf8,
-                           FullerValuesUtf8 &details);
+    // The values composed as the backend stores them, or why they do not fit.
+    static QString measure(const BookValues &values, const FullerRecord &fuller, RecordTexts &composed);
 
     std::unique_ptr<CatalogueStore> store_;
     std::unique_ptr<BulkWriter> bulk_;
