@@ -272,6 +272,12 @@ void RecordStore::Part::AddValue(std::optional<QByteArrayView> value)
     appendInline(arena_, value);
 }
 
+void RecordStore::Part::EndReading()
+{
+    repeats_.reset();
+    arena_.ShrinkToFit();
+}
+
 // ---- RecordStore ---------------------------------------------------------------------------
 
 // Records stored or changed after the reading go at the end of the last arena.
@@ -327,8 +333,7 @@ void RecordStore::Join(std::vector<Part> parts)
         }
         joined_.push_back({SlotCount(), segment});
         part.offsets_ = {};
-        part.repeats_.reset();
-        part.arena_.ShrinkToFit();
+        part.EndReading();
         segments_.push_back(std::move(part.arena_));
     }
 }

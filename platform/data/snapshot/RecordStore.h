@@ -107,6 +107,10 @@ public:
     // The current record's next value, FieldCount() of them per record, nullopt for none.
     void AddValue(std::optional<QByteArrayView> value);
     int RecordCount() const { return int(offsets_.size()); }
+    // Frees what only the reading needs (the look-up of repeats, the arena's room to grow), once
+    // the last record is in; on the reader's own thread, so that parts read before the last do
+    // not hold it while it is read. Joining does it for a part that has not.
+    void EndReading();
 
 private:
     friend class RecordStore;
