@@ -57,12 +57,16 @@ public:
         void ShrinkToFit();
 
     private:
+        void populateAhead();
+
         struct Free {
             void operator()(char *p) const { std::free(p); }
         };
         std::unique_ptr<char, Free> data_;
         size_t size_ = 0;
         size_t capacity_ = 0;
+        size_t populated_ = 0; // bytes from the start whose pages were asked for
+        bool populating_ = true;
     };
 
 private:
