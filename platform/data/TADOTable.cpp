@@ -133,22 +133,32 @@ void TADOTable::SetActive(bool active)
     }
     if (active == Active())
         return;
-    emit ViewAboutToReset();
     if (active) {
-        try {
-            openTable();
-        } catch (...) {
-            forget();
-            emit ViewReset();
-            throw;
-        }
-        startFollowing();
-    } else {
-        // Closing stores nothing: what was not posted is dropped.
-        forget();
-        modified_ = false;
-        insertRow_ = -1;
+        openBy([this] { openTable(); });
+        return;
     }
+    emit ViewAboutToReset();
+    // Closing stores nothing: what was not posted is dropped.
+    forget();
+    modified_ = false;
+    insertRow_ = -1;
+    emit ViewReset();
+    emit StateChanged();
+}
+
+// Opens the table over the snapshot `read` puts in place: the view resets around it, and a
+// failure leaves the table closed.
+void TADOTable::openBy(const std::function<void()> &read)
+{
+    emit ViewAboutToReset();
+    try {
+        read();
+    } catch (...) {
+        forget();
+        emit ViewReset();
+        throw;
+    }
+    startFollowing();
     emit ViewReset();
     emit StateChanged();
 }
@@ -199,22 +209,14 @@ void TADOTable::FinishOpen()
 {
     if (!opening_)
         return;
-    emit ViewAboutToReset();
-    try {
+    openBy([this] {
         opening_ = false;
         if (reading_.valid())
             store_ = std::exchange(reading_, {}).get();
         else
             engine_->ReadSnapshot(store_, MaxRecords);
         arrangeSnapshot();
-    } catch (...) {
-        forget();
-        emit ViewReset();
-        throw;
-    }
-    startFollowing();
-    emit ViewReset();
-    emit StateChanged();
+    });
 }
 
 void TADOTable::openTable()

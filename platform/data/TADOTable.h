@@ -145,6 +145,7 @@ private:
     void checkActive() const;
     void checkCanModify() const;
 
+    void openBy(const std::function<void()> &read);
     void openTable();
     void prepareOpening();
     void arrangeSnapshot();
