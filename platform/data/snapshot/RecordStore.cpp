@@ -112,7 +112,8 @@ RecordStore::Arena::Arena(size_t capacity)
     capacity_ = capacity;
 }
 
-char *RecordStore::Arena::Extend(size_t bytes)
+// Growing the block, or asking for the pages ahead.
+char *RecordStore::Arena::extendSlowly(size_t bytes)
 {
     if (size_ + bytes > capacity_) {
         const size_t capacity = std::max(size_ + bytes, capacity_ + capacity_ / 2 + 4096);
@@ -270,7 +271,9 @@ void RecordStore::Part::AddValue(std::optional<QByteArrayView> value)
 {
     const int field = nextField_++;
     const QByteArrayView rowIdText(rowIdDigits_, rowIdLength_);
-    if (value && *value == rowIdText) {
+    // The first digit first: most values of the rowid's length are not the rowid.
+    if (value && value->size() == rowIdText.size() && value->front() == rowIdText.front() &&
+        *value == rowIdText) {
         appendValue(arena_, value, recordStart_, rowIdText);
         return;
     }

@@ -51,12 +51,21 @@ public:
     class Arena {
     public:
         explicit Arena(size_t capacity = 0);
-        char *Extend(size_t bytes); // room for `bytes` more at the end; the start may move
+        // Room for `bytes` more at the end; the start may move.
+        char *Extend(size_t bytes)
+        {
+            if (size_ + bytes > capacity_ || size_ + bytes > populated_)
+                return extendSlowly(bytes);
+            char *at = data_.get() + size_;
+            size_ += bytes;
+            return at;
+        }
         const char *Data() const { return data_.get(); }
         size_t Size() const { return size_; }
         void ShrinkToFit();
 
     private:
+        char *extendSlowly(size_t bytes);
         void populateAhead();
 
         struct Free {
