@@ -77,4 +77,5 @@ void StartProgram(TApplication &application)
     Form2->SetCatalogueTable(Form1->ADOTable1);
     application.CreateForm(AboutBox);
     application.CreateForm(OKBottomDlg);
+    Form1->CompleteOpening();
 }

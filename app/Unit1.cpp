@@ -39,23 +39,31 @@ constexpr int kWidthOfTheOtherColumns = 538;
 
 TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
 {
-    setupUi(this);
     createDataComponents();
+    setupUi(this);
+    adoptDataComponents();
     setUpWindow();
     bindCommands();
     AddServiceMenu(*this);
     FormCreate(this);
 }
 
-TForm1::~TForm1() = default;
+// A reading still under way (the start-up failed before the table opened) uses the connection,
+// which goes before the table among the window's children.
+TForm1::~TForm1()
+{
+    if (!ADOTable1->Active())
+        ADOTable1->Close();
+}
 
-// The data components come first, as the window definition lists them: the connection and the
-// table open while the window is built, before the grid lays out its columns and FormCreate runs.
+// The data components come first, as the window definition lists them: the connection opens and
+// the table's records are read while the window and the program's other windows are built, and
+// CompleteOpening() shows them once they are all there.
 void TForm1::createDataComponents()
 {
-    ADOConnection1 = new TADOConnection(this);
-    ADOTable1 = new TADOTable(this);
-    DataSource1 = new TDataSource(this);
+    ADOConnection1 = new TADOConnection;
+    ADOTable1 = new TADOTable;
+    DataSource1 = new TDataSource;
     const CatalogueFields fields = SetUpCatalogue(*ADOConnection1, *ADOTable1, *DataSource1);
     ADOTable1Key = fields.key;
     TWideStringField **books[] = {&ADOTable1DSDesigner,  &ADOTable1DSDesigner2, &ADOTable1DSDesigner3,
@@ -67,7 +75,21 @@ void TForm1::createDataComponents()
     // delete confirmation) stays the current one until it closes.
     FollowOtherWorkstations(*ADOTable1);
     ADOTable1->HoldChanges = [] { return QApplication::activeModalWidget() != nullptr; };
-    OpenCatalogue(*ADOConnection1, *ADOTable1);
+    BeginOpeningCatalogue(*ADOConnection1, *ADOTable1);
+}
+
+// The window owns its data components from here, after its widgets: children go in the order
+// they came, so the grid still goes before the table it shows.
+void TForm1::adoptDataComponents()
+{
+    ADOConnection1->setParent(this);
+    ADOTable1->setParent(this);
+    DataSource1->setParent(this);
+}
+
+void TForm1::CompleteOpening()
+{
+    FinishOpeningCatalogue(*ADOConnection1, *ADOTable1);
     MarkReadOnlyCaption(*this, *ADOConnection1, *ADOTable1);
     ShowChangesReachInCaption(*this, *ADOTable1);
     DBGrid1->SetDataSource(DataSource1);

@@ -76,6 +76,10 @@ public:
     // start-up did so already, and both changes are kept as the program has always made them.
     void FormCreate(QObject *Sender);
 
+    // Opens the table over the records read while the windows were built, and binds the grid
+    // to it; called once, after the last window is created and before the first is shown.
+    void CompleteOpening();
+
     // Prints a picture of the client area (tool bar, grid and status bar) on the default printer.
     void Print();
 
@@ -87,6 +91,7 @@ protected:
 
 private:
     void createDataComponents();
+    void adoptDataComponents();
     void setUpWindow();
     void bindCommands();
     void placeOnFirstShow();

@@ -80,10 +80,15 @@ void withConversionHint(const TADOConnection &connection, Step step)
 
 } // namespace
 
-void OpenCatalogue(TADOConnection &connection, TADOTable &table)
+void BeginOpeningCatalogue(TADOConnection &connection, TADOTable &table)
 {
     RunGuarded([&] { withConversionHint(connection, [&] { connection.Open(); }); });
-    RunGuarded([&] { withConversionHint(connection, [&] { table.Open(); }); });
+    RunGuarded([&] { withConversionHint(connection, [&] { table.BeginOpen(); }); });
+}
+
+void FinishOpeningCatalogue(TADOConnection &connection, TADOTable &table)
+{
+    RunGuarded([&] { withConversionHint(connection, [&] { table.FinishOpen(); }); });
 }
 
 void FollowOtherWorkstations(TADOTable &table)

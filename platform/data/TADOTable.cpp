@@ -8,7 +8,9 @@
 #include "platform/failure/Exception.h"
 
 #include <algorithm>
+#include <system_error>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -122,24 +124,41 @@ TField *TADOTable::FieldByName(const QString &fieldName) const
 
 void TADOTable::SetActive(bool active)
 {
+    if (opening_) {
+        if (active)
+            FinishOpen();
+        else
+            forget();
+        return;
+    }
     if (active == Active())
         return;
-    emit ViewAboutToReset();
     if (active) {
-        try {
-            openTable();
-        } catch (...) {
-            forget();
-            emit ViewReset();
-            throw;
-        }
-        startFollowing();
-    } else {
-        // Closing stores nothing: what was not posted is dropped.
-        forget();
-        modified_ = false;
-        insertRow_ = -1;
+        openBy([this] { openTable(); });
+        return;
     }
+    emit ViewAboutToReset();
+    // Closing stores nothing: what was not posted is dropped.
+    forget();
+    modified_ = false;
+    insertRow_ = -1;
+    emit ViewReset();
+    emit StateChanged();
+}
+
+// Opens the table over the snapshot `read` puts in place: the view resets around it, and a
+// failure leaves the table closed.
+void TADOTable::openBy(const std::function<void()> &read)
+{
+    emit ViewAboutToReset();
+    try {
+        read();
+    } catch (...) {
+        forget();
+        emit ViewReset();
+        throw;
+    }
+    startFollowing();
     emit ViewReset();
     emit StateChanged();
 }
@@ -147,6 +166,10 @@ void TADOTable::SetActive(bool active)
 // The snapshot and everything read with it goes.
 void TADOTable::forget()
 {
+    if (reading_.valid())
+        reading_.wait(); // what it read, or why it failed, goes with it
+    reading_ = {};
+    opening_ = false;
     state_ = dsInactive;
     feed_.reset();
     fedWaiting_.clear();
@@ -158,7 +181,53 @@ void TADOTable::forget()
     current_ = -1;
 }
 
+void TADOTable::BeginOpen()
+{
+    if (opening_ || Active())
+        return;
+    try {
+        prepareOpening();
+    } catch (...) {
+        emit ViewAboutToReset();
+        forget();
+        emit ViewReset();
+        throw;
+    }
+    opening_ = true;
+    try {
+        reading_ = std::async(std::launch::async, [engine = engine_.get(), maxRecords = MaxRecords] {
+            RecordStore store;
+            engine->ReadSnapshot(store, maxRecords);
+            return store;
+        });
+    } catch (const std::system_error &) {
+        // No thread to be had: FinishOpen() reads the records itself.
+    }
+}
+
+void TADOTable::FinishOpen()
+{
+    if (!opening_)
+        return;
+    openBy([this] {
+        opening_ = false;
+        if (reading_.valid())
+            store_ = std::exchange(reading_, {}).get();
+        else
+            engine_->ReadSnapshot(store_, MaxRecords);
+        arrangeSnapshot();
+    });
+}
+
 void TADOTable::openTable()
+{
+    prepareOpening();
+    engine_->ReadSnapshot(store_, MaxRecords);
+    arrangeSnapshot();
+}
+
+// Everything of an opening that comes before the records are read.
+void TADOTable::prepareOpening()
 {
     if (!Connection)
         raise(QStringLiteral("Missing Connection or ConnectionString"));
@@ -173,8 +242,11 @@ void TADOTable::openTable()
     // Marked before the snapshot is read, the feed misses no change stored after it.
     if (followed_)
         feed_ = engine_->OpenChangeFeed(*followed_);
-    engine_->ReadSnapshot(store_, MaxRecords);
+}
 
+// The view over a snapshot just read: its order, its filter, the first record current.
+void TADOTable::arrangeSnapshot()
+{
     std::vector<int> order = indexFieldNames_.isEmpty()
                                  ? SnapshotOrder::DeliveryOrder(store_)
                                  : SnapshotOrder::SortedBy(store_, FieldByName(indexFieldNames_)->Index());

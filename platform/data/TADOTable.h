@@ -16,6 +16,7 @@
 
 #include <QObject>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -54,6 +55,15 @@ public:
     void SetActive(bool active);
     void Open() { SetActive(true); }
     void Close() { SetActive(false); }
+
+    // Opening in two steps, for a caller that has other work meanwhile (a window to build):
+    // BeginOpen() does what Open() does before the records are read, and fails as it would;
+    // the records are then read on a thread of their own while the caller goes on. FinishOpen()
+    // waits for them and opens the table over them, or raises what the reading raised. Until
+    // then the table reports itself closed, and the connection is the reading's: the caller
+    // leaves both alone. Close() or destroying the table waits for the reading and drops it.
+    void BeginOpen();
+    void FinishOpen();
 
     TDataSetState State() const { return state_; }
     bool Modified() const { return modified_; }
@@ -135,7 +145,10 @@ private:
     void checkActive() const;
     void checkCanModify() const;
 
+    void openBy(const std::function<void()> &read);
     void openTable();
+    void prepareOpening();
+    void arrangeSnapshot();
     void forget();
     void startFollowing();
     void takeFedChanges(std::vector<RecordChange> changes);
@@ -187,6 +200,11 @@ private:
     std::unique_ptr<ChangeFeed> feed_;
     std::vector<RecordChange> fedWaiting_; // changes fed while HoldChanges said to wait
     std::vector<int> sizeLimits_;          // per field, the most characters a value may hold; 0: none
+    // Between BeginOpen() and FinishOpen(): the records being read (invalid where no thread was
+    // to be had, and FinishOpen() reads them itself). Declared after the engine it reads through,
+    // so that it is waited for before the engine goes.
+    bool opening_ = false;
+    std::future<RecordStore> reading_;
 
     TDataSetState state_ = dsInactive;
     int current_ = -1;

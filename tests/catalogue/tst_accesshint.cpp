@@ -29,7 +29,8 @@ QStringList openingReports(const TestCatalogue &files)
     TADOTable table;
     TDataSource source;
     SetUpCatalogue(connection, table, source);
-    OpenCatalogue(connection, table);
+    BeginOpeningCatalogue(connection, table);
+    FinishOpeningCatalogue(connection, table);
     return boxes.Texts();
 }
 

@@ -83,6 +83,8 @@ private slots:
     void lockedDatabaseRefusesAfterTimeout();
     void openingFailures_data();
     void openingFailures();
+    void openingInTwoSteps_data();
+    void openingInTwoSteps();
     void foreignFileLeftUntouched_data();
     void foreignFileLeftUntouched();
     void readOnlyFileOpensButRefusesChanges();
@@ -543,6 +545,68 @@ void CatalogueTableTest::openingFailures()
     }
     QCOMPARE(FailureOf([&] { c.table.Open(); }), failure);
     QCOMPARE(c.table.State(), dsInactive);
+}
+
+// The records read on a thread while the caller goes on: the table stays closed until they are
+// there, and whatever ends the opening leaves the table as Open() and Close() would.
+void CatalogueTableTest::openingInTwoSteps_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("finished") << "finish";
+    QTest::newRow("closed while reading, then opened") << "close";
+    QTest::newRow("opened while reading") << "open";
+    if (!kOnServer)
+        QTest::newRow("the reading fails") << "damaged";
+}
+
+void CatalogueTableTest::openingInTwoSteps()
+{
+    QFETCH(QString, ending);
+    TestCatalogue files;
+    std::vector<BookRow> books;
+    for (int i = 0; i < 2000; ++i)
+        books.push_back(kThreeBooks[size_t(i % 3)]);
+    books[1000][3] = "Середина каталога";
+    files.Create(books);
+    if (ending == "damaged") {
+        // The page that holds a record in the middle gets a page type no page has: the schema
+        // reads well, the records do not.
+        QByteArray bytes = FileBytes(files.DatabasePath());
+        const int pageSize = (uchar(bytes[16]) << 8) | uchar(bytes[17]);
+        const qsizetype middle = bytes.indexOf(QByteArray("Середина каталога"));
+        QVERIFY(middle > pageSize);
+        bytes[middle / pageSize * pageSize] = char(0x55);
+        QFile file(files.DatabasePath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    Catalogue c(files, false);
+    QSignalSpy resets(&c.table, &TADOTable::ViewReset);
+    c.table.BeginOpen();
+    QCOMPARE(c.table.State(), dsInactive);
+    QCOMPARE(FailureOf([&] { c.table.First(); }), kClosed);
+    if (ending == "damaged") {
+        QVERIFY(FailureOf([&] { c.table.FinishOpen(); }).contains("malformed"));
+        QCOMPARE(c.table.State(), dsInactive);
+        QCOMPARE(resets.count(), 1);
+        return;
+    }
+    if (ending == "close") {
+        c.table.Close();
+        QCOMPARE(c.table.State(), dsInactive);
+        c.table.FinishOpen(); // nothing left to finish
+        QCOMPARE(c.table.State(), dsInactive);
+    }
+    if (ending == "finish")
+        c.table.FinishOpen();
+    else
+        c.table.Open();
+    QCOMPARE(c.table.State(), dsBrowse);
+    QCOMPARE(c.table.RecordCount(), 2000);
+    QCOMPARE(c.table.RecNo(), 0);
+    QCOMPARE(c.author(), QStringLiteral("Толстой Л. Н."));
+    QCOMPARE(c.authors().last(), QStringLiteral("Пушкин А. С."));
+    QCOMPARE(resets.count(), 1);
 }
 
 void CatalogueTableTest::foreignFileLeftUntouched_data()

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <sys/mman.h>
+#include <unistd.h>
 
 // A record is its rowid in decimal digits, then its values, each a varint header followed by
 // its bytes:
@@ -110,7 +112,8 @@ RecordStore::Arena::Arena(size_t capacity)
     capacity_ = capacity;
 }
 
-char *RecordStore::Arena::Extend(size_t bytes)
+// Growing the block, or asking for the pages ahead.
+char *RecordStore::Arena::extendSlowly(size_t bytes)
 {
     if (size_ + bytes > capacity_) {
         const size_t capacity = std::max(size_ + bytes, capacity_ + capacity_ / 2 + 4096);
@@ -120,10 +123,29 @@ char *RecordStore::Arena::Extend(size_t bytes)
         (void)data_.release();
         data_.reset(grown);
         capacity_ = capacity;
+        populated_ = size_; // the block may have moved
     }
     char *at = data_.get() + size_;
     size_ += bytes;
+    if (size_ > populated_)
+        populateAhead();
     return at;
+}
+
+// The arena is written from start to end, a page at a time: asking the system for the next
+// quarter megabyte's pages in one call costs far less than taking a page fault for each of them. A
+// system that cannot (before Linux 5.14) takes the faults as before.
+void RecordStore::Arena::populateAhead()
+{
+    constexpr size_t kAhead = 256 << 10;
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(data_.get());
+    const std::uintptr_t from = (start + populated_ + page - 1) & ~std::uintptr_t(page - 1);
+    const std::uintptr_t to = std::min(start + capacity_, start + size_ + kAhead) & ~std::uintptr_t(page - 1);
+    populated_ = to - start;
+    if (to > from && populating_ &&
+        madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE) != 0)
+        populating_ = false;
 }
 
 void RecordStore::Arena::ShrinkToFit()
@@ -144,7 +166,9 @@ void RecordStore::Arena::ShrinkToFit()
 // stops being looked up after a while, which keeps reading fast.
 class RecordStore::Part::Repeats {
 public:
-    static constexpr qsizetype kShortest = 4; // shorter values cost no more than a reference
+    // A reference to a copy some way back takes three or four bytes: a shorter value (a year,
+    // a short shelf mark) saves a byte or two by one, not worth a look-up for every record.
+    static constexpr qsizetype kShortest = 6;
 
     explicit Repeats(int fieldCount) : fields_(size_t(fieldCount)) {}
 
@@ -247,7 +271,9 @@ void RecordStore::Part::AddValue(std::optional<QByteArrayView> value)
 {
     const int field = nextField_++;
     const QByteArrayView rowIdText(rowIdDigits_, rowIdLength_);
-    if (value && *value == rowIdText) {
+    // The first digit first: most values of the rowid's length are not the rowid.
+    if (value && value->size() == rowIdText.size() && value->front() == rowIdText.front() &&
+        *value == rowIdText) {
         appendValue(arena_, value, recordStart_, rowIdText);
         return;
     }
@@ -270,6 +296,12 @@ void RecordStore::Part::AddValue(std::optional<QByteArrayView> value)
     if (entry)
         *entry = Repeats::Remembered(*entry, here);
     appendInline(arena_, value);
+}
+
+void RecordStore::Part::EndReading()
+{
+    repeats_.reset();
+    arena_.ShrinkToFit();
 }
 
 // ---- RecordStore ---------------------------------------------------------------------------
@@ -327,8 +359,7 @@ void RecordStore::Join(std::vector<Part> parts)
         }
         joined_.push_back({SlotCount(), segment});
         part.offsets_ = {};
-        part.repeats_.reset();
-        part.arena_.ShrinkToFit();
+        part.EndReading();
         segments_.push_back(std::move(part.arena_));
     }
 }

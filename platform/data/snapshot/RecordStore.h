@@ -51,18 +51,31 @@ public:
     class Arena {
     public:
         explicit Arena(size_t capacity = 0);
-        char *Extend(size_t bytes); // room for `bytes` more at the end; the start may move
+        // Room for `bytes` more at the end; the start may move.
+        char *Extend(size_t bytes)
+        {
+            if (size_ + bytes > capacity_ || size_ + bytes > populated_)
+                return extendSlowly(bytes);
+            char *at = data_.get() + size_;
+            size_ += bytes;
+            return at;
+        }
         const char *Data() const { return data_.get(); }
         size_t Size() const { return size_; }
         void ShrinkToFit();
 
     private:
+        char *extendSlowly(size_t bytes);
+        void populateAhead();
+
         struct Free {
             void operator()(char *p) const { std::free(p); }
         };
         std::unique_ptr<char, Free> data_;
         size_t size_ = 0;
         size_t capacity_ = 0;
+        size_t populated_ = 0; // bytes from the start whose pages were asked for
+        bool populating_ = true;
     };
 
 private:
@@ -107,6 +120,10 @@ public:
     // The current record's next value, FieldCount() of them per record, nullopt for none.
     void AddValue(std::optional<QByteArrayView> value);
     int RecordCount() const { return int(offsets_.size()); }
+    // Frees what only the reading needs (the look-up of repeats, the arena's room to grow), once
+    // the last record is in; on the reader's own thread, so that parts read before the last do
+    // not hold it while it is read. Joining does it for a part that has not.
+    void EndReading();
 
 private:
     friend class RecordStore;

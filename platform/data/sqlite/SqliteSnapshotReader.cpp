@@ -8,6 +8,7 @@
 #include <QThread>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <exception>
 #include <optional>
 #include <sqlite3.h>
@@ -29,6 +30,10 @@ namespace {
 
 constexpr int kMostThreads = 16;
 constexpr qint64 kBytesPerRange = 4 << 20;
+// Ranges outnumber the threads, and a thread that has read one takes the next left: a thread
+// slowed by other work (the window being built, another program) reads fewer of them instead of
+// holding the whole snapshot back. More would repeat more values that the ranges do not share.
+constexpr int kRangesPerThread = 4;
 constexpr int kHelperCacheKb = 512; // a forward scan needs few pages kept
 
 void execute(sqlite3 *db, const char *sql)
@@ -114,9 +119,11 @@ void SqliteSnapshotReader::Read(RecordStore &store, int maxRecords) const
         if (alone || !bounds.Text(0)) {
             parts.push_back(readOnCallingThread(0));
         } else {
-            const int count = int(std::clamp<qint64>(bytes / kBytesPerRange, 1,
-                                                     std::min(kMostThreads, QThread::idealThreadCount())));
-            parts = readInRanges(CutKeyRanges(bounds.Int(0), bounds.Int(1), count), bytes);
+            const int threads = std::min(kMostThreads, QThread::idealThreadCount());
+            const int count =
+                int(std::clamp<qint64>(bytes / kBytesPerRange, 1, qint64(threads) * kRangesPerThread));
+            parts = readInRanges(CutKeyRanges(bounds.Int(0), bounds.Int(1), count), std::min(threads, count),
+                                 bytes);
         }
     }
     store = RecordStore(int(columns_.size()));
@@ -154,32 +161,37 @@ void SqliteSnapshotReader::readRange(sqlite3 *db, const RowIdRange &range, Recor
     }
 }
 
-// Each range on a thread and a read-only connection of its own; a range whose helper could not
-// read it (refused a lock, failed) is read again on the calling connection, in the same held
-// transaction, so the result never depends on how the threads fared.
+// Each thread reads ranges, one after the other, on a read-only connection of its own; a range
+// that no helper read (one refused a lock or failed, and stopped) is read on the calling
+// connection, in the same held transaction, so the result never depends on how the threads
+// fared.
 std::vector<RecordStore::Part> SqliteSnapshotReader::readInRanges(const std::vector<RowIdRange> &ranges,
-                                                                  qint64 bytes) const
+                                                                  int threadCount, qint64 bytes) const
 {
     const int fieldCount = int(columns_.size());
     const size_t partBytes = size_t(bytes / qint64(ranges.size())) + (1 << 16);
     const char *file = sqlite3_db_filename(db_, "main");
     std::vector<std::optional<RecordStore::Part>> read(ranges.size());
-    std::vector<std::thread> threads;
-    const auto readOnHelper = [&](size_t i) {
+    std::atomic<size_t> nextRange{0};
+    const auto readOnHelper = [&] {
         try {
             OwnConnection helper(file, SqliteOpen::ReadOnly);
             execute(helper.get(), qPrintable(QStringLiteral("PRAGMA cache_size=-%1").arg(kHelperCacheKb)));
             HeldTransaction transaction(helper.get(), "BEGIN");
-            RecordStore::Part part(fieldCount, partBytes);
-            readRange(helper.get(), ranges[i], part);
-            read[i].emplace(std::move(part));
+            for (size_t i; (i = nextRange.fetch_add(1)) < ranges.size();) {
+                RecordStore::Part part(fieldCount, partBytes);
+                readRange(helper.get(), ranges[i], part);
+                part.EndReading();
+                read[i].emplace(std::move(part));
+            }
         } catch (...) {
-            read[i].reset();
+            // This helper stops; what it has not read is read below.
         }
     };
-    for (size_t i = 0; i < ranges.size(); ++i) {
+    std::vector<std::thread> threads;
+    for (int t = 0; t < threadCount; ++t) {
         try {
-            threads.emplace_back(readOnHelper, i);
+            threads.emplace_back(readOnHelper);
         } catch (const std::system_error &) {
             break; // no more threads to be had: the calling connection reads the rest
         }

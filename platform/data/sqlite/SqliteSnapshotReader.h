@@ -33,7 +33,8 @@ private:
     QString selectSql(const QString &condition) const;
     qint64 fileBytes() const;
     RecordStore::Part readOnCallingThread(int maxRecords) const;
-    std::vector<RecordStore::Part> readInRanges(const std::vector<RowIdRange> &ranges, qint64 bytes) const;
+    std::vector<RecordStore::Part> readInRanges(const std::vector<RowIdRange> &ranges, int threadCount,
+                                                qint64 bytes) const;
     void readRange(sqlite3 *db, const RowIdRange &range, RecordStore::Part &part) const;
 
     sqlite3 *db_;

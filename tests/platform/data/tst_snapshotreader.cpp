@@ -6,8 +6,10 @@
 #include "platform/data/sqlite/SqliteSnapshotReader.h"
 
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 #include <atomic>
+#include <sched.h>
 #include <sqlite3.h>
 #include <thread>
 
@@ -113,12 +115,15 @@ void SnapshotReaderTest::everyRecordInRowidOrder_data()
     QTest::addColumn<QString>("journalMode");
     QTest::addColumn<bool>("otherWriterHoldsLock");
     QTest::addColumn<int>("maxRecords");
-    QTest::newRow("small, on one thread") << 300 << "delete" << false << 0;
-    QTest::newRow("large, in ranges") << 60000 << "delete" << false << 0;
-    QTest::newRow("large, in ranges, while a writer waits its turn") << 60000 << "delete" << true << 0;
-    QTest::newRow("large WAL file, in ranges") << 60000 << "wal" << false << 0;
-    QTest::newRow("large WAL file, another writer's lock: on one thread") << 60000 << "wal" << true << 0;
-    QTest::newRow("large, at most some records") << 60000 << "delete" << false << 1234;
+    QTest::addColumn<int>("cores"); // the reading may use; 0 for all the machine has
+    QTest::newRow("small, on one thread") << 300 << "delete" << false << 0 << 0;
+    QTest::newRow("large, in ranges") << 60000 << "delete" << false << 0 << 0;
+    QTest::newRow("large, in ranges, while a writer waits its turn") << 60000 << "delete" << true << 0 << 0;
+    QTest::newRow("large WAL file, in ranges") << 60000 << "wal" << false << 0 << 0;
+    QTest::newRow("large WAL file, another writer's lock: on one thread") << 60000 << "wal" << true << 0 << 0;
+    QTest::newRow("large, at most some records") << 60000 << "delete" << false << 1234 << 0;
+    QTest::newRow("larger, on one core: one helper reads every range in turn")
+        << 100000 << "delete" << false << 0 << 1;
 }
 
 void SnapshotReaderTest::everyRecordInRowidOrder()
@@ -127,6 +132,7 @@ void SnapshotReaderTest::everyRecordInRowidOrder()
     QFETCH(QString, journalMode);
     QFETCH(bool, otherWriterHoldsLock);
     QFETCH(int, maxRecords);
+    QFETCH(int, cores);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("db.mdb"));
     Database db(path);
@@ -141,8 +147,22 @@ void SnapshotReaderTest::everyRecordInRowidOrder()
     if (otherWriterHoldsLock) // a writer in the middle of its transaction
         QCOMPARE(other.Execute(QStringLiteral("BEGIN IMMEDIATE; UPDATE Main SET \"Год\"='x' WHERE rowid=1")),
                  SQLITE_OK);
+    cpu_set_t machine;
+    QCOMPARE(sched_getaffinity(0, sizeof machine, &machine), 0);
+    if (cores > 0) {
+        cpu_set_t few;
+        CPU_ZERO(&few);
+        for (int cpu = 0, chosen = 0; cpu < CPU_SETSIZE && chosen < cores; ++cpu)
+            if (CPU_ISSET(cpu, &machine)) {
+                CPU_SET(cpu, &few);
+                ++chosen;
+            }
+        QCOMPARE(sched_setaffinity(0, sizeof few, &few), 0);
+        QCOMPARE(QThread::idealThreadCount(), cores);
+    }
     RecordStore store;
     SqliteSnapshotReader(db.get(), QStringLiteral("Main"), kColumns).Read(store, maxRecords);
+    sched_setaffinity(0, sizeof machine, &machine);
     QCOMPARE(store.FieldCount(), 4);
     QCOMPARE(storeRows(store), expected);
     QVERIFY(sqlite3_get_autocommit(db.get())); // the reading left no transaction open
