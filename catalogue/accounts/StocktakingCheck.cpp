@@ -122,6 +122,14 @@ std::vector<qint64> StocktakingCheck::Found() const
     return found_;
 }
 
+qint64 StocktakingCheck::FoundExpected() const
+{
+    return std::count_if(found_.begin(), found_.end(), [this](qint64 inventory) {
+        const Copy *copy = index_.CopyOf(inventory);
+        return copy && Expected(*copy);
+    });
+}
+
 StocktakingResult CheckStocktaking(const AccountsSnapshot &snapshot, const Stocktaking &stocktaking,
                                    const QSet<qint64> &onLoan)
 {

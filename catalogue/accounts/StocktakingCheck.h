@@ -49,6 +49,9 @@ public:
     std::vector<MissingCopy> NotFound() const;
     // The copies found on the shelves (in or out of their place, or recorded as out on loan).
     std::vector<qint64> Found() const;
+    // How many of the copies expected were found (a copy of another fund found on these shelves
+    // is found, but not one of those looked for).
+    qint64 FoundExpected() const;
 
 private:
     const Copy *copyOf(const QString &barcode) const;

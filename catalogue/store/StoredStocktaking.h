@@ -66,7 +66,7 @@ public:
 
     // The copies the stocktaking looks for, and how many of them were found so far.
     qint64 ExpectedCopies() const { return expected_; }
-    qint64 FoundCopies() const { return qint64(check_->Found().size()); }
+    qint64 FoundCopies() const { return check_->FoundExpected(); }
     qint64 Scans() const { return scans_; }
 
 private:

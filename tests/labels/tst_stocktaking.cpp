@@ -113,6 +113,18 @@ private slots:
         QCOMPARE(act.number, 3);
     }
 
+    // A textbook found in a check of the main fund is found, but is none of the copies looked
+    // for: "найдено 1 из 4", not 2.
+    void foundCountsOnlyTheCopiesLookedFor()
+    {
+        const AccountsSnapshot snapshot = accounts();
+        StocktakingCheck check(snapshot, {StocktakingScope::Kind::OneFund, Fund::Main, {}});
+        check.Scan(scan("106"));
+        check.Scan(scan("101"));
+        QCOMPARE(check.Found(), (std::vector<qint64>{106, 101}));
+        QCOMPARE(check.FoundExpected(), qint64(1));
+    }
+
     void onePlace()
     {
         const AccountsSnapshot snapshot = accounts();
