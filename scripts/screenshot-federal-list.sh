@@ -46,20 +46,19 @@ EOF
 
 picture_display
 picture_start
-keys() { xdotool key --delay 80 "$@"; sleep 0.5; }
 federal=$(picture_service_item "Сверка с Федеральным списком")
 # The candidates' table has the focus; Tab goes to «Загрузить список…».
-keys Tab space
+picture_keys Tab space
 picture_window "Федеральный список" >/dev/null
 xdotool type --delay 30 "$work/list.txt"
 sleep 0.5
 # The first Enter may only close the list of completions under the name.
-keys Return
-xwininfo -root -children | grep -q '"Федеральный список"' && keys Return
-keys Tab space     # «Проверить каталог»
-keys Tab space     # «Совпадает» on the first candidate
-keys space         # and on the second
-keys Tab space     # «Не совпадает» on the third, the same title by another author
+picture_keys Return
+xwininfo -root -children | grep -q '"Федеральный список"' && picture_keys Return
+picture_keys Tab space     # «Проверить каталог»
+picture_keys Tab space     # «Совпадает» on the first candidate
+picture_keys space         # and on the second
+picture_keys Tab space     # «Не совпадает» on the third, the same title by another author
 # Back in the table on the first candidate, a confirmed match whose copies can make an act.
-keys shift+Tab shift+Tab shift+Tab shift+Tab ctrl+Home
+picture_keys shift+Tab shift+Tab shift+Tab shift+Tab ctrl+Home
 picture_take "$federal" "$out"

@@ -39,17 +39,13 @@ receive "$work/textbooks.csv" --document "накладная № 8" --textbooks
 
 picture_display
 picture_start
-keys() {
-    xdotool key --delay 80 "$@"
-    sleep 0.5
-}
 window=$(picture_service_item "Проверка фонда")
 # With none in progress the scope box has the focus: «основной фонд» is its second choice, and
 # Tab goes on to «Начать проверку» (the place of «одно место» is disabled). Once begun, the
 # barcode field has the focus.
-keys Down Tab space
+picture_keys Down Tab space
 for barcode in 1500 1503 1506 2000999; do
     xdotool type --delay 30 "$barcode"
-    keys Return
+    picture_keys Return
 done
 picture_take "$window" "$out"

@@ -108,6 +108,12 @@ picture_window() {
     echo "$found"
 }
 
+# Presses the keys (xdotool's names) in the window that has the focus, then lets it answer.
+picture_keys() {
+    xdotool key --delay 80 "$@"
+    sleep 0.5
+}
+
 picture_focus() {
     xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
 }
