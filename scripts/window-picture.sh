@@ -36,9 +36,9 @@ picture_needs() {
         pdftoppm) package=poppler-utils ;;
         *) package=$tool ;;
         esac
-        missing="$missing $tool ($package)"
+        missing="${missing:+$missing, }$tool ($package)"
     done
-    [ -z "$missing" ] || picture_fail "missing:$missing; scripts/install-deps.sh --screenshots installs them"
+    [ -z "$missing" ] || picture_fail "missing $missing; scripts/install-deps.sh --screenshots installs them"
 }
 
 # Builds the targets that are not built yet in build/, never with more than four jobs (the
