@@ -26,9 +26,10 @@ if [ "${1:-}" = "--bench" ]; then
     packages="$packages sqlitebrowser xauth xvfb postgresql-15"
 fi
 # The README's pictures: Xvfb, the X tools, ImageMagick's import and xdotool, which types and
-# clicks into the program's windows as a librarian does.
+# clicks into the program's windows as a librarian does; the sheet of labels is rendered from
+# the tool's PDF by pdftoppm (poppler-utils) on a glabels sheet template.
 if [ "${1:-}" = "--screenshots" ]; then
-    packages="$packages xvfb x11-utils imagemagick xdotool"
+    packages="$packages xvfb x11-utils imagemagick xdotool poppler-utils glabels-data"
 fi
 tests=no
 if [ "${1:-}" = "--tests" ]; then

@@ -3,24 +3,17 @@
 # catalogue, a made-up author table, a batch of copies received, and the tool's labels of that
 # batch on an Avery L7160 sheet, its upper part rendered by pdftoppm.
 # Builds the tool when it is not built yet. Needs glabels-data (the sheet), poppler-utils
-# (pdftoppm) and imagemagick (the picture's frame).
+# (pdftoppm) and imagemagick (the picture's frame): scripts/install-deps.sh --screenshots
+# installs them.
 # Usage: scripts/label-sheet.sh [PNG]   (default docs/label-sheet.png)
 set -eu
 unset CDPATH
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-"$root/docs/label-sheet.png"}
-bin="$root/build/bin"
+. "$root/scripts/window-picture.sh"
+picture_needs pdftoppm convert
+picture_build tomariy-catalogue tomariy-catalogue-print
 
-for tool in pdftoppm convert; do
-    command -v "$tool" >/dev/null || { echo "label-sheet.sh: $tool is missing (apt-get install poppler-utils imagemagick)" >&2; exit 1; }
-done
-if [ ! -x "$bin/tomariy-catalogue" ] || [ ! -x "$bin/tomariy-catalogue-print" ]; then
-    cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build "$root/build" -j4 --target tomariy-catalogue tomariy-catalogue-print
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 tool="$bin/tomariy-catalogue"
 export LC_ALL=C.UTF-8
 

@@ -4,21 +4,18 @@
 # and entry below is invented): the list loaded through the file dialog, the catalogue checked,
 # three candidates decided, as a librarian does it by the keyboard.
 # Builds the program when it is not built yet. Needs Xvfb (xvfb), xwininfo (x11-utils), import
-# (imagemagick) and xdotool, which types the keys.
+# (imagemagick) and xdotool, which types the keys: scripts/install-deps.sh --screenshots installs them.
 # Usage: scripts/screenshot-federal-list.sh [PNG]   (default docs/federal-list.png)
 set -eu
 unset CDPATH
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-"$root/docs/federal-list.png"}
-. "$root/scripts/xvfb-picture.sh"
-picture_needs xdotool
+. "$root/scripts/window-picture.sh"
+picture_needs Xvfb xwininfo import xdotool
+picture_build tomariy tomariy-catalogue
 
-cp "$bin/tomariy" "$work/tomariy"
-cp "$root/resources/help.rtf" "$work/help.rtf"
 printf '[service]\n' >"$work/tomariy.conf"
 catalogue() { "$bin/tomariy-catalogue" "$@" >/dev/null; }
-
-catalogue create "$work/db.mdb"
 cat >"$work/books.csv" <<'EOF'
 УДК,ББК,Автор,Название,Издательство,Год,Объем,ISBN
 821.161.1-31,84(2Рос=Рус)6,Вымыслов А. П.,Выдуманная история,Небывальщина,2011,212 с.,
@@ -28,7 +25,7 @@ cat >"$work/books.csv" <<'EOF'
 908,26.89,Сочинёнов К. Л.,Тропинки мнимого леса,Сказ,2019,180 с.,
 821.161.1-31,84(2Рос=Рус)6,Придумкина Е. А.,Придуманный призыв к рассвету,Сказ,2015,310 с.,
 EOF
-catalogue import-csv "$work/db.mdb" "$work/books.csv"
+picture_program_folder "$work/books.csv"
 cat >"$work/items.csv" <<'EOF'
 Key;Экземпляров;Цена
 1;2;350,00
@@ -47,30 +44,21 @@ cat >"$work/list.txt" <<'EOF'
 4. Видеоролик «Пустые страницы» (решение Небывалого областного суда от 02.02.2022)
 EOF
 
+picture_display
 picture_start
-keys() { xdotool key --delay 80 "$@"; sleep 0.5; }
-picture_window Томарий >/dev/null
-sleep 1
-# Сервис is the fourth menu; «Сверка с Федеральным списком…» its sixth item.
-keys alt
-keys Right Right Right Down
-keys Down Down Down Down Down Return
-federal=$(picture_window "Сверка с Федеральным списком")
+federal=$(picture_service_item "Сверка с Федеральным списком")
 # The candidates' table has the focus; Tab goes to «Загрузить список…».
-keys Tab space
+picture_keys Tab space
 picture_window "Федеральный список" >/dev/null
 xdotool type --delay 30 "$work/list.txt"
 sleep 0.5
 # The first Enter may only close the list of completions under the name.
-keys Return
-xwininfo -root -children | grep -q '"Федеральный список"' && keys Return
-keys Tab space     # «Проверить каталог»
-keys Tab space     # «Совпадает» on the first candidate
-keys space         # and on the second
-keys Tab space     # «Не совпадает» on the third, the same title by another author
+picture_keys Return
+xwininfo -root -children | grep -q '"Федеральный список"' && picture_keys Return
+picture_keys Tab space     # «Проверить каталог»
+picture_keys Tab space     # «Совпадает» on the first candidate
+picture_keys space         # and on the second
+picture_keys Tab space     # «Не совпадает» on the third, the same title by another author
 # Back in the table on the first candidate, a confirmed match whose copies can make an act.
-keys shift+Tab shift+Tab shift+Tab shift+Tab ctrl+Home
-sleep 1
-mkdir -p "$(dirname "$out")"
-import -window "$federal" "$out"
-echo "Wrote $out"
+picture_keys shift+Tab shift+Tab shift+Tab shift+Tab ctrl+Home
+picture_take "$federal" "$out"

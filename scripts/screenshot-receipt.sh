@@ -10,12 +10,10 @@ set -eu
 unset CDPATH
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-"$root/docs/receipt-window.png"}
-. "$root/scripts/receipt-picture.sh"
-require_picture_tools Xvfb xwininfo import xdotool
-build_program_if_missing
+. "$root/scripts/window-picture.sh"
+picture_needs Xvfb xwininfo import xdotool
+picture_build tomariy tomariy-catalogue
 
-cp "$bin/tomariy" "$work/tomariy"
-cp "$root/resources/help.rtf" "$work/help.rtf"
 cat >"$work/books.csv" <<'EOF'
 УДК,ББК,Автор,Название,Издательство,Год,Объем,ISBN
 821.161.1-31,84(2Рос=Рус)1,Пришвин М. М.,Кладовая солнца,Детская литература,2021,96 с.,978-5-08-006453-1
@@ -23,39 +21,12 @@ cat >"$work/books.csv" <<'EOF'
 821.161.1-93,84(2Рос=Рус)6,Драгунский В. Ю.,Денискины рассказы,АСТ,2019,160 с.,978-5-17-098765-8
 51(075.3),22.1я72,Петерсон Л. Г.,Математика. 3 класс. Часть 1,Просвещение,2022,112 с.,978-5-09-087654-4
 EOF
-"$bin/tomariy-catalogue" create "$work/db.mdb" >/dev/null
-"$bin/tomariy-catalogue" import-csv "$work/db.mdb" "$work/books.csv" >/dev/null
+picture_program_folder "$work/books.csv"
 printf '[service]\n' >"$work/tomariy.conf"
 
-start_xvfb
-
-QT_QPA_PLATFORM=xcb LANG=ru_RU.UTF-8 "$work/tomariy" &
-program=$!
-main=$(window_named "Томарий")
-sleep 1  # the window is mapped before it has drawn its grid
-xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
-# Сервис is the fourth menu. Its items are walked down with the arrow keys until the one that
-# opens "Поступление…" is found (the menu gains items over time, so no place is assumed): any
-# other window opened on the way is closed again with Escape.
-receipt=""
-downs=0
-while [ -z "$receipt" ]; do
-    downs=$((downs + 1)); [ $downs -le 20 ] || { echo "screenshot-receipt.sh: no item of the Сервис menu opened \"Поступление\"" >&2; exit 1; }
-    xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
-    xdotool mousemove --window "$main" 20 10 click 1
-    sleep 0.3
-    xdotool key Right Right Right
-    sleep 0.2
-    i=1
-    while [ $i -lt $downs ]; do xdotool key Down; i=$((i + 1)); done
-    xdotool key Return
-    sleep 0.7
-    receipt=$(xwininfo -root -children | awk 'index($0, "\"Поступление\"") { print $1; exit }')
-    [ -n "$receipt" ] || xdotool key Escape
-    sleep 0.3
-done
-sleep 0.5
-xdotool windowactivate --sync "$receipt" 2>/dev/null || xdotool windowfocus --sync "$receipt"
+picture_display
+picture_start
+receipt=$(picture_service_item "Поступление")
 
 # The fields are reached by a click at their place in the window's layout (760 × 480 pixels):
 # the date keeps today; the source and the document are typed; the fund (основной) and the
@@ -80,7 +51,4 @@ line 9785080064531 3 "310,00"
 line 9785389074613 2 "545,50"
 # "Принять" is the first button of the bottom row.
 xdotool mousemove --window "$receipt" 50 $((HEIGHT - 22)) click 1
-sleep 1
-mkdir -p "$(dirname "$out")"
-import -window "$receipt" "$out"
-echo "Wrote $out"
+picture_take "$receipt" "$out"

@@ -9,25 +9,12 @@ set -eu
 unset CDPATH
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-"$root/docs/main-window.png"}
-bin="$root/build/bin"
-
 . "$root/scripts/window-picture.sh"
-require_picture_tools screenshot.sh
-if [ ! -x "$bin/tomariy" ] || [ ! -x "$bin/tomariy-catalogue" ]; then
-    cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build "$root/build" -j"$(nproc)" --target tomariy tomariy-catalogue
-fi
+picture_needs Xvfb xwininfo import
+picture_build tomariy tomariy-catalogue
 
-make_work_folder
-
-cp "$bin/tomariy" "$work/tomariy"
-cp "$root/resources/help.rtf" "$work/help.rtf"
-"$bin/tomariy-catalogue" create "$work/db.mdb" >/dev/null
-"$bin/tomariy-catalogue" import-csv "$work/db.mdb" "$root/resources/sample-catalogue.csv" >/dev/null
-
-start_display screenshot.sh
-
-QT_QPA_PLATFORM=xcb LANG=ru_RU.UTF-8 "$work/tomariy" &
-program=$!
+picture_program_folder "$root/resources/sample-catalogue.csv"
+picture_display
+picture_start
 # The main window is the one whose title names the catalogue.
-picture_of_window Томарий "$out" screenshot.sh
+picture_take "$(picture_window Томарий)" "$out"
