@@ -229,6 +229,17 @@ void DeleteReaderRow(const LendingEngine &engine, qint64 id)
         throw EDatabaseError(QStringLiteral("Этого читателя уже нет: его удалили на другом рабочем месте."));
 }
 
+void LockReaderRow(const LendingEngine &engine, qint64 id)
+{
+    int found = 0;
+    engine.run(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = %3%4")
+                   .arg(engine.quote(kReadersTable), engine.quote(QStringLiteral("Id")), engine.mark(1),
+                        engine.forUpdate),
+               {number(id)}, [&found](const LendingRow &) { ++found; });
+    if (found != 1)
+        throw EDatabaseError(LoanReaderUnknownText());
+}
+
 namespace {
 
 LendingValues loanValues(const Loan &loan)
@@ -332,6 +343,13 @@ void EngineLending::DeleteReader(qint64 id)
 {
     RequireTables();
     DeleteReaderRow(engine_, id);
+}
+
+void EngineLending::LockReader(qint64 id)
+{
+    if (!Readable())
+        throw EDatabaseError(LoanReaderUnknownText());
+    LockReaderRow(engine_, id);
 }
 
 qint64 EngineLending::AddLoan(const Loan &loan)
