@@ -1,31 +1,8 @@
 #pragma once
-// The tables that keep the check against the Federal list, described once for both engines: the
-// file store makes them from this, the server's schema (ServerSchema.cpp) too. Each table's first
-// column is its primary key.
+// The tables that keep the check against the Federal list, described once for both engines
+// (DescribedTable.h).
 
-#include <QString>
-#include <QStringList>
-#include <vector>
-
-enum class ListColumnType {
-    Row,     // a number the engine gives each new row
-    Integer, // a number the store gives
-    Text,
-};
-
-struct ListColumn {
-    QString name;
-    ListColumnType type;
-};
-
-struct ListTable {
-    QString name;
-    std::vector<ListColumn> columns;
-    QStringList unique = {}; // the columns no two rows share together; none when empty
-    bool replaced = false;   // a row may be replaced (a later decision on the same pair)
-    // A text column that at most one row leaves empty (a partial unique index); none when empty.
-    QString atMostOneEmpty = {};
-};
+#include "DescribedTable.h"
 
 inline const QString kListVersionsTable = QStringLiteral("FederalListVersions");
 inline const QString kListEntriesTable = QStringLiteral("FederalListEntries");

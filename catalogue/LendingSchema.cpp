@@ -12,27 +12,6 @@ QString q(const QString &name)
     return u'"' + name + u'"';
 }
 
-QString fileColumn(const LendingColumn &column)
-{
-    const QString name = q(column.name);
-    switch (column.type) {
-    case LendingColumnType::Row:
-        return name + QStringLiteral(" INTEGER PRIMARY KEY");
-    case LendingColumnType::Integer:
-        return name + QStringLiteral(" INTEGER NOT NULL");
-    case LendingColumnType::OptionalInteger:
-        return name + QStringLiteral(" INTEGER");
-    case LendingColumnType::Text:
-        return name + QStringLiteral(" TEXT NOT NULL");
-    case LendingColumnType::Date:
-        // ISO text that SQLite's date() reads back unchanged, as the accounts keep theirs.
-        return name + QStringLiteral(" TEXT NOT NULL CHECK (date(%1) IS %1)").arg(name);
-    case LendingColumnType::OptionalDate:
-        return name + QStringLiteral(" TEXT CHECK (%1 IS NULL OR date(%1) IS %1)").arg(name);
-    }
-    return name;
-}
-
 QString raise(const QString &text)
 {
     return QStringLiteral("SELECT RAISE(ABORT, '%1');").arg(text);
@@ -65,10 +44,10 @@ QString LoanKeptText()
 QString FileLendingDdl()
 {
     QString ddl;
-    for (const LendingTable &table : LendingTables()) {
+    for (const ListTable &table : LendingTables()) {
         QStringList definitions;
-        for (const LendingColumn &column : table.columns)
-            definitions.append(fileColumn(column));
+        for (const ListColumn &column : table.columns)
+            definitions.append(FileColumnDefinition(column));
         ddl += QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2);\n")
                    .arg(q(table.name), definitions.join(QStringLiteral(", ")));
     }

@@ -1,41 +1,21 @@
 #pragma once
-// The tables of lending, Readers and Loans, described once for both engines: the file store makes
-// them from this (FileLendingDdl), the server's schema (ServerSchema.cpp) too. Each table's first
-// column is its primary key, a number the engine gives each new row.
+// The tables of lending, Readers and Loans, described once for both engines (DescribedTable.h):
+// the file store makes them from this (FileLendingDdl), the server's schema too. Each table's
+// first column is its primary key, a number the engine gives each new row.
 //
 // What the database itself keeps true, in either engine: a card is one reader's (compared by
 // CardKey, the card as a scan reads it, letter case ignored), a copy is out on one open loan at
 // most, a loan names an existing copy and an existing reader, and a reader whom a loan names is
 // never deleted.
 
-#include <QString>
-#include <vector>
-
-enum class LendingColumnType {
-    Row,             // the number the engine gives each new row
-    Integer,         // a number the store gives, never empty
-    OptionalInteger, // a number or nothing
-    Text,            // never NULL; may be empty
-    Date,            // a day, never empty
-    OptionalDate,    // a day or nothing
-};
-
-struct LendingColumn {
-    QString name;
-    LendingColumnType type;
-};
-
-struct LendingTable {
-    QString name;
-    std::vector<LendingColumn> columns;
-};
+#include "DescribedTable.h"
 
 inline const QString kReadersTable = QStringLiteral("Readers");
 inline const QString kLoansTable = QStringLiteral("Loans");
 
-inline std::vector<LendingTable> LendingTables()
+inline std::vector<ListTable> LendingTables()
 {
-    using T = LendingColumnType;
+    using T = ListColumnType;
     return {
         {kReadersTable,
          {{QStringLiteral("Id"), T::Row},

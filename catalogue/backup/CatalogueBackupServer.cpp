@@ -7,7 +7,6 @@
 #include "CatalogueBackupChecks.h"
 #include "CatalogueBackupFolder.h"
 #include "catalogue/CatalogueSchema.h"
-#include "catalogue/LendingSchema.h"
 #include "catalogue/Messages.h"
 #include "catalogue/ServerSchema.h"
 #include "catalogue/server/ServerCatalogue.h"
@@ -171,19 +170,12 @@ bool maySetKeys(PgConnection &c)
 
 // Every record goes, and with it every row that belongs to a record, whether its record is
 // there or not: a row left behind would be taken for a part of the restored record that gets
-// its key. The books of account and the Federal list's tables are replaced too, as far as the
-// role may delete from them (EmptyTablesBesideBooks refuses the rest, nothing deleted).
+// its key. The books of account, the Federal list's tables, the readers and the loans are
+// replaced too (the backup's readers and loans are carried after the books), where the role may
+// delete from them: only the owner may delete loans, and EmptyTablesBesideBooks refuses the
+// rest with nothing deleted. The current ones are kept in the copy made before.
 void emptyCatalogue(PgConnection &c)
 {
-    // Loans name copies and readers, and nobody may delete them from a server (they are the
-    // history of the lending desk): a server that has lent books keeps them, and is left as it is.
-    if (ServerTableHoldsRows(c, kLoansTable))
-        throw EDatabaseError(QStringLiteral("на сервере хранятся выдачи книг, а восстановление их пока не "
-                                            "переносит; каталог на сервере остался как был"));
-    // The readers give way to the backup's, carried after the books (CopyFileLendingToServer);
-    // the current ones are kept in the copy made before.
-    if (ServerHasTable(c, kReadersTable))
-        c.Execute(QStringLiteral("DELETE FROM %1").arg(c.Identifier(kReadersTable)));
     EmptyTablesBesideBooks(c);
     for (const ServerTable &table : ServerBookTables(c))
         if (ServerHasTable(c, table.name))

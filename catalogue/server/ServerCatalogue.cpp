@@ -125,7 +125,8 @@ bool fileHoldsRowsBesideBooks(sqlite3 *file, PgConnection &c)
     for (const ServerTable &table : ServerBookTables(c))
         tables.append(table.name);
     for (const CarriedTable &table : CarriedTables())
-        tables.append(table.name);
+        if (!table.byLendingStore) // a loan names its copy by inventory number, not its book
+            tables.append(table.name);
     return std::any_of(tables.begin(), tables.end(),
                        [file](const QString &table) { return FileTableHoldsRows(file, table); });
 }

@@ -4,6 +4,7 @@
 #include "catalogue/AccountsSchema.h"
 #include "catalogue/CatalogueSchema.h"
 #include "catalogue/FederalListSchema.h"
+#include "catalogue/LendingSchema.h"
 #include "catalogue/ServerSchema.h"
 #include "platform/data/postgres/PgConnection.h"
 #include "platform/data/postgres/PgCopy.h"
@@ -17,6 +18,7 @@ namespace {
 
 const QString kAccountsWhat = QStringLiteral("учёт экземпляров");
 const QString kListWhat = QStringLiteral("сверка с Федеральным списком");
+const QString kLendingWhat = QStringLiteral("выдача книг");
 
 bool mayOnTable(PgConnection &c, const QString &table, const char *right)
 {
@@ -118,6 +120,9 @@ std::vector<CarriedTable> CarriedTables()
         {.name = kListDecisionsTable, .bookKey = key, .serverNumbers = row, .what = kListWhat},
         {.name = kListJournalTable, .what = kListWhat},
         {.name = kListMatchesTable, .bookKey = key, .serverNumbers = row, .what = kListWhat},
+        // A loan names its copy by inventory number and its reader by id.
+        {.name = kReadersTable, .what = kLendingWhat, .byLendingStore = true},
+        {.name = kLoansTable, .what = kLendingWhat, .byLendingStore = true},
     };
 }
 
@@ -200,7 +205,8 @@ void CopyFileRowsToServer(sqlite3 *file, PgConnection &c, const CarriedTable &ta
 
 void CarryTablesBesideBooksToServer(sqlite3 *file, PgConnection &c, const BookKeyMap *keys)
 {
-    const std::vector<CarriedTable> tables = CarriedTables();
+    std::vector<CarriedTable> tables = CarriedTables();
+    std::erase_if(tables, [](const CarriedTable &table) { return table.byLendingStore; });
     for (const CarriedTable &table : tables)
         if (FileTableHoldsRows(file, table.name) && ServerTableHoldsRows(c, table.name))
             throw EDatabaseError(QStringLiteral("в таблице %1 (%2) есть строки и на сервере, и в файле: их "

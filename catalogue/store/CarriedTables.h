@@ -1,7 +1,8 @@
 #pragma once
 // The rows that go with the books when a catalogue file is copied or restored onto a server:
 // the fuller records, the books of account (batches, acts, copies, the acts' lists of copies,
-// replacements) and the Federal list's versions, entries, decisions, journal and matches. A row
+// replacements), the Federal list's versions, entries, decisions, journal and matches, and the
+// readers with their loans. A row
 // that names a book follows it to the key the server gave it; everything is sent with COPY
 // inside the caller's transaction, so it is stored with the books or not at all.
 //
@@ -49,6 +50,10 @@ struct CarriedTable {
     QString serverNumbers = {}; // a column the server numbers itself, left to it
     RowsWithoutBook withoutBook = RowsWithoutBook::KeptApart;
     QString what = {}; // what the rows are, in Russian, for the texts ("учёт экземпляров")
+    // Carried by the lending store after the other tables (CopyFileLendingToServer), which gives
+    // each reader the id the server numbers it with and their loans that id, rather than by COPY;
+    // emptied by a restore like every other row of the list.
+    bool byLendingStore = false;
 };
 
 // The tables carried beside the books and Details, in the order of storing.
@@ -76,9 +81,9 @@ void CopyFileRowsToServer(sqlite3 *file, PgConnection &c, const CarriedTable &ta
 void CarryTablesBesideBooksToServer(sqlite3 *file, PgConnection &c, const BookKeyMap *keys);
 
 // Empties every table of CarriedTables() on the server, for a restore that replaces the whole
-// catalogue. The librarian may not delete from the accounts or the Federal list's tables: where
-// one of them holds rows, refuses before deleting anything, naming the catalogue's owner, who
-// may.
+// catalogue. The librarian may not delete from the accounts, the Federal list's tables or the
+// loans: where one of them holds rows, refuses before deleting anything, naming the catalogue's
+// owner, who may.
 void EmptyTablesBesideBooks(PgConnection &c);
 
 // The highest key of Main that a row of CarriedTables() names on the server, 0 for none: the

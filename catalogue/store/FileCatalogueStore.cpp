@@ -196,10 +196,7 @@ void createDescribedTables(sqlite3 *db, const std::vector<ListTable> &tables)
     for (const ListTable &table : tables) {
         QStringList definitions;
         for (const ListColumn &column : table.columns)
-            definitions.append(QuoteIdentifier(column.name) +
-                               (column.type == ListColumnType::Row ? QStringLiteral(" INTEGER PRIMARY KEY")
-                                : column.type == ListColumnType::Integer ? QStringLiteral(" INTEGER NOT NULL")
-                                                                         : QStringLiteral(" TEXT NOT NULL")));
+            definitions.append(FileColumnDefinition(column));
         if (table.columns.front().type != ListColumnType::Row)
             definitions.append(
                 QStringLiteral("PRIMARY KEY (%1)").arg(QuoteIdentifier(table.columns.front().name)));

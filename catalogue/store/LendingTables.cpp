@@ -36,9 +36,9 @@ QDate dateOf(const std::optional<QString> &value)
     return value ? QDate::fromString(*value, Qt::ISODate) : QDate();
 }
 
-const std::vector<LendingColumn> &columnsOf(const QString &table)
+const std::vector<ListColumn> &columnsOf(const QString &table)
 {
-    static const std::vector<LendingTable> tables = LendingTables();
+    static const std::vector<ListTable> tables = LendingTables();
     return table == kReadersTable ? tables[0].columns : tables[1].columns;
 }
 
@@ -46,8 +46,8 @@ const std::vector<LendingColumn> &columnsOf(const QString &table)
 QStringList selected(const LendingEngine &engine, const QString &table)
 {
     QStringList names;
-    for (const LendingColumn &column : columnsOf(table))
-        names.append(column.type == LendingColumnType::Date || column.type == LendingColumnType::OptionalDate
+    for (const ListColumn &column : columnsOf(table))
+        names.append(column.type == ListColumnType::Date || column.type == ListColumnType::OptionalDate
                          ? engine.dateText(engine.quote(column.name))
                          : engine.quote(column.name));
     return names;
@@ -57,7 +57,7 @@ QStringList selected(const LendingEngine &engine, const QString &table)
 std::pair<QString, QString> valueColumns(const LendingEngine &engine, const QString &table)
 {
     QStringList names, marks;
-    const std::vector<LendingColumn> &columns = columnsOf(table);
+    const std::vector<ListColumn> &columns = columnsOf(table);
     for (size_t i = 1; i < columns.size(); ++i) {
         names.append(engine.quote(columns[i].name));
         marks.append(engine.mark(int(i)));
@@ -199,7 +199,7 @@ std::vector<Reader> AddReaderRows(const LendingEngine &engine, const std::vector
 void WriteReaderRow(const LendingEngine &engine, const Reader &reader)
 {
     QStringList sets;
-    const std::vector<LendingColumn> &columns = columnsOf(kReadersTable);
+    const std::vector<ListColumn> &columns = columnsOf(kReadersTable);
     for (size_t i = 1; i < columns.size(); ++i)
         sets.append(QStringLiteral("%1 = %2").arg(engine.quote(columns[i].name), engine.mark(int(i))));
     LendingValues values = readerValues(reader);
@@ -227,6 +227,17 @@ void DeleteReaderRow(const LendingEngine &engine, qint64 id)
                    {number(id)}, {});
     if (changed != 1)
         throw EDatabaseError(QStringLiteral("Этого читателя уже нет: его удалили на другом рабочем месте."));
+}
+
+void LockReaderRow(const LendingEngine &engine, qint64 id)
+{
+    int found = 0;
+    engine.run(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = %3%4")
+                   .arg(engine.quote(kReadersTable), engine.quote(QStringLiteral("Id")), engine.mark(1),
+                        engine.forUpdate),
+               {number(id)}, [&found](const LendingRow &) { ++found; });
+    if (found != 1)
+        throw EDatabaseError(LoanReaderUnknownText());
 }
 
 namespace {
@@ -332,6 +343,13 @@ void EngineLending::DeleteReader(qint64 id)
 {
     RequireTables();
     DeleteReaderRow(engine_, id);
+}
+
+void EngineLending::LockReader(qint64 id)
+{
+    if (!Readable())
+        throw EDatabaseError(LoanReaderUnknownText());
+    LockReaderRow(engine_, id);
 }
 
 qint64 EngineLending::AddLoan(const Loan &loan)

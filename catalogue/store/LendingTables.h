@@ -16,6 +16,9 @@ struct LendingEngine {
     std::function<QString(const QString &name)> quote;
     std::function<QString(int number)> mark; // the parameter `number` (from 1)
     std::function<QString(const QString &column)> dateText;
+    // What ends a SELECT that holds the rows it reads until the transaction ends; empty where
+    // the transaction holds the whole database.
+    QString forUpdate;
     // Runs a statement with its values, handing each row of its answer to `row`; returns the
     // rows it changed.
     std::function<int(const QString &sql, const LendingValues &values,
@@ -34,6 +37,7 @@ public:
     std::vector<Reader> AddReaders(const std::vector<Reader> &readers) override;
     void WriteReader(const Reader &reader) override;
     void DeleteReader(qint64 id) override;
+    void LockReader(qint64 id) override;
     qint64 AddLoan(const Loan &loan) override;
     void AddLoans(const std::vector<Loan> &loans) override;
     void WriteReturn(const Loan &loan) override;
@@ -58,6 +62,7 @@ std::vector<Loan> ReadLoanRows(const LendingEngine &engine);
 std::vector<Reader> AddReaderRows(const LendingEngine &engine, const std::vector<Reader> &readers);
 void WriteReaderRow(const LendingEngine &engine, const Reader &reader);
 void DeleteReaderRow(const LendingEngine &engine, qint64 id);
+void LockReaderRow(const LendingEngine &engine, qint64 id);
 qint64 AddLoanRow(const LendingEngine &engine, const Loan &loan);
 // Many loans in statements of several rows each, the database alone checking them.
 void AddLoanRows(const LendingEngine &engine, const std::vector<Loan> &loans);

@@ -25,6 +25,7 @@ public:
         engine_.dateText = [](const QString &column) {
             return QStringLiteral("to_char(%1, 'YYYY-MM-DD')").arg(column);
         };
+        engine_.forUpdate = QStringLiteral(" FOR UPDATE");
         engine_.run = [this](const QString &sql, const LendingValues &values,
                              const std::function<void(const LendingRow &)> &row) {
             std::vector<std::optional<QByteArrayView>> parameters;

@@ -51,6 +51,7 @@ Loan LendingSession::Store(const CopyDecision &decision)
     Loan loan = decision.loan;
     const std::unique_ptr<StoreTransaction> transaction = store_.Begin();
     if (decision.kind == CopyDecision::Kind::Issue) {
+        requireReaderUnchanged(loan.reader);
         loan.id = lending_.AddLoan(loan);
     } else if (decision.kind == CopyDecision::Kind::Return) {
         lending_.WriteReturn(loan);
@@ -69,6 +70,24 @@ Loan LendingSession::Store(const CopyDecision &decision)
     else
         applyLoan(loan);
     return loan;
+}
+
+void LendingSession::requireReaderUnchanged(qint64 reader)
+{
+    // The desk decided over the loans it read; another workstation waits at the lock until this
+    // loan is stored, so what it finds then is what it decides over.
+    lending_.LockReader(reader);
+    std::vector<qint64> now, decidedOver;
+    for (const Loan &loan : lending_.Loans())
+        if (loan.reader == reader && loan.IsOut())
+            now.push_back(loan.id);
+    for (const Loan *loan : index_->OpenLoansOf(reader))
+        decidedOver.push_back(loan->id);
+    std::sort(now.begin(), now.end());
+    std::sort(decidedOver.begin(), decidedOver.end());
+    if (now != decidedOver)
+        throw Exception(QStringLiteral("На другом рабочем месте этому читателю только что выдали или приняли "
+                                       "книгу; выдача не сохранена."));
 }
 
 void LendingSession::applyLoan(const Loan &loan)

@@ -48,6 +48,10 @@ public:
     void StorePromotion(const std::vector<ReaderChange> &changes);
 
 private:
+    // Holds the reader until the transaction ends and refuses (Exception) where their open
+    // loans are no longer those the decision was made over: two workstations could else both
+    // lend within the limit.
+    void requireReaderUnchanged(qint64 reader);
     void applyLoan(const Loan &loan);
 
     CatalogueStore &store_;

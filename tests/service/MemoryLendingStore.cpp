@@ -53,6 +53,12 @@ void MemoryLendingStore::DeleteReader(qint64 id)
         readers_.end());
 }
 
+void MemoryLendingStore::LockReader(qint64 id)
+{
+    if (!readerOf(id))
+        throw EDatabaseError(QStringLiteral("Читателя № %1 нет.").arg(id));
+}
+
 qint64 MemoryLendingStore::AddLoan(const Loan &loan)
 {
     if (!copies_.contains(loan.copy) || !readerOf(loan.reader))

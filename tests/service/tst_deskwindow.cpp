@@ -40,6 +40,7 @@ private slots:
     void scans();
     void overrideKeepsTheReason();
     void surnameChosenFromTheOffer();
+    void storeRefusalRereads_data();
     void storeRefusalRereads();
     void lostBookReplacedInOneGo();
     void lostBookRefusedKeepsEverything();
@@ -167,24 +168,44 @@ void DeskWindowTest::surnameChosenFromTheOffer()
     QCOMPARE(library_->OpenLoanOf(1)->reader, 4);
 }
 
+void DeskWindowTest::storeRefusalRereads_data()
+{
+    QTest::addColumn<qint64>("copy");
+    QTest::addColumn<qint64>("reader");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("thenAnswer"); // to copy 1 scanned again, over what was read again
+    QTest::newRow("the copy lent to another reader")
+        << qint64(1) << qint64(4) << "Экземпляр инв. № 1 уже выдан."
+        << "выдан другому читателю: Петрова В., 8Б";
+    // Иванова's loans are not those the desk decided over: with the other workstation's loan
+    // she might be over the limit.
+    QTest::newRow("another book lent to the same reader")
+        << qint64(2) << qint64(1) << "На другом рабочем месте этому читателю только что выдали"
+        << "Выдано: инв. № 1 «Война и мир» — Иванова М. П.";
+}
+
 void DeskWindowTest::storeRefusalRereads()
 {
-    // Another workstation lends copy 1 to Петрова after the desk has read the loans.
+    QFETCH(qint64, copy);
+    QFETCH(qint64, reader);
+    QFETCH(QString, refusal);
+    QFETCH(QString, thenAnswer);
+    // Another workstation lends after the desk has read the loans.
     Loan meanwhile;
-    meanwhile.copy = 1;
-    meanwhile.reader = 4;
+    meanwhile.copy = copy;
+    meanwhile.reader = reader;
     meanwhile.issued = meanwhile.due = QDate::currentDate();
     library_->lending.AddLoan(meanwhile);
     Scan(QStringLiteral("R000001"));
     Scan(QStringLiteral("1"));
-    QVERIFY2(newestAnswer().startsWith(QStringLiteral("Не сохранено: Экземпляр инв. № 1 уже выдан.")),
+    QVERIFY2(newestAnswer().startsWith(QStringLiteral("Не сохранено: ") + refusal),
              qPrintable(newestAnswer()));
     QCOMPARE(beeps_, 1);
-    QCOMPARE(library_->OpenLoanOf(1)->reader, 4);
-    // Read again, the desk now knows who has it.
+    QCOMPARE(library_->OpenLoanOf(copy)->reader, reader);
+    QCOMPARE(library_->lending.LoansOut(), 4);
+    // Read again, the desk decides over what the other workstation stored.
     Scan(QStringLiteral("1"));
-    QVERIFY2(newestAnswer().contains(QStringLiteral("выдан другому читателю: Петрова В., 8Б")),
-             qPrintable(newestAnswer()));
+    QVERIFY2(newestAnswer().contains(thenAnswer), qPrintable(newestAnswer()));
 }
 
 void DeskWindowTest::lostBookReplacedInOneGo()

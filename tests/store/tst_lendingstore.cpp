@@ -1,6 +1,7 @@
 // The readers and their loans in a catalogue store, on a file and on a server alike: stored and
 // read back whole, what would break them refused by the store and by the database itself, one
-// copy lent from two connections at once stored once, and the roles' rights on the server.
+// copy lent from two connections at once stored once, a reader held by one workstation while it
+// lends, and the roles' rights on the server.
 
 #include "catalogue/ServerSchema.h"
 #include "catalogue/store/CatalogueAddress.h"
@@ -14,7 +15,9 @@
 #include "tests/support/TestServer.h"
 
 #include <QtTest>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -86,6 +89,7 @@ private slots:
     void refusedByTheDatabase();
     void oneCopyLentFromTwoConnections_data() { onBothEngines_data(); }
     void oneCopyLentFromTwoConnections();
+    void aHeldReaderWaitsForTheOtherWorkstation();
     void rolesOnTheServer();
     void serverUpgradeMakesTheTables();
 };
@@ -313,6 +317,59 @@ void LendingStoreTest::oneCopyLentFromTwoConnections()
     const std::vector<Loan> loans = catalogue.Open()->Lending().Loans();
     QCOMPARE(loans.size(), size_t(1));
     QCOMPARE(loans[0].reader, readers[0].id);
+}
+
+// Two workstations lend to one reader at the same moment: the second waits at the reader until
+// the first has stored its loan, so that it decides over that loan too. An unknown reader is
+// refused.
+void LendingStoreTest::aHeldReaderWaitsForTheOtherWorkstation()
+{
+    SKIP_UNLESS_ENGINE(true);
+    const Catalogue catalogue(true);
+    const std::unique_ptr<CatalogueStore> here = catalogue.Open(), there = catalogue.Open();
+    const qint64 reader = added(*here, {pupil(QStringLiteral("R1"), QStringLiteral("Иванова"))})[0].id;
+    PgConnection watch(catalogue.Server()->AdminUrl(), PgSessionLimits{});
+    const auto waiting = [&] {
+        return watch
+                   .Execute(
+                       QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' "
+                                      "AND datname = current_database()"))
+                   .Text(0, 0) != u"0";
+    };
+
+    auto first = here->Begin();
+    here->Lending().LockReader(reader);
+    std::atomic<bool> decided = false;
+    std::vector<Loan> seen;
+    QString failure;
+    std::thread second([&] {
+        try {
+            const std::unique_ptr<StoreTransaction> transaction = there->Begin();
+            there->Lending().LockReader(reader);
+            seen = there->Lending().Loans();
+            decided = true;
+            transaction->Commit();
+        } catch (const Exception &failed) {
+            failure = failed.Message();
+            decided = true;
+        }
+    });
+    const bool held = QTest::qWaitFor(waiting, 10000);
+    const bool decidedEarly = decided;
+    here->Lending().AddLoan(loanOf(1, reader));
+    first->Commit();
+    first.reset();
+    second.join();
+    QVERIFY(held);
+    QVERIFY(!decidedEarly);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QCOMPARE(seen.size(), size_t(1)); // the first workstation's loan
+
+    const QString refusal = FailureOf([&] {
+        const std::unique_ptr<StoreTransaction> transaction = here->Begin();
+        here->Lending().LockReader(reader + 1);
+    });
+    QVERIFY2(refusal.contains(QStringLiteral("Такого читателя нет")), qPrintable(refusal));
 }
 
 void LendingStoreTest::rolesOnTheServer()

@@ -5,6 +5,7 @@
 
 #include "catalogue/store/CatalogueAddress.h"
 #include "catalogue/store/CatalogueStore.h"
+#include "platform/data/postgres/PgConnection.h"
 #include "tests/support/EngineCatalogue.h"
 #include "tests/support/MissingService.h"
 #include "tests/support/SampleBooks.h"
@@ -54,6 +55,7 @@ private slots:
     void readerRoleSeesNoReaders();
     void twoWorkstationsLendOneCopy_data() { AddEngineRows(); }
     void twoWorkstationsLendOneCopy();
+    void lendWaitsForTheReaderHeldElsewhere();
     void checkNamesWhatIsWrong();
     void termFromTheConfigBesideTheFile();
     void backupsHoldReadersWhereTheRoleMaySee();
@@ -305,6 +307,51 @@ void LendingToolTest::twoWorkstationsLendOneCopy()
     const std::vector<Loan> stored = loans(catalogue);
     QCOMPARE(std::count_if(stored.begin(), stored.end(), [](const Loan &loan) { return loan.copy == 1501; }),
              1);
+}
+
+// A desk holds Петров while it lends him copy 1501: lend of 1501 to him waits at the reader and
+// then decides over that loan (he has the copy already), not over what it could read before it
+// (which would have tried the loan and been refused by the database).
+void LendingToolTest::lendWaitsForTheReaderHeldElsewhere()
+{
+    SKIP_UNLESS_ENGINE(true);
+    const QString catalogue = lending(true);
+    const std::unique_ptr<CatalogueStore> desk = OpenCatalogueStore(CatalogueAddress(catalogue));
+    qint64 petrov = 0;
+    for (const Reader &reader : desk->Lending().Readers())
+        if (reader.card == QLatin1String("R000002"))
+            petrov = reader.id;
+    std::unique_ptr<StoreTransaction> held = desk->Begin();
+    desk->Lending().LockReader(petrov);
+
+    QProcess lend;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));
+    lend.setProcessEnvironment(environment);
+    lend.start(kTool, {"lend", catalogue, "--reader", "R000002", "--copy", "1501", "--date", "2027-02-02"});
+    QVERIFY(lend.waitForStarted());
+    PgConnection watch(catalogue_->Server()->AdminUrl(), PgSessionLimits{});
+    const bool waited = QTest::qWaitFor(
+        [&] {
+            return lend.state() != QProcess::Running ||
+                   watch.Execute(
+                            QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = "
+                                           "'Lock' AND datname = current_database()"))
+                           .Text(0, 0) != u"0";
+        },
+        30000);
+    const bool runningWhileHeld = lend.state() == QProcess::Running;
+    Loan loan;
+    loan.copy = 1501, loan.reader = petrov, loan.issued = QDate(2027, 2, 2), loan.due = QDate(2027, 2, 16);
+    desk->Lending().AddLoan(loan);
+    held->Commit();
+    held.reset();
+    QVERIFY(lend.waitForFinished(60000));
+    QVERIFY(waited && runningWhileHeld);
+    const QString said = QString::fromUtf8(lend.readAllStandardError());
+    QCOMPARE(lend.exitCode(), 1);
+    QVERIFY2(said.contains(QStringLiteral("уже выдан этому читателю")), qPrintable(said));
+    QCOMPARE(loans(catalogue).size(), size_t(2));
 }
 
 // Another program wrote past the file's indexes and triggers: check names each fault.

@@ -1,7 +1,8 @@
-// The books of account and the Federal list's tables carried from a catalogue file onto a
-// server by copy and restore: each row arrives on its own book, whatever key the book gets
-// there, and the accounts reconcile there; a librarian's restore over accounts it may not delete
-// is refused with the server as it was; a backup carries what its role may read. Runs against
+// The books of account, the Federal list's tables, the readers and their loans carried from a
+// catalogue file onto a server by copy and restore: each row arrives on its own book, copy and
+// reader, whatever key or id they get there, and the accounts reconcile there; a librarian's
+// restore over accounts or loans it may not delete is refused with the server as it was; a
+// backup carries what its role may read. Runs against
 // the server of scripts/start-postgres.sh.
 
 #include "catalogue/ServerSchema.h"
@@ -89,6 +90,28 @@ void decide(const QString &catalogue, qint64 key, const QString &title)
     transaction->Commit();
 }
 
+// Readers Иванова (R000001) and Петров (R000002); copy `out` lent to Иванова on 2027-02-01 and
+// still out; where `returned` is given, that copy lent to Петров on 2027-01-15 and returned on
+// 2027-01-25.
+void lend(const QString &catalogue, const QString &folder, const QString &out, const QString &returned = {})
+{
+    QFile readers(QDir(folder).filePath(QStringLiteral("readers.csv")));
+    QVERIFY(readers.open(QIODevice::WriteOnly));
+    readers.write("Фамилия;Имя;Отчество;Класс\nИванова;Мария;Петровна;5А\nПетров;Пётр;;11Б\n");
+    readers.close();
+    std::vector<QStringList> runs{{"readers-import", catalogue, readers.fileName()}};
+    if (!returned.isEmpty())
+        runs.insert(runs.end(),
+                    {{"lend", catalogue, "--reader", "R000002", "--copy", returned, "--date", "2027-01-15"},
+                     {"return", catalogue, "--copy", returned, "--date", "2027-01-25"}});
+    if (!out.isEmpty())
+        runs.push_back({"lend", catalogue, "--reader", "R000001", "--copy", out, "--date", "2027-02-01"});
+    for (const QStringList &arguments : runs) {
+        const ToolRun run = tool(arguments);
+        QVERIFY2(run.code == 0, qPrintable(arguments[0] + u' ' + run.err));
+    }
+}
+
 QString one(PgConnection &c, const QString &sql)
 {
     return c.Execute(sql).Text(0, 0);
@@ -124,6 +147,19 @@ QString serverState(PgConnection &c)
     return state;
 }
 
+// The server's readers by surname and card, then its loans as "copy:reader's surname:returned":
+// "Иванова R000001,Петров R000002|1500:Иванова:,1501:Петров:2027-01-25". Loans name readers by
+// id, so a loan on the wrong reader shows another surname.
+QString lendingByName(PgConnection &c)
+{
+    return one(
+        c, QStringLiteral("SELECT coalesce((SELECT string_agg(\"Surname\" || ' ' || \"Card\", ',' ORDER BY "
+                          "\"Surname\") FROM \"Readers\"), '') || '|' || coalesce((SELECT "
+                          "string_agg(l.\"Copy\" || ':' || coalesce(r.\"Surname\", '?') || ':' || "
+                          "coalesce(l.\"Returned\"::text, ''), ',' ORDER BY l.\"Copy\", l.\"Issued\") "
+                          "FROM \"Loans\" l LEFT JOIN \"Readers\" r ON r.\"Id\" = l.\"Reader\"), '')"));
+}
+
 // The catalogue's owner, the administrator of the test server, as a postgresql:// address.
 QString ownerAddress(const TestServer &server)
 {
@@ -132,14 +168,15 @@ QString ownerAddress(const TestServer &server)
         .arg(server.Database(), address.host, address.port);
 }
 
-// `copy` of the file onto the server, or `restore` of it (run in a folder of its own, where it
-// keeps the server's records it replaces).
-ToolRun carry(const QString &how, const TestCatalogue &file, const QString &target)
+// `copy` of the file onto the server, or `restore` of it, run in `folder` (by default a folder
+// of its own), where it keeps the server's records it replaces.
+ToolRun carry(const QString &how, const TestCatalogue &file, const QString &target,
+              const QString &folder = {})
 {
     if (how == QLatin1String("copy"))
         return tool({"copy", file.DatabasePath(), target});
     QTemporaryDir work;
-    return tool({"restore", file.DatabasePath(), target}, work.path());
+    return tool({"restore", file.DatabasePath(), target}, folder.isEmpty() ? work.path() : folder);
 }
 
 qint64 fileCount(const QString &path, const char *table)
@@ -166,6 +203,8 @@ private slots:
     void initTestCase();
     void rowsArriveOnTheirBooks_data();
     void rowsArriveOnTheirBooks();
+    void loansArriveOnTheirCopiesAndReaders_data();
+    void loansArriveOnTheirCopiesAndReaders();
     void librariansRestoreOverAccountsIsRefused_data();
     void librariansRestoreOverAccountsIsRefused();
     void backupCarriesWhatTheRoleMayRead_data();
@@ -266,6 +305,8 @@ void ServerCarryTest::librariansRestoreOverAccountsIsRefused_data()
                               << "учёт экземпляров";
     QTest::newRow("decisions") << "decisions"
                                << "сверка с Федеральным списком";
+    QTest::newRow("loans") << "loans"
+                           << "выдача книг";
 }
 
 // The librarian may not delete from the accounts or the list's tables, so cannot replace them:
@@ -277,10 +318,17 @@ void ServerCarryTest::librariansRestoreOverAccountsIsRefused()
     TestCatalogue file;
     makeFile(file, true, true);
     TestServer server(kServerBooks);
-    if (held == QLatin1String("accounts"))
+    if (held != QLatin1String("decisions"))
         receive(server.Address(), file.Directory(), "1;2;10,00\n", QStringLiteral("1"));
-    else
+    if (held == QLatin1String("loans")) {
+        // The owner restores over loans: the librarian's refusal must not hang on the accounts.
+        PgConnection owner(ownerAddress(server), PgSessionLimits{});
+        for (const char *table : {"ActCopies", "Replacements", "Copies", "Acts", "Batches"})
+            owner.Execute(QStringLiteral("GRANT DELETE ON \"%1\" TO librarian").arg(QLatin1String(table)));
+        lend(server.Address(), file.Directory(), QStringLiteral("1"));
+    } else if (held == QLatin1String("decisions")) {
         decide(server.Address(), 2, QStringLiteral("Тёмные аллеи"));
+    }
     PgConnection c(server.AdminUrl(), PgSessionLimits{});
     const QString before = serverState(c);
 
@@ -291,6 +339,62 @@ void ServerCarryTest::librariansRestoreOverAccountsIsRefused()
              qPrintable(run.err));
     QCOMPARE(serverState(c), before);
     QCOMPARE(server.Rows().size(), kServerBooks.size());
+}
+
+void ServerCarryTest::loansArriveOnTheirCopiesAndReaders_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("loans");
+    for (const char *how : {"copy", "owner's restore", "librarian's restore"})
+        for (const auto &[what, loans] : {std::pair{"readers only", false}, {"readers with loans", true}})
+            QTest::addRow("%s, %s", how, what) << QString::fromLatin1(how) << loans;
+}
+
+// The server gives the readers ids of its own (its numbering is past the readers it had): each
+// loan still names its copy and its reader, the open one stays open, and check reconciles. The
+// owner's restore replaces the server's readers and loans, which stay in the copy made before.
+void ServerCarryTest::loansArriveOnTheirCopiesAndReaders()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, loans);
+    TestCatalogue file;
+    makeFile(file, true, false);
+    lend(file.DatabasePath(), file.Directory(), loans ? QStringLiteral("1500") : QString(),
+         loans ? QStringLiteral("1501") : QString());
+    TestServer server(kServerBooks);
+    QString target = server.Address();
+    if (how == QLatin1String("copy")) {
+        server.Execute(QStringLiteral("DELETE FROM \"Main\""));
+    } else {
+        // Readers of the server's own, numbered before the backup's; the owner's with a loan.
+        QTemporaryDir own;
+        if (how == QLatin1String("owner's restore")) {
+            receive(server.Address(), own.path(), "1;2;10,00\n", QStringLiteral("1"));
+            target = ownerAddress(server);
+        }
+        lend(server.Address(), own.path(),
+             how == QLatin1String("owner's restore") ? QStringLiteral("1") : QString());
+        server.Execute(QStringLiteral("UPDATE \"Readers\" SET \"Surname\" = 'Прежний ' || \"Surname\""));
+    }
+    QTemporaryDir work;
+    const ToolRun run = carry(how, file, target, work.path());
+    QVERIFY2(run.code == 0, qPrintable(run.err));
+
+    PgConnection c(server.AdminUrl(), PgSessionLimits{});
+    QCOMPARE(lendingByName(c),
+             loans ? QStringLiteral("Иванова R000001,Петров R000002|1500:Иванова:,1501:Петров:2027-01-25")
+                   : QStringLiteral("Иванова R000001,Петров R000002|"));
+    QCOMPARE(copiesByTitle(c), QStringLiteral("Мёртвые души:1500:,Мёртвые души:1501:,Вий:1502:1"));
+    const ToolRun check = tool({"check", server.Address()});
+    QVERIFY2(check.code == 0, qPrintable(check.out + check.err));
+    // The open loan is out still: a second loan of the copy is refused.
+    QCOMPARE(tool({"lend", server.Address(), "--reader", "R000002", "--copy", "1500"}).code, loans ? 1 : 0);
+    if (how == QLatin1String("owner's restore")) {
+        const QStringList before = QDir(work.filePath(QStringLiteral("backups")))
+                                       .entryList({QStringLiteral("*before-restore*")}, QDir::Files);
+        QCOMPARE(before.size(), 1);
+        QCOMPARE(fileCount(work.filePath(QStringLiteral("backups/")) + before[0], "Loans"), qint64(1));
+    }
 }
 
 void ServerCarryTest::backupCarriesWhatTheRoleMayRead_data()

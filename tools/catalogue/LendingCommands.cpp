@@ -129,6 +129,12 @@ int RunLend(const CommandLine &line, Console &console)
 
     const std::unique_ptr<CatalogueStore> store = OpenAccountsCatalogue(line);
     const std::unique_ptr<StoreTransaction> transaction = store->Begin();
+    // The reader is held until the loan is stored, and the loans read after: another workstation
+    // lending to them meanwhile has stored its loan by then, and the limit counts it.
+    LendingSnapshot readers;
+    readers.readers = store->Lending().Readers();
+    if (const Reader *holder = LendingIndex(readers).ReaderByCard(card))
+        store->Lending().LockReader(holder->id);
     const LendingSnapshot snapshot = ReadLendingSnapshot(*store);
     const LendingIndex index(snapshot);
     const Reader *reader = index.ReaderByCard(card);
