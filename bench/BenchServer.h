@@ -4,8 +4,10 @@
 // "bench" reached as its roles.
 
 #include <QByteArray>
+#include <QFile>
 #include <QProcess>
 #include <QString>
+#include <cstdio>
 
 struct BenchServer {
     QString dir, port;
@@ -27,6 +29,18 @@ struct BenchServer {
     ~BenchServer() { QProcess::execute(script(), {"remove", dir}); }
     BenchServer(const BenchServer &) = delete;
     BenchServer &operator=(const BenchServer &) = delete;
+
+    // Whether the server started, saying so on stderr when it did not; once started, the roles'
+    // passwords are read from its pgpass file.
+    bool Started() const
+    {
+        if (port.isEmpty()) {
+            std::fprintf(stderr, "the PostgreSQL server did not start\n");
+            return false;
+        }
+        qputenv("PGPASSFILE", QFile::encodeName(dir + "/pgpass"));
+        return true;
+    }
 
     // The server's administrator, over its socket, in database `db`.
     QString Admin(const QString &db) const

@@ -138,11 +138,8 @@ int main(int argc, char **argv)
     const int seconds = argc > 2 ? std::atoi(argv[2]) : 20;
     const bool onlyTheUpdate = argc > 3 && QByteArray(argv[3]) == "update";
     BenchServer server;
-    if (server.port.isEmpty()) {
-        std::fprintf(stderr, "the PostgreSQL server did not start\n");
+    if (!server.Started())
         return 1;
-    }
-    qputenv("PGPASSFILE", QFile::encodeName(server.dir + "/pgpass"));
     {
         PgConnection admin(server.Admin("postgres"), PgSessionLimits{10, 0, 10000});
         admin.ExecuteScript("CREATE DATABASE bench");

@@ -68,11 +68,8 @@ int main(int argc, char **argv)
         return 0;
     }
     BenchServer server;
-    if (server.port.isEmpty()) {
-        std::fprintf(stderr, "the PostgreSQL server did not start\n");
+    if (!server.Started())
         return 1;
-    }
-    qputenv("PGPASSFILE", QFile::encodeName(server.dir + "/pgpass"));
 
     QTemporaryDir fileProgram, serverProgram;
     GenerateCatalogue(fileProgram.filePath("db.mdb"), records);

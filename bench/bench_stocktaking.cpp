@@ -201,9 +201,8 @@ void onServer(const QString &booksFile, const QByteArray &scans)
         return;
     }
     BenchServer server;
-    if (server.port.isEmpty())
-        qFatal("the PostgreSQL server did not start");
-    qputenv("PGPASSFILE", QFile::encodeName(server.dir + "/pgpass"));
+    if (!server.Started())
+        qFatal("no server to measure on");
     PgConnection(server.Admin("postgres"), PgSessionLimits{10, 0, 10000})
         .ExecuteScript("CREATE DATABASE bench");
     if (QProcess::execute(kTool, {"server-init", server.Admin("bench")}) != 0)
