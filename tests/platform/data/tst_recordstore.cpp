@@ -62,6 +62,8 @@ private slots:
     void longAndOddValues();
     void changesAfterJoining();
     void orderIsTheFullComparisons();
+    void deliveryOrderLeavesOutTheDeleted_data();
+    void deliveryOrderLeavesOutTheDeleted();
 };
 
 void RecordStoreTest::partsJoinInOrder_data()
@@ -207,6 +209,29 @@ void RecordStoreTest::orderIsTheFullComparisons()
                                   store.Value(b, 0).value_or(QByteArrayView())) < 0;
     });
     QCOMPARE(SnapshotOrder::SortedBy(store, 0), expected);
+}
+
+void RecordStoreTest::deliveryOrderLeavesOutTheDeleted_data()
+{
+    QTest::addColumn<QList<int>>("deleted");
+    QTest::addColumn<QList<int>>("order");
+    QTest::newRow("none") << QList<int>{} << QList<int>{0, 1, 2, 3, 4};
+    QTest::newRow("first and last") << QList<int>{0, 4} << QList<int>{1, 2, 3};
+    QTest::newRow("one twice") << QList<int>{2, 2} << QList<int>{0, 1, 3, 4};
+    QTest::newRow("all") << QList<int>{3, 1, 0, 4, 2} << QList<int>{};
+}
+
+void RecordStoreTest::deliveryOrderLeavesOutTheDeleted()
+{
+    QFETCH(QList<int>, deleted);
+    QFETCH(QList<int>, order);
+    RecordStore store(1);
+    for (int i = 0; i < 5; ++i)
+        store.Append(i + 1, {QByteArrayView("книга")});
+    for (int slot : deleted)
+        store.MarkDeleted(slot);
+    const std::vector<int> delivered = SnapshotOrder::DeliveryOrder(store);
+    QCOMPARE(QList<int>(delivered.begin(), delivered.end()), order);
 }
 
 QTEST_GUILESS_MAIN(RecordStoreTest)
