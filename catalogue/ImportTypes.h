@@ -56,6 +56,28 @@ struct SkippedRow {
     QString reason;
 };
 
+// A file refused whole for its rows (a receipt's items, a class list): the heading saying what
+// was not done and that nothing was stored, then every bad row with its line and what is wrong.
+class RowsRefused : public Exception {
+public:
+    RowsRefused(const QString &heading, std::vector<SkippedRow> rows)
+        : Exception(textOf(heading, rows)), rows_(std::move(rows))
+    {
+    }
+    const std::vector<SkippedRow> &Rows() const { return rows_; }
+
+private:
+    static QString textOf(const QString &heading, const std::vector<SkippedRow> &rows)
+    {
+        QStringList lines{heading};
+        for (const SkippedRow &row : rows)
+            lines.append(QStringLiteral("%1: %2").arg(row.where, row.reason));
+        return lines.join(u'\n');
+    }
+
+    std::vector<SkippedRow> rows_;
+};
+
 struct ImportResult {
     int imported = 0;
     int duplicates = 0;              // books left out because their ISBN was there

@@ -110,14 +110,8 @@ FindBook BookFinder(const std::vector<RegisterBook> &books)
 }
 
 ItemsRefused::ItemsRefused(std::vector<SkippedRow> rows)
-    : Exception([&rows] {
-          QStringList lines{
-              QStringLiteral("Партия не принята, ничего не сохранено; исправьте строки файла:")};
-          for (const SkippedRow &row : rows)
-              lines.append(QStringLiteral("%1: %2").arg(row.where, row.reason));
-          return lines.join(u'\n');
-      }()),
-      rows_(std::move(rows))
+    : RowsRefused(QStringLiteral("Партия не принята, ничего не сохранено; исправьте строки файла:"),
+                  std::move(rows))
 {
 }
 

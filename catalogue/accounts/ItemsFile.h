@@ -28,13 +28,9 @@ using FindBook = std::function<std::optional<qint64>(const BookReference &refere
 FindBook BookFinder(const std::vector<RegisterBook> &books);
 
 // A refused items file: every bad row, with its line ("строка 4") and what is wrong with it.
-class ItemsRefused : public Exception {
+class ItemsRefused : public RowsRefused {
 public:
     explicit ItemsRefused(std::vector<SkippedRow> rows);
-    const std::vector<SkippedRow> &Rows() const { return rows_; }
-
-private:
-    std::vector<SkippedRow> rows_;
 };
 
 // The rows of the file as receipt items. Throws ItemsRefused for bad rows and Exception for a

@@ -77,14 +77,8 @@ QString NextCardNumber(const std::vector<Reader> &readers)
 }
 
 ReadersRefused::ReadersRefused(std::vector<SkippedRow> rows)
-    : Exception([&rows] {
-          QStringList lines{
-              QStringLiteral("Читатели не добавлены, ничего не сохранено; исправьте строки файла:")};
-          for (const SkippedRow &row : rows)
-              lines.append(QStringLiteral("%1: %2").arg(row.where, row.reason));
-          return lines.join(u'\n');
-      }()),
-      rows_(std::move(rows))
+    : RowsRefused(QStringLiteral("Читатели не добавлены, ничего не сохранено; исправьте строки файла:"),
+                  std::move(rows))
 {
 }
 

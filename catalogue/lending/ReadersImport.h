@@ -15,13 +15,9 @@
 QString NextCardNumber(const std::vector<Reader> &readers);
 
 // A refused file of readers: every bad row, with its line ("строка 4") and what is wrong.
-class ReadersRefused : public Exception {
+class ReadersRefused : public RowsRefused {
 public:
     explicit ReadersRefused(std::vector<SkippedRow> rows);
-    const std::vector<SkippedRow> &Rows() const { return rows_; }
-
-private:
-    std::vector<SkippedRow> rows_;
 };
 
 // The readers the file adds (id 0, the store gives them; category учитель for the group
