@@ -43,9 +43,10 @@ public:
     // Holds the reader's row until the store's transaction ends (call it after Begin(), before
     // reading what the decision rests on): a second workstation lending to the same reader waits
     // here, then decides over the loans this one stored, so that the two cannot both pass the
-    // limit. A file's write transaction holds the whole file already. Throws EDatabaseError, in
+    // limit. A file's write transaction holds the whole file already. Returns the ids of the
+    // loans out to the reader now, ascending, as read under the lock. Throws EDatabaseError, in
     // Russian, for an unknown reader.
-    virtual void LockReader(qint64 id) = 0;
+    virtual std::vector<qint64> LockReader(qint64 id) = 0;
 
     // Stores a new loan (id 0) and returns its id. Throws EDatabaseError, in Russian, when the
     // copy is out already (another workstation lent it meanwhile), or the copy or the reader is

@@ -229,7 +229,7 @@ void DeleteReaderRow(const LendingEngine &engine, qint64 id)
         throw EDatabaseError(QStringLiteral("Этого читателя уже нет: его удалили на другом рабочем месте."));
 }
 
-void LockReaderRow(const LendingEngine &engine, qint64 id)
+std::vector<qint64> LockReaderRow(const LendingEngine &engine, qint64 id)
 {
     int found = 0;
     engine.run(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = %3%4")
@@ -238,6 +238,14 @@ void LockReaderRow(const LendingEngine &engine, qint64 id)
                {number(id)}, [&found](const LendingRow &) { ++found; });
     if (found != 1)
         throw EDatabaseError(LoanReaderUnknownText());
+    // Through the index on the loans' reader: the reader's loans, not the whole history.
+    std::vector<qint64> out;
+    engine.run(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4 AND %5 IS NULL ORDER BY %1")
+                   .arg(engine.quote(QStringLiteral("Id")), engine.quote(kLoansTable),
+                        engine.quote(QStringLiteral("Reader")), engine.mark(1),
+                        engine.quote(QStringLiteral("Returned"))),
+               {number(id)}, [&out](const LendingRow &value) { out.push_back(value(0)->toLongLong()); });
+    return out;
 }
 
 namespace {
@@ -345,11 +353,11 @@ void EngineLending::DeleteReader(qint64 id)
     DeleteReaderRow(engine_, id);
 }
 
-void EngineLending::LockReader(qint64 id)
+std::vector<qint64> EngineLending::LockReader(qint64 id)
 {
     if (!Readable())
         throw EDatabaseError(LoanReaderUnknownText());
-    LockReaderRow(engine_, id);
+    return LockReaderRow(engine_, id);
 }
 
 qint64 EngineLending::AddLoan(const Loan &loan)

@@ -37,7 +37,7 @@ public:
     std::vector<Reader> AddReaders(const std::vector<Reader> &readers) override;
     void WriteReader(const Reader &reader) override;
     void DeleteReader(qint64 id) override;
-    void LockReader(qint64 id) override;
+    std::vector<qint64> LockReader(qint64 id) override;
     qint64 AddLoan(const Loan &loan) override;
     void AddLoans(const std::vector<Loan> &loans) override;
     void WriteReturn(const Loan &loan) override;
@@ -62,7 +62,7 @@ std::vector<Loan> ReadLoanRows(const LendingEngine &engine);
 std::vector<Reader> AddReaderRows(const LendingEngine &engine, const std::vector<Reader> &readers);
 void WriteReaderRow(const LendingEngine &engine, const Reader &reader);
 void DeleteReaderRow(const LendingEngine &engine, qint64 id);
-void LockReaderRow(const LendingEngine &engine, qint64 id);
+std::vector<qint64> LockReaderRow(const LendingEngine &engine, qint64 id);
 qint64 AddLoanRow(const LendingEngine &engine, const Loan &loan);
 // Many loans in statements of several rows each, the database alone checking them.
 void AddLoanRows(const LendingEngine &engine, const std::vector<Loan> &loans);

@@ -76,14 +76,10 @@ void LendingSession::requireReaderUnchanged(qint64 reader)
 {
     // The desk decided over the loans it read; another workstation waits at the lock until this
     // loan is stored, so what it finds then is what it decides over.
-    lending_.LockReader(reader);
-    std::vector<qint64> now, decidedOver;
-    for (const Loan &loan : lending_.Loans())
-        if (loan.reader == reader && loan.IsOut())
-            now.push_back(loan.id);
+    const std::vector<qint64> now = lending_.LockReader(reader);
+    std::vector<qint64> decidedOver;
     for (const Loan *loan : index_->OpenLoansOf(reader))
         decidedOver.push_back(loan->id);
-    std::sort(now.begin(), now.end());
     std::sort(decidedOver.begin(), decidedOver.end());
     if (now != decidedOver)
         throw Exception(QStringLiteral("На другом рабочем месте этому читателю только что выдали или приняли "

@@ -53,10 +53,16 @@ void MemoryLendingStore::DeleteReader(qint64 id)
         readers_.end());
 }
 
-void MemoryLendingStore::LockReader(qint64 id)
+std::vector<qint64> MemoryLendingStore::LockReader(qint64 id)
 {
     if (!readerOf(id))
         throw EDatabaseError(QStringLiteral("Читателя № %1 нет.").arg(id));
+    std::vector<qint64> out;
+    for (const Loan &loan : loans_)
+        if (loan.reader == id && loan.IsOut())
+            out.push_back(loan.id);
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 qint64 MemoryLendingStore::AddLoan(const Loan &loan)

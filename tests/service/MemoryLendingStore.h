@@ -21,7 +21,7 @@ public:
     void WriteReader(const Reader &reader) override;
     void DeleteReader(qint64 id) override;
     // One window at a time: there is no second workstation to wait for.
-    void LockReader(qint64 id) override;
+    std::vector<qint64> LockReader(qint64 id) override;
     qint64 AddLoan(const Loan &loan) override;
     void WriteReturn(const Loan &loan) override;
 
